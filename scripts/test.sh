@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The project's test command: installs what is missing, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer (or ThreadSanitizer with
+# --tsan) and runs every test under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+mode=asan
+sanitize=address,undefined
+if [ "${1:-}" = "--tsan" ]; then
+  mode=tsan
+  sanitize=thread
+fi
+
+"$root/scripts/deps.sh"
+
+build="$root/build/$mode"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVORLA_SANITIZE="$sanitize" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1"
+# Tests write their per-user files below the build tree, never into $HOME.
+export USERPROFILE="$build/user"
+mkdir -p "$USERPROFILE"
+
+cd "$build"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)"
