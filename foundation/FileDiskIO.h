@@ -1,0 +1,75 @@
+#pragma once
+
+#include "foundation/BasicIO.h"
+
+// A file on disk through a low-level descriptor, with 64-bit offsets.
+class FileDiskIO : public BasicIO {
+public:
+    // For writing: creates or truncates path with owner read/write (0600);
+    // for reading: read-only. isOpen() tells whether the open succeeded.
+    FileDiskIO(const char* path, bool write);
+    // Closes the descriptor (never the standard ones, 0 to 2).
+    ~FileDiskIO() override;
+
+    FileDiskIO(const FileDiskIO&) = delete;
+    FileDiskIO& operator=(const FileDiskIO&) = delete;
+
+    int32_t read(void* buffer, int32_t n) override;
+    int32_t write(const void* data, int32_t n) override;
+    // Any whence other than 1 or 2 counts from the start.
+    int64_t seek(int64_t offset, int32_t whence) override;
+    int64_t tell() override;
+    int64_t size() override;
+    bool isOpen() override;
+
+    // -1 when the open failed.
+    int descriptor() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A read-only window [offset, offset + length) of a file descriptor with its
+// own position. The descriptor is kept at offset + position between calls.
+class IFileDescIO : public BasicIO {
+public:
+    // Not open until attach() succeeds; for streams that open their own file.
+    IFileDescIO();
+    // Opens path read-only and attaches to it; the window owns that descriptor.
+    IFileDescIO(const char* path, int64_t offset, int64_t length);
+    // Closes the descriptor only when the path constructor opened it; a
+    // descriptor given to attach() stays the caller's.
+    ~IFileDescIO() override;
+
+    IFileDescIO(const IFileDescIO&) = delete;
+    IFileDescIO& operator=(const IFileDescIO&) = delete;
+
+    // Takes the window of descriptor (not owned), position 0, and seeks the
+    // descriptor to offset; that seek's result. The window is open when the
+    // descriptor is valid and the seek reached offset.
+    int64_t attach(int descriptor, int64_t offset, int64_t length);
+
+    int32_t read(void* buffer, int32_t n) override;
+    // Read-only: takes nothing.
+    int32_t write(const void* data, int32_t n) override;
+    // Targets in [0, length] are taken, the end included; others give -1.
+    int64_t seek(int64_t offset, int32_t whence) override;
+    int64_t tell() override;
+    // The window length.
+    int64_t size() override;
+    bool isOpen() override;
+
+    int descriptor() const { return m_fd; }
+
+protected:
+    // Closes an owned descriptor now; the window is no longer open.
+    void closeDescriptor();
+
+private:
+    int m_fd = -1;
+    int64_t m_offset = 0;
+    int64_t m_length = 0;
+    int64_t m_position = 0;
+    bool m_open = false;
+    bool m_owns_fd = false;
+};

@@ -1,0 +1,139 @@
+#include "foundation/Paths.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kUserFolderSize = 2048;
+constexpr size_t kFullPathSize = 4097;
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+const char* lastSeparator(const char* path) {
+    const char* last = nullptr;
+    for (const char* p = path; *p; ++p) {
+        if (isSeparator(*p))
+            last = p;
+    }
+    return last;
+}
+
+// An existing folder keeps its mode; a failure shows when files are opened.
+void makeFolder(const std::string& path) { (void)::mkdir(path.c_str(), 0700); }
+
+} // namespace
+
+const char* userFolder() {
+    static char buffer[kUserFolderSize];
+    for (const char* variable : {"USERPROFILE", "HOME"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        const size_t length = std::strlen(value);
+        if (length >= kUserFolderSize)
+            continue;
+        std::memcpy(buffer, value, length + 1);
+        return buffer;
+    }
+    return ".";
+}
+
+std::string programUserFolder(bool create) {
+    std::string folder = userFolder();
+    folder += "/.tollbeck";
+    if (create)
+        makeFolder(folder);
+    folder += "/vorla";
+    if (create)
+        makeFolder(folder);
+    return folder;
+}
+
+const char* fileNamePart(const char* path) {
+    if (!path)
+        return nullptr;
+    const char* last = lastSeparator(path);
+    return last ? last + 1 : path;
+}
+
+const char* directoryPart(const char* path, bool changeDirectory, char* buffer) {
+    static char own[kDirectoryPartMax + 1];
+    if (!path)
+        return nullptr;
+    const char* last = lastSeparator(path);
+    if (!last)
+        return nullptr;
+    const size_t length = static_cast<size_t>(last - path);
+    if (length > static_cast<size_t>(kDirectoryPartMax))
+        return nullptr;
+    char* out = buffer ? buffer : own;
+    std::memmove(out, path, length);
+    out[length] = '\0';
+    if (changeDirectory)
+        (void)::chdir(out);
+    return out;
+}
+
+const char* fullPath(const char* path) {
+    static char result[kFullPathSize];
+    if (!path)
+        return path;
+    std::string text;
+    if (!isSeparator(path[0])) {
+        std::vector<char> cwd(kFullPathSize);
+        if (!::getcwd(cwd.data(), cwd.size()))
+            return path;
+        text = cwd.data();
+        text += '/';
+    }
+    text += path;
+
+    // Lexical resolution: the path need not exist yet.
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !isSeparator(text[end]))
+            ++end;
+        const std::string part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string& part : parts) {
+        joined += '/';
+        joined += part;
+    }
+    if (joined.empty())
+        joined = "/";
+    if (joined.size() >= kFullPathSize)
+        return path;
+    std::memcpy(result, joined.c_str(), joined.size() + 1);
+    return result;
+}
+
+bool isAbsolutePath(const char* text) {
+    if (!text || !*text)
+        return false;
+    if (isSeparator(text[0]) || text[1] == ':')
+        return true;
+    return std::strncmp(text, "game:", 5) == 0;
+}
+
+void toForwardSlashes(char* text) {
+    if (!text)
+        return;
+    for (char* p = text; *p; ++p) {
+        if (*p == '\\')
+            *p = '/';
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+// Path texts: '/' separates components; a '\' that arrives in data is read as
+// '/'. Results in static buffers are overwritten by the next call of the same
+// function; use these from one thread at a time.
+
+// Root of the per-user files: "USERPROFILE" when set, non-empty and shorter
+// than 2048 characters, else "HOME" on the same terms, else ".". Static buffer.
+const char* userFolder();
+
+// userFolder() + "/.tollbeck/vorla", the folder of the log and profile files.
+// With create set, makes the missing folders with mode 0700.
+std::string programUserFolder(bool create = true);
+
+// The text after the last '/' or '\'; the whole path when it has neither.
+// Points into path.
+const char* fileNamePart(const char* path);
+
+// Longest directory text directoryPart() returns, without its terminator.
+constexpr int kDirectoryPartMax = 1022;
+
+// The text before the last '/' or '\', copied into buffer (at least
+// kDirectoryPartMax + 1 bytes; a static buffer when null) and terminated.
+// Null when path has no separator or that text is longer than
+// kDirectoryPartMax. With changeDirectory set, a found folder becomes the
+// process's current directory (a failure there is not reported).
+const char* directoryPart(const char* path, bool changeDirectory = false, char* buffer = nullptr);
+
+// Absolute form of path, computed lexically (the path need not exist):
+// relative paths are taken from the current directory, "." and ".." are
+// resolved, '\' becomes '/' and repeated separators collapse. Static buffer of
+// 4097 bytes; path itself when the result would not fit or the current
+// directory is unknown.
+const char* fullPath(const char* path);
+
+// True for a text that begins with '/' or '\', whose second character is ':'
+// (a drive letter), or that begins with "game:"; false for empty or null.
+bool isAbsolutePath(const char* text);
+
+// Turns every '\' of text into '/', in place.
+void toForwardSlashes(char* text);
