@@ -1,0 +1,205 @@
+#include "foundation/TextScan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NumberCase {
+    const char* text;
+    int32_t value;
+    int consumed;  // cursor position after the call
+};
+
+TEST(ParseNumber, Table)
+{
+    const NumberCase cases[] = {
+        {" -0x1F rest", -31, 6},
+        {"abc", 0, 3},  // nothing: cursor on the terminator
+        {"", 0, 0},
+        {"- 5", 0, 1},  // a sign without digits reads 0, cursor after the sign
+        {"+12;", 12, 3},
+        {"x=0X7fZ", 127, 6},
+        {"0x", 0, 2},
+        {"007", 7, 3},
+        {"4294967295", -1, 10},  // 32-bit wrap
+        {"2147483648", INT32_MIN, 10},
+        {"-2147483648", INT32_MIN, 11},
+        {"key 42 43", 42, 6},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* p = c.text;
+        int32_t v = 99;
+        EXPECT_TRUE(parseNumber(&p, &v));
+        EXPECT_EQ(c.value, v);
+        EXPECT_EQ(c.consumed, p - c.text);
+
+        std::u16string wide(c.text, c.text + std::char_traits<char>::length(c.text));
+        const char16_t* q = wide.c_str();
+        int32_t w = 99;
+        EXPECT_TRUE(parseNumberW(&q, &w));
+        EXPECT_EQ(c.value, w);
+        EXPECT_EQ(c.consumed, q - wide.c_str());
+    }
+}
+
+TEST(ParseNumber, SuccessiveCallsWalkAList)
+{
+    const char* p = "1, -2 ,0x10";
+    int32_t a, b, c, d;
+    parseNumber(&p, &a);
+    parseNumber(&p, &b);
+    parseNumber(&p, &c);
+    parseNumber(&p, &d);
+    EXPECT_EQ(1, a);
+    EXPECT_EQ(-2, b);
+    EXPECT_EQ(16, c);
+    EXPECT_EQ(0, d);
+    EXPECT_EQ('\0', *p);
+}
+
+struct DoubleCase {
+    const char* text;
+    bool found;
+    double value;
+    int consumed;
+};
+
+TEST(ParseDouble, Table)
+{
+    const DoubleCase cases[] = {
+        {"x=1.5e3;", true, 1500.0, 7},
+        {"1.2.3", true, 1.2, 3},
+        {"-.5", true, -0.5, 3},
+        {"+2.25 ", true, 2.25, 5},
+        {"-", true, 0.0, 1},  // a lone sign converts to 0
+        {"+x", true, 0.0, 1},
+        {"1e-2", true, 0.01, 4},
+        {"7E+1,", true, 70.0, 4},
+        {"3e", true, 3.0, 2},
+        {"5.", true, 5.0, 2},
+        {"abc", false, 99.0, 0},
+        {"", false, 99.0, 0},
+        {"1e400", true, HUGE_VAL, 5},
+        {"-1e400", true, -HUGE_VAL, 6},
+        {"1e-400", true, 0.0, 6},
+        {"0.00000000001e-400", true, 0.0, 18},
+    };
+    for (const DoubleCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* p = c.text;
+        double v = 99.0;
+        EXPECT_EQ(c.found, parseDouble(&p, &v));
+        EXPECT_EQ(c.value, v);
+        EXPECT_EQ(c.consumed, p - c.text);
+    }
+}
+
+TEST(ParseHex64, EveryByteIsADigit)
+{
+    EXPECT_EQ(31u, parseHex64("1f"));
+    EXPECT_EQ(0x102u, parseHex64("1 2"));  // the blank counts as 0
+    EXPECT_EQ(0xFEDCBA9876543210ull, parseHex64("FEDCBA9876543210"));
+    EXPECT_EQ(0x23456789ABCDEF01ull, parseHex64("123456789abcdef01"));  // wraps at 64 bits
+    EXPECT_EQ(0u, parseHex64(""));
+    EXPECT_EQ(0u, parseHex64(nullptr));
+}
+
+TEST(Hex64ToText, SixteenUpperCaseDigitsAndRoundTrip)
+{
+    EXPECT_STREQ("000000000000001F", hex64ToText(31));
+    char buffer[17];
+    const uint64_t values[] = {0, 1, 0xFFFFFFFFull, 0x100000000ull, 0xDEADBEEFCAFEF00Dull, ~0ull};
+    for (uint64_t v : values) {
+        const char* t = hex64ToText(v, buffer);
+        EXPECT_EQ(buffer, t);
+        EXPECT_EQ(16u, std::string(t).size());
+        EXPECT_EQ(v, parseHex64(t));
+    }
+    EXPECT_STREQ("FFFFFFFF00000000", hex64ToText(0xFFFFFFFF00000000ull, buffer));
+    EXPECT_STREQ("-123", intToText(-123));
+    EXPECT_STREQ("-2147483648", intToText(INT32_MIN));
+}
+
+TEST(ParseIntList, ReadsUpToN)
+{
+    int32_t out[4] = {9, 9, 9, 9};
+    EXPECT_EQ(3, parseIntList("a 12, -3;x-", out, 4));
+    EXPECT_EQ(12, out[0]);
+    EXPECT_EQ(-3, out[1]);
+    EXPECT_EQ(0, out[2]);  // a lone '-'
+    EXPECT_EQ(9, out[3]);  // untouched
+    EXPECT_EQ(2, parseIntList("1-2 3 4", out, 2));
+    EXPECT_EQ(1, out[0]);  // "1-2" is one run: 1, and the run is skipped
+    EXPECT_EQ(3, out[1]);
+    EXPECT_EQ(0, parseIntList("none", out, 4));
+    EXPECT_EQ(0, parseIntList("1 2", out, 0));
+}
+
+const EnumEntry kAxes[] = {{"Position", 1}, {"Angle", 2}, {"Scale", 4}, {nullptr, 0}};
+
+TEST(NameTables, ExactLookupAndPrefixParsing)
+{
+    EXPECT_EQ(2, valueOfName("Angle", kAxes));
+    EXPECT_EQ(0, valueOfName("Ang", kAxes));     // exact only
+    EXPECT_EQ(0, valueOfName("Angles", kAxes));
+    EXPECT_EQ(0, valueOfName(nullptr, kAxes));
+    EXPECT_STREQ("Scale", nameOfValue(4, kAxes));
+    EXPECT_STREQ("?", nameOfValue(3, kAxes));
+    EXPECT_STREQ("?", nameOfValue(0, nullptr));
+
+    int32_t out[4] = {};
+    EXPECT_EQ(2, parseNamedValues("Angle|Position", out, 4, kAxes));
+    EXPECT_EQ(2, out[0]);
+    EXPECT_EQ(1, out[1]);
+    EXPECT_EQ(2, parseNamedValues("(Ang Angles Unknown Scale_x)", out, 4, kAxes));
+    EXPECT_EQ(2, out[0]);  // "Angles" finds "Angle"; "Ang" does not
+    EXPECT_EQ(4, out[1]);
+    EXPECT_EQ(1, parseNamedValues("Scale Angle", out, 1, kAxes));
+    EXPECT_EQ(0, parseNamedValues("Scale", out, 0, kAxes));
+
+    const char* names[] = {"red", "green", "blue", nullptr};
+    EXPECT_EQ(3, parseNamedIndices("blue, red;greenish", out, 4, names));
+    EXPECT_EQ(2, out[0]);
+    EXPECT_EQ(0, out[1]);
+    EXPECT_EQ(1, out[2]);
+}
+
+TEST(Trimming, KeyValueAndLengths)
+{
+    char line[] = " key =  value \r\n";
+    char* key = nullptr;
+    char* value = nullptr;
+    ASSERT_TRUE(splitKeyValue(line, &key, &value, '='));
+    EXPECT_STREQ("key", key);
+    EXPECT_STREQ("value", value);
+
+    char noSeparator[] = "key value";
+    EXPECT_FALSE(splitKeyValue(noSeparator, &key, &value, '='));
+    EXPECT_STREQ("key value", noSeparator);
+
+    char blanks[] = " \t\r\n";
+    EXPECT_STREQ("", trimInPlace(blanks));
+    char inner[] = "\ta b\n";
+    EXPECT_STREQ("a b", trimInPlace(inner));
+
+    const char* t = "ab \t\r\n";
+    EXPECT_EQ(2, trimmedLength(t, t + 6));
+    EXPECT_EQ(0, trimmedLength(t + 3, t + 6));
+    EXPECT_EQ(0, trimmedLength(t + 6, t));
+    const char16_t* w = u"x y  ";
+    EXPECT_EQ(3, trimmedLengthW(w, w + 5));
+
+    EXPECT_TRUE(isIdentChar('_'));
+    EXPECT_TRUE(isIdentChar('Z'));
+    EXPECT_FALSE(isIdentChar('-'));
+    EXPECT_FALSE(isIdentChar(0xE9));
+    EXPECT_TRUE(isIdentCharW(u'9'));
+    EXPECT_FALSE(isIdentCharW(u'\u00F1'));
+}
+
+} // namespace
