@@ -17,6 +17,17 @@ int64_t BasicIO::size() { return 0; }
 
 bool BasicIO::isOpen() { return true; }
 
+bool BasicIO::seekTarget(int64_t offset, int32_t whence, int64_t position, int64_t end, int64_t* target) {
+    int64_t base;
+    switch (whence) {
+    case 0: base = 0; break;
+    case 1: base = position; break;
+    case 2: base = end; break;
+    default: return false;
+    }
+    return !__builtin_add_overflow(base, offset, target) && *target >= 0 && *target <= end;
+}
+
 int BasicIO::putChar(int c) {
     if (m_indent > 0 && m_last_char == '\n') {
         const char space = ' ';

@@ -69,6 +69,11 @@ public:
     // meant to be changed before streams are in use.
     static bool s_byte_swap;
 
+protected:
+    // Target of a seek in a stream whose valid positions are [0, end], the end
+    // included; false for an unknown whence, an overflow or a target outside.
+    static bool seekTarget(int64_t offset, int32_t whence, int64_t position, int64_t end, int64_t* target);
+
 private:
     int32_t readArray(void* array, int32_t count, int32_t elementSize);
     int32_t writeArray(const void* array, int32_t count, int32_t elementSize);

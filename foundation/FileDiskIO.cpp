@@ -119,15 +119,8 @@ int32_t IFileDescIO::read(void* buffer, int32_t n) {
 int32_t IFileDescIO::write(const void*, int32_t) { return 0; }
 
 int64_t IFileDescIO::seek(int64_t offset, int32_t whence) {
-    int64_t base;
-    switch (whence) {
-    case 0: base = 0; break;
-    case 1: base = m_position; break;
-    case 2: base = m_length; break;
-    default: return -1;
-    }
     int64_t target;
-    if (!m_open || __builtin_add_overflow(base, offset, &target) || target < 0 || target > m_length)
+    if (!m_open || !seekTarget(offset, whence, m_position, m_length, &target))
         return -1;
     const int64_t absolute = m_offset + target;
     if (::lseek(m_fd, static_cast<off_t>(absolute), SEEK_SET) != absolute)

@@ -68,15 +68,8 @@ int32_t SBufIO::write(const void* data, int32_t n) {
 }
 
 int64_t SBufIO::seek(int64_t offset, int32_t whence) {
-    int64_t base;
-    switch (whence) {
-    case 0: base = 0; break;
-    case 1: base = m_position; break;
-    case 2: base = m_end; break;
-    default: return -1;
-    }
     int64_t target;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0 || target > m_end)
+    if (!seekTarget(offset, whence, m_position, m_end, &target))
         return -1;
     m_position = static_cast<int32_t>(target);
     return target;

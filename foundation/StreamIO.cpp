@@ -9,6 +9,20 @@ std::ios_base::seekdir direction(int32_t whence) {
     return whence == 0 ? std::ios_base::beg : whence == 1 ? std::ios_base::cur : std::ios_base::end;
 }
 
+// Moves one side of a stream; a refused seek clears the fail bit it left so
+// the stream stays usable at its old position.
+template <class Stream, class Move, class Tell>
+int64_t seekStream(Stream& stream, Move move, Tell tell) {
+    if (stream.fail())
+        return -1;
+    move();
+    if (stream.fail()) {
+        stream.clear();
+        return -1;
+    }
+    return static_cast<int64_t>(tell());
+}
+
 } // namespace
 
 IStreamIO::IStreamIO(std::istream& in) : m_in(&in) {}
@@ -28,14 +42,8 @@ int32_t IStreamIO::read(void* buffer, int32_t n) {
 int32_t IStreamIO::write(const void*, int32_t) { return 0; }
 
 int64_t IStreamIO::seek(int64_t offset, int32_t whence) {
-    if (m_in->fail())
-        return -1;
-    m_in->seekg(static_cast<std::streamoff>(offset), direction(whence));
-    if (m_in->fail()) {
-        m_in->clear();
-        return -1;
-    }
-    return static_cast<int64_t>(m_in->tellg());
+    return seekStream(
+        *m_in, [&] { m_in->seekg(static_cast<std::streamoff>(offset), direction(whence)); }, [&] { return m_in->tellg(); });
 }
 
 int64_t IStreamIO::tell() { return static_cast<int64_t>(m_in->tellg()); }
@@ -56,14 +64,8 @@ int32_t OStreamIO::write(const void* data, int32_t n) {
 }
 
 int64_t OStreamIO::seek(int64_t offset, int32_t whence) {
-    if (m_out->fail())
-        return -1;
-    m_out->seekp(static_cast<std::streamoff>(offset), direction(whence));
-    if (m_out->fail()) {
-        m_out->clear();
-        return -1;
-    }
-    return static_cast<int64_t>(m_out->tellp());
+    return seekStream(
+        *m_out, [&] { m_out->seekp(static_cast<std::streamoff>(offset), direction(whence)); }, [&] { return m_out->tellp(); });
 }
 
 int64_t OStreamIO::tell() { return static_cast<int64_t>(m_out->tellp()); }
