@@ -1,0 +1,177 @@
+#include "foundation/XLogger.h"
+
+#include "foundation/BasicIO.h"
+
+#include <cstdio>
+
+namespace {
+
+// The logger the shared sink forwards to: the last one constructed.
+std::atomic<XLogger*> s_current{nullptr};
+
+struct LevelNameRow {
+    std::uint32_t bit;
+    const char* name;
+};
+
+// Tested in this order: the first bit found names the line.
+const LevelNameRow kLevelNames[] = {
+    {LogLevel::Debug, "DEBUG"}, {LogLevel::Trace, "TRACE"}, {LogLevel::Info, "INFO"},
+    {LogLevel::Warning, "WARNING"}, {LogLevel::Error, "ERROR"}, {LogLevel::Fatal, "FATAL"},
+    {LogLevel::WTrace, "WTRACE"},
+};
+
+std::tm localDate(std::time_t time)
+{
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr)
+        local = std::tm{};
+    return local;
+}
+
+std::string dayFilePathOf(const std::string& prefix, const std::tm& date)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d%02d%02d.log", date.tm_year + 1900, date.tm_mon + 1,
+                  date.tm_mday);
+    return prefix + name;
+}
+
+}  // namespace
+
+XLogger& globalLogger()
+{
+    // Never destroyed: lines logged during exit still find their writer.
+    static XLogger* const logger = new XLogger(nullptr);
+    return *logger;
+}
+
+XLogger::XLogger(const char* prefix) : XThread(ThreadNumber)
+{
+    setFolder(prefix);
+    s_current.store(this);
+}
+
+XLogger::~XLogger()
+{
+    XLogger* self = this;
+    s_current.compare_exchange_strong(self, nullptr);
+    // Removing the sink takes the log's lock, so a line being handed to this
+    // logger has been posted when it returns.
+    if (m_sink_id != 0)
+        globalLog().removeSink(m_sink_id);
+    if (isRunning()) {
+        requestStop();
+        join();
+    }
+    while (LogRecord* record = m_queue.tryTake())
+        delete record;
+}
+
+void XLogger::setFolder(const char* prefix) { m_prefix = prefix ? prefix : ""; }
+
+const char* XLogger::levelName(std::uint32_t level, char (&hex)[9])
+{
+    for (const LevelNameRow& row : kLevelNames)
+        if (level & row.bit)
+            return row.name;
+    std::snprintf(hex, sizeof hex, "%08X", level);
+    return hex;
+}
+
+void XLogger::attach(bool threaded)
+{
+    globalLog().setThreadSafe(threaded);
+    if (threaded && !isRunning()) {
+        m_threaded = true;
+        // Without its thread the logger writes synchronously rather than
+        // queueing lines nobody will write.
+        if (!start())
+            m_threaded = false;
+    }
+    if (m_sink_id == 0)
+        m_sink_id = globalLog().addSink(&XLogger::sink, 0xFFFFFFFFu);
+}
+
+void XLogger::sink(const char* text, std::uint32_t level, std::time_t time)
+{
+    if (XLogger* logger = s_current.load())
+        logger->post(text, level, time);
+}
+
+void XLogger::post(const char* text, std::uint32_t level, std::time_t time)
+{
+    if (m_threaded) {
+        m_queue.put(new LogRecord{text, level, time});
+        return;
+    }
+    writeRecord(LogRecord{text, level, time});
+}
+
+void XLogger::run()
+{
+    // Lines posted before the stop request are all written; the null record
+    // marks the request.
+    while (LogRecord* record = m_queue.take()) {
+        writeRecord(*record);
+        delete record;
+    }
+}
+
+void XLogger::requestStop()
+{
+    if (m_threaded)
+        m_queue.put(nullptr);
+}
+
+std::string XLogger::dayFilePath(std::time_t time) const
+{
+    return dayFilePathOf(m_prefix, localDate(time));
+}
+
+void XLogger::writeRecord(const LogRecord& record)
+{
+    const std::tm date = localDate(record.time);
+    char hex[9];
+    char head[96];
+    std::snprintf(head, sizeof head, "%04d-%02d-%02d %02u:%02u:%02u [%s] ", date.tm_year + 1900,
+                  date.tm_mon + 1, date.tm_mday, static_cast<unsigned>(date.tm_hour),
+                  static_cast<unsigned>(date.tm_min), static_cast<unsigned>(date.tm_sec),
+                  levelName(record.level, hex));
+
+    if (m_to_file) {
+        const std::string path = dayFilePathOf(m_prefix, date);
+        if (path != m_last_path) {
+            deleteOldFiles(record.time);
+            m_last_path = path;
+        }
+        // Opened per line so the files can be read, moved or removed while
+        // the program runs.
+        if (std::FILE* file = std::fopen(path.c_str(), "ae")) {
+            std::fputs(head, file);
+            std::fputs(record.text.c_str(), file);
+            std::fputc('\n', file);
+            std::fclose(file);
+        }
+    }
+    if (m_to_console) {
+        std::fputs(head, stdout);
+        std::fputs(record.text.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    if (m_mirror) {
+        m_mirror->putString(head);
+        m_mirror->putString(record.text.c_str());
+        m_mirror->putChar(10);
+    }
+}
+
+void XLogger::deleteOldFiles(std::time_t time)
+{
+    if (m_keep_days <= 1)
+        return;
+    std::time_t day = time - static_cast<std::time_t>(m_keep_days) * 86400;
+    for (int i = 0; i < 5; ++i, day -= 86400)
+        std::remove(dayFilePath(day).c_str());
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "foundation/Monitor.h"
+#include "foundation/XLog2.h"
+#include "foundation/XThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+class BasicIO;
+
+// One line waiting for the logger thread.
+struct LogRecord {
+    std::string text;
+    std::uint32_t level = 0;
+    std::time_t time = 0;
+};
+
+// Writes log lines, with date, time and level name, into one file per day
+// (prefix + "YYYYMMDD.log") and removes older day files. Synchronous unless
+// attached threaded.
+class XLogger : public XThread {
+public:
+    static constexpr std::int32_t ThreadNumber = 3000;
+
+    // Becomes the logger that sink() forwards to. prefix may be null (empty).
+    explicit XLogger(const char* prefix = nullptr);
+    // Stops a running logger thread, drops unwritten lines and removes the
+    // sink this logger registered.
+    ~XLogger() override;
+
+    // Path prefix of the day files; null gives the empty text. Set it before
+    // attaching.
+    void setFolder(const char* prefix);
+    const std::string& folder() const { return m_prefix; }
+    // Registers sink() with globalLog for every level (once); threaded starts
+    // the logger thread, which then writes every line.
+    void attach(bool threaded);
+    // The sink attach registers: forwards to the current logger, if any.
+    static void sink(const char* text, std::uint32_t level, std::time_t time);
+    // Queues the line for the logger thread, or writes it now when not
+    // threaded.
+    void post(const char* text, std::uint32_t level, std::time_t time);
+    // Writes one line to the day file, the console and the mirror as enabled.
+    // A file that cannot be opened loses the line silently.
+    void writeRecord(const LogRecord& record);
+    // Removes the five day files dated keep-days to keep-days + 4 days before
+    // time's date; nothing when keep days <= 1.
+    void deleteOldFiles(std::time_t time);
+    // The day file a line logged at time goes to.
+    std::string dayFilePath(std::time_t time) const;
+    // The name written for a level word: the first known level bit, else the
+    // whole word in eight hexadecimal digits (written into hex).
+    static const char* levelName(std::uint32_t level, char (&hex)[9]);
+
+    void run() override;
+    void requestStop() override;
+
+    bool m_to_file = true;
+    bool m_to_console = false;
+    // Also receives every line when set; not owned.
+    BasicIO* m_mirror = nullptr;
+    std::int32_t m_keep_days = 7;
+
+private:
+    std::string m_prefix;
+    std::string m_last_path = "?";
+    std::int32_t m_sink_id = 0;
+    // Read by post on any thread that logs.
+    std::atomic<bool> m_threaded{false};
+    SyncQueue<LogRecord> m_queue;
+};
+
+// The program's logger: created on first use (no prefix, keep days 7) and
+// never destroyed, so late lines at exit still find it.
+XLogger& globalLogger();
