@@ -29,7 +29,9 @@ bool BasicIO::seekTarget(int64_t offset, int32_t whence, int64_t position, int64
 }
 
 int BasicIO::putChar(int c) {
-    if (m_indent > 0 && m_last_char == '\n') {
+    // Blank lines stay empty: the indent goes before the first character of
+    // a line, never before a line feed.
+    if (m_indent > 0 && m_last_char == '\n' && static_cast<unsigned char>(c) != '\n') {
         const char space = ' ';
         for (int32_t i = 0; i < m_indent; ++i)
             write(&space, 1);

@@ -25,8 +25,9 @@ public:
     // Whether construction succeeded and the stream is usable.
     virtual bool isOpen();
 
-    // Writes c; when indent > 0 and the last character written was a line
-    // feed, first writes indent spaces. The byte 0..255 on success, else -1.
+    // Writes c; when indent > 0, the last character written was a line feed
+    // and c is not one, first writes indent spaces (so blank lines stay
+    // empty). The byte 0..255 on success, else -1.
     int putChar(int c);
     // The pushed-back character when there is one (clearing it), else the next
     // byte 0..255; -1 at the end.

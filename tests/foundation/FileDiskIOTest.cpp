@@ -1,0 +1,148 @@
+#include "foundation/FileDiskIO.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text) {
+    FileDiskIO out(path.c_str(), true);
+    ASSERT_TRUE(out.isOpen());
+    ASSERT_EQ(out.write(text.data(), static_cast<int32_t>(text.size())), static_cast<int32_t>(text.size()));
+}
+
+std::string readAll(BasicIO& in) {
+    std::string text;
+    char buffer[64];
+    for (int32_t got; (got = in.read(buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    return text;
+}
+
+constexpr int64_t kBeyond32Bits = (int64_t(1) << 32) + 5;
+
+} // namespace
+
+TEST(FileDiskIO, WritesReadsAndTruncates) {
+    TempFolder folder;
+    const std::string path = folder.file("a.bin");
+    writeFile(path, "0123456789");
+    {
+        FileDiskIO in(path.c_str(), false);
+        ASSERT_TRUE(in.isOpen());
+        EXPECT_EQ(in.size(), 10);
+        EXPECT_EQ(in.seek(-3, 2), 7);
+        EXPECT_EQ(in.tell(), 7);
+        EXPECT_EQ(readAll(in), "789");
+        EXPECT_EQ(in.seek(2, 99), 2); // an unknown whence counts from the start
+        EXPECT_EQ(in.write("x", 1), 0); // opened for reading only
+    }
+    writeFile(path, "new");
+    FileDiskIO in(path.c_str(), false);
+    EXPECT_EQ(in.size(), 3);
+    EXPECT_EQ(readAll(in), "new");
+
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(FileDiskIO, FailedOpenReportsClosedAndDoesNothing) {
+    TempFolder folder;
+    const std::string missing = folder.file("missing/none.bin");
+    for (bool forWriting : {false, true}) {
+        FileDiskIO io(missing.c_str(), forWriting);
+        EXPECT_FALSE(io.isOpen());
+        EXPECT_EQ(io.descriptor(), -1);
+        char byte;
+        EXPECT_EQ(io.read(&byte, 1), 0);
+        EXPECT_EQ(io.write("x", 1), 0);
+        EXPECT_EQ(io.seek(0, 0), -1);
+        EXPECT_EQ(io.size(), 0);
+    }
+}
+
+TEST(FileDiskIO, OffsetsAndSizesAre64Bit) {
+    TempFolder folder;
+    const std::string path = folder.file("sparse.bin");
+    {
+        FileDiskIO out(path.c_str(), true);
+        ASSERT_EQ(out.seek(kBeyond32Bits, 0), kBeyond32Bits);
+        if (out.write("END", 3) != 3)
+            GTEST_SKIP() << "the temporary folder takes no sparse files this large";
+        EXPECT_EQ(out.size(), kBeyond32Bits + 3);
+    }
+    IFileDescIO window(path.c_str(), kBeyond32Bits, 3);
+    ASSERT_TRUE(window.isOpen());
+    EXPECT_EQ(readAll(window), "END");
+    EXPECT_EQ(window.seek(1, 0), 1);
+    EXPECT_EQ(readAll(window), "ND");
+}
+
+TEST(IFileDescIO, ReadsAndSeeksOnlyInsideItsWindow) {
+    TempFolder folder;
+    const std::string path = folder.file("w.bin");
+    writeFile(path, "0123456789");
+    IFileDescIO window(path.c_str(), 2, 5);
+    ASSERT_TRUE(window.isOpen());
+    EXPECT_EQ(window.size(), 5);
+    char buffer[16];
+    EXPECT_EQ(window.read(buffer, 3), 3);
+    EXPECT_EQ(std::string(buffer, 3), "234");
+    EXPECT_EQ(readAll(window), "56");
+    EXPECT_EQ(window.write("x", 1), 0);
+
+    struct Case {
+        int64_t offset;
+        int32_t whence;
+        int64_t expected;
+        const char* rest; // what reads give afterwards
+    };
+    const Case cases[] = {
+        {0, 0, 0, "23456"}, {5, 0, 5, ""},  {6, 0, -1, "456"}, {-1, 0, -1, "456"},
+        {-1, 2, 4, "6"},    {-1, 1, 1, "3456"}, {4, 1, -1, "456"}, {0, 7, -1, "456"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(window.seek(2, 0), 2);
+        EXPECT_EQ(window.seek(c.offset, c.whence), c.expected) << c.offset << " whence " << c.whence;
+        EXPECT_EQ(readAll(window), c.rest) << c.offset << " whence " << c.whence;
+    }
+}
+
+TEST(IFileDescIO, OpenMeansAValidDescriptor) {
+    TempFolder folder;
+    IFileDescIO missing(folder.file("none.bin").c_str(), 0, 10);
+    EXPECT_FALSE(missing.isOpen());
+    char byte;
+    EXPECT_EQ(missing.read(&byte, 1), 0);
+    EXPECT_EQ(missing.seek(0, 0), -1);
+
+    IFileDescIO unattached;
+    EXPECT_FALSE(unattached.isOpen());
+    EXPECT_EQ(unattached.attach(-1, 0, 10), -1);
+    EXPECT_FALSE(unattached.isOpen());
+}
+
+TEST(IFileDescIO, AttachedDescriptorStaysTheCallers) {
+    TempFolder folder;
+    const std::string path = folder.file("shared.bin");
+    writeFile(path, "abcdef");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    {
+        IFileDescIO window;
+        EXPECT_EQ(window.attach(fd, 3, 2), 3);
+        EXPECT_TRUE(window.isOpen());
+        EXPECT_EQ(readAll(window), "de");
+        EXPECT_EQ(window.attach(fd, 0, 1), 0); // re-attaching the same descriptor keeps it
+        EXPECT_EQ(readAll(window), "a");
+    }
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+    ::close(fd);
+}

@@ -1,0 +1,169 @@
+#include "foundation/Paths.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string currentDirectory() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// Puts the working directory back after a test that changes it.
+struct KeepDirectory {
+    std::string saved = currentDirectory();
+    ~KeepDirectory() { (void)::chdir(saved.c_str()); }
+};
+
+} // namespace
+
+TEST(Paths, IsAbsolutePath) {
+    struct Case {
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"D:x", true},    {"\\x", true},   {"/x", true}, {"x:", true},  {"game:x", true},
+        {"ab:x", false},  {"", false},     {"x", false}, {"gamex", false}, {"a/b", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isAbsolutePath(c.text), c.expected) << (c.text ? c.text : "null");
+}
+
+TEST(Paths, FileAndDirectoryPartsWithMixedSeparators) {
+    struct Case {
+        const char* path;
+        const char* directory; // null: none
+        const char* file;
+    };
+    const Case cases[] = {
+        {"a/b\\c.txt", "a/b", "c.txt"},
+        {"a\\b/c.txt", "a\\b", "c.txt"},
+        {"c.txt", nullptr, "c.txt"},
+        {"/x", "", "x"},
+        {"a/", "a", ""},
+        {"", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        const char* directory = directoryPart(c.path);
+        if (c.directory) {
+            ASSERT_NE(directory, nullptr) << c.path;
+            EXPECT_STREQ(directory, c.directory) << c.path;
+        } else {
+            EXPECT_EQ(directory, nullptr) << c.path;
+        }
+        EXPECT_STREQ(fileNamePart(c.path), c.file) << c.path;
+    }
+    const char* path = "dir/name";
+    EXPECT_EQ(fileNamePart(path), path + 4); // points into the argument
+}
+
+TEST(Paths, DirectoryPartLengthLimitAndCallerBuffer) {
+    const std::string fits = std::string(kDirectoryPartMax, 'd') + "/f";
+    const std::string tooLong = std::string(kDirectoryPartMax + 1, 'd') + "/f";
+    char buffer[kDirectoryPartMax + 1];
+    EXPECT_EQ(directoryPart(fits.c_str(), false, buffer), buffer);
+    EXPECT_EQ(std::string(buffer), std::string(kDirectoryPartMax, 'd'));
+    EXPECT_EQ(directoryPart(tooLong.c_str(), false, buffer), nullptr);
+}
+
+TEST(Paths, DirectoryPartCanChangeTheCurrentDirectory) {
+    KeepDirectory keep;
+    TempFolder folder;
+    ASSERT_EQ(::mkdir(folder.file("sub").c_str(), 0700), 0);
+    const std::string path = folder.file("sub/file.txt");
+    ASSERT_NE(directoryPart(path.c_str(), true), nullptr);
+    char expected[PATH_MAX];
+    ASSERT_NE(::realpath(folder.file("sub").c_str(), expected), nullptr);
+    EXPECT_EQ(currentDirectory(), expected);
+
+    // No separator: no folder, and the directory stays.
+    EXPECT_EQ(directoryPart("plain.txt", true), nullptr);
+    EXPECT_EQ(currentDirectory(), expected);
+}
+
+TEST(Paths, FullPathIsLexical) {
+    KeepDirectory keep;
+    TempFolder folder;
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    const std::string here = currentDirectory();
+    struct Case {
+        const char* path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/a/b/../c", "/a/c"},
+        {"/a/./b//c/", "/a/b/c"},
+        {"/../..", "/"},
+        {"/", "/"},
+        {"\\a\\b", "/a/b"},
+        {"not/yet\\made.txt", here + "/not/yet/made.txt"},
+        {"..", here.substr(0, here.rfind('/'))},
+        {".", here},
+        {"", here},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(fullPath(c.path)), c.expected) << c.path;
+
+    const std::string huge = "/" + std::string(5000, 'h');
+    EXPECT_EQ(fullPath(huge.c_str()), huge.c_str()); // does not fit: the path itself
+}
+
+TEST(Paths, ToForwardSlashes) {
+    char text[] = "a\\b/c\\\\d";
+    toForwardSlashes(text);
+    EXPECT_STREQ(text, "a/b/c//d");
+}
+
+TEST(Paths, UserFolderFallsBackFromUserProfileToHomeToDot) {
+    const std::string longest(2047, 'p');
+    const std::string tooLong(2048, 'p');
+    struct Case {
+        const char* profile; // null: unset
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "."},
+        {"/users/ana", nullptr, "/users/ana"},
+        {nullptr, "/home/ana", "/home/ana"},
+        {"/users/ana", "/home/ana", "/users/ana"},
+        {"", "/home/ana", "/home/ana"},
+        {"", "", "."},
+        {tooLong.c_str(), nullptr, "."},
+        {tooLong.c_str(), "/home/ana", "/home/ana"},
+        {longest.c_str(), nullptr, longest},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv profile("USERPROFILE", c.profile);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(std::string(userFolder()), c.expected)
+            << (c.profile ? c.profile : "unset") << " / " << (c.home ? c.home : "unset");
+    }
+}
+
+TEST(Paths, ProgramUserFolderIsMadePrivate) {
+    TempFolder folder;
+    ScopedEnv profile("USERPROFILE", folder.path().c_str());
+    EXPECT_EQ(programUserFolder(false), folder.path() + "/.tollbeck/vorla");
+    struct stat info;
+    EXPECT_NE(::stat(folder.file(".tollbeck").c_str(), &info), 0); // not made when not asked
+
+    const std::string made = programUserFolder();
+    EXPECT_EQ(made, folder.path() + "/.tollbeck/vorla");
+    for (const std::string& path : {folder.file(".tollbeck"), made}) {
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
+    }
+    EXPECT_EQ(programUserFolder(), made); // already there
+}

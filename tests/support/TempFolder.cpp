@@ -1,0 +1,53 @@
+#include "TempFolder.h" // the support library itself sees only its own folder
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ftw.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    ::remove(path);
+    return 0;
+}
+
+} // namespace
+
+TempFolder::TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorla-test-XXXXXX";
+    std::vector<char> text(pattern.begin(), pattern.end());
+    text.push_back('\0');
+    if (::mkdtemp(text.data()))
+        m_path = text.data();
+    else
+        ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
+}
+
+TempFolder::~TempFolder() {
+    if (!m_path.empty())
+        ::nftw(m_path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string TempFolder::file(const std::string& name) const { return m_path + "/" + name; }
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_had_old = old != nullptr;
+    if (old)
+        m_old = old;
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_had_old)
+        ::setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}

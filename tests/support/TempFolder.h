@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// A fresh folder under $TMPDIR (or /tmp), removed with its content when the
+// object is destroyed. Fails the current test when it cannot be made.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // path() + "/" + name.
+    std::string file(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+// Sets (or, with null, unsets) an environment variable for one scope and
+// puts back the previous state afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had_old;
+};
