@@ -22,6 +22,12 @@ T* tagCast(O* object)
     return object ? static_cast<T*>(object->cast(T::staticTypeTag())) : nullptr;
 }
 
+template <class T, class O>
+const T* tagCast(const O* object)
+{
+    return object ? static_cast<const T*>(const_cast<O*>(object)->cast(T::staticTypeTag())) : nullptr;
+}
+
 class Scriptable {
 public:
     Scriptable();

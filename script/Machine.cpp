@@ -1,0 +1,372 @@
+#include "script/Machine.h"
+
+#include <cstring>
+
+#include "foundation/TypeTag.h"
+#include "script/Condition.h"
+#include "script/MoveElement.h"
+
+namespace TollbeckScript {
+
+// One per running step of a machine, on the stack. The machine's destructor
+// marks every guard of its running steps, so that a step whose callback
+// destroyed the machine returns without touching it again.
+struct Machine::StepGuard {
+    explicit StepGuard(Machine& machine) : m_machine(machine), m_outer(machine.m_guard)
+    {
+        machine.m_guard = this;
+    }
+    ~StepGuard()
+    {
+        if (m_alive)
+            m_machine.m_guard = m_outer;
+    }
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+
+    Machine& m_machine;
+    StepGuard* m_outer;
+    bool m_alive = true;
+};
+
+namespace {
+
+bool listed(const char* const* names, const char* name)
+{
+    if (!names || !name)
+        return false;
+    for (; *names; ++names)
+        if (std::strcmp(*names, name) == 0)
+            return true;
+    return false;
+}
+
+// True when `condition` is `root` or lies in a group under it.
+bool isWithin(const Condition* condition, const Condition* root)
+{
+    for (const Condition* c = condition; c; c = c->parentGroup())
+        if (c == root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Machine::Machine(const MachineDescriptor* descriptor, Scriptable* context, Machine* owner)
+    : State(descriptor ? descriptor->name : "", owner), m_descriptor(descriptor)
+{
+    setContext(context);
+}
+
+Machine::~Machine()
+{
+    for (StepGuard* g = m_guard; g; g = g->m_outer)
+        g->m_alive = false;
+    m_current = m_next = m_initial = nullptr;
+    m_next_condition = nullptr;
+    destroyInOrder(m_states);
+}
+
+const TypeTag* Machine::staticTypeTag()
+{
+    static const TypeTag tag("Machine", State::staticTypeTag());
+    return &tag;
+}
+
+const TypeTag* Machine::typeTag() const
+{
+    return staticTypeTag();
+}
+
+void* Machine::cast(const TypeTag* tag)
+{
+    return tag == staticTypeTag() ? this : State::cast(tag);
+}
+
+// --- stepping ----------------------------------------------------------------
+
+void Machine::step()
+{
+    StepGuard guard(*this);
+    if (m_first_step) {
+        restart();
+        m_first_step = false;
+    }
+    State* current = m_current;
+    if (current && !findTransition(current, guard))
+        return;
+    State* next = m_next;
+    Condition* condition = m_next_condition;
+    if (!next) {
+        if (current)
+            current->step();
+        return;
+    }
+    if (current) {
+        if (!setActive(current, false, guard))
+            return;
+        current->leave(next, condition);
+        if (!guard.m_alive)
+            return;
+    }
+    next->enter(current, condition);
+    if (!guard.m_alive || !setActive(next, true, guard))
+        return;
+    m_current = next;
+    m_next = nullptr;
+    next->step();
+}
+
+bool Machine::findTransition(State* current, StepGuard& guard)
+{
+    for (int32_t t = 0; t < current->transitionCount(); ++t) {
+        Transition* transition = current->transition(t);
+        State* target = transition->target();
+        if (!target)
+            continue;
+        Condition* fired = nullptr;
+        for (int32_t c = 0; c < transition->conditionCount(); ++c) {
+            Condition* candidate = transition->condition(c);
+            const bool holds = candidate->test();
+            if (!guard.m_alive)
+                return false;
+            if (holds) {
+                fired = candidate;
+                break;
+            }
+        }
+        if (!fired)
+            continue;
+        const bool accepted = target->canEnter(current, fired);
+        if (!guard.m_alive)
+            return false;
+        if (accepted) {
+            target->setEnteringCondition(fired);
+            m_next = target;
+            m_next_condition = fired;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool Machine::setActive(State* state, bool on, StepGuard& guard)
+{
+    for (int32_t i = 0; i < state->transitionCount(); ++i) {
+        state->transition(i)->activate(on);
+        if (!guard.m_alive)
+            return false;
+    }
+    return true;
+}
+
+void Machine::dropCurrent()
+{
+    State* current = m_current;
+    m_current = nullptr;
+    if (current)
+        setConditionsActive(current, false);
+}
+
+void Machine::restart()
+{
+    dropCurrent();
+    if (!m_initial && !m_states.empty())
+        m_initial = m_states.front().get();
+    m_next = m_initial;
+    m_next_condition = nullptr;
+}
+
+void Machine::stop()
+{
+    State* current = m_current;
+    if (!current)
+        return;
+    setConditionsActive(current, false);
+    current->leave(m_next, nullptr);
+    m_current = nullptr;
+}
+
+void Machine::enter(State*, Condition*)
+{
+    dropCurrent();
+    m_initial = m_states.empty() ? nullptr : m_states.front().get();
+    m_next = m_initial;
+    m_next_condition = nullptr;
+}
+
+void Machine::leave(State*, Condition*)
+{
+    stop();
+}
+
+bool Machine::requestTransition(State* state, Condition* condition)
+{
+    if (state && !holds(state))
+        return false;
+    m_next = state;
+    m_next_condition = condition;
+    return true;
+}
+
+bool Machine::setInitialState(State* state)
+{
+    if (state && !holds(state))
+        return false;
+    m_initial = state;
+    return true;
+}
+
+// --- building ------------------------------------------------------------------
+
+bool Machine::allowsState(const char* typeName) const
+{
+    return m_descriptor && listed(m_descriptor->states, typeName);
+}
+
+bool Machine::allowsCondition(const char* typeName) const
+{
+    return m_descriptor && listed(m_descriptor->conditions, typeName);
+}
+
+StateFactory* Machine::stateFactory(const char* typeName) const
+{
+    StateFactory* factory = findStateFactory(typeName);
+    if (factory && factory->isSingleInstance() && indexOfStateNamed(typeName) >= 0)
+        return nullptr;
+    return factory;
+}
+
+ConditionFactory* Machine::conditionFactory(const Conditions* group, const char* typeName) const
+{
+    ConditionFactory* factory = findConditionFactory(typeName);
+    if (factory && factory->isSingleInstance() && group && group->indexOfConditionNamed(typeName) >= 0)
+        return nullptr;
+    return factory;
+}
+
+State* Machine::createState(const char* typeName)
+{
+    if (!typeName || !allowsState(typeName))
+        return nullptr;
+    StateFactory* factory = stateFactory(typeName);
+    if (!factory)
+        return nullptr;
+    std::unique_ptr<State> state = factory->create(this);
+    if (!state)
+        return nullptr;
+    m_states.push_back(std::move(state));
+    return m_states.back().get();
+}
+
+bool Machine::copyFrom(const State& other)
+{
+    const Machine* source = tagCast<Machine>(&other);
+    if (!source || source == this || !m_states.empty())
+        return false;
+    setName(source->name());
+    const int32_t count = source->stateCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const State* original = source->state(i);
+        State* copy = createState(original->name());
+        if (!copy)
+            return false;
+        copy->copyFrom(*original);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const State* original = source->state(i);
+        for (int32_t t = 0; t < original->transitionCount(); ++t) {
+            const Transition* transition = original->transition(t);
+            const int32_t j = source->indexOfState(transition->target());
+            if (j < 0)
+                continue;
+            if (Transition* copy = state(i)->addTransition(state(j)))
+                copy->copyFrom(*transition);
+        }
+    }
+    if (source->initialState())
+        m_initial = state(source->indexOfState(source->initialState()));
+    restart();
+    return true;
+}
+
+// --- editing ---------------------------------------------------------------------
+
+void Machine::forgetConditions(const Condition* condition)
+{
+    if (isWithin(m_next_condition, condition))
+        m_next_condition = nullptr;
+    for (const auto& s : m_states)
+        if (isWithin(s->enteringCondition(), condition))
+            s->setEnteringCondition(nullptr);
+}
+
+void Machine::forgetState(const State* state)
+{
+    if (m_current == state)
+        m_current = nullptr;
+    if (m_next == state) {
+        m_next = nullptr;
+        m_next_condition = nullptr;
+    }
+    if (m_initial == state)
+        m_initial = nullptr;
+    for (int32_t t = 0; t < state->transitionCount(); ++t)
+        forgetConditions(state->transition(t));
+    for (const auto& s : m_states)
+        for (int32_t t = 0; t < s->transitionCount(); ++t)
+            if (s->transition(t)->targets(state))
+                s->transition(t)->setTarget(nullptr);
+}
+
+bool Machine::deleteState(State* state)
+{
+    const int32_t i = indexOfState(state);
+    if (i < 0)
+        return false;
+    forgetState(state);
+    std::unique_ptr<State> doomed = std::move(m_states[static_cast<size_t>(i)]);
+    m_states.erase(m_states.begin() + i);
+    return true;
+}
+
+void Machine::deleteStates()
+{
+    m_current = m_next = m_initial = nullptr;
+    m_next_condition = nullptr;
+    destroyInOrder(m_states);
+}
+
+bool Machine::moveState(int32_t from, int32_t to)
+{
+    return moveElement(m_states, from, to);
+}
+
+State* Machine::state(int32_t i) const
+{
+    if (i < 0 || i >= stateCount())
+        return nullptr;
+    return m_states[static_cast<size_t>(i)].get();
+}
+
+int32_t Machine::indexOfState(const State* state) const
+{
+    return indexOfPointer(m_states, state);
+}
+
+int32_t Machine::indexOfStateNamed(const char* name) const
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < m_states.size(); ++i)
+        if (std::strcmp(m_states[i]->name(), name) == 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool Machine::holds(const State* state) const
+{
+    return state && state->machine() == this && indexOfState(state) >= 0;
+}
+
+} // namespace TollbeckScript

@@ -1,0 +1,80 @@
+#pragma once
+// Factories that create states and conditions by type name, and the two
+// global registries that hold them.
+
+#include <cstdint>
+#include <memory>
+
+namespace TollbeckScript {
+
+class Condition;
+class Conditions;
+class Machine;
+class State;
+
+template <class Product, class Owner>
+class MFactory {
+public:
+    enum Flags : uint32_t {
+        // A machine may hold one state of this name, a group one child.
+        SingleInstance = 0x1,
+    };
+
+    // typeName is a static text, kept (not copied); it names every product.
+    explicit MFactory(const char* typeName, uint32_t flags = 0)
+        : m_type_name(typeName), m_flags(flags)
+    {
+    }
+    MFactory(const MFactory&) = delete;
+    MFactory& operator=(const MFactory&) = delete;
+    virtual ~MFactory() = default;
+
+    // A new product for `owner`, only constructed: the owner appends it.
+    virtual std::unique_ptr<Product> create(Owner* owner) const = 0;
+
+    const char* typeName() const { return m_type_name; }
+    uint32_t flags() const { return m_flags; }
+    bool isSingleInstance() const { return (m_flags & SingleInstance) != 0; }
+
+private:
+    const char* m_type_name;
+    uint32_t m_flags;
+};
+
+using StateFactory = MFactory<State, Machine>;
+using ConditionFactory = MFactory<Condition, Conditions>;
+
+// Builds X(typeName, owning machine).
+template <class X>
+class StateFactoryX : public StateFactory {
+public:
+    using StateFactory::StateFactory;
+    std::unique_ptr<State> create(Machine* owner) const override
+    {
+        return std::make_unique<X>(typeName(), owner);
+    }
+};
+
+// Builds X(typeName, parent group).
+template <class X>
+class ConditionFactoryX : public ConditionFactory {
+public:
+    using ConditionFactory::ConditionFactory;
+    std::unique_ptr<Condition> create(Conditions* owner) const override
+    {
+        return std::make_unique<X>(typeName(), owner);
+    }
+};
+
+// Enters the factory under its type name, looked up case-exactly. A name
+// already present gets the new factory (logged at DEBUG); the replaced one
+// stays alive, unreachable, until exit. Null is ignored.
+void registerStateFactory(std::unique_ptr<StateFactory> factory);
+void registerConditionFactory(std::unique_ptr<ConditionFactory> factory);
+
+// The factory registered under exactly `typeName`, or null. Machines apply
+// the single-instance rule on top (Machine::stateFactory).
+StateFactory* findStateFactory(const char* typeName);
+ConditionFactory* findConditionFactory(const char* typeName);
+
+} // namespace TollbeckScript

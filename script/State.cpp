@@ -1,0 +1,164 @@
+#include "script/State.h"
+
+#include <cstring>
+
+#include "foundation/TypeTag.h"
+#include "script/Condition.h"
+#include "script/Machine.h"
+#include "script/MoveElement.h"
+
+namespace TollbeckScript {
+
+namespace {
+
+// The widget class lives in the user interface, above this library: its tag
+// is found by name once the interface has registered it.
+const TypeTag* widgetTypeTag()
+{
+    static const TypeTag* found = nullptr;
+    if (!found) {
+        for (const TypeTag* t = TypeTag::head(); t; t = t->next()) {
+            if (std::strcmp(t->name(), "Widget") == 0) {
+                found = t;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+State::State(const char* name, Machine* owner)
+    : m_name(name ? name : ""), m_machine(owner), m_context(owner ? owner->context() : nullptr)
+{
+}
+
+State::~State()
+{
+    destroyInOrder(m_transitions);
+}
+
+const TypeTag* State::staticTypeTag()
+{
+    static const TypeTag tag("State", Scriptable::staticTypeTag());
+    return &tag;
+}
+
+const TypeTag* State::typeTag() const
+{
+    return staticTypeTag();
+}
+
+void* State::cast(const TypeTag* tag)
+{
+    return tag == staticTypeTag() ? this : Scriptable::cast(tag);
+}
+
+bool State::copyFrom(const State&)
+{
+    return true;
+}
+
+bool State::canEnter(State*, Condition*)
+{
+    return true;
+}
+
+void State::enter(State*, Condition*) {}
+
+void State::leave(State*, Condition*) {}
+
+void State::step() {}
+
+bool State::isFinished()
+{
+    return false;
+}
+
+void* State::query(int32_t key, int32_t depth)
+{
+    if (m_entering_condition && depth > 0)
+        return m_entering_condition->query(key, depth - 1);
+    return nullptr;
+}
+
+G2::Widget* State::widget() const
+{
+    if (!m_context)
+        return nullptr;
+    const TypeTag* tag = widgetTypeTag();
+    return tag ? static_cast<G2::Widget*>(m_context->cast(tag)) : nullptr;
+}
+
+Transition* State::addTransition(State* target)
+{
+    if (target && (target->machine() != m_machine || indexOfTransitionTo(target) >= 0))
+        return nullptr;
+    m_transitions.push_back(std::make_unique<Transition>(this, target));
+    return m_transitions.back().get();
+}
+
+bool State::deleteTransition(Transition* transition)
+{
+    const int32_t i = indexOfTransition(transition);
+    if (i < 0)
+        return false;
+    if (m_machine)
+        m_machine->forgetConditions(transition);
+    std::unique_ptr<Transition> doomed = std::move(m_transitions[static_cast<size_t>(i)]);
+    m_transitions.erase(m_transitions.begin() + i);
+    return true;
+}
+
+void State::deleteTransitions()
+{
+    if (m_machine)
+        for (const auto& t : m_transitions)
+            m_machine->forgetConditions(t.get());
+    destroyInOrder(m_transitions);
+}
+
+bool State::moveTransition(int32_t from, int32_t to)
+{
+    return moveElement(m_transitions, from, to);
+}
+
+Transition* State::transition(int32_t i) const
+{
+    if (i < 0 || i >= transitionCount())
+        return nullptr;
+    return m_transitions[static_cast<size_t>(i)].get();
+}
+
+int32_t State::indexOfTransition(const Transition* transition) const
+{
+    return indexOfPointer(m_transitions, transition);
+}
+
+int32_t State::indexOfTransitionTo(const State* target) const
+{
+    if (!target)
+        return -1;
+    for (size_t i = 0; i < m_transitions.size(); ++i)
+        if (m_transitions[i]->targets(target))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void setConditionsActive(State* state, bool on)
+{
+    for (int32_t i = 0; i < state->transitionCount(); ++i)
+        state->transition(i)->activate(on);
+}
+
+void registerAutomatonTypeTags()
+{
+    State::staticTypeTag();
+    Condition::staticTypeTag();
+    Machine::staticTypeTag();
+    Conditions::staticTypeTag();
+    Transition::staticTypeTag();
+}
+
+} // namespace TollbeckScript

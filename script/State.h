@@ -1,0 +1,110 @@
+#pragma once
+// A state of a machine. Every behaviour (actors, widgets, screens) is built
+// from states, conditions and transitions; a Machine is itself a State, so
+// machines nest.
+//
+// Re-entrancy rule: the callbacks that a machine step makes (canEnter, enter,
+// leave, step, test, activate, arm, query) must not destroy the machine that
+// is stepping. A state or condition that wants its machine gone asks the
+// machine's owner, which deletes it once the step has returned. The step
+// itself makes no further use of the machine when a state callback or a
+// condition test destroys it, but the callback's own object is gone too.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "script/Scriptable.h"
+
+namespace G2 {
+class Widget;
+}
+
+namespace TollbeckScript {
+
+class Condition;
+class Machine;
+class Transition;
+
+class State : public Scriptable {
+public:
+    // name is a static text (a factory's type name), kept, not copied.
+    // The context object is taken from the owning machine (null without one).
+    State(const char* name, Machine* owner);
+    // Destroys the transitions in order; never calls leave.
+    ~State() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    const char* name() const override { return m_name; }
+
+    // Copies the settings of another state of the same class. Base: true.
+    virtual bool copyFrom(const State& other);
+    // Asked of a transition's target during the scan, while `from` is still
+    // current and before anything is left or entered. Action states act here
+    // and answer false so that the scan goes on. Base: true.
+    virtual bool canEnter(State* from, Condition* condition);
+    // The state becomes current; `from` is null on a machine's first entry.
+    virtual void enter(State* from, Condition* condition);
+    // The state stops being current.
+    virtual void leave(State* to, Condition* condition);
+    // One frame while current.
+    virtual void step();
+    virtual bool isFinished();
+    // Keyed lookup backwards along the path by which the state was reached:
+    // the base asks its entering condition with depth - 1 while depth > 0.
+    // The value's type is agreed by key between asker and answerer.
+    virtual void* query(int32_t key, int32_t depth);
+
+    // The machine that holds this state; null for a top-level machine.
+    Machine* machine() const { return m_machine; }
+    // The object the machine drives (actor, widget), or null. Not owned.
+    Scriptable* context() const { return m_context; }
+    // The context object seen as a widget, or null.
+    G2::Widget* widget() const;
+    // The condition through which this state was last accepted; kept after
+    // the state is left. Not owned.
+    Condition* enteringCondition() const { return m_entering_condition; }
+    void setEnteringCondition(Condition* condition) { m_entering_condition = condition; }
+
+    // Appends a transition towards `target` (null allowed: set it later).
+    // Null when the state already leads to that target, or when the target
+    // belongs to another machine.
+    Transition* addTransition(State* target);
+    // Removes and destroys the transition; false when it is not here.
+    bool deleteTransition(Transition* transition);
+    void deleteTransitions();
+    // Moves transition `from` to index `to` (clamped); false when from is out
+    // of range or nothing would move.
+    bool moveTransition(int32_t from, int32_t to);
+    int32_t transitionCount() const { return static_cast<int32_t>(m_transitions.size()); }
+    // Transition i in scan order, or null when out of range.
+    Transition* transition(int32_t i) const;
+    int32_t indexOfTransition(const Transition* transition) const;
+    // -1 also for a null target, which is never counted as present.
+    int32_t indexOfTransitionTo(const State* target) const;
+
+    static const TypeTag* staticTypeTag();
+
+protected:
+    void setName(const char* name) { m_name = name; }
+    void setContext(Scriptable* context) { m_context = context; }
+
+private:
+    friend class Machine;
+
+    const char* m_name;
+    Machine* m_machine;
+    Scriptable* m_context;
+    std::vector<std::unique_ptr<Transition>> m_transitions;
+    Condition* m_entering_condition = nullptr;
+};
+
+// Calls activate(on) on every transition of the state, in order.
+void setConditionsActive(State* state, bool on);
+
+// Registers the tags "State", "Condition", "Machine", "Conditions" and
+// "Transition", in that order.
+void registerAutomatonTypeTags();
+
+} // namespace TollbeckScript
