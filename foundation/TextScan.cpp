@@ -138,7 +138,7 @@ bool startsWith(const char* text, const char* prefix)
 
 bool parseNumber(const char** cursor, int32_t* out) { return parseNumberT(cursor, out); }
 
-bool parseNumberW(const char16_t** cursor, int32_t* out) { return parseNumberT(cursor, out); }
+bool parseNumberW(const uint16_t** cursor, int32_t* out) { return parseNumberT(cursor, out); }
 
 bool parseDouble(const char** cursor, double* out)
 {
@@ -290,11 +290,11 @@ bool splitKeyValue(char* text, char** key, char** value, char separator)
 
 int32_t trimmedLength(const char* begin, const char* end) { return trimmedLengthT(begin, end); }
 
-int32_t trimmedLengthW(const char16_t* begin, const char16_t* end) { return trimmedLengthT(begin, end); }
+int32_t trimmedLengthW(const uint16_t* begin, const uint16_t* end) { return trimmedLengthT(begin, end); }
 
 bool isIdentChar(int c) { return isIdent(c); }
 
-bool isIdentCharW(char16_t c) { return isIdent(c); }
+bool isIdentCharW(uint16_t c) { return isIdent(c); }
 
 const char* intToText(int32_t value)
 {

@@ -11,7 +11,7 @@
 // on the first character not consumed (the terminator when nothing was found). Always true.
 bool parseNumber(const char** cursor, int32_t* out);
 // The same over 16-bit units.
-bool parseNumberW(const char16_t** cursor, int32_t* out);
+bool parseNumberW(const uint16_t** cursor, int32_t* out);
 // Skips to the first '+', '-' or digit and converts the run sign, digits, '.', digits,
 // exponent as a decimal number with '.' as the point whatever the locale; the cursor
 // goes after the run. False, cursor unchanged, when the text holds no sign or digit.
@@ -38,10 +38,10 @@ char* trimInPlace(char* text);
 bool splitKeyValue(char* text, char** key, char** value, char separator);
 // Length of [begin, end) without its trailing blanks.
 int32_t trimmedLength(const char* begin, const char* end);
-int32_t trimmedLengthW(const char16_t* begin, const char16_t* end);
+int32_t trimmedLengthW(const uint16_t* begin, const uint16_t* end);
 // True for a-z, A-Z, 0-9 and '_'.
 bool isIdentChar(int c);
-bool isIdentCharW(char16_t c);
+bool isIdentCharW(uint16_t c);
 
 // "%d"; the text stays valid until the next call on the same thread.
 const char* intToText(int32_t value);

@@ -38,12 +38,12 @@ TEST(ParseNumber, Table)
         EXPECT_EQ(c.value, v);
         EXPECT_EQ(c.consumed, p - c.text);
 
-        std::u16string wide(c.text, c.text + std::char_traits<char>::length(c.text));
-        const char16_t* q = wide.c_str();
+        std::vector<uint16_t> wide(c.text, c.text + std::char_traits<char>::length(c.text) + 1);
+        const uint16_t* q = wide.data();
         int32_t w = 99;
         EXPECT_TRUE(parseNumberW(&q, &w));
         EXPECT_EQ(c.value, w);
-        EXPECT_EQ(c.consumed, q - wide.c_str());
+        EXPECT_EQ(c.consumed, q - wide.data());
     }
 }
 
@@ -191,15 +191,15 @@ TEST(Trimming, KeyValueAndLengths)
     EXPECT_EQ(2, trimmedLength(t, t + 6));
     EXPECT_EQ(0, trimmedLength(t + 3, t + 6));
     EXPECT_EQ(0, trimmedLength(t + 6, t));
-    const char16_t* w = u"x y  ";
+    const uint16_t w[] = {'x', ' ', 0x20AC, '\t', ' ', 0};
     EXPECT_EQ(3, trimmedLengthW(w, w + 5));
 
     EXPECT_TRUE(isIdentChar('_'));
     EXPECT_TRUE(isIdentChar('Z'));
     EXPECT_FALSE(isIdentChar('-'));
     EXPECT_FALSE(isIdentChar(0xE9));
-    EXPECT_TRUE(isIdentCharW(u'9'));
-    EXPECT_FALSE(isIdentCharW(u'\u00F1'));
+    EXPECT_TRUE(isIdentCharW('9'));
+    EXPECT_FALSE(isIdentCharW(0xF1));
 }
 
 } // namespace
