@@ -1,0 +1,253 @@
+#include "script/Prototype.h"
+
+#include <algorithm>
+#include <map>
+
+#include "foundation/Properties.h"
+#include "foundation/TypeTag.h"
+#include "foundation/XLog2.h"
+#include "script/Item.h"
+
+namespace TollbeckScript {
+
+namespace {
+
+// Registered prototypes by name, in byte order; not owned.
+std::map<std::string, Prototype*, std::less<>>& registry()
+{
+    static std::map<std::string, Prototype*, std::less<>> prototypes;
+    return prototypes;
+}
+
+} // namespace
+
+Prototype::Prototype(const char* name, Prototype* parent, uint32_t classFlags)
+    : m_name(name ? name : ""), m_parent(parent), m_class_flags(classFlags)
+{
+}
+
+Prototype::~Prototype() = default;
+
+const TypeTag* Prototype::staticTypeTag()
+{
+    static const TypeTag tag("Prototype", AttributesManager::staticTypeTag());
+    return &tag;
+}
+
+const TypeTag* Prototype::typeTag() const
+{
+    return staticTypeTag();
+}
+
+void* Prototype::cast(const TypeTag* tag)
+{
+    if (tag == staticTypeTag())
+        return this;
+    return AttributesManager::cast(tag) ? static_cast<AttributesManager*>(this) : nullptr;
+}
+
+void registerBuiltinPrototypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    Prototype::registerPrototype(Item::defaultPrototype());
+}
+
+void Prototype::registerPrototype(Prototype& prototype)
+{
+    auto inserted = registry().emplace(prototype.m_name, &prototype);
+    if (!inserted.second) {
+        if (inserted.first->second != &prototype)
+            globalLog().log(LogLevel::Warning, "Prototype '%s' ya registrado", prototype.name());
+        return;
+    }
+    prototype.declareAttributes();
+}
+
+Prototype* Prototype::find(std::string_view name)
+{
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+bool Prototype::isA(std::string_view name) const
+{
+    for (const Prototype* p = this; p; p = p->m_parent)
+        if (p->m_name == name)
+            return true;
+    return false;
+}
+
+int32_t Prototype::listDerived(const char* name, std::vector<Prototype*>& out, const Item* item)
+{
+    for (const auto& entry : registry()) {
+        Prototype* p = entry.second;
+        if (p->m_class_flags & PROTO_HIDDEN)
+            continue;
+        if (name) {
+            if (!p->isA(name))
+                continue;
+            if (item && (p->m_class_flags & PROTO_ONE_PER_SUBTREE) && item->findByPrototypeObject(p))
+                continue;
+        }
+        out.push_back(p);
+    }
+    return static_cast<int32_t>(out.size());
+}
+
+Item* Prototype::newItem(Item* parent, const char* name, Scriptable* object)
+{
+    return adoptNewItem(new Item(*this, name), parent, object);
+}
+
+Item* Prototype::adoptNewItem(Item* fresh, Item* parent, Scriptable* object)
+{
+    fresh->init(parent, object);
+    if (fresh->flags() & ITEM_CREATE_FAILED) {
+        fresh->release();
+        return nullptr;
+    }
+    afterNewItem(*fresh);
+    return fresh;
+}
+
+bool Prototype::isStatePrototype() const
+{
+    return false;
+}
+
+bool Prototype::isAutomatonPrototype() const
+{
+    return false;
+}
+
+bool Prototype::isTransitionPrototype() const
+{
+    return false;
+}
+
+const char* Prototype::fileHint(const char*) const
+{
+    return "";
+}
+
+bool Prototype::loadFile(Item&, const char*)
+{
+    return false;
+}
+
+void Prototype::visitItem(Item&)
+{
+}
+
+void Prototype::collectFiles(Item&, std::vector<std::string>&)
+{
+}
+
+void Prototype::childPrototypes(const Item&, std::vector<Prototype*>&)
+{
+}
+
+bool Prototype::hasChildPrototypes(const Item& item)
+{
+    std::vector<Prototype*> offered;
+    childPrototypes(item, offered);
+    return !offered.empty();
+}
+
+bool Prototype::allowsChildPrototype(const Item& item, const Prototype* prototype)
+{
+    std::vector<Prototype*> offered;
+    childPrototypes(item, offered);
+    return std::find(offered.begin(), offered.end(), prototype) != offered.end();
+}
+
+int32_t Prototype::countReferencesTo(Item&, Item*)
+{
+    return 0;
+}
+
+bool Prototype::hasName(const char* text) const
+{
+    return text && m_name == text;
+}
+
+Scriptable* Prototype::objectIfNamed(Item& item, const char* text)
+{
+    return hasName(text) ? item.object() : nullptr;
+}
+
+const char* Prototype::editorIcon(const Item* item) const
+{
+    return m_parent ? m_parent->editorIcon(item) : nullptr;
+}
+
+std::unique_ptr<Properties> Prototype::exportTexts(Item&, int32_t)
+{
+    return nullptr;
+}
+
+void Prototype::importTexts(Item&, int32_t, const Property&)
+{
+}
+
+void Prototype::declareAttributes()
+{
+}
+
+bool Prototype::create(Item&)
+{
+    return true;
+}
+
+void Prototype::afterNewItem(Item&)
+{
+}
+
+void Prototype::afterLoad(Item&)
+{
+}
+
+void Prototype::destroy(Item&)
+{
+}
+
+bool Prototype::moveItem(Item&, Item*, int32_t)
+{
+    return true;
+}
+
+void Prototype::trigger(Item&)
+{
+}
+
+bool Prototype::loadExtra(Item&, const Properties&, FSContext*)
+{
+    return true;
+}
+
+bool Prototype::saveExtra(Item&, Properties&, FSContext*)
+{
+    return true;
+}
+
+bool Prototype::beforeSave(Item&, Properties&, FSContext*)
+{
+    return true;
+}
+
+void Prototype::afterResolve(Item&, const Properties&, FSContext*, Item*)
+{
+}
+
+void Prototype::edit(Item&)
+{
+}
+
+void Prototype::endEdit(Item&)
+{
+}
+
+} // namespace TollbeckScript
