@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/ValueType.h"
+
+class AT_EValues;
 class Properties;
 class Property;
 
@@ -22,6 +25,12 @@ uint32_t packLanguageCode(const char* name);
 // The four bytes of `code`, most significant first, in a static buffer.
 const char* languageCodeText(uint32_t code);
 
+// Installs the game's language table (not owned; it must outlive its use):
+// row 0 becomes current, or "es" when the table has no rows. The counter does
+// not move. A null table is ignored.
+void setLanguageTable(const NameValueTable* table);
+// The installed table's rows as a list for option widgets; owned here.
+AT_EValues* languagesTree();
 // The current language; 0 until a table is installed or a code is set.
 uint32_t currentLanguageCode();
 // Sets the current code from a name, without consulting the table; neither
@@ -73,9 +82,7 @@ public:
     const std::map<uint32_t, std::string>& texts() const { return m_texts; }
 
 private:
-    void dropCache();
-
     std::map<uint32_t, std::string> m_texts;
-    Unit* m_cached_text = nullptr;
+    std::unique_ptr<Unit[]> m_cached_text;
     uint32_t m_cached_code = 0;
 };

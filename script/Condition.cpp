@@ -4,7 +4,7 @@
 
 #include "foundation/TypeTag.h"
 #include "script/Machine.h"
-#include "script/MoveElement.h"
+#include "script/OwnedList.h"
 #include "script/State.h"
 
 namespace TollbeckScript {
@@ -176,9 +176,7 @@ bool Conditions::moveCondition(int32_t from, int32_t to)
 
 Condition* Conditions::condition(int32_t i) const
 {
-    if (i < 0 || i >= conditionCount())
-        return nullptr;
-    return m_children[static_cast<size_t>(i)].get();
+    return elementAt(m_children, i);
 }
 
 int32_t Conditions::indexOfCondition(const Condition* condition) const
@@ -188,12 +186,7 @@ int32_t Conditions::indexOfCondition(const Condition* condition) const
 
 int32_t Conditions::indexOfConditionNamed(const char* name) const
 {
-    if (!name)
-        return -1;
-    for (size_t i = 0; i < m_children.size(); ++i)
-        if (std::strcmp(m_children[i]->name(), name) == 0)
-            return static_cast<int32_t>(i);
-    return -1;
+    return indexOfNamed(m_children, name);
 }
 
 // --- Transition ------------------------------------------------------------

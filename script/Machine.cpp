@@ -4,7 +4,7 @@
 
 #include "foundation/TypeTag.h"
 #include "script/Condition.h"
-#include "script/MoveElement.h"
+#include "script/OwnedList.h"
 
 namespace TollbeckScript {
 
@@ -344,9 +344,7 @@ bool Machine::moveState(int32_t from, int32_t to)
 
 State* Machine::state(int32_t i) const
 {
-    if (i < 0 || i >= stateCount())
-        return nullptr;
-    return m_states[static_cast<size_t>(i)].get();
+    return elementAt(m_states, i);
 }
 
 int32_t Machine::indexOfState(const State* state) const
@@ -356,12 +354,7 @@ int32_t Machine::indexOfState(const State* state) const
 
 int32_t Machine::indexOfStateNamed(const char* name) const
 {
-    if (!name)
-        return -1;
-    for (size_t i = 0; i < m_states.size(); ++i)
-        if (std::strcmp(m_states[i]->name(), name) == 0)
-            return static_cast<int32_t>(i);
-    return -1;
+    return indexOfNamed(m_states, name);
 }
 
 bool Machine::holds(const State* state) const

@@ -5,7 +5,7 @@
 #include "foundation/TypeTag.h"
 #include "script/Condition.h"
 #include "script/Machine.h"
-#include "script/MoveElement.h"
+#include "script/OwnedList.h"
 
 namespace TollbeckScript {
 
@@ -126,9 +126,7 @@ bool State::moveTransition(int32_t from, int32_t to)
 
 Transition* State::transition(int32_t i) const
 {
-    if (i < 0 || i >= transitionCount())
-        return nullptr;
-    return m_transitions[static_cast<size_t>(i)].get();
+    return elementAt(m_transitions, i);
 }
 
 int32_t State::indexOfTransition(const Transition* transition) const

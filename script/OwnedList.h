@@ -1,7 +1,8 @@
 #pragma once
-// The one move rule of states, transitions and conditions.
+// Helpers over the owned, ordered lists of machines, states and groups.
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,27 @@ int32_t indexOfPointer(const std::vector<Owned>& elements, const T* p)
         return -1;
     for (size_t i = 0; i < elements.size(); ++i)
         if (elements[i].get() == p)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+// Element i, or null when out of range.
+template <class Owned>
+auto elementAt(const std::vector<Owned>& elements, int32_t i) -> decltype(elements[0].get())
+{
+    if (i < 0 || static_cast<size_t>(i) >= elements.size())
+        return nullptr;
+    return elements[static_cast<size_t>(i)].get();
+}
+
+// Index of the first element whose name() equals `name`, or -1.
+template <class Owned>
+int32_t indexOfNamed(const std::vector<Owned>& elements, const char* name)
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (std::strcmp(elements[i]->name(), name) == 0)
             return static_cast<int32_t>(i);
     return -1;
 }

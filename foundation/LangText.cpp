@@ -1,0 +1,215 @@
+#include "foundation/LangText.h"
+
+#include "foundation/ListTables.h"
+#include "foundation/Properties.h"
+#include "foundation/SBufIO.h"
+#include "foundation/TextEncoding.h"
+
+uint32_t textChangeCounter = 0;
+
+namespace {
+
+struct LanguageState {
+    uint32_t current_code = 0;
+    int32_t current_index = 0;
+    const NameValueTable* table = nullptr;
+    int32_t count = 0;
+    AT_EValues tree;
+};
+
+LanguageState& languageState()
+{
+    static LanguageState state;
+    return state;
+}
+
+char lowerAsciiLetter(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<char>(c - 'A' + 'a');
+    return (c >= 'a' && c <= 'z') ? c : 0;
+}
+
+void makeCurrent(LanguageState& state, int32_t index)
+{
+    state.current_index = index;
+    state.current_code = static_cast<uint32_t>(state.table[index].value);
+    ++textChangeCounter;
+}
+
+} // namespace
+
+const char* normalizeLanguageCode(const char* name)
+{
+    static char buffer[5];
+    buffer[0] = buffer[1] = buffer[2] = buffer[3] = buffer[4] = 0;
+    int filled = 0;
+    for (const char* p = name; p && *p && filled < 2; ++p)
+        if (char letter = lowerAsciiLetter(*p))
+            buffer[filled++] = letter;
+    return buffer;
+}
+
+uint32_t packLanguageCode(const char* name)
+{
+    const char* code = normalizeLanguageCode(name);
+    return (static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16);
+}
+
+const char* languageCodeText(uint32_t code)
+{
+    static char buffer[5];
+    for (int i = 0; i < 4; ++i)
+        buffer[i] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
+    buffer[4] = 0;
+    return buffer;
+}
+
+void setLanguageTable(const NameValueTable* table)
+{
+    if (!table)
+        return;
+    LanguageState& state = languageState();
+    state.table = table;
+    state.count = state.tree.setValues(table);
+    state.current_index = 0;
+    state.current_code = state.count > 0 ? static_cast<uint32_t>(table[0].value) : packLanguageCode("es");
+}
+
+AT_EValues* languagesTree()
+{
+    return &languageState().tree;
+}
+
+uint32_t currentLanguageCode()
+{
+    return languageState().current_code;
+}
+
+uint32_t setCurrentLanguageCode(const char* name)
+{
+    languageState().current_code = packLanguageCode(name);
+    return languageState().current_code;
+}
+
+int32_t selectLanguage(uint32_t code)
+{
+    LanguageState& state = languageState();
+    for (int32_t i = 0; i < state.count; ++i) {
+        if (static_cast<uint32_t>(state.table[i].value) == code) {
+            makeCurrent(state, i);
+            return i;
+        }
+    }
+    return state.count;
+}
+
+void selectLanguageIndex(int32_t index)
+{
+    LanguageState& state = languageState();
+    if (index >= 0 && index < state.count)
+        makeCurrent(state, index);
+}
+
+int32_t currentLanguageIndex()
+{
+    return languageState().current_index;
+}
+
+int32_t languageCount()
+{
+    return languageState().count;
+}
+
+// --- LangText ------------------------------------------------------------------
+
+LangText::LangText() = default;
+
+LangText::LangText(const LangText& other) : m_texts(other.m_texts) {}
+
+LangText& LangText::operator=(const LangText& other)
+{
+    if (this != &other) {
+        m_texts = other.m_texts;
+        m_cached_text.reset();
+    }
+    return *this;
+}
+
+LangText::~LangText() = default;
+
+const char* LangText::utf8() const
+{
+    auto found = m_texts.find(currentLanguageCode());
+    return found == m_texts.end() ? "" : found->second.c_str();
+}
+
+const LangText::Unit* LangText::text()
+{
+    static const Unit empty[1] = {0};
+    const uint32_t code = currentLanguageCode();
+    if (m_cached_code == code && m_cached_text)
+        return m_cached_text.get();
+    if (m_cached_code != code) {
+        m_cached_code = code;
+        m_cached_text.reset();
+    }
+    auto found = m_texts.find(code);
+    if (found == m_texts.end() || found->second.empty())
+        return empty;
+    const std::string& utf8Text = found->second;
+    const int32_t capacity = static_cast<int32_t>(utf8Text.size());
+    m_cached_text.reset(new Unit[static_cast<size_t>(capacity) + 1]);
+    const int32_t units = utf8ToUtf16(utf8Text.c_str(), m_cached_text.get(), capacity);
+    m_cached_text[static_cast<size_t>(units)] = 0;
+    return m_cached_text.get();
+}
+
+void LangText::setText(uint32_t code, const char* text)
+{
+    m_cached_text.reset();
+    if (text && *text)
+        m_texts[code] = text;
+    else
+        m_texts.erase(code);
+    ++textChangeCounter;
+}
+
+void LangText::setCurrentText(const char* text)
+{
+    if (currentLanguageCode() == 0)
+        setCurrentLanguageCode("es");
+    setText(currentLanguageCode(), text);
+}
+
+void LangText::setFromProperty(const Property& node)
+{
+    for (const Property& child : node.children())
+        setText(packLanguageCode(child.name().c_str()), child.value().c_str());
+    ++textChangeCounter;
+}
+
+void LangText::setFromText(const char* propertiesText)
+{
+    Property node;
+    node.readText(propertiesText);
+    setFromProperty(node);
+}
+
+std::unique_ptr<Properties> LangText::toProperties() const
+{
+    auto tree = std::make_unique<Properties>();
+    for (const auto& entry : m_texts)
+        tree->setString(languageCodeText(entry.first), entry.second.c_str());
+    return tree;
+}
+
+const char* LangText::toText() const
+{
+    static SBufIO stream;
+    stream.seek(0, 0);
+    toProperties()->write(stream);
+    stream.write("", 1);
+    return reinterpret_cast<const char*>(stream.data());
+}
