@@ -1,0 +1,238 @@
+#include "foundation/XLogger.h"
+
+#include "foundation/SBufIO.h"
+#include "foundation/XLog2_Impl.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::time_t utc(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
+{
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    date.tm_hour = hour;
+    date.tm_min = minute;
+    date.tm_sec = second;
+    return timegm(&date);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+std::vector<std::string> fileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Lines of every file in the folder, in file-name order, without the thread
+// start and exit lines.
+std::vector<std::string> loggedLines(const std::string& folder)
+{
+    std::vector<std::string> lines;
+    for (const std::string& name : fileNames(folder)) {
+        std::istringstream in(readFile(folder + "/" + name));
+        for (std::string line; std::getline(in, line);)
+            if (line.find("[WTRACE]") == std::string::npos)
+                lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string mirrored(SBufIO& io)
+{
+    return std::string(reinterpret_cast<const char*>(io.data()), static_cast<size_t>(io.size()));
+}
+
+// Log times are read in UTC so dates and file names do not depend on where
+// the tests run.
+class XLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_tz = std::make_unique<ScopedEnv>("TZ", "UTC0");
+        tzset();
+    }
+    void TearDown() override
+    {
+        m_tz.reset();
+        tzset();
+    }
+
+    std::string prefix() const { return folder.path() + "/log-"; }
+    std::string dayFile(const char* date) const { return prefix() + date + ".log"; }
+    void touch(const char* date) const { std::ofstream(dayFile(date)) << "old\n"; }
+
+    TempFolder folder;
+
+private:
+    std::unique_ptr<ScopedEnv> m_tz;
+};
+
+TEST(XLoggerLevelNameTest, FirstKnownBitNamesTheLineElseTheHexWord)
+{
+    struct Case {
+        std::uint32_t level;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0x30002000u, "DEBUG"},   {0x1000u, "TRACE"},       {0x800u | 0x200u, "INFO"},
+        {0x30000400u, "WARNING"}, {0x30000200u, "ERROR"},   {0x100u, "FATAL"},
+        {0x30000002u, "WTRACE"},  {0x2002u, "DEBUG"},       {0x30000001u, "30000001"},
+        {0x30000000u, "30000000"}, {0x80u, "00000080"},
+    };
+    for (const Case& c : cases) {
+        char hex[9];
+        EXPECT_STREQ(XLogger::levelName(c.level, hex), c.name) << std::hex << c.level;
+    }
+}
+
+TEST_F(XLoggerTest, WritesOneLinePerRecordIntoTheDayFile)
+{
+    XLogger logger(prefix().c_str());
+    logger.writeRecord({"boom", 0x30000200u, utc(2026, 3, 21, 13, 5, 9)});
+    logger.writeRecord({"late", 0x30000801u, utc(2026, 3, 21, 23, 59, 59)});
+    logger.writeRecord({"next day", 0x30000001u, utc(2026, 3, 22, 0, 0, 0)});
+
+    EXPECT_EQ(readFile(dayFile("20260321")),
+              "2026-03-21 13:05:09 [ERROR] boom\n"
+              "2026-03-21 23:59:59 [INFO] late\n");
+    EXPECT_EQ(readFile(dayFile("20260322")), "2026-03-22 00:00:00 [30000001] next day\n");
+    EXPECT_EQ(logger.dayFilePath(utc(2026, 12, 1)), dayFile("20261201"));
+}
+
+TEST_F(XLoggerTest, OldDayFilesGoAtTheFirstLineOfEachDay)
+{
+    const char* days[] = {"20260313", "20260314", "20260315", "20260316", "20260317",
+                          "20260318", "20260319", "20260320"};
+    for (const char* day : days)
+        touch(day);
+    XLogger logger(prefix().c_str());
+    logger.m_keep_days = 3;
+
+    logger.writeRecord({"first", 0x30000800u, utc(2026, 3, 21, 8)});
+    std::vector<std::string> expected = {"log-20260313.log", "log-20260319.log",
+                                         "log-20260320.log", "log-20260321.log"};
+    EXPECT_EQ(fileNames(folder.path()), expected);
+
+    // Later lines of the same day delete nothing.
+    touch("20260318");
+    logger.writeRecord({"second", 0x30000800u, utc(2026, 3, 21, 9)});
+    EXPECT_TRUE(exists(dayFile("20260318")));
+
+    // The first line of the next day deletes again, from the 19th back.
+    logger.writeRecord({"third", 0x30000800u, utc(2026, 3, 22, 0, 0, 1)});
+    expected = {"log-20260313.log", "log-20260320.log", "log-20260321.log", "log-20260322.log"};
+    EXPECT_EQ(fileNames(folder.path()), expected);
+}
+
+TEST_F(XLoggerTest, KeepDaysOfOneOrLessDeletesNothing)
+{
+    for (std::int32_t keep : {1, 0, -4}) {
+        SCOPED_TRACE(keep);
+        touch("20260320");
+        touch("20260318");
+        XLogger logger(prefix().c_str());
+        logger.m_keep_days = keep;
+        logger.writeRecord({"x", 0x30000800u, utc(2026, 3, 21)});
+        EXPECT_TRUE(exists(dayFile("20260320")));
+        EXPECT_TRUE(exists(dayFile("20260318")));
+    }
+}
+
+TEST_F(XLoggerTest, MirrorAndConsoleGetTheSameLine)
+{
+    XLogger logger(prefix().c_str());
+    SBufIO mirror;
+    logger.m_to_file = false;
+    logger.m_to_console = true;
+    logger.m_mirror = &mirror;
+    testing::internal::CaptureStdout();
+    logger.writeRecord({"hola", 0x30000800u, utc(2026, 3, 21, 7, 8, 9)});
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(console, "2026-03-21 07:08:09 [INFO] hola\n");
+    EXPECT_EQ(mirrored(mirror), console);
+    EXPECT_TRUE(fileNames(folder.path()).empty());
+}
+
+TEST_F(XLoggerTest, AFileThatCannotBeOpenedLosesOnlyItsLine)
+{
+    XLogger logger((folder.path() + "/missing/log-").c_str());
+    SBufIO mirror;
+    logger.m_mirror = &mirror;
+    logger.writeRecord({"kept", 0x30000200u, utc(2026, 3, 21, 7, 8, 9)});
+    EXPECT_EQ(mirrored(mirror), "2026-03-21 07:08:09 [ERROR] kept\n");
+    EXPECT_TRUE(fileNames(folder.path()).empty());
+}
+
+TEST_F(XLoggerTest, AttachedLoggerWritesEveryLevelUntilDestroyed)
+{
+    auto& log = static_cast<XLog2_Impl&>(globalLog());
+    const std::int32_t sinks_before = log.sinkCount();
+    {
+        XLogger logger(prefix().c_str());
+        logger.attach(false);
+        logger.attach(false);  // the sink is registered once
+        EXPECT_EQ(log.sinkCount(), sinks_before + 1);
+        globalLog().log(LogLevel::Info, "hello %d", 7);
+        globalLog().logText(LogLevel::Debug, "100%");
+        const auto lines = loggedLines(folder.path());
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find(" [INFO] hello 7"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find(" [DEBUG] 100%"), std::string::npos) << lines[1];
+    }
+    EXPECT_EQ(log.sinkCount(), sinks_before);
+    globalLog().logText(LogLevel::Info, "after");
+    EXPECT_EQ(loggedLines(folder.path()).size(), 2u);
+}
+
+TEST_F(XLoggerTest, ThreadedLoggerWritesEveryLinePostedBeforeItsStop)
+{
+    XLogger logger(prefix().c_str());
+    logger.attach(true);
+    ASSERT_TRUE(logger.isRunning());
+    for (int i = 0; i < 3; ++i)
+        globalLog().log(LogLevel::Warning, "queued %d", i);
+    logger.requestStop();
+    logger.join();
+    EXPECT_FALSE(logger.isRunning());
+
+    const auto lines = loggedLines(folder.path());
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(lines[i].find(" [WARNING] queued " + std::to_string(i)), std::string::npos);
+
+    // After the stop lines wait unwritten; the destructor frees them.
+    globalLog().logText(LogLevel::Error, "after the stop");
+    EXPECT_EQ(loggedLines(folder.path()).size(), 3u);
+}
+
+}  // namespace
