@@ -1,0 +1,64 @@
+#include "script/TextChunkProto.h"
+
+#include "bindings/AC_Method_Scalar.h"
+#include "foundation/Properties.h"
+#include "script/Item.h"
+#include "script/TextChunk.h"
+
+namespace TollbeckScript {
+
+namespace {
+
+constexpr uint32_t TEXT_CHUNK_ITEM_FLAGS = 0x15;
+
+TextChunk* textChunkOf(Item& item)
+{
+    return tagCast<TextChunk>(item.object());
+}
+
+} // namespace
+
+TextChunkProto::TextChunkProto(const char* name) : Prototype(name, &Item::defaultPrototype(), 0)
+{
+    addItemFlags(TEXT_CHUNK_ITEM_FLAGS);
+}
+
+const char* TextChunkProto::editorIcon(const Item*) const
+{
+    return ":text";
+}
+
+void TextChunkProto::declareAttributes()
+{
+    static AC_Method_Scalar<&TextChunk::setText, &TextChunk::text> text("Text");
+    static AC_Method_Scalar<&TextChunk::setTextData, &TextChunk::textData> languages("Number");
+    addAttribute("text", &text, ATTR_NOT_SAVED, nullptr);
+    addAttribute("ltext", &languages, 0x2, nullptr);
+}
+
+bool TextChunkProto::create(Item& item)
+{
+    item.attachObject(new TextChunk);
+    return true;
+}
+
+void TextChunkProto::destroy(Item& item)
+{
+    delete item.detachObjects();
+}
+
+std::unique_ptr<Properties> TextChunkProto::exportTexts(Item& item, int32_t flag)
+{
+    TextChunk* chunk = textChunkOf(item);
+    if (flag != 0 || !chunk)
+        return nullptr;
+    return chunk->langText().toProperties();
+}
+
+void TextChunkProto::importTexts(Item& item, int32_t flag, const Property& node)
+{
+    if (TextChunk* chunk = textChunkOf(item); chunk && flag == 0)
+        chunk->langText().setFromProperty(node);
+}
+
+} // namespace TollbeckScript

@@ -1,0 +1,23 @@
+#pragma once
+// Prototype of text-chunk items, whose object holds one text per language.
+
+#include "script/Prototype.h"
+
+namespace TollbeckScript {
+
+// Declares "text" (the current language, not saved) and "ltext" (every
+// language as properties text). Translation export and import work with the
+// flag 0 only.
+class TextChunkProto : public Prototype {
+public:
+    explicit TextChunkProto(const char* name);
+
+    const char* editorIcon(const Item* item) const override;
+    void declareAttributes() override;
+    bool create(Item& item) override;
+    void destroy(Item& item) override;
+    std::unique_ptr<Properties> exportTexts(Item& item, int32_t flag) override;
+    void importTexts(Item& item, int32_t flag, const Property& node) override;
+};
+
+} // namespace TollbeckScript
