@@ -13,6 +13,22 @@ namespace {
 
 constexpr int32_t kGrowthStep = 1024;
 
+// n bytes, or the text's own length for n <= 0.
+int32_t textLength(const char* text, int32_t n)
+{
+    if (n > 0)
+        return n;
+    size_t length = std::strlen(text);
+    return length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
+}
+
+template <class Number> int32_t appendNumber(ByteBuffer& buffer, Number value)
+{
+    char text[16];
+    std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return buffer.append(text, static_cast<int32_t>(r.ptr - text));
+}
+
 } // namespace
 
 ByteBuffer::ByteBuffer(int32_t refCount) : m_ref_count(refCount) {}
@@ -109,11 +125,7 @@ int32_t ByteBuffer::appendText(const char* text, int32_t n)
         ++m_error_count;
         return 0;
     }
-    if (n <= 0) {
-        size_t length = std::strlen(text);
-        n = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
-    }
-    return append(text, n);
+    return append(text, textLength(text, n));
 }
 
 int32_t ByteBuffer::appendDouble(double value)
@@ -123,19 +135,9 @@ int32_t ByteBuffer::appendDouble(double value)
     return append(text, static_cast<int32_t>(r.ptr - text));
 }
 
-int32_t ByteBuffer::appendULong(uint32_t value)
-{
-    char text[16];
-    std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return append(text, static_cast<int32_t>(r.ptr - text));
-}
+int32_t ByteBuffer::appendULong(uint32_t value) { return appendNumber(*this, value); }
 
-int32_t ByteBuffer::appendLong(int32_t value)
-{
-    char text[16];
-    std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return append(text, static_cast<int32_t>(r.ptr - text));
-}
+int32_t ByteBuffer::appendLong(int32_t value) { return appendNumber(*this, value); }
 
 int32_t ByteBuffer::appendFile(const char* path)
 {
@@ -205,10 +207,7 @@ int32_t ByteBuffer::prependText(const char* text, int32_t n)
         ++m_error_count;
         return 0;
     }
-    if (n <= 0) {
-        size_t length = std::strlen(text);
-        n = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
-    }
+    n = textLength(text, n);
     if (n > 0 && insertGap(0, n))
         std::memcpy(m_data, text, static_cast<size_t>(n));
     return 0;
