@@ -6,8 +6,8 @@
 #include "foundation/AbstractTree.h"
 
 // Small read-only tables for list widgets, whose every item is a selectable
-// string (type 16, flags ITEM_SELECTABLE); they answer type id 288. item(i) is
-// defined for i below count(); the text it points to lives in the table.
+// string (type 16, flags ITEM_SELECTABLE); they answer type id 288. item(i)
+// points to text that lives in the table ("" for i out of range).
 class StringItemsTable : public AbstractTree {
 public:
     int32_t typeId() const override;

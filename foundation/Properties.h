@@ -141,6 +141,13 @@ public:
 protected:
     friend class PropertiesParser;
 
+    // indexOf for a name that may hold any byte.
+    int32_t indexOfName(const std::string& name) const;
+    // add(name) without texts, taking the name.
+    Property& addNamed(std::string&& name);
+    // Moves each child into the same-named child here, or appends it.
+    void mergeChildren(std::vector<Property>&& children);
+
     std::vector<Property> m_children;
 };
 
@@ -176,7 +183,9 @@ public:
     void copyFrom(const Property& other);
 
 private:
-    void mergeFrom(const Property& other);
+    friend class Properties;
+
+    void mergeFrom(Property&& other);
 
     std::string m_name;
     std::string m_type;

@@ -10,6 +10,7 @@
 class BasicIO;
 class IODomain;
 class Properties;
+class Property;
 
 // Reads properties text into a Properties tree. One parser reads one input
 // once; it owns the streams of the files it opens itself (the path given to
@@ -32,7 +33,7 @@ public:
         ERROR_INCLUDE = 8,
         // References copied more than the copy limits allow.
         ERROR_COPY_LIMIT = 9,
-        // Blocks nested deeper than MAX_BLOCK_DEPTH.
+        // Blocks nested, or references copied, deeper than MAX_BLOCK_DEPTH.
         ERROR_TOO_DEEP = 10,
     };
 
@@ -104,7 +105,6 @@ public:
 
 private:
     struct Source;
-    enum Token : int32_t;
 
     int32_t readChar();
     int32_t nextToken();
@@ -117,7 +117,7 @@ private:
     bool parseStatements(Properties& parent, Properties& scope, int32_t depth);
     bool setError(int32_t code);
     void warn(const char* what);
-    bool chargeCopy(const Properties& source);
+    bool chargeCopy(const Property& source, int32_t depth);
     void finish();
 
     bool m_throw = true;
@@ -127,6 +127,9 @@ private:
     std::unique_ptr<Source> m_current;
     std::vector<std::unique_ptr<Source>> m_stack;
     std::string m_token;
+    std::string m_name;
+    std::string m_type;
+    std::string m_value;
     size_t m_copy_nodes_left = SIZE_MAX;
     size_t m_copy_bytes_left = SIZE_MAX;
     std::vector<std::string> m_warnings;

@@ -1,0 +1,163 @@
+#include "foundation/FileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool statPath(const char* path, struct ::stat& st)
+{
+    return path && ::stat(path, &st) == 0;
+}
+
+// ASCII only: the match must not depend on the process locale.
+int lowerAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+const char* lastSeparator(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const char* back = std::strrchr(path, '\\');
+    return (back > slash) ? back : slash;
+}
+
+int32_t scanInto(const char* pattern, std::vector<std::string>& names, bool withFolder)
+{
+    if (!pattern)
+        return 0;
+    const char* sep = lastSeparator(pattern);
+    std::string prefix = sep ? std::string(pattern, sep + 1) : std::string();
+    std::string folder = sep ? std::string(pattern, sep) : std::string(".");
+    if (sep && folder.empty())
+        folder = "/";
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    const char* filePattern = sep ? sep + 1 : pattern;
+
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int32_t added = 0;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (!wildcardMatch(name, filePattern))
+            continue;
+        names.push_back(withFolder ? prefix + name : std::string(name));
+        ++added;
+    }
+    ::closedir(dir);
+    // readdir's order is arbitrary; callers show and compare sorted lists.
+    std::sort(names.begin(), names.end());
+    return added;
+}
+
+}  // namespace
+
+uint32_t fileModificationTime(const char* path)
+{
+    struct ::stat st;
+    return statPath(path, st) ? static_cast<uint32_t>(st.st_mtime) : 0;
+}
+
+bool isRegularFile(const char* path)
+{
+    struct ::stat st;
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const char* path)
+{
+    struct ::stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool makeDirectories(const char* path)
+{
+    if (!path || !*path || isDirectory(path))
+        return true;
+    if (!makeParentDirectories(path))
+        return false;
+    // A trailing or doubled separator names a folder that the parents'
+    // creation already made; so does a folder made meanwhile by someone else.
+    return ::mkdir(path, 0777) == 0 || isDirectory(path);
+}
+
+bool makeParentDirectories(const char* path)
+{
+    if (!path)
+        return true;
+    const char* sep = lastSeparator(path);
+    if (!sep)
+        return true;
+    return makeDirectories(std::string(path, sep).c_str());
+}
+
+bool wildcardMatch(const char* name, const char* pattern)
+{
+    if (!name || !pattern)
+        return false;
+    const unsigned char* n = reinterpret_cast<const unsigned char*>(name);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern);
+    // One resume point: where to retry a '*' after a false start.
+    const unsigned char* resumeName = nullptr;
+    const unsigned char* resumeStar = nullptr;
+    for (;;) {
+        bool mismatch = false;
+        if (*n == 0) {
+            if (*p == 0 || (*p == '*' && p[1] == 0))
+                return true;
+            mismatch = true;
+        } else if (*p == '?') {
+            ++n;
+            ++p;
+        } else if (*p == '*') {
+            if (lowerAscii(p[1]) == lowerAscii(*n)) {
+                resumeName = n + 1;
+                resumeStar = p;
+                ++n;
+                p += 2;
+            } else {
+                ++n;
+            }
+        } else if (*p != 0 && lowerAscii(*p) == lowerAscii(*n)) {
+            ++n;
+            ++p;
+        } else {
+            mismatch = true;
+        }
+        if (mismatch) {
+            if (!resumeName)
+                return false;
+            n = resumeName;
+            p = resumeStar;
+            resumeName = nullptr;
+        }
+    }
+}
+
+int32_t scanDirectory(const char* pattern, std::vector<std::string>& names)
+{
+    return scanInto(pattern, names, false);
+}
+
+int32_t scanDirectoryPaths(const char* pattern, std::vector<std::string>& names)
+{
+    return scanInto(pattern, names, true);
+}
+
+bool endsWith(const char* text, const char* suffix)
+{
+    if (!text || !suffix)
+        return false;
+    size_t t = std::strlen(text);
+    size_t s = std::strlen(suffix);
+    return t >= s && std::memcmp(text + t - s, suffix, s) == 0;
+}

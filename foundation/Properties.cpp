@@ -1,0 +1,479 @@
+#include "foundation/Properties.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/BasicIO.h"
+#include "foundation/PropertiesParser.h"
+#include "foundation/SBufIO.h"
+#include "foundation/TextScan.h"
+
+namespace {
+
+const char* orEmpty(const char* text)
+{
+    return text ? text : "";
+}
+
+// Leading blanks, an optional sign, decimal digits; 0 when there is no number.
+int32_t decimalInt(const char* text)
+{
+    return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+}
+
+// A decimal floating-point number after leading blanks, '.' as the point
+// whatever the locale; 0 when the text holds none.
+double decimalDouble(const char* text)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
+           *text == '\v')
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        ++text;
+    }
+    double value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return negative ? -value : value;
+}
+
+int hexDigit(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+const char* skipOpenParen(const char* text)
+{
+    return *text == '(' ? text + 1 : text;
+}
+
+void readIntoTree(Properties& tree, const char* text)
+{
+    SBufIO stream(const_cast<char*>(text), static_cast<int32_t>(std::strlen(text)));
+    PropertiesParser parser(stream, nullptr);
+    parser.parse(tree);
+}
+
+}  // namespace
+
+// --- Properties -------------------------------------------------------------
+
+Properties::Properties() = default;
+
+Properties::Properties(BasicIO* stream, IODomain* domain)
+{
+    if (stream)
+        readStream(*stream, domain);
+}
+
+Properties::Properties(const char* path, IODomain* domain)
+{
+    PropertiesParser parser(path, domain);
+    parser.parse(*this);
+}
+
+Properties::Properties(const Properties& other) = default;
+Properties::Properties(Properties&& other) noexcept = default;
+Properties& Properties::operator=(const Properties& other) = default;
+Properties& Properties::operator=(Properties&& other) noexcept = default;
+Properties::~Properties() = default;
+
+int32_t Properties::typeId() const
+{
+    return 800;
+}
+
+int32_t Properties::count() const
+{
+    return static_cast<int32_t>(m_children.size());
+}
+
+int32_t Properties::itemType(int32_t) const
+{
+    return 800;
+}
+
+AttributeValue Properties::item(int32_t i) const
+{
+    AttributeValue value(VALUE_REF);
+    value.putPointer(child(i));
+    return value;
+}
+
+const char* Properties::itemText(int32_t i) const
+{
+    const Property* c = child(i);
+    return c ? c->value().c_str() : "";
+}
+
+int32_t Properties::forEach(TreeVisitor& visitor)
+{
+    int32_t accepted = 0;
+    for (int32_t i = 0; i < count(); ++i) {
+        if (!visitor.visit(i, 800, item(i)))
+            break;
+        ++accepted;
+    }
+    return accepted;
+}
+
+bool Properties::readStream(BasicIO& stream, IODomain* domain)
+{
+    if (!stream.isOpen())
+        return false;
+    PropertiesParser parser(stream, domain);
+    return parser.parse(*this);
+}
+
+std::unique_ptr<Properties> Properties::fromStream(BasicIO& stream, IODomain* domain)
+{
+    if (!stream.isOpen())
+        return nullptr;
+    PropertiesParser parser(stream, domain);
+    return parser.parse();
+}
+
+std::unique_ptr<Properties> Properties::fromFile(const char* path, IODomain* domain)
+{
+    PropertiesParser parser(path, domain);
+    return parser.parse();
+}
+
+void Properties::readText(const char* text)
+{
+    if (text)
+        readIntoTree(*this, text);
+}
+
+Property* Properties::child(int32_t i)
+{
+    return (i >= 0 && i < count()) ? &m_children[i] : nullptr;
+}
+
+const Property* Properties::child(int32_t i) const
+{
+    return (i >= 0 && i < count()) ? &m_children[i] : nullptr;
+}
+
+const char* Properties::childValue(int32_t i, const char* def) const
+{
+    const Property* c = child(i);
+    return c ? c->value().c_str() : def;
+}
+
+int32_t Properties::childInt(int32_t i, int32_t def) const
+{
+    const Property* c = child(i);
+    return c ? decimalInt(c->value().c_str()) : def;
+}
+
+double Properties::childDouble(int32_t i, double def) const
+{
+    const Property* c = child(i);
+    return c ? decimalDouble(c->value().c_str()) : def;
+}
+
+void Properties::removeAt(int32_t i)
+{
+    if (i >= 0 && i < count())
+        m_children.erase(m_children.begin() + i);
+}
+
+void Properties::clear()
+{
+    m_children.clear();
+}
+
+int32_t Properties::indexOf(const char* name) const
+{
+    if (!name || !*name)
+        return -1;
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (std::strcmp(m_children[i].name().c_str(), name) == 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t Properties::indexOfName(const std::string& name) const
+{
+    if (name.empty())
+        return -1;
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (m_children[i].name() == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+Property* Properties::find(const char* name)
+{
+    return child(indexOf(name));
+}
+
+const Property* Properties::find(const char* name) const
+{
+    return child(indexOf(name));
+}
+
+Property* Properties::findPath(const char* path)
+{
+    return const_cast<Property*>(static_cast<const Properties*>(this)->findPath(path));
+}
+
+const Property* Properties::findPath(const char* path) const
+{
+    if (!path)
+        return nullptr;
+    const Properties* node = this;
+    const Property* found = nullptr;
+    std::string part;
+    for (;;) {
+        const char* colon = std::strchr(path, ':');
+        part.assign(path, colon ? colon : path + std::strlen(path));
+        found = node->child(node->indexOfName(part));
+        if (!found || !colon)
+            return found;
+        node = found;
+        path = colon + 1;
+    }
+}
+
+int32_t Properties::remove(const char* name)
+{
+    int32_t i = indexOf(name);
+    if (i >= 0)
+        m_children.erase(m_children.begin() + i);
+    return i;
+}
+
+Property& Properties::add(const char* name, const char* type, const char* value,
+                          const char* childrenText)
+{
+    int32_t i = indexOf(name);
+    if (i >= 0)
+        return m_children[i];
+    m_children.emplace_back(orEmpty(name), orEmpty(type), orEmpty(value), childrenText);
+    return m_children.back();
+}
+
+Property& Properties::addNamed(std::string&& name)
+{
+    int32_t i = indexOfName(name);
+    if (i >= 0)
+        return m_children[i];
+    m_children.emplace_back(std::move(name), std::string(), std::string());
+    return m_children.back();
+}
+
+void Properties::mergeChildren(std::vector<Property>&& children)
+{
+    for (Property& c : children) {
+        int32_t i = indexOfName(c.name());
+        if (i < 0)
+            m_children.push_back(std::move(c));
+        else
+            m_children[i].mergeFrom(std::move(c));
+    }
+}
+
+void Properties::merge(const Properties& other)
+{
+    // Copied first: other may be this tree or lie inside it, and adding
+    // children here may move it.
+    std::vector<Property> copy(other.m_children);
+    mergeChildren(std::move(copy));
+}
+
+size_t Properties::countDescendants() const
+{
+    size_t n = m_children.size();
+    for (const Property& c : m_children)
+        n += c.countDescendants();
+    return n;
+}
+
+// --- typed access -------------------------------------------------------------
+
+const char* Properties::getString(const char* name, const char* def) const
+{
+    const Property* c = find(name);
+    return c ? c->value().c_str() : def;
+}
+
+int32_t Properties::getInt(const char* name, int32_t def) const
+{
+    const Property* c = find(name);
+    if (!c)
+        return def;
+    const char* cursor = c->value().c_str();
+    int32_t value = 0;
+    parseNumber(&cursor, &value);
+    return value;
+}
+
+uint32_t Properties::getUInt(const char* name, uint32_t def) const
+{
+    return find(name) ? static_cast<uint32_t>(getInt(name, 0)) : def;
+}
+
+double Properties::getDouble(const char* name, double def) const
+{
+    const Property* c = find(name);
+    return c ? decimalDouble(c->value().c_str()) : def;
+}
+
+int64_t Properties::getHex64(const char* name, int64_t def) const
+{
+    const Property* c = find(name);
+    return c ? static_cast<int64_t>(parseHex64(c->value().c_str())) : def;
+}
+
+uint64_t Properties::getUHex64(const char* name, uint64_t def) const
+{
+    const Property* c = find(name);
+    return c ? parseHex64(c->value().c_str()) : def;
+}
+
+std::string Properties::getBinary(const char* name) const
+{
+    std::string bytes;
+    const Property* c = find(name);
+    if (!c)
+        return bytes;
+    const std::string& text = c->value();
+    bytes.reserve((text.size() + 1) / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int high = hexDigit(static_cast<unsigned char>(text[i]));
+        int low = i + 1 < text.size() ? hexDigit(static_cast<unsigned char>(text[i + 1])) : 0;
+        bytes += static_cast<char>(high << 4 | low);
+    }
+    return bytes;
+}
+
+int32_t Properties::getInts(const char* name, int32_t* out, int32_t n) const
+{
+    const Property* c = find(name);
+    const char* cursor = skipOpenParen(c ? c->value().c_str() : "");
+    for (int32_t i = 0; i < n; ++i)
+        parseNumber(&cursor, &out[i]);
+    return n;
+}
+
+int32_t Properties::getDoubles(const char* name, double* out, int32_t n) const
+{
+    const Property* c = find(name);
+    if (!c)
+        return 0;
+    const char* cursor = skipOpenParen(c->value().c_str());
+    int32_t read = 0;
+    while (read < n && parseDouble(&cursor, &out[read]))
+        ++read;
+    return read;
+}
+
+int32_t Properties::getNamedIndices(const char* name, int32_t* out, int32_t n,
+                                    const char* const* names) const
+{
+    const Property* c = find(name);
+    if (!c)
+        return 0;
+    return parseNamedIndices(skipOpenParen(c->value().c_str()), out, n, names);
+}
+
+bool Properties::setString(const char* name, const char* value)
+{
+    add(name).setValue(orEmpty(value));
+    return true;
+}
+
+bool Properties::setInt(const char* name, int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return setString(name, text);
+}
+
+bool Properties::setUInt(const char* name, uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", value);
+    return setString(name, text);
+}
+
+bool Properties::setDouble(const char* name, double value)
+{
+    // The process never changes its locale, so "%g" writes '.' as the point.
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return setString(name, text);
+}
+
+bool Properties::setHex64(const char* name, int64_t value)
+{
+    return setUHex64(name, static_cast<uint64_t>(value));
+}
+
+bool Properties::setUHex64(const char* name, uint64_t value)
+{
+    char text[17];
+    return setString(name, hex64ToText(value, text));
+}
+
+bool Properties::setBinary(const char* name, const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    add(name).setValue(std::move(text));
+    return true;
+}
+
+// --- Property -----------------------------------------------------------------
+
+Property::Property() = default;
+
+Property::Property(const char* name, const char* type, const char* value, const char* childrenText)
+    : m_name(orEmpty(name)), m_type(orEmpty(type)), m_value(orEmpty(value))
+{
+    if (childrenText)
+        readIntoTree(*this, childrenText);
+}
+
+Property::Property(std::string name, std::string type, std::string value) noexcept
+    : m_name(std::move(name)), m_type(std::move(type)), m_value(std::move(value))
+{
+}
+
+Property::Property(const Property& other) = default;
+Property::Property(Property&& other) noexcept = default;
+Property& Property::operator=(const Property& other) = default;
+Property& Property::operator=(Property&& other) noexcept = default;
+Property::~Property() = default;
+
+void Property::copyFrom(const Property& other)
+{
+    // A snapshot first: other may be this node, an ancestor whose copy would
+    // grow while it is read, or a descendant that adding children here moves.
+    Property copy(other);
+    mergeFrom(std::move(copy));
+}
+
+void Property::mergeFrom(Property&& other)
+{
+    m_type = std::move(other.m_type);
+    m_value = std::move(other.m_value);
+    mergeChildren(std::move(other.m_children));
+}

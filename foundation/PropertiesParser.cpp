@@ -1,0 +1,510 @@
+#include "foundation/PropertiesParser.h"
+
+#include <cstdio>
+
+#include "foundation/BasicIO.h"
+#include "foundation/IODomain.h"
+#include "foundation/Properties.h"
+#include "foundation/XLog2.h"
+
+namespace {
+
+// Token codes, as the tokenizer delivers them.
+constexpr int32_t TOKEN_WORD = 257;
+constexpr int32_t TOKEN_EQUALS = 258;
+constexpr int32_t TOKEN_COLON = 259;
+constexpr int32_t TOKEN_OPEN = 260;
+constexpr int32_t TOKEN_REFERENCE = 261;
+constexpr int32_t TOKEN_END_STATEMENT = 262;
+constexpr int32_t TOKEN_END_INPUT = 263;
+constexpr int32_t TOKEN_CLOSE = 264;
+
+constexpr size_t READ_BLOCK = 16384;
+
+// The characters that end an unquoted word, NUL included.
+struct WordEnds {
+    bool is[256] = {};
+    WordEnds()
+    {
+        for (unsigned char c : std::string(" #\t\n\r;{}=:$\"'\\<", 16))
+            is[c] = true;
+        is[0] = true;
+    }
+};
+
+const WordEnds& wordEnds()
+{
+    static const WordEnds table;
+    return table;
+}
+
+struct SubtreeSize {
+    size_t nodes = 0;
+    size_t bytes = 0;
+    int32_t height = 0;
+};
+
+// Nodes, text bytes and levels of a subtree, the node itself included.
+void measure(const Property& node, int32_t level, SubtreeSize& size)
+{
+    ++size.nodes;
+    size.bytes += node.name().size() + node.type().size() + node.value().size();
+    if (level > size.height)
+        size.height = level;
+    for (const Property& c : node.children())
+        measure(c, level + 1, size);
+}
+
+}  // namespace
+
+// One input level: the file or stream being read, with its own line counter,
+// pushed-back character and read-ahead block.
+struct PropertiesParser::Source {
+    std::string name;
+    int32_t line = 1;
+    int32_t pushedBack = -1;
+    BasicIO* stream = nullptr;
+    std::unique_ptr<BasicIO> owned;
+    // The caller's stream: bytes read ahead are given back when parsing ends.
+    bool callers = false;
+    std::unique_ptr<char[]> block;
+    size_t capacity = 0;
+    size_t pos = 0;
+    size_t end = 0;
+
+    void attach(BasicIO* s, size_t blockSize)
+    {
+        stream = s;
+        capacity = blockSize;
+        block.reset(new char[blockSize]);
+    }
+
+    // Reads the next block; false at the end of the stream.
+    bool refill()
+    {
+        if (!stream)
+            return false;
+        int32_t n = stream->read(block.get(), static_cast<int32_t>(capacity));
+        pos = 0;
+        end = n > 0 ? static_cast<size_t>(n) : 0;
+        return end > 0;
+    }
+
+    // The next byte of this level, -1 at its end. Line feeds are counted by
+    // the caller.
+    int32_t next()
+    {
+        if (pos == end && !refill())
+            return -1;
+        return static_cast<unsigned char>(block[pos++]);
+    }
+
+    // Hands back the bytes read ahead of the parse, where the stream can seek.
+    void giveBack()
+    {
+        if (!callers || !stream)
+            return;
+        if (end > pos && stream->seek(-static_cast<int64_t>(end - pos), 1) >= 0)
+            pos = end;
+        if (pushedBack >= 0 && pushedBack < 256)
+            stream->m_pushed_back = pushedBack;
+        pushedBack = -1;
+        callers = false;
+    }
+};
+
+PropertiesParser::Error::Error(int32_t code, int32_t line) : m_code(code), m_line(line)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "Error %d en línea %d: %s", code, line, errorText(code));
+    m_message = text;
+}
+
+const char* PropertiesParser::errorText(int32_t code)
+{
+    static const char* const texts[] = {
+        "No se esperaba =",
+        "No se esperaba :",
+        "No se esperaba $",
+        "Se espera un texto",
+        "Propiedad desconocida",
+        "Se esperaba }",
+        "Sintaxis",
+        "No se pudo abrir include",
+        "Demasiadas referencias",
+        "Demasiados niveles",
+    };
+    if (code < 1 || code > static_cast<int32_t>(sizeof texts / sizeof texts[0]))
+        return "?";
+    return texts[code - 1];
+}
+
+PropertiesParser::PropertiesParser(const char* path, IODomain* domain)
+    : m_domain(domain ? domain : currentIODomain()), m_current(new Source)
+{
+    // The file is the first include level above an empty one; when it cannot
+    // be opened there is nothing to read.
+    if (path)
+        pushInclude(path);
+}
+
+PropertiesParser::PropertiesParser(BasicIO& stream, IODomain* domain)
+    : m_domain(domain ? domain : currentIODomain()), m_current(new Source)
+{
+    // Read ahead in blocks only when the bytes not parsed can be given back.
+    m_current->attach(&stream, stream.tell() >= 0 ? READ_BLOCK : 1);
+    m_current->callers = true;
+    if (stream.m_pushed_back >= 0) {
+        m_current->pushedBack = stream.m_pushed_back;
+        stream.m_pushed_back = -1;
+    }
+}
+
+PropertiesParser::~PropertiesParser()
+{
+    finish();
+}
+
+void PropertiesParser::setCopyLimits(size_t nodes, size_t bytes)
+{
+    m_copy_nodes_left = nodes;
+    m_copy_bytes_left = bytes;
+}
+
+void PropertiesParser::setUntrusted()
+{
+    setIncludesAllowed(false);
+    setCopyLimits(UNTRUSTED_COPY_NODES, UNTRUSTED_COPY_BYTES);
+}
+
+int32_t PropertiesParser::line() const
+{
+    return m_current->line;
+}
+
+void PropertiesParser::pushBack(int32_t c)
+{
+    m_current->pushedBack = c;
+}
+
+void PropertiesParser::finish()
+{
+    if (m_current)
+        m_current->giveBack();
+    for (auto& level : m_stack)
+        level->giveBack();
+}
+
+bool PropertiesParser::parse(Properties& tree)
+{
+    if (!m_current->stream || !m_current->stream->isOpen())
+        return false;
+    struct Finisher {
+        PropertiesParser& parser;
+        ~Finisher() { parser.finish(); }
+    } finisher{*this};
+    if (!parseStatements(tree, tree, 0))
+        return false;
+    if (m_current->pushedBack == TOKEN_CLOSE)
+        warn("'}' sin bloque abierto: se ignora el resto del texto");
+    return true;
+}
+
+std::unique_ptr<Properties> PropertiesParser::parse()
+{
+    auto tree = std::make_unique<Properties>();
+    if (!parse(*tree))
+        return nullptr;
+    return tree;
+}
+
+int32_t PropertiesParser::readChar()
+{
+    Source& source = *m_current;
+    if (source.pushedBack != -1) {
+        int32_t c = source.pushedBack;
+        source.pushedBack = -1;
+        return c;
+    }
+    int32_t c = source.next();
+    if (c >= 0) {
+        if (c == '\n')
+            ++source.line;
+        return c;
+    }
+    if (m_stack.empty())
+        return -1;
+    popInclude();
+    // Ends a statement that the included file left open.
+    if (m_current->stream && m_current->stream->isOpen())
+        return '\n';
+    return -1;
+}
+
+int32_t PropertiesParser::nextToken()
+{
+    m_token.clear();
+    int32_t c;
+    do {
+        c = readChar();
+    } while (c == ' ' || c == '\t');
+    switch (c) {
+    case -1:
+        return TOKEN_END_INPUT;
+    case TOKEN_CLOSE:
+    case '}':
+        return TOKEN_CLOSE;
+    case '\n':
+    case '\r':
+    case ';':
+        return TOKEN_END_STATEMENT;
+    case '=':
+        return TOKEN_EQUALS;
+    case ':':
+        return TOKEN_COLON;
+    case '{':
+        return TOKEN_OPEN;
+    case '$':
+        return TOKEN_REFERENCE;
+    case '#':
+        do {
+            c = readChar();
+        } while (c != -1 && c != '\n' && c != '\r');
+        return TOKEN_END_STATEMENT;
+    case '<':
+        readIncludeName();
+        if (!m_includes_allowed || !pushInclude(m_token)) {
+            setError(ERROR_INCLUDE);
+            return TOKEN_END_INPUT;
+        }
+        return TOKEN_END_STATEMENT;
+    case '"':
+    case '\'':
+        readQuoted(c);
+        return TOKEN_WORD;
+    default:
+        readWord(c);
+        return TOKEN_WORD;
+    }
+}
+
+void PropertiesParser::readIncludeName()
+{
+    for (;;) {
+        int32_t c = readChar();
+        if (c == -1 || c == '>' || c == '\n' || c == '\r')
+            return;
+        m_token += static_cast<char>(c);
+    }
+}
+
+void PropertiesParser::readQuoted(int32_t quote)
+{
+    // From the current file only: a quoted text never runs on into the
+    // includer.
+    Source& source = *m_current;
+    for (;;) {
+        if (source.pos == source.end && !source.refill())
+            break;
+        const char* begin = source.block.get() + source.pos;
+        const char* stop = source.block.get() + source.end;
+        const char* p = begin;
+        while (p < stop && *p != quote && *p != '\\' && *p != '\n')
+            ++p;
+        m_token.append(begin, p);
+        source.pos += static_cast<size_t>(p - begin);
+        if (p == stop)
+            continue;
+        char c = *p;
+        ++source.pos;
+        if (c == quote)
+            return;
+        if (c == '\\') {
+            int32_t escaped = source.next();
+            if (escaped < 0)
+                break;
+            c = static_cast<char>(escaped);
+        }
+        if (c == '\n')
+            ++source.line;
+        m_token += c;
+    }
+    warn("fin del archivo dentro de un texto entre comillas");
+}
+
+void PropertiesParser::readWord(int32_t first)
+{
+    m_token += static_cast<char>(first);
+    // From the current file only; the separator that ends the word is left
+    // unread, to start the next token.
+    Source& source = *m_current;
+    const WordEnds& ends = wordEnds();
+    for (;;) {
+        if (source.pos == source.end && !source.refill())
+            return;
+        const char* begin = source.block.get() + source.pos;
+        const char* stop = source.block.get() + source.end;
+        const char* p = begin;
+        while (p < stop && !ends.is[static_cast<unsigned char>(*p)])
+            ++p;
+        m_token.append(begin, p);
+        source.pos += static_cast<size_t>(p - begin);
+        if (p < stop)
+            return;
+    }
+}
+
+bool PropertiesParser::pushInclude(const std::string& path)
+{
+    if (static_cast<int32_t>(m_stack.size()) >= MAX_INCLUDE_DEPTH)
+        return false;
+    std::unique_ptr<BasicIO> stream = m_domain->openRead(path.c_str());
+    if (!stream || !stream->isOpen())
+        return false;
+    auto level = std::make_unique<Source>();
+    level->name = path;
+    level->owned = std::move(stream);
+    level->attach(level->owned.get(), READ_BLOCK);
+    m_stack.push_back(std::move(m_current));
+    m_current = std::move(level);
+    return true;
+}
+
+void PropertiesParser::popInclude()
+{
+    std::unique_ptr<Source> ended = std::move(m_current);
+    m_current = std::move(m_stack.back());
+    m_stack.pop_back();
+    // Past the end of the outermost file, errors still name its last line.
+    if (!m_current->stream)
+        m_current->line = ended->line;
+}
+
+bool PropertiesParser::setError(int32_t code)
+{
+    m_error = code;
+    if (m_throw)
+        throw Error(code, line());
+    return false;
+}
+
+void PropertiesParser::warn(const char* what)
+{
+    const Source& source = *m_current;
+    char text[256];
+    std::snprintf(text, sizeof text, "Propiedades: %s (%s, línea %d)", what,
+                  source.name.empty() ? "texto" : source.name.c_str(), source.line);
+    globalLog().logText(LogLevel::Warning, text);
+    if (m_warnings.size() < 16)
+        m_warnings.emplace_back(text);
+}
+
+bool PropertiesParser::chargeCopy(const Property& source, int32_t depth)
+{
+    SubtreeSize size;
+    measure(source, 1, size);
+    // A copy placed deep in the tree must not make it deeper than a block
+    // may nest: trees are walked recursively.
+    if (depth + size.height > MAX_BLOCK_DEPTH + 1)
+        return setError(ERROR_TOO_DEEP);
+    if (size.nodes > m_copy_nodes_left || size.bytes > m_copy_bytes_left)
+        return setError(ERROR_COPY_LIMIT);
+    if (m_copy_nodes_left != SIZE_MAX)
+        m_copy_nodes_left -= size.nodes;
+    if (m_copy_bytes_left != SIZE_MAX)
+        m_copy_bytes_left -= size.bytes;
+    return true;
+}
+
+bool PropertiesParser::parseStatements(Properties& parent, Properties& scope, int32_t depth)
+{
+    while (parseStatement(parent, scope, depth)) {
+    }
+    return m_error == 0;
+}
+
+bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int32_t depth)
+{
+    enum Stage { START, NAMED, TYPED };
+    Stage stage = START;
+    // The texts live in members: they are used up before a child block is
+    // parsed, so nested statements may reuse them.
+    m_name.clear();
+    m_type.clear();
+    m_value.clear();
+    int32_t reference = -1;
+    int32_t words = 0;
+    int32_t token;
+    for (;;) {
+        token = nextToken();
+        if (m_error)
+            return false;
+        if (token == TOKEN_WORD) {
+            ++words;
+            m_value.swap(m_token);
+        } else if (token == TOKEN_EQUALS) {
+            if (stage != START)
+                return setError(ERROR_UNEXPECTED_EQUALS);
+            m_name.swap(m_value);
+            m_value.clear();
+            stage = NAMED;
+        } else if (token == TOKEN_COLON) {
+            if (stage == TYPED)
+                return setError(ERROR_UNEXPECTED_COLON);
+            m_type.swap(m_value);
+            m_value.clear();
+            stage = TYPED;
+        } else if (token == TOKEN_REFERENCE) {
+            if (stage == TYPED || !m_value.empty())
+                return setError(ERROR_UNEXPECTED_REFERENCE);
+            int32_t target = nextToken();
+            if (m_error)
+                return false;
+            if (target != TOKEN_WORD)
+                return setError(ERROR_EXPECTED_TEXT);
+            reference = scope.indexOfName(m_token);
+            if (reference < 0)
+                return setError(ERROR_UNKNOWN_PROPERTY);
+            ++words;
+            stage = TYPED;
+        } else if (token == TOKEN_CLOSE) {
+            // Kept for the block that encloses this statement.
+            m_current->pushedBack = TOKEN_CLOSE;
+            break;
+        } else if (token == TOKEN_END_STATEMENT || token == TOKEN_END_INPUT ||
+                   token == TOKEN_OPEN) {
+            break;
+        } else {
+            return setError(ERROR_SYNTAX);
+        }
+    }
+    bool atEnd = token == TOKEN_END_INPUT || token == TOKEN_CLOSE;
+    bool block = token == TOKEN_OPEN;
+    if (words == 0 && !block)
+        return !atEnd;
+
+    Property& node = parent.addNamed(std::move(m_name));
+    if (reference >= 0) {
+        const Property& source = scope.m_children[reference];
+        if (!chargeCopy(source, depth))
+            return false;
+        node.copyFrom(source);
+    } else if (!m_type.empty()) {
+        node.setType(std::move(m_type));
+    }
+    if (!m_value.empty())
+        node.setValue(std::move(m_value));
+
+    if (!block)
+        return !atEnd;
+    if (depth + 1 > MAX_BLOCK_DEPTH)
+        return setError(ERROR_TOO_DEEP);
+    if (!parseStatements(node, scope, depth + 1))
+        return false;
+    int32_t close = nextToken();
+    if (m_error)
+        return false;
+    if (close != TOKEN_CLOSE)
+        return setError(ERROR_EXPECTED_CLOSE);
+    return true;
+}

@@ -1,0 +1,180 @@
+// Properties text output.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "foundation/BasicIO.h"
+#include "foundation/IODomain.h"
+#include "foundation/Properties.h"
+
+namespace {
+
+// Characters that end an unquoted word when read back; NUL is among them so
+// that a text holding one survives a round trip.
+struct SeparatorTable {
+    bool is[256] = {};
+    SeparatorTable()
+    {
+        for (unsigned char c : std::string(" #\t\n\r;{}=:$\"'\\<", 16))
+            is[c] = true;
+        is[0] = true;
+    }
+};
+
+bool needsQuotes(const std::string& text)
+{
+    static const SeparatorTable separators;
+    for (unsigned char c : text)
+        if (separators.is[c])
+            return true;
+    return false;
+}
+
+// Collects text and hands it to the stream in large writes. A stream with an
+// indent gets it one character at a time through putChar, so its spaces
+// still follow every line feed.
+class TextOut {
+public:
+    explicit TextOut(BasicIO& stream) : m_stream(stream) {}
+    ~TextOut() { flush(); }
+
+    void put(char c)
+    {
+        if (m_length == sizeof m_buffer)
+            flush();
+        m_buffer[m_length++] = c;
+    }
+    void put(const char* text, size_t n)
+    {
+        while (n > 0) {
+            if (m_length == sizeof m_buffer)
+                flush();
+            size_t take = std::min(n, sizeof m_buffer - m_length);
+            std::memcpy(m_buffer + m_length, text, take);
+            m_length += take;
+            text += take;
+            n -= take;
+        }
+    }
+    void put(const std::string& text) { put(text.data(), text.size()); }
+    void spaces(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            put(' ');
+    }
+
+    void token(const std::string& text)
+    {
+        if (text.empty())
+            return;
+        if (!needsQuotes(text)) {
+            put(text);
+            return;
+        }
+        put('"');
+        for (char c : text) {
+            if (c == '"' || c == '\\')
+                put('\\');
+            put(c);
+        }
+        put('"');
+    }
+
+    // False once the stream has refused a byte; later text is dropped.
+    bool flush()
+    {
+        size_t length = m_length;
+        m_length = 0;
+        if (m_failed || length == 0)
+            return !m_failed;
+        if (m_stream.m_indent > 0) {
+            for (size_t i = 0; i < length && !m_failed; ++i)
+                m_failed = m_stream.putChar(static_cast<unsigned char>(m_buffer[i])) < 0;
+            return !m_failed;
+        }
+        size_t done = 0;
+        while (done < length) {
+            int32_t n = m_stream.write(m_buffer + done, static_cast<int32_t>(length - done));
+            if (n <= 0) {
+                m_failed = true;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        if (done > 0)
+            m_stream.m_last_char = static_cast<unsigned char>(m_buffer[done - 1]);
+        return !m_failed;
+    }
+
+private:
+    BasicIO& m_stream;
+    char m_buffer[16384];
+    size_t m_length = 0;
+    bool m_failed = false;
+};
+
+void writeChildren(const Properties& tree, TextOut& out, int32_t depth)
+{
+    for (const Property& c : tree.children()) {
+        out.spaces(2 * (depth - 1));
+        if (!c.name().empty()) {
+            out.token(c.name());
+            out.put(" = ", 3);
+        }
+        if (!c.type().empty()) {
+            out.token(c.type());
+            out.put(" : ", 3);
+        }
+        out.token(c.value());
+        if (c.count() > 0) {
+            if (c.name().empty() && c.value().empty())
+                out.put(' ');
+            out.put(" {\n", 3);
+            writeChildren(c, out, depth + 1);
+            // The closing brace stands at the children's indentation.
+            out.spaces(2 * depth);
+            out.put('}');
+        }
+        out.put('\n');
+    }
+}
+
+}  // namespace
+
+void writePropertyToken(const std::string& text, BasicIO& stream)
+{
+    TextOut out(stream);
+    out.token(text);
+}
+
+bool Properties::write(BasicIO& stream) const
+{
+    return writeText(stream, 1) == 0;
+}
+
+int32_t Properties::writeText(BasicIO& stream, int32_t depth) const
+{
+    TextOut out(stream);
+    writeChildren(*this, out, depth);
+    return out.flush() ? 0 : -1;
+}
+
+bool Properties::writeFile(const char* path, IODomain* domain) const
+{
+    if (!path || !*path)
+        return false;
+    IODomain* target = domain ? domain : currentIODomain();
+    // Written beside the file and moved over it only when complete, so that
+    // a full disk or a crash during the save never leaves half a file.
+    std::string temporary = std::string(path) + ".tmp";
+    std::unique_ptr<BasicIO> stream = target->openWrite(temporary.c_str());
+    if (!stream || !stream->isOpen())
+        return false;
+    bool written = write(*stream);
+    stream.reset();
+    if (written && target->replaceFile(temporary.c_str(), path))
+        return true;
+    target->remove(temporary.c_str());
+    return false;
+}
