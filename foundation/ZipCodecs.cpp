@@ -1,0 +1,281 @@
+#include "foundation/ZipCodecs.h"
+
+#include "foundation/XLog2.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The same code 0x300A stands for two faults; the log tells them apart.
+const char* describe(int32_t code) {
+    switch (code) {
+    case ZipError::InnerRead: return "reading the inner stream failed";
+    case ZipError::InnerWrite: return "the inner stream did not take the compressed output";
+    case ZipError::DeflateEnd: return "deflateEnd failed";
+    case ZipError::DeflateInit: return "deflateInit failed";
+    case ZipError::NeedsDictionary: return "the stream needs a preset dictionary";
+    case ZipError::Truncated: return "the input ended before the end of the stream";
+    case ZipError::SizeTooLarge: return "the content size does not fit the header";
+    default: return nullptr;
+    }
+}
+
+void logFailure(const char* who, int32_t code, const char* detail) {
+    const char* text = detail ? detail : describe(code);
+    globalLog().log(LogLevel::Error, "%s: %s (error 0x%X)", who, text ? text : "zlib failed",
+                    static_cast<unsigned>(code));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- IZZipIO
+
+IZZipIO::IZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false) {
+    std::memset(&m_zs, 0, sizeof m_zs);
+    m_zs.next_out = m_out;
+    m_zs.avail_out = kZipBufferSize;
+    if (inflateInit(&m_zs) != Z_OK) {
+        m_input_ended = true;
+        m_stream_ended = true;
+        m_error = ZipError::InflateInit;
+        logFailure("zlib reader", m_error, "inflateInit failed");
+    }
+}
+
+IZZipIO::~IZZipIO() {
+    inflateEnd(&m_zs); // harmless after a failed inflateInit
+}
+
+void IZZipIO::fail(int32_t code) {
+    m_error = code;
+    const char* detail = code == ZipError::InflateBase - Z_DATA_ERROR ? "corrupt data" : nullptr;
+    logFailure("zlib reader", code, detail);
+}
+
+bool IZZipIO::fillInput() {
+    if (m_input_ended)
+        return false;
+    const int32_t got = m_inner ? m_inner->read(m_in, kZipBufferSize) : 0;
+    if (got <= 0) {
+        m_input_ended = true;
+        if (got < 0)
+            fail(ZipError::InnerRead);
+        return false;
+    }
+    m_zs.next_in = m_in;
+    m_zs.avail_in = static_cast<uInt>(got);
+    return true;
+}
+
+int32_t IZZipIO::read(void* buffer, int32_t n) {
+    if (n <= 0 || !buffer)
+        return 0;
+    unsigned char* dst = static_cast<unsigned char*>(buffer);
+    int32_t delivered = 0;
+    while (delivered < n) {
+        const uint32_t produced = kZipBufferSize - m_zs.avail_out;
+        if (m_read_pos < produced) {
+            const uint32_t count =
+                std::min<uint32_t>(produced - m_read_pos, static_cast<uint32_t>(n - delivered));
+            std::memcpy(dst + delivered, m_out + m_read_pos, count);
+            m_read_pos += count;
+            delivered += static_cast<int32_t>(count);
+            continue;
+        }
+        if (m_stream_ended || m_error)
+            break;
+        m_zs.next_out = m_out;
+        m_zs.avail_out = kZipBufferSize;
+        m_read_pos = 0;
+        if (m_zs.avail_in == 0 && !fillInput()) {
+            // An inner stream that held nothing at all is empty content; one
+            // that stops inside the stream has lost data.
+            if (!m_error && m_zs.total_in > 0)
+                fail(ZipError::Truncated);
+            break;
+        }
+        const uInt before = m_zs.avail_in;
+        const int result = inflate(&m_zs, Z_NO_FLUSH);
+        if (result == Z_STREAM_END) {
+            m_stream_ended = true;
+        } else if (result == Z_NEED_DICT) {
+            fail(ZipError::NeedsDictionary);
+        } else if (result == Z_BUF_ERROR) {
+            // No progress although input and room were there: not a stream.
+            if (m_zs.avail_in == before && m_zs.avail_out == kZipBufferSize)
+                fail(ZipError::InflateBase - Z_DATA_ERROR);
+        } else if (result < 0) {
+            fail(ZipError::InflateBase - result);
+        }
+    }
+    return delivered;
+}
+
+int32_t IZZipIO::write(const void*, int32_t) { return 0; }
+
+bool IZZipIO::isOpen() { return m_error == 0; }
+
+uint32_t IZZipIO::totalIn() { return static_cast<uint32_t>(m_zs.total_in); }
+
+uint32_t IZZipIO::totalOut() { return static_cast<uint32_t>(m_zs.total_out); }
+
+// ---------------------------------------------------------------- OZZipIO
+
+OZZipIO::OZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false) {
+    std::memset(&m_zs, 0, sizeof m_zs);
+    m_zs.next_out = m_out;
+    m_zs.avail_out = kZipBufferSize;
+    if (deflateInit(&m_zs, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        m_finished = true;
+        fail(ZipError::DeflateInit);
+    }
+}
+
+OZZipIO::~OZZipIO() { finish(); }
+
+void OZZipIO::fail(int32_t code) {
+    m_error = code;
+    logFailure("zlib writer", code, nullptr);
+}
+
+int32_t OZZipIO::read(void*, int32_t) { return 0; }
+
+bool OZZipIO::flushOutput(bool force) {
+    if (!force && m_zs.avail_out > 0)
+        return true;
+    const int32_t produced = static_cast<int32_t>(kZipBufferSize - m_zs.avail_out);
+    if (produced > 0) {
+        if (!m_inner)
+            return false;
+        const int32_t written = m_inner->write(m_out, produced);
+        if (written != produced || !m_inner->isOpen())
+            return false;
+    }
+    m_zs.next_out = m_out;
+    m_zs.avail_out = kZipBufferSize;
+    return true;
+}
+
+int32_t OZZipIO::write(const void* data, int32_t n) {
+    if (n <= 0 || !data || m_finished || m_error)
+        return 0;
+    const unsigned char* src = static_cast<const unsigned char*>(data);
+    int32_t taken = 0;
+    while (taken < n) {
+        if (m_zs.avail_in == 0) {
+            const int32_t count = std::min(n - taken, kZipBufferSize);
+            std::memcpy(m_in, src + taken, static_cast<size_t>(count));
+            m_zs.next_in = m_in;
+            m_zs.avail_in = static_cast<uInt>(count);
+            taken += count;
+        }
+        const int result = deflate(&m_zs, Z_NO_FLUSH);
+        if (result < 0 && result != Z_BUF_ERROR) {
+            fail(ZipError::DeflateBase - result);
+            return taken;
+        }
+        if (!flushOutput(false)) {
+            fail(ZipError::InnerWrite);
+            return taken;
+        }
+    }
+    return taken;
+}
+
+void OZZipIO::finish() {
+    if (m_finished)
+        return;
+    while (!m_error) {
+        const int result = deflate(&m_zs, Z_FINISH);
+        if (result < 0 && result != Z_BUF_ERROR) {
+            fail(ZipError::FinishBase - result);
+            break;
+        }
+        if (!flushOutput(true)) {
+            fail(ZipError::InnerWrite);
+            break;
+        }
+        if (result == Z_STREAM_END)
+            break;
+    }
+    if (deflateEnd(&m_zs) != Z_OK && !m_error)
+        fail(ZipError::DeflateEnd);
+    m_finished = true;
+}
+
+bool OZZipIO::isOpen() { return m_error == 0; }
+
+uint32_t OZZipIO::totalIn() { return static_cast<uint32_t>(m_zs.total_in); }
+
+uint32_t OZZipIO::totalOut() { return static_cast<uint32_t>(m_zs.total_out); }
+
+// ---------------------------------------------------------------- 'r' streams
+
+namespace {
+
+constexpr int kSizeOffset = 4;
+constexpr int kPresenceOffset = 8;
+
+} // namespace
+
+IRZipIO::IRZipIO(BasicIO* inner) : IZZipIO(inner, 0) {
+    unsigned char header[kRZipHeaderSize];
+    if (IZZipIO::read(header, kRZipHeaderSize) < kRZipHeaderSize)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        if (header[kPresenceOffset] & (1u << k))
+            m_content_size |= static_cast<uint32_t>(header[kSizeOffset + k]) << (8 * k);
+    }
+}
+
+int64_t IRZipIO::size() { return m_content_size; }
+
+ORZipIO::ORZipIO(BasicIO* inner, uint64_t contentSize) : OZZipIO(inner, contentSize) {
+    unsigned char header[kRZipHeaderSize] = {'R', 'Z', 0, 0};
+    const uint32_t size = static_cast<uint32_t>(contentSize);
+    for (int k = 0; k < 4; ++k)
+        header[kSizeOffset + k] = static_cast<unsigned char>(size >> (8 * k));
+    header[kPresenceOffset] = 0x0F;
+    if (contentSize > 0xFFFFFFFFull)
+        fail(ZipError::SizeTooLarge);
+    else
+        OZZipIO::write(header, kRZipHeaderSize);
+}
+
+// ---------------------------------------------------------------- factories
+
+ZZCodecFactory::ZZCodecFactory() : CodecFactory('z') {}
+
+CodecIO* ZZCodecFactory::newEncoder(BasicIO* out, uint64_t size, bool owns) {
+    CodecIO* stream = new OZZipIO(out, size);
+    stream->setOwnsInner(owns);
+    return stream;
+}
+
+CodecIO* ZZCodecFactory::newDecoder(BasicIO* in, uint64_t size, bool owns) {
+    CodecIO* stream = new IZZipIO(in, size);
+    stream->setOwnsInner(owns);
+    return stream;
+}
+
+RZCodecFactory::RZCodecFactory() : CodecFactory('r') {}
+
+CodecIO* RZCodecFactory::newEncoder(BasicIO* out, uint64_t size, bool owns) {
+    CodecIO* stream = new ORZipIO(out, size);
+    stream->setOwnsInner(owns);
+    return stream;
+}
+
+CodecIO* RZCodecFactory::newDecoder(BasicIO* in, uint64_t, bool owns) {
+    CodecIO* stream = new IRZipIO(in);
+    stream->setOwnsInner(owns);
+    return stream;
+}
+
+void registerZipCodecs() {
+    if (!CodecFactory::find('z'))
+        new ZZCodecFactory;
+    if (!CodecFactory::find('r'))
+        new RZCodecFactory;
+}

@@ -1,0 +1,295 @@
+#include "foundation/SBufIO.h"
+#include "foundation/ZipCodecs.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Text-like bytes that deflate well but not trivially.
+std::string sampleBytes(size_t n, uint32_t seed = 1) {
+    static const char* const words[] = {"vorla ", "salta ", "muelle ", "agua ", "portal ", "\n"};
+    std::string out;
+    uint32_t state = seed;
+    while (out.size() < n) {
+        state = state * 1103515245u + 12345u;
+        if ((state >> 16) % 5 == 0)
+            out.push_back(static_cast<char>(state >> 24));
+        else
+            out += words[(state >> 16) % 6];
+    }
+    out.resize(n);
+    return out;
+}
+
+// Deflated by zlib itself, so the readers are checked against an
+// independent writer.
+std::string zlibCompress(const std::string& plain) {
+    uLongf size = compressBound(plain.size());
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(plain.data()),
+             plain.size());
+    out.resize(size);
+    return out;
+}
+
+std::string encodeZ(const std::string& plain) {
+    SBufIO sink;
+    {
+        OZZipIO writer(&sink, 0);
+        EXPECT_EQ(writer.write(plain.data(), static_cast<int32_t>(plain.size())),
+                  static_cast<int32_t>(plain.size()));
+        writer.finish();
+        EXPECT_TRUE(writer.isOpen());
+    }
+    return std::string(reinterpret_cast<const char*>(sink.data()), static_cast<size_t>(sink.size()));
+}
+
+// Reads a stream to its end in pieces of the given size.
+std::string drain(BasicIO& in, int32_t piece = 4096) {
+    std::string out;
+    std::vector<char> buffer(static_cast<size_t>(piece));
+    for (;;) {
+        const int32_t got = in.read(buffer.data(), piece);
+        if (got <= 0)
+            break;
+        out.append(buffer.data(), static_cast<size_t>(got));
+    }
+    return out;
+}
+
+class CodecStreams : public ::testing::Test {
+protected:
+    void SetUp() override { registerZipCodecs(); }
+};
+
+// A factory that exists only for one test's scope.
+class ScopedFactory : public CodecFactory {
+public:
+    explicit ScopedFactory(char id) : CodecFactory(id) {}
+    CodecIO* newEncoder(BasicIO* out, uint64_t size, bool owns) override { return nullptr; }
+    CodecIO* newDecoder(BasicIO* in, uint64_t size, bool owns) override { return nullptr; }
+};
+
+} // namespace
+
+TEST_F(CodecStreams, RegistryListsIdsInSignedOrderAndFindsOnlyRegisteredOnes) {
+    EXPECT_STREQ(CodecFactory::idList(), "rz");
+    EXPECT_EQ(CodecFactory::find(0), nullptr);
+    EXPECT_EQ(CodecFactory::find('q'), nullptr);
+    ASSERT_NE(CodecFactory::find('z'), nullptr);
+    EXPECT_EQ(CodecFactory::find('z')->id(), 'z');
+    {
+        ScopedFactory high(static_cast<char>(0x90)); // a negative signed byte sorts first
+        EXPECT_STREQ(CodecFactory::idList(), "\x90rz");
+        EXPECT_EQ(CodecFactory::find(0x90), &high);
+    }
+    // A destroyed factory is no longer reachable.
+    EXPECT_STREQ(CodecFactory::idList(), "rz");
+    EXPECT_EQ(CodecFactory::find(0x90), nullptr);
+}
+
+TEST_F(CodecStreams, WrapDecodersFollowsTheCodecWord) {
+    struct Case {
+        CodecWord word;
+        bool wrapped;
+    };
+    const Case cases[] = {
+        {0x7A, true},            // 'z'
+        {0x717A, true},          // 'z' then the unregistered 'q', skipped
+        {0x7100, false},         // only an unregistered id
+        {0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        BasicIO* inner = new SBufIO;
+        std::unique_ptr<BasicIO> stream(CodecFactory::wrapDecoders(inner, c.word, 7));
+        if (!c.wrapped) {
+            EXPECT_EQ(stream.get(), inner);
+            continue;
+        }
+        auto* reader = dynamic_cast<IZZipIO*>(stream.get());
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->inner(), inner);
+        EXPECT_TRUE(reader->ownsInner());
+        EXPECT_EQ(reader->size(), 7);
+    }
+}
+
+TEST_F(CodecStreams, EncoderChainReadsBackThroughDecoderChainOfTheSameWord) {
+    const std::string plain = sampleBytes(50000);
+    const CodecWord word = 'z' | ('r' << 8);
+    auto* sink = new SBufIO;
+    std::string stored;
+    {
+        std::unique_ptr<BasicIO> chain(CodecFactory::wrapEncoders(sink, word, plain.size()));
+        ASSERT_EQ(chain->write(plain.data(), static_cast<int32_t>(plain.size())),
+                  static_cast<int32_t>(plain.size()));
+        // Deleting the chain finishes every encoder before the one it wraps;
+        // take a copy of the output first.
+        auto* outer = static_cast<CodecIO*>(chain.get());
+        outer->finish();
+        static_cast<CodecIO*>(outer->inner())->finish();
+        stored.assign(reinterpret_cast<const char*>(sink->data()), static_cast<size_t>(sink->size()));
+    }
+    auto* source = new SBufIO(&stored[0], static_cast<int32_t>(stored.size()));
+    std::unique_ptr<BasicIO> decoded(CodecFactory::wrapDecoders(source, word, plain.size()));
+    EXPECT_EQ(decoded->size(), static_cast<int64_t>(plain.size()));
+    EXPECT_EQ(drain(*decoded), plain);
+}
+
+TEST_F(CodecStreams, ZStreamRoundTripsInAnyPieceSize) {
+    const std::string plain = sampleBytes(100000);
+    SBufIO sink;
+    OZZipIO writer(&sink, 0);
+    ASSERT_EQ(writer.write(plain.data(), 100000), 100000);
+    writer.finish();
+    EXPECT_EQ(writer.totalIn(), 100000u);
+    EXPECT_EQ(writer.totalOut(), static_cast<uint32_t>(sink.size()));
+    const int64_t finishedSize = sink.size();
+    writer.finish(); // a second finish adds nothing
+    EXPECT_EQ(sink.size(), finishedSize);
+    EXPECT_EQ(writer.write("x", 1), 0);
+
+    for (int32_t piece : {1, 7, 4096, 32768, 40000, 200000}) {
+        SCOPED_TRACE(piece);
+        SBufIO source(sink.data(), static_cast<int32_t>(sink.size()));
+        IZZipIO reader(&source, 0);
+        EXPECT_EQ(drain(reader, piece), plain);
+        EXPECT_TRUE(reader.isOpen());
+        EXPECT_EQ(reader.totalOut(), 100000u);
+        EXPECT_EQ(reader.read(&piece, 1), 0);
+    }
+}
+
+TEST_F(CodecStreams, ZReaderDecodesWhatZlibWrote) {
+    const std::string plain = sampleBytes(70000, 7);
+    std::string packed = zlibCompress(plain);
+    SBufIO source(&packed[0], static_cast<int32_t>(packed.size()));
+    IZZipIO reader(&source, 70000);
+    EXPECT_EQ(reader.size(), 70000);
+    EXPECT_EQ(drain(reader), plain);
+}
+
+TEST_F(CodecStreams, ZReaderFaults) {
+    const std::string plain = sampleBytes(100000, 3);
+    const std::string whole = encodeZ(plain);
+    struct Case {
+        const char* name;
+        std::string input;
+        int32_t error;
+        bool someOutput;
+    };
+    const Case cases[] = {
+        {"empty input is empty content", "", 0, false},
+        {"cut in the middle", whole.substr(0, whole.size() / 2), ZipError::Truncated, true},
+        {"cut before the trailer", whole.substr(0, whole.size() - 2), ZipError::Truncated, true},
+        {"not a zlib stream", "this is plain text, not a zlib stream", 0x300A, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input = c.input;
+        SBufIO source(input.empty() ? nullptr : &input[0], static_cast<int32_t>(input.size()));
+        IZZipIO reader(&source, 0);
+        const std::string got = drain(reader, 1000);
+        EXPECT_EQ(reader.error(), c.error);
+        EXPECT_EQ(reader.isOpen(), c.error == 0);
+        EXPECT_EQ(!got.empty(), c.someOutput);
+        EXPECT_EQ(got, plain.substr(0, got.size())); // what came is correct
+        char byte;
+        EXPECT_EQ(reader.read(&byte, 1), 0);
+    }
+}
+
+TEST_F(CodecStreams, ZReaderRefusesAStreamThatNeedsADictionary) {
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
+    const char dictionary[] = "vorla salta";
+    deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>(dictionary), sizeof dictionary - 1);
+    std::string plain = "vorla salta vorla salta";
+    unsigned char out[256];
+    zs.next_in = reinterpret_cast<Bytef*>(&plain[0]);
+    zs.avail_in = static_cast<uInt>(plain.size());
+    zs.next_out = out;
+    zs.avail_out = sizeof out;
+    ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    const int32_t length = static_cast<int32_t>(sizeof out - zs.avail_out);
+    deflateEnd(&zs);
+
+    SBufIO source(out, length);
+    IZZipIO reader(&source, 0);
+    EXPECT_EQ(drain(reader), "");
+    EXPECT_EQ(reader.error(), ZipError::NeedsDictionary);
+}
+
+TEST_F(CodecStreams, ZWriterReportsAShortInnerWrite) {
+    const std::string plain = sampleBytes(200000, 5);
+    char room[100];
+    SBufIO small(room, sizeof room); // takes 100 bytes, then nothing
+    OZZipIO writer(&small, 0);
+    writer.write(plain.data(), static_cast<int32_t>(plain.size()));
+    writer.finish();
+    EXPECT_EQ(writer.error(), ZipError::InnerWrite);
+    EXPECT_FALSE(writer.isOpen());
+}
+
+TEST_F(CodecStreams, RHeaderSizeCountsOnlyPresentBytes) {
+    struct Case {
+        unsigned char presence;
+        unsigned char size[4];
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {0x0F, {0x10, 0x00, 0x00, 0x00}, 16},
+        {0x01, {0x10, 0x27, 0x00, 0x00}, 16},
+        {0x03, {0x10, 0x27, 0x00, 0x00}, 10000},
+        {0xF0, {0x10, 0x27, 0x00, 0x00}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.presence));
+        std::string inflated(16, '\0');
+        std::memcpy(&inflated[4], c.size, 4);
+        inflated[8] = static_cast<char>(c.presence);
+        inflated += "content";
+        std::string packed = zlibCompress(inflated);
+        auto* source = new SBufIO(&packed[0], static_cast<int32_t>(packed.size()));
+        std::unique_ptr<BasicIO> reader(CodecFactory::find('r')->newDecoder(source, 99, true));
+        EXPECT_EQ(reader->size(), c.expected);
+        EXPECT_EQ(drain(*reader), "content");
+    }
+}
+
+TEST_F(CodecStreams, RStreamRoundTripsWithItsSize) {
+    const std::string plain = sampleBytes(100000, 9);
+    SBufIO sink;
+    {
+        std::unique_ptr<CodecIO> writer(CodecFactory::find('r')->newEncoder(&sink, plain.size(), false));
+        ASSERT_EQ(writer->write(plain.data(), 100000), 100000);
+    }
+    // The header is what zlib alone sees in front of the content.
+    std::string inflated(16 + plain.size(), '\0');
+    uLongf inflatedSize = inflated.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&inflated[0]), &inflatedSize, sink.data(),
+                         static_cast<uLong>(sink.size())),
+              Z_OK);
+    EXPECT_EQ(inflated.substr(16), plain);
+    EXPECT_EQ(static_cast<unsigned char>(inflated[8]) & 0x0F, 0x0F);
+
+    SBufIO source(sink.data(), static_cast<int32_t>(sink.size()));
+    IRZipIO reader(&source);
+    EXPECT_EQ(reader.size(), 100000);
+    EXPECT_EQ(drain(reader), plain);
+}
+
+TEST_F(CodecStreams, RReaderOfAShortStreamHasSizeZero) {
+    std::string packed = zlibCompress("short");
+    SBufIO source(&packed[0], static_cast<int32_t>(packed.size()));
+    IRZipIO reader(&source);
+    EXPECT_EQ(reader.size(), 0);
+    EXPECT_EQ(drain(reader), "");
+}
