@@ -27,8 +27,8 @@ public:
 
     // Becomes the logger that sink() forwards to. prefix may be null (empty).
     explicit XLogger(const char* prefix = nullptr);
-    // Stops a running logger thread, drops unwritten lines and removes the
-    // sink this logger registered.
+    // Removes the sink this logger registered, lets a running logger thread
+    // write what is queued and end, and frees lines queued after a stop.
     ~XLogger() override;
 
     // Path prefix of the day files; null gives the empty text. Set it before
@@ -55,7 +55,10 @@ public:
     // whole word in eight hexadecimal digits (written into hex).
     static const char* levelName(std::uint32_t level, char (&hex)[9]);
 
+    // The logger thread: writes queued lines until the stop request's marker.
     void run() override;
+    // Threaded only: the thread ends after the lines queued so far; lines
+    // posted later wait unwritten.
     void requestStop() override;
 
     bool m_to_file = true;
