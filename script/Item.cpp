@@ -471,10 +471,14 @@ bool Item::resolveAttribute(std::string_view text, void* context)
     size_t hash = attribute.find('#');
     if (hash == std::string_view::npos)
         return false;
+    // An attribute of that name but another type keeps the name.
+    std::string name(attribute.substr(0, hash));
+    if (start->findAttribute(name.c_str()) != -1)
+        return false;
     AttributeController* controller = findNamedController(std::string(attribute.substr(hash + 1)).c_str());
     if (!controller)
         return false;
-    return start->addAttribute(std::string(attribute.substr(0, hash)).c_str(), controller, 0, context) != -1;
+    return start->addAttribute(name.c_str(), controller, 0, context) != -1;
 }
 
 bool Item::findAttributePath(std::string_view text, Item** outItem, int32_t* outIndex) const

@@ -158,8 +158,9 @@ public:
     // Follows whole child names; the part after '@' is ignored; never creates.
     Item* findPath(std::string_view path) const;
     // "path@attr" (missing levels created) or "attr": true when the attribute
-    // exists. "attr#Key" declares attr with the named controller registered
-    // under Key when the item has no such attribute, with `context`.
+    // exists. "attr#Type" also declares attr, with `context`, through the
+    // named controller registered under Type when the item has no attribute
+    // of that name; true once it exists with that type.
     bool resolveAttribute(std::string_view text, void* context);
     // "path@attr" without creating; stores the item and the index when asked.
     bool findAttributePath(std::string_view text, Item** outItem, int32_t* outIndex) const;
