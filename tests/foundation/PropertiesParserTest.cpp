@@ -1,0 +1,353 @@
+#include "foundation/PropertiesParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "PropertiesDump.h"
+#include "foundation/FileDiskIO.h"
+#include "foundation/IODomain.h"
+#include "foundation/Properties.h"
+#include "foundation/SBufIO.h"
+
+namespace {
+
+// Files held in memory, read-only.
+class MapDomain : public IODomain {
+public:
+    std::map<std::string, std::string> files;
+    int opened = 0;
+
+    std::unique_ptr<BasicIO> openRead(const char* path) override
+    {
+        auto it = files.find(path);
+        if (it == files.end())
+            return nullptr;
+        ++opened;
+        return std::make_unique<SBufIO>(const_cast<char*>(it->second.data()),
+                                        static_cast<int32_t>(it->second.size()));
+    }
+    std::unique_ptr<BasicIO> openWrite(const char*) override { return nullptr; }
+    bool remove(const char*) override { return false; }
+    bool makeDirectory(const char*) override { return false; }
+    bool exists(const char* path, uint32_t) override { return files.count(path) != 0; }
+    uint32_t fileSize(const char*) override { return 0; }
+    uint32_t stat(const char*, uint32_t*) override { return 0; }
+    int32_t list(const char*, const char*, std::vector<std::string>&, bool, bool) override
+    {
+        return 0;
+    }
+    bool mount(const char*, const char*, uint32_t) override { return false; }
+    bool preload(const char*, bool) override { return false; }
+    const char* fullPath(const char* path) override { return path; }
+};
+
+struct Outcome {
+    bool ok;
+    std::string tree;
+    int32_t code;
+    int32_t line;
+    size_t warnings;
+};
+
+Outcome parseText(const std::string& text, IODomain* domain = nullptr, bool untrusted = false)
+{
+    SBufIO stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
+    PropertiesParser parser(stream, domain);
+    parser.setThrowOnError(false);
+    if (untrusted)
+        parser.setUntrusted();
+    Properties tree;
+    bool ok = parser.parse(tree);
+    return {ok, dumpTree(tree), parser.errorCode(), parser.line(), parser.warnings().size()};
+}
+
+std::string repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+TEST(PropertiesParser, TextsAndTheTreesTheyGive)
+{
+    struct Case {
+        const char* text;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"a = 1; b = 2", "a=1;b=2"},
+        {"a = 1 # note\nb = 2", "a=1;b=2"},
+        {"a = 1\r\nb = 2\r\n", "a=1;b=2"},
+        {"name = hello world", "name=world"},
+        {"name = \"hello world\"", "name=hello world"},
+        {"name = 'say \"hi\"; # not a comment'", "name=say \"hi\"; # not a comment"},
+        {"q = \"a\\\"b\"", "q=a\"b"},
+        {"q = \"a\\nb\"", "q=anb"},
+        {"q = 'a\\\\b'", "q=a\\b"},
+        {"q = \"\"", "q="},
+        {"q = 'two\nlines'", "q=two\nlines"},
+        {"x = a\\b", "x=\\b"},  // a backslash ends a word and starts the next
+        {"a=x>y", "a=x>y"},
+        {"color : red", "=color:red"},
+        {"name { x = 1 }", "=name{x=1}"},
+        {"{ x = 1 }", "={x=1}"},
+        {" = { x = 1 }", "={x=1}"},
+        {"a = 1\na = int :", "a=int:1"},
+        {"a : int", "=a:int"},  // the word before ':' is the type
+        {"a = 1\na = { y = 2 }", "a=1{y=2}"},
+        {"a = 1 {} b = 2", "a=1;b=2"},
+        {"a = 1 { b = 2 } c", "a=1{b=2};=c"},
+        {"v1\nv2\nv1", "=v1;=v2;=v1"},
+        {"base = 1 { x = 2 }\ncopy = $base 5", "base=1{x=2};copy=5{x=2}"},
+        {"t = color : red { z = 1 }\nu = $t", "t=color:red{z=1};u=color:red{z=1}"},
+        {"a = 1\n$a", "a=1;=1"},
+        // A reference into the node that holds it copies the node as it was.
+        {"a = 1 { b = $a }", "a=1{b=1{b=}}"},
+        {"a = 1 { x = 2 }\na = $a", "a=1{x=2}"},
+        // A top-level '}' ends the text.
+        {"a = 1 }\nb = 2", "a=1"},
+        // The end of the input ends a quoted text.
+        {"a = \"open", "a=open"},
+        {"a = \"open\\", "a=open"},
+        {"", ""},
+        {"  \t\n# only a comment\n;;\n", ""},
+        {"# no line feed", ""},
+    };
+    for (const Case& c : cases) {
+        Outcome o = parseText(c.text);
+        EXPECT_TRUE(o.ok) << c.text;
+        EXPECT_EQ(c.tree, o.tree) << c.text;
+    }
+}
+
+TEST(PropertiesParser, ErrorsWithTheirLines)
+{
+    struct Case {
+        const char* text;
+        int32_t code;
+        int32_t line;
+        const char* treeBefore;  // what was parsed before the error
+    };
+    const Case cases[] = {
+        {"# comment\nx = 1\na = b = c", 1, 3, "x=1"},
+        {"a = b = c", 1, 1, ""},
+        {"a : b = c", 1, 1, ""},
+        {"a : b : c", 2, 1, ""},
+        {"base = 1\ntype : $base", 3, 2, "base=1"},
+        {"base = 1\nx = 1 $base", 3, 2, "base=1"},
+        {"a = $", 4, 1, ""},
+        {"a = $ = b", 4, 1, ""},
+        {"a = { b = 1 }\nc = $b", 5, 2, "a={b=1}"},
+        {"c = $later\nlater = 1", 5, 1, ""},
+        {"a = $missing", 5, 1, ""},
+        {"a = 1\nb = 'x\ny' {\nc = 2", 6, 4, "a=1;b=x\ny{c=2}"},
+        {"a {", 6, 1, "=a"},
+        {"q = 'a\nb'\nz = = 1", 1, 3, "q=a\nb"},
+        {"<missing.txt>", 8, 1, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome o = parseText(c.text);
+        EXPECT_FALSE(o.ok) << c.text;
+        EXPECT_EQ(c.code, o.code) << c.text;
+        EXPECT_EQ(c.line, o.line) << c.text;
+        EXPECT_EQ(c.treeBefore, o.tree) << c.text;
+    }
+}
+
+TEST(PropertiesParser, ThrowsByDefaultWithTheSpanishMessage)
+{
+    std::string text = "a = {\nb = 1";
+    SBufIO stream(text.data(), static_cast<int32_t>(text.size()));
+    Properties tree;
+    try {
+        tree.readStream(stream);
+        FAIL() << "no error";
+    } catch (const PropertiesParser::Error& e) {
+        EXPECT_STREQ("Error 6 en línea 2: Se esperaba }", e.what());
+        EXPECT_EQ(6, e.code());
+        EXPECT_EQ(2, e.line());
+    }
+    EXPECT_EQ("a={b=1}", dumpTree(tree));  // kept what was read
+
+    EXPECT_THROW(Properties().readText("a = b = c"), PropertiesParser::Error);
+    EXPECT_THROW(Property("n", "", "", "x : y : z"), PropertiesParser::Error);
+    EXPECT_STREQ("?", PropertiesParser::errorText(0));
+    EXPECT_STREQ("Sintaxis", PropertiesParser::errorText(7));
+    EXPECT_STREQ("No se pudo abrir include", PropertiesParser::errorText(8));
+    EXPECT_STREQ("Error 99 en línea 4: ?", PropertiesParser::Error(99, 4).what());
+}
+
+TEST(PropertiesParser, WarnsAboutAStrayBraceAndAnOpenQuote)
+{
+    EXPECT_EQ(1u, parseText("a = 1 }\nb = 2").warnings);
+    EXPECT_EQ(1u, parseText("a = 'open").warnings);
+    EXPECT_EQ(0u, parseText("a = { b = 1 }\nc = 'closed'").warnings);
+}
+
+TEST(PropertiesParser, LeavesTheCallersStreamAfterTheLastByteRead)
+{
+    std::string text = "a = 1 }rest";
+    SBufIO stream(text.data(), static_cast<int32_t>(text.size()));
+    Properties tree;
+    EXPECT_TRUE(tree.readStream(stream));
+    EXPECT_EQ(7, stream.tell());
+
+    // A character the caller pushed back is read first.
+    std::string rest = " = 1";
+    SBufIO pushed(rest.data(), static_cast<int32_t>(rest.size()));
+    pushed.m_pushed_back = 'x';
+    Properties fromPushed;
+    fromPushed.readStream(pushed);
+    EXPECT_EQ("x=1", dumpTree(fromPushed));
+}
+
+TEST(PropertiesParser, IncludesReadInPlace)
+{
+    MapDomain domain;
+    domain.files["inc"] = "x = 1";
+    domain.files["open"] = "x =";
+    domain.files["block"] = "b = {";
+    domain.files["quote"] = "q = 'abc";
+    domain.files["bad"] = "\n\na = = 1";
+    domain.files["dir/nested"] = "n = 1";
+
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* tree;
+        int32_t code;
+        int32_t line;
+    };
+    const Case cases[] = {
+        {"a = 0\n<inc>\ny = 2", true, "a=0;x=1;y=2", 0, 0},
+        {"<inc>y = 2", true, "x=1;y=2", 0, 0},
+        {"<inc", true, "x=1", 0, 0},
+        {"<inc\nz = 3", true, "x=1;z=3", 0, 0},
+        {"<dir/nested>", true, "n=1", 0, 0},
+        // A statement left open by the file ends with it.
+        {"<open> 5", true, "x=;=5", 0, 0},
+        // A block opened there is closed here.
+        {"<block>\ny = 1 }", true, "b={y=1}", 0, 0},
+        // A quoted text ends with its file.
+        {"<quote>def", true, "q=abc;=def", 0, 0},
+        // Errors name the line of the file being read.
+        {"a = 1\n\n\n<bad>", false, "a=1", 1, 3},
+        {"a = 1\n<none>", false, "a=1", 8, 2},
+    };
+    for (const Case& c : cases) {
+        Outcome o = parseText(c.text, &domain);
+        EXPECT_EQ(c.ok, o.ok) << c.text;
+        EXPECT_EQ(c.tree, o.tree) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(c.code, o.code) << c.text;
+            EXPECT_EQ(c.line, o.line) << c.text;
+        }
+    }
+}
+
+TEST(PropertiesParser, IncludesNestSixteenLevels)
+{
+    // fi holds vi = i and includes f(i+1); the chain stops where a file names none.
+    MapDomain domain;
+    std::string expected;
+    for (int i = 1; i <= 17; ++i) {
+        std::string n = std::to_string(i);
+        domain.files["f" + n] = "v" + n + " = " + n + "\n<f" + std::to_string(i + 1) + ">";
+        if (i <= 16)
+            expected += (i > 1 ? ";v" : "v") + n + "=" + n;
+    }
+    domain.files["f16"] = "v16 = 16";
+    domain.files["f17"] = "v17 = 17";
+
+    Outcome deepest = parseText("<f1>", &domain);
+    EXPECT_TRUE(deepest.ok);
+    EXPECT_EQ(expected, deepest.tree);
+
+    domain.files["f16"] = "v16 = 16\n<f17>";
+    Outcome refused = parseText("<f1>", &domain);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(8, refused.code);
+    EXPECT_EQ(2, refused.line);  // the line of f16 that names the 17th level
+
+    // A file read by path takes the first level itself.
+    EXPECT_THROW(Properties::fromFile("f1", &domain), PropertiesParser::Error);
+    std::unique_ptr<Properties> fromFile = Properties::fromFile("f2", &domain);
+    ASSERT_NE(nullptr, fromFile);
+    EXPECT_EQ(16, fromFile->count());
+}
+
+TEST(PropertiesParser, FilesByPath)
+{
+    MapDomain domain;
+    domain.files["data.txt"] = "a = 1\n<inc.txt>";
+    domain.files["inc.txt"] = "b = 2";
+    domain.files["broken.txt"] = "a = {\n\nb = 1";
+
+    Properties tree("data.txt", &domain);
+    EXPECT_EQ("a=1;b=2", dumpTree(tree));
+    EXPECT_EQ(0, Properties("missing.txt", &domain).count());
+    EXPECT_EQ(nullptr, Properties::fromFile("missing.txt", &domain));
+
+    // The error at the end of a file names its last line.
+    PropertiesParser parser("broken.txt", &domain);
+    parser.setThrowOnError(false);
+    EXPECT_EQ(nullptr, parser.parse());
+    EXPECT_EQ(6, parser.errorCode());
+    EXPECT_EQ(3, parser.line());
+
+    FileDiskIO closed("/nonexistent/folder/file", false);
+    EXPECT_EQ(nullptr, Properties::fromStream(closed));
+    Properties untouched;
+    EXPECT_FALSE(untouched.readStream(closed));
+}
+
+TEST(PropertiesParser, UntrustedTextIsBounded)
+{
+    MapDomain domain;
+    domain.files["inc"] = "x = 1";
+    Outcome noInclude = parseText("a = 1\n<inc>", &domain, true);
+    EXPECT_FALSE(noInclude.ok);
+    EXPECT_EQ(8, noInclude.code);
+    EXPECT_EQ(0, domain.opened);
+
+    // Each level doubles the one before: 2^40 nodes if nothing stopped it.
+    std::string doubling = "a0 = x\n";
+    for (int i = 1; i <= 40; ++i)
+        doubling += "a" + std::to_string(i) + " = { $a" + std::to_string(i - 1) + "; $a" +
+                    std::to_string(i - 1) + " }\n";
+    Outcome bounded = parseText(doubling, nullptr, true);
+    EXPECT_FALSE(bounded.ok);
+    EXPECT_EQ(9, bounded.code);
+
+    // Text bytes count too.
+    SBufIO stream(const_cast<char*>("a = 12345678901\nb = $a"), 22);
+    PropertiesParser parser(stream);
+    parser.setThrowOnError(false);
+    parser.setCopyLimits(1000, 10);
+    Properties tree;
+    EXPECT_FALSE(parser.parse(tree));
+    EXPECT_EQ(9, parser.errorCode());
+}
+
+TEST(PropertiesParser, NestingDepthIsBounded)
+{
+    const int max = PropertiesParser::MAX_BLOCK_DEPTH;
+    EXPECT_TRUE(parseText(repeat("{", max) + repeat("}", max)).ok);
+    Outcome tooDeep = parseText(repeat("{", max + 1) + repeat("}", max + 1));
+    EXPECT_FALSE(tooDeep.ok);
+    EXPECT_EQ(10, tooDeep.code);
+
+    // References may not push a copy below that depth either.
+    // a and the levels below it: max levels in all.
+    std::string chain = "a = " + repeat("{", max) + repeat("}", max) + "\n";
+    EXPECT_TRUE(parseText(chain + "b = { c = $a }").ok);
+    Outcome deepCopy = parseText(chain + "b = { c = { d = $a } }");
+    EXPECT_FALSE(deepCopy.ok);
+    EXPECT_EQ(10, deepCopy.code);
+}
+
+}  // namespace
