@@ -1,6 +1,7 @@
 #include "foundation/Matrix.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +21,8 @@ float cofactor3(const float a[3][3], int r, int c)
     float minor = a[r0][c0] * a[r1][c1] - a[r0][c1] * a[r1][c0];
     return (r + c) % 2 ? -minor : minor;
 }
+
+template <int N> void copyN(const float (&a)[N][N], float (&out)[N][N]) { std::memcpy(out, a, sizeof out); }
 
 template <int N> void setIdentityN(float (&m)[N][N])
 {
@@ -45,9 +48,7 @@ template <int N> void transposeN(const float (&a)[N][N], float (&out)[N][N])
     for (int r = 0; r < N; ++r)
         for (int c = 0; c < N; ++c)
             t[c][r] = a[r][c];
-    for (int r = 0; r < N; ++r)
-        for (int c = 0; c < N; ++c)
-            out[r][c] = t[r][c];
+    copyN(t, out);
 }
 
 // m = x · m
@@ -55,9 +56,7 @@ template <int N> void prependN(const float (&x)[N][N], float (&m)[N][N])
 {
     float result[N][N];
     multiplyN(x, m, result);
-    for (int r = 0; r < N; ++r)
-        for (int c = 0; c < N; ++c)
-            m[r][c] = result[r][c];
+    copyN(result, m);
 }
 
 } // namespace
@@ -114,9 +113,7 @@ bool Matrix3::invert(Matrix3& out) const
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             result[c][r] = cofactor3(m, r, c) / d;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out.m[r][c] = result[r][c];
+    copyN(result, out.m);
     return true;
 }
 
@@ -230,8 +227,6 @@ bool Matrix4::invert(Matrix4& out) const
             float cof = det3(sub);
             result[c][r] = ((r + c) % 2 ? -cof : cof) / d;
         }
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out.m[r][c] = result[r][c];
+    copyN(result, out.m);
     return true;
 }
