@@ -1,0 +1,119 @@
+#include <atomic>
+
+#include "platform/Canvas.h"
+#include "platform/Display.h"
+#include "platform/Font.h"
+#include "platform/Frame.h"
+#include "platform/Image.h"
+#include "platform/ImageItem.h"
+#include "platform/TagDefinition.h"
+
+namespace TKAL {
+
+namespace {
+
+std::atomic<uint32_t> g_resource_changes{0};
+
+} // namespace
+
+uint32_t resourceChangeCount()
+{
+    return g_resource_changes.load(std::memory_order_relaxed);
+}
+
+void noteResourceChange()
+{
+    g_resource_changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+TKAL_DEFINE_TYPE_TAG(Resource, TollbeckScript::Scriptable, "Resource")
+TKAL_DEFINE_TYPE_TAG(Image, Resource, "Image")
+TKAL_DEFINE_TYPE_TAG(TransImage, Image, "TransImage")
+TKAL_DEFINE_TYPE_TAG(GradientImage, Image, "GradientImage")
+TKAL_DEFINE_TYPE_TAG(ImageItem, TollbeckScript::Scriptable, "ImageItem")
+TKAL_DEFINE_TYPE_TAG(Frame, Resource, "Frame")
+TKAL_DEFINE_TYPE_TAG(PFrame, Frame, "PFrame")
+TKAL_DEFINE_TYPE_TAG(Font, Resource, "Font")
+
+void registerDrawingTypeTags()
+{
+    Resource::staticTypeTag();
+    Image::staticTypeTag();
+    TransImage::staticTypeTag();
+    GradientImage::staticTypeTag();
+    ImageItem::staticTypeTag();
+    Frame::staticTypeTag();
+    PFrame::staticTypeTag();
+    Font::staticTypeTag();
+}
+
+Resource::Resource()
+{
+    noteResourceChange();
+}
+
+void Resource::reservedHook() {}
+
+void* Image::getPixmap()
+{
+    return nullptr;
+}
+
+void Image::reload(int) {}
+
+const char* Image::textureName()
+{
+    return "";
+}
+
+GL_Texture* TransImage::getTexture(Rect* source)
+{
+    return m_source ? m_source->getTexture(source) : nullptr;
+}
+
+void TransImage::setTexture(GL_Texture*, const Rect*, bool) {}
+
+GL_Texture* GradientImage::getTexture(Rect*)
+{
+    return nullptr;
+}
+
+void GradientImage::setTexture(GL_Texture*, const Rect*, bool) {}
+
+ImageItem::ImageItem()
+{
+    noteResourceChange();
+}
+
+void ImageItem::getSize(int& w, int& h)
+{
+    Image* current = image();
+    if (!current) {
+        w = 16;
+        h = 16;
+        return;
+    }
+    current->getSize(w, h);
+}
+
+void* PFrame::getPixmap()
+{
+    return nullptr;
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::setDrawMode(int) {}
+
+void Canvas::drawTransformedRect() {}
+
+Display::~Display() = default;
+
+int Display::listModes(VideoMode*, int)
+{
+    return 0;
+}
+
+DisplayEffect::~DisplayEffect() = default;
+
+} // namespace TKAL

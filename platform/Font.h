@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Resource.h"
+
+namespace TKAL {
+
+// One glyph of a glyph table: its display list (0 = nothing to draw) and
+// its advance.
+struct GlyphEntry {
+    uint32_t list;
+    int32_t advance;
+};
+
+// A font. "text" is 8-bit or UTF-8 (see setUtf8), "text16" UTF-16 units; a
+// length of 0 or less means up to the terminating NUL.
+class Font : public Resource {
+public:
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+
+    virtual void setUtf8(bool utf8) = 0;
+    virtual int lineHeight() = 0;
+    virtual int advance(int code) = 0;
+    virtual int textWidth(const char* text, int length) = 0;
+    // Fits text into maxWidth: advances text and length past what fits and
+    // answers its width; height receives the line height used.
+    virtual int fitText(int maxWidth, const char*& text, int& length, int& height) = 0;
+    virtual void drawText(int x, int y, int z, const char* text, uint32_t argb, int length) = 0;
+    virtual int textWidth16(const uint16_t* text, int length) = 0;
+    virtual int fitText16(int maxWidth, const uint16_t*& text, int& length, int& height) = 0;
+    virtual void drawText16(int x, int y, int z, const uint16_t* text, uint32_t argb, int length) = 0;
+    // Glyph handle of the character (0 = nothing to draw).
+    virtual uint32_t glyph(int code, int& advance) = 0;
+    // Decodes one UTF-8 character, advancing text past it.
+    virtual uint32_t glyphUtf8(const char*& text, int& advance) = 0;
+
+    static const TypeTag* staticTypeTag();
+};
+
+} // namespace TKAL

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Rect.h"
+
+class GL_Texture;
+
+// Texture coordinates of a source rectangle, half a texel inside every
+// edge. vStart belongs to the edge drawn at the top for top-down textures
+// and at the bottom for bottom-up ones (see compileQuadList).
+struct TexCoords {
+    float u_left;
+    float v_start;
+    float u_right;
+    float v_end;
+};
+
+// Coordinates of rect (y counted from the top) in a texture of width x
+// height texels; all zero for an empty texture.
+TexCoords texCoordsForRect(uint32_t width, uint32_t height, const TKAL::Rect& rect, bool bottomUp);
+
+// rect cut to a width x height texture; the whole texture for null. A
+// rectangle outside the texture gets a width or height of 0.
+TKAL::Rect clipToTexture(const TKAL::Rect* rect, uint32_t width, uint32_t height);
+
+// Compiles (without running) a list that binds the texture, sets its filters
+// (linear or nearest), the blend texture environment, and draws one w x h
+// quad from (0, 0); flip exchanges top and bottom, which keeps bottom-up
+// textures upright. 0, compiling nothing, when w or h is not above 0.
+uint32_t compileQuadList(uint32_t textureName, const TexCoords& coords, int w, int h, bool flip, bool linear);
+
+// A linear-filtered list of the rectangle of texture, of its size, upright
+// whichever way the texture's rows run. 0 without a texture.
+uint32_t compileTextureRectList(const GL_Texture* texture, int x, int y, int w, int h);
+
+// Deletes one list; 0 is ignored.
+void deleteList(uint32_t list);
