@@ -1,35 +1,11 @@
 #include "foundation/DesIO.h"
 
+#include "foundation/StreamLoops.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// Reads until n bytes arrived or the stream gives nothing more.
-int32_t readFully(BasicIO* io, uint8_t* buffer, int32_t n)
-{
-    int32_t got = 0;
-    while (got < n) {
-        const int32_t r = io->read(buffer + got, n - got);
-        if (r <= 0)
-            break;
-        got += r;
-    }
-    return got;
-}
-
-// Writes until n bytes went out or the stream takes nothing more.
-bool writeFully(BasicIO* io, const uint8_t* data, int32_t n)
-{
-    int32_t put = 0;
-    while (put < n) {
-        const int32_t w = io->write(data + put, n - put);
-        if (w <= 0)
-            return false;
-        put += w;
-    }
-    return true;
-}
 
 uint32_t loadLittle32(const uint8_t* p)
 {
@@ -67,13 +43,13 @@ I_DES_IO::~I_DES_IO() = default;
 bool I_DES_IO::loadBlock()
 {
     uint8_t* block = m_block.get();
-    if (readFully(m_inner, block, DES_HEADER_SIZE) < DES_HEADER_SIZE)
+    if (readFully(*m_inner, block, DES_HEADER_SIZE) < DES_HEADER_SIZE)
         return false;
     const uint32_t length = loadLittle32(block);
     if (length < uint32_t(DES_HEADER_SIZE) || length > uint32_t(DES_BLOCK_SIZE))
         return false;
     const int32_t stored = roundUpTo8(int32_t(length)) - DES_HEADER_SIZE;
-    const int32_t got = readFully(m_inner, block + DES_HEADER_SIZE, stored);
+    const int32_t got = readFully(*m_inner, block + DES_HEADER_SIZE, stored);
     const int32_t groups = got / 8;
     m_block_length = length;
     if (got < stored) {
@@ -133,7 +109,7 @@ bool O_DES_IO::writeBlock()
     storeLittle32(block + 4, 0);
     std::memset(block + length, 0, size_t(stored - length));
     desEncryptBlocks(m_subkeys, block + DES_HEADER_SIZE, (stored - DES_HEADER_SIZE) / 8);
-    return writeFully(m_inner, block, stored);
+    return writeFully(*m_inner, block, stored) == stored;
 }
 
 int32_t O_DES_IO::write(const void* data, int32_t n)

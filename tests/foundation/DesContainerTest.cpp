@@ -2,6 +2,8 @@
 #include "foundation/DesIO.h"
 #include "foundation/SBufIO.h"
 
+#include "support/HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,20 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> fromHex(const std::string& hex)
-{
-    std::vector<uint8_t> out(size_t(hexDataSize(int32_t(hex.size()))));
-    out.resize(size_t(hexToBytes(out.data(), hex.c_str(), int32_t(hex.size()))));
-    return out;
-}
-
-std::string toHex(const uint8_t* bytes, size_t n)
-{
-    std::string text(size_t(hexTextSize(int32_t(n))), '\0');
-    text.resize(size_t(bytesToHex(&text[0], bytes, int32_t(n))));
-    return text;
-}
 
 const uint8_t kKey[8] = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
 
@@ -85,12 +73,12 @@ TEST(DesCipher, KnownAnswersAndInverse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         DesSubkeys subkeys;
-        desKeySchedule(subkeys, fromHex(c.key).data());
-        std::vector<uint8_t> block = fromHex(c.plain);
+        desKeySchedule(subkeys, hexBytes(c.key).data());
+        std::vector<uint8_t> block = hexBytes(c.plain);
         desEncryptBlock(subkeys, block.data());
-        EXPECT_EQ(toHex(block.data(), 8), c.cipher);
+        EXPECT_EQ(bytesHex(block.data(), 8), c.cipher);
         desDecryptBlock(subkeys, block.data());
-        EXPECT_EQ(toHex(block.data(), 8), c.plain);
+        EXPECT_EQ(bytesHex(block.data(), 8), c.plain);
     }
 }
 
@@ -166,7 +154,7 @@ TEST(DesContainer, HandWrittenGoldenBlock)
 {
     // "Hola" under key 133457799BBCDFF1: L = 12, zero word, then the payload
     // padded to 8 bytes and enciphered.
-    const std::vector<uint8_t> expected = fromHex("0C000000000000005144842ED3F9083F");
+    const std::vector<uint8_t> expected = hexBytes("0C000000000000005144842ED3F9083F");
     const std::string text = "Hola";
     EXPECT_EQ(encipher(std::vector<uint8_t>(text.begin(), text.end())), expected);
 

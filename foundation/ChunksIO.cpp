@@ -1,0 +1,353 @@
+#include "foundation/ChunksIO.h"
+
+#include "foundation/FileDiskIO.h"
+#include "foundation/StreamLoops.h"
+#include "foundation/TypeFactory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kIdFlag = 0x08;
+// Clears the id flag and the vector bit of the low byte.
+constexpr uint32_t kTagMask = ~uint32_t(0x88);
+constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+
+// Fields are little-endian in files; the process-wide switch asks for the
+// other order (floats and doubles are never swapped).
+void orderField(void* field, int32_t size)
+{
+    if (BasicIO::s_byte_swap)
+        std::reverse(static_cast<uint8_t*>(field), static_cast<uint8_t*>(field) + size);
+}
+
+void setSlot(std::vector<uint32_t>& stack, int32_t at, uint32_t value)
+{
+    if (size_t(at) < stack.size())
+        stack[size_t(at)] = value;
+    else
+        stack.push_back(value);
+}
+
+void setSlot(std::vector<int64_t>& stack, int32_t at, int64_t value)
+{
+    if (size_t(at) < stack.size())
+        stack[size_t(at)] = value;
+    else
+        stack.push_back(value);
+}
+
+TypeFactory* factoryForTag(uint32_t tag)
+{
+    if (TypeFactory* exact = TypeFactory::find(int32_t(tag)))
+        return exact;
+    return TypeFactory::find(int32_t(tag & 0x70));
+}
+
+} // namespace
+
+ChunksReader::ChunksReader(BasicIO* inner) : CodecIO(inner) {}
+
+ChunksReader::~ChunksReader() = default;
+
+int32_t ChunksReader::read(void* buffer, int32_t n)
+{
+    if (m_depth <= 0 || n <= 0 || !m_inner)
+        return 0;
+    const uint32_t want = std::min(uint32_t(n), m_remaining);
+    if (want == 0)
+        return 0;
+    const int32_t got = m_inner->read(buffer, int32_t(want));
+    if (got <= 0)
+        return 0;
+    m_remaining -= uint32_t(got);
+    return got;
+}
+
+int32_t ChunksReader::write(const void*, int32_t) { return 0; }
+
+uint32_t ChunksReader::streamLeft()
+{
+    const int64_t size = m_inner->size();
+    const int64_t position = m_inner->tell();
+    if (size <= 0 || position < 0)
+        return kNoLimit;
+    const int64_t left = size > position ? size - position : 0;
+    return uint32_t(std::min<int64_t>(left, kNoLimit));
+}
+
+int32_t ChunksReader::beginChunk(uint32_t& tag, uint32_t& id)
+{
+    tag = 0;
+    id = 0;
+    if (!m_inner || m_depth >= CHUNK_MAX_DEPTH || (m_depth > 0 && m_remaining < 8))
+        return -1;
+    uint32_t header[2];
+    const int32_t got = readFully(*m_inner, header, 8);
+    if (got < 8) {
+        if (m_depth > 0)
+            m_remaining -= uint32_t(got);
+        return -1;
+    }
+    orderField(&header[0], 4);
+    orderField(&header[1], 4);
+    if (m_depth > 0)
+        m_remaining -= 8;
+
+    // A corrupt length must not reach past what encloses the chunk.
+    const uint32_t limit = m_depth > 0 ? m_remaining : streamLeft();
+    const uint32_t length = std::min(header[1], limit);
+    setSlot(m_parents, m_depth, m_depth > 0 ? m_remaining - length : 0);
+    m_remaining = length;
+
+    tag = header[0] & kTagMask;
+    if ((header[0] & kIdFlag) && length >= 4) {
+        uint32_t value = 0;
+        const int32_t idBytes = readFully(*m_inner, &value, 4);
+        m_remaining -= uint32_t(idBytes);
+        if (idBytes == 4) {
+            orderField(&value, 4);
+            id = value;
+        }
+    }
+    return ++m_depth;
+}
+
+void ChunksReader::skip(uint32_t n)
+{
+    const int64_t from = m_inner->tell();
+    if (from >= 0 && m_inner->seek(int64_t(n), 1) == from + int64_t(n))
+        return;
+    // Streams that cannot seek (codecs) or stop short are read through.
+    uint8_t buffer[4096];
+    while (n > 0) {
+        const int32_t got = m_inner->read(buffer, int32_t(std::min<uint32_t>(n, sizeof buffer)));
+        if (got <= 0)
+            break;
+        n -= uint32_t(got);
+    }
+}
+
+int32_t ChunksReader::endChunk()
+{
+    if (m_depth <= 0)
+        return m_depth;
+    if (m_remaining != 0)
+        skip(m_remaining);
+    --m_depth;
+    m_remaining = m_parents[size_t(m_depth)];
+    return m_depth;
+}
+
+bool ChunksReader::readField(void* field, int32_t size, bool swappable)
+{
+    if (readFully(*this, field, size) < size)
+        return false;
+    if (swappable)
+        orderField(field, size);
+    return true;
+}
+
+bool ChunksReader::readText(AttributeValue& value)
+{
+    // Collected as it arrives, so a length that the stream cannot back never
+    // drives an allocation.
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const int32_t got = read(buffer, int32_t(sizeof buffer));
+        if (got <= 0)
+            break;
+        text.append(buffer, size_t(got));
+    }
+    if (m_remaining != 0)
+        return false;
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    value.putText(copy);
+    return true;
+}
+
+bool ChunksReader::readValue(uint32_t& tag, uint32_t& id, AttributeValue& value)
+{
+    value.clearPayload();
+    if (beginChunk(tag, id) < 1)
+        return false;
+    bool ok = false;
+    switch (tag & 7) {
+    case 1: ok = readField(value.payload, 1, false); break;
+    case 2: ok = readField(value.payload, 2, true); break;
+    case 3: ok = readField(value.payload, 4, true); break;
+    case 4: ok = readField(value.payload, 8, true); break;
+    case 5: ok = readField(value.payload, 4, false); break;
+    case 6: ok = readField(value.payload, 8, false); break;
+    case 7: ok = true; break;
+    default:
+        if (tag == CHUNK_TAG_TEXT) {
+            ok = readText(value);
+        } else if (TypeFactory* factory = factoryForTag(tag)) {
+            void* object = factory->read(*this);
+            value.putPointer(object);
+            ok = object != nullptr;
+        }
+        break;
+    }
+    endChunk();
+    return ok;
+}
+
+ChunksWriter::ChunksWriter(BasicIO* inner) : CodecIO(inner) {}
+
+ChunksWriter::~ChunksWriter() = default;
+
+int32_t ChunksWriter::write(const void* data, int32_t n)
+{
+    if (m_depth <= 0 || m_failed || n <= 0)
+        return 0;
+    const int32_t put = writeFully(*m_inner, data, n);
+    if (put < n)
+        m_failed = true;
+    return put;
+}
+
+int32_t ChunksWriter::read(void*, int32_t) { return 0; }
+
+bool ChunksWriter::isOpen() { return !m_failed && m_inner && m_inner->isOpen(); }
+
+bool ChunksWriter::beginChunk(uint32_t tag, uint32_t id)
+{
+    int64_t position = -1;
+    if (!m_inner || m_depth >= CHUNK_MAX_DEPTH)
+        m_failed = true;
+    if (!m_failed) {
+        uint32_t header[3] = {(tag & kTagMask) | (id != 0 ? kIdFlag : 0), 0xFFFFFFFFu, id};
+        for (uint32_t& word : header)
+            orderField(&word, 4);
+        const int32_t size = id != 0 ? 12 : 8;
+        if (writeFully(*m_inner, header, 4) < 4)
+            m_failed = true;
+        else if ((position = m_inner->tell()) < 0)
+            m_failed = true;
+        else if (writeFully(*m_inner, header + 1, size - 4) < size - 4)
+            m_failed = true;
+    }
+    setSlot(m_positions, m_depth, position);
+    ++m_depth;
+    return !m_failed;
+}
+
+int32_t ChunksWriter::endChunk()
+{
+    if (m_depth <= 0)
+        return m_depth;
+    --m_depth;
+    if (m_failed)
+        return m_depth;
+    const int64_t position = m_positions[size_t(m_depth)];
+    const int64_t end = m_inner->tell();
+    const int64_t length = end - position - 4;
+    if (end < 0 || length < 0 || length > int64_t(kNoLimit)) {
+        m_failed = true;
+        return m_depth;
+    }
+    uint32_t word = uint32_t(length);
+    orderField(&word, 4);
+    if (m_inner->seek(position, 0) != position || writeFully(*m_inner, &word, 4) < 4 ||
+        m_inner->seek(end, 0) != end)
+        m_failed = true;
+    return m_depth;
+}
+
+bool ChunksWriter::writeField(const void* field, int32_t size, bool swappable)
+{
+    uint8_t bytes[8];
+    std::memcpy(bytes, field, size_t(size));
+    if (swappable)
+        orderField(bytes, size);
+    return write(bytes, size) == size;
+}
+
+bool ChunksWriter::writeValue(uint32_t tag, uint32_t id, AttributeValue value)
+{
+    const uint32_t storage = tag & 7;
+    if (storage != 0) {
+        if (tag & TYPE_WORD_VECTOR)
+            return false;
+        beginChunk(tag, id);
+        static const int32_t kSizes[8] = {0, 1, 2, 4, 8, 4, 8, 0};
+        if (kSizes[storage] > 0)
+            writeField(value.payload, kSizes[storage], storage <= 4 && storage >= 2);
+        endChunk();
+        return !m_failed;
+    }
+    if (tag == CHUNK_TAG_TEXT) {
+        const char* text = value.asText();
+        const size_t length = text ? std::strlen(text) : 0;
+        beginChunk(tag, id);
+        if (length > 0)
+            write(text, int32_t(length));
+        endChunk();
+        return !m_failed;
+    }
+    TypeFactory* factory = factoryForTag(tag);
+    if (!factory)
+        return false;
+    beginChunk(tag, id);
+    const bool written = factory->write(*this, value.asPointer());
+    endChunk();
+    return written && !m_failed;
+}
+
+namespace {
+
+// Enters the first chunk of a file opened for reading; type is its tag, or 0
+// when no chunk begins.
+bool enterFirstChunk(BasicIO& file, ChunksReader& reader, int32_t& type)
+{
+    type = 0;
+    uint32_t tag = 0;
+    uint32_t id = 0;
+    if (!file.isOpen() || reader.beginChunk(tag, id) < 1)
+        return false;
+    type = int32_t(tag);
+    return true;
+}
+
+} // namespace
+
+void* loadChunkObject(const char* path, int32_t& type)
+{
+    FileDiskIO file(path, false);
+    ChunksReader reader(&file);
+    if (!enterFirstChunk(file, reader, type))
+        return nullptr;
+    TypeFactory* factory = TypeFactory::find(type);
+    void* object = factory ? factory->read(reader) : nullptr;
+    reader.endChunk();
+    return object;
+}
+
+bool saveChunkObject(void* object, int32_t typeId, const char* path)
+{
+    TypeFactory* factory = TypeFactory::find(typeId);
+    if (!factory)
+        return false;
+    FileDiskIO file(path, true);
+    if (!file.isOpen())
+        return false;
+    ChunksWriter writer(&file);
+    writer.beginChunk(uint32_t(typeId), 0);
+    const bool written = factory->write(writer, object);
+    writer.endChunk();
+    return written && writer.isOpen();
+}
+
+bool chunkFileType(const char* path, int32_t& type)
+{
+    FileDiskIO file(path, false);
+    ChunksReader reader(&file);
+    return enterFirstChunk(file, reader, type) && TypeFactory::find(type) != nullptr;
+}

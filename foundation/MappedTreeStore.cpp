@@ -1,0 +1,169 @@
+#include "foundation/MappedTreeStore.h"
+
+#include "foundation/ChunksIO.h"
+#include "foundation/TypeFactory.h"
+
+#include <cstring>
+
+namespace {
+
+// Object payloads (class 0 other than text) belong to the store.
+bool ownsObject(TypeWord type)
+{
+    return (type & 7) == 0 && type != VALUE_STRING;
+}
+
+void destroyOwned(void* object, TypeWord type)
+{
+    if (type == TypeWord(MappedTreeStore::TYPE_ID))
+        delete static_cast<MappedTreeStore*>(object);
+    else
+        TypeFactory::destroyObject(object, int32_t(type));
+}
+
+char* copyText(const char* text)
+{
+    if (!text)
+        text = "";
+    const size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+uint32_t keyOf(const char* key)
+{
+    return uint32_t(reinterpret_cast<uintptr_t>(key));
+}
+
+} // namespace
+
+MappedTreeStore::MappedTreeStore() = default;
+
+MappedTreeStore::~MappedTreeStore()
+{
+    for (auto& entry : m_entries)
+        freeValue(entry.second);
+}
+
+void MappedTreeStore::freeValue(Entry& entry)
+{
+    if (entry.type == VALUE_STRING)
+        delete[] const_cast<char*>(entry.value.asText());
+    else if (ownsObject(entry.type))
+        destroyOwned(entry.value.asPointer(), entry.type);
+    entry.value.clearPayload();
+}
+
+int32_t MappedTreeStore::typeId() const { return TYPE_ID; }
+
+int32_t MappedTreeStore::count() const { return int32_t(m_entries.size()); }
+
+int32_t MappedTreeStore::itemType(int32_t key) const
+{
+    const auto it = m_entries.find(uint32_t(key));
+    return it == m_entries.end() ? 0 : int32_t(it->second.type);
+}
+
+AttributeValue MappedTreeStore::item(int32_t key) const
+{
+    const auto it = m_entries.find(uint32_t(key));
+    return it == m_entries.end() ? AttributeValue() : it->second.value;
+}
+
+bool MappedTreeStore::setItem(const char* key, int32_t typeId, const AttributeValue& value)
+{
+    return setEntry(keyOf(key), TypeWord(typeId), value);
+}
+
+bool MappedTreeStore::removeItem(const char* key) { return removeEntry(keyOf(key)); }
+
+int32_t MappedTreeStore::forEach(TreeVisitor& visitor)
+{
+    int32_t accepted = 0;
+    for (const auto& entry : m_entries) {
+        if (!visitor.visit(int32_t(entry.first), int32_t(entry.second.type), entry.second.value))
+            break;
+        ++accepted;
+    }
+    return accepted;
+}
+
+bool MappedTreeStore::setEntry(uint32_t key, TypeWord type, const AttributeValue& value)
+{
+    if (typeWordIsVector(type))
+        return false;
+    const bool owning = ownsObject(type);
+    void* given = owning ? value.asPointer() : nullptr;
+    if (owning && given == this)
+        return false;
+
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end()) {
+        Entry entry;
+        entry.type = type;
+        if (type == VALUE_STRING)
+            entry.value.putText(copyText(value.asText()));
+        else
+            entry.value = value;
+        m_entries.emplace(key, entry);
+        return true;
+    }
+
+    Entry& entry = it->second;
+    if (entry.type != type) {
+        if (owning)
+            destroyOwned(given, type);
+        return false;
+    }
+    if (type == VALUE_STRING) {
+        char* copy = copyText(value.asText());
+        freeValue(entry);
+        entry.value.putText(copy);
+        return true;
+    }
+    // Storing the object the key already holds must not free it.
+    if (!owning || entry.value.asPointer() != given)
+        freeValue(entry);
+    entry.value = value;
+    return true;
+}
+
+bool MappedTreeStore::removeEntry(uint32_t key)
+{
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return false;
+    freeValue(it->second);
+    m_entries.erase(it);
+    return true;
+}
+
+bool MappedTreeStore::read(ChunksReader& reader)
+{
+    while (reader.remaining() != 0) {
+        const uint32_t before = reader.remaining();
+        uint32_t tag = 0;
+        uint32_t id = 0;
+        AttributeValue value;
+        if (!reader.readValue(tag, id, value)) {
+            // A chunk that was consumed was skipped whole; otherwise no
+            // further chunk can begin here.
+            if (reader.remaining() == before)
+                break;
+            continue;
+        }
+        setEntry(id, tag, value);
+        if (tag == VALUE_STRING)
+            delete[] const_cast<char*>(value.asText());
+    }
+    return true;
+}
+
+bool MappedTreeStore::write(ChunksWriter& writer)
+{
+    bool written = true;
+    for (const auto& entry : m_entries)
+        written = writer.writeValue(entry.second.type, entry.first, entry.second.value) && written;
+    return written;
+}
