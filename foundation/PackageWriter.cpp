@@ -125,27 +125,25 @@ PackageWriter::Item* PackageWriter::place(const std::string& path, bool director
     return at;
 }
 
-bool PackageWriter::addFile(const std::string& path, const std::string& diskPath, CodecWord codec) {
+bool PackageWriter::addEntry(const std::string& path, const std::string& source, bool fromDisk,
+                             CodecWord codec) {
     if (!codecKnown(codec))
         return fail("codec not registered for '" + path + "'");
     Item* item = place(path, false);
     if (!item)
         return false;
-    item->fromDisk = true;
-    item->source = diskPath;
+    item->fromDisk = fromDisk;
+    item->source = source;
     item->codec = codec;
     return true;
 }
 
+bool PackageWriter::addFile(const std::string& path, const std::string& diskPath, CodecWord codec) {
+    return addEntry(path, diskPath, true, codec);
+}
+
 bool PackageWriter::addBytes(const std::string& path, const std::string& bytes, CodecWord codec) {
-    if (!codecKnown(codec))
-        return fail("codec not registered for '" + path + "'");
-    Item* item = place(path, false);
-    if (!item)
-        return false;
-    item->source = bytes;
-    item->codec = codec;
-    return true;
+    return addEntry(path, bytes, false, codec);
 }
 
 bool PackageWriter::addDirectory(const std::string& path) { return place(path, true) != nullptr; }

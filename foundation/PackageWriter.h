@@ -49,6 +49,7 @@ public:
 
 private:
     Item* place(const std::string& path, bool directory);
+    bool addEntry(const std::string& path, const std::string& source, bool fromDisk, CodecWord codec);
     bool fail(const std::string& message);
 
     std::unique_ptr<Item> m_root;

@@ -1,0 +1,355 @@
+#include "foundation/BasicIO.h"
+#include "foundation/PackageWriter.h"
+#include "foundation/SBufIO.h"
+#include "foundation/VFS.h"
+#include "foundation/VFSPackage.h"
+#include "foundation/ZipCodecs.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace VFS;
+
+namespace {
+
+void putU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// Index tree bytes written by hand, entry by entry.
+struct Tree {
+    std::string bytes;
+    Tree& entry(char kind, const std::string& name, uint32_t value, int nameLength = -1) {
+        const uint32_t length = nameLength < 0 ? static_cast<uint32_t>(name.size()) : static_cast<uint32_t>(nameLength);
+        bytes.push_back(kind);
+        bytes.push_back(static_cast<char>(length & 0xFF));
+        bytes.push_back(static_cast<char>(length >> 8));
+        bytes += name;
+        putU32(bytes, value);
+        return *this;
+    }
+    Tree& dir(const std::string& name, uint32_t children) { return entry('D', name, children); }
+    Tree& file(const std::string& name, uint32_t index) { return entry('F', name, index); }
+};
+
+struct Stored {
+    std::string bytes;
+    uint32_t codec = 0;
+    int64_t decodedSize = -1; // -1: the stored length
+};
+
+// A whole package: the tree, N, the table and then the entries' bytes.
+std::string package(const Tree& tree, const std::vector<Stored>& entries, int64_t n = -1) {
+    const uint32_t count = n < 0 ? static_cast<uint32_t>(entries.size()) : static_cast<uint32_t>(n);
+    std::string out = tree.bytes;
+    putU32(out, count);
+    uint32_t offset = static_cast<uint32_t>(out.size() + 12 * (entries.size() + 1));
+    std::string data;
+    for (const Stored& e : entries) {
+        putU32(out, offset + static_cast<uint32_t>(data.size()));
+        putU32(out, e.codec);
+        putU32(out, static_cast<uint32_t>(e.decodedSize < 0 ? e.bytes.size() : e.decodedSize));
+        data += e.bytes;
+    }
+    putU32(out, offset + static_cast<uint32_t>(data.size()));
+    putU32(out, 0);
+    putU32(out, 0);
+    return out + data;
+}
+
+// The index of the worked example: 'a.txt' (entry 0) and 'img/b.png' (1).
+std::string workedExample() {
+    Tree tree;
+    tree.dir("/", 2).file("a.txt", 0).dir("img", 1).file("b.png", 1);
+    return package(tree, {{"hello"}, {"PNGDATA"}});
+}
+
+std::string readAll(BasicIO& in) {
+    std::string out;
+    char buffer[4096];
+    for (int32_t got; (got = in.read(buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(got));
+    return out;
+}
+
+std::string readAll(Domain& domain, const char* path) {
+    std::unique_ptr<BasicIO> in = domain.openRead(path);
+    return in ? readAll(*in) : "<missing>";
+}
+
+class PackageVolume : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerStandardDrivers();
+        registerZipCodecs();
+        m_baseline = liveNodeCount();
+    }
+    void TearDown() override {
+        domain.unmountAll();
+        EXPECT_EQ(liveNodeCount(), m_baseline) << "nodes left alive";
+    }
+
+    std::string write(const std::string& bytes, const char* name = "data.vfs") {
+        const std::string path = folder.file(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    bool mount(const std::string& bytes, uint32_t flags = 0) {
+        return domain.mount(("pzz:" + write(bytes)).c_str(), "/", flags);
+    }
+
+    TempFolder folder;
+    Domain domain;
+    int m_baseline = 0;
+};
+
+} // namespace
+
+TEST_F(PackageVolume, WorkedExampleMountsAndReads) {
+    ASSERT_TRUE(mount(workedExample()));
+    EXPECT_EQ(readAll(domain, "/a.txt"), "hello");
+    EXPECT_EQ(readAll(domain, "img/B.PNG"), "PNGDATA");
+    uint32_t size = 0;
+    EXPECT_EQ(domain.stat("/img/b.png", &size), NodeReadOnly);
+    EXPECT_EQ(size, 7u);
+    EXPECT_EQ(domain.stat("/img", nullptr), 0x301u);
+    std::vector<std::string> names;
+    domain.list("/", "*", names, true, true);
+    EXPECT_EQ(names, (std::vector<std::string>{"/a.txt", "/img/b.png"}));
+
+    NodeRef node(domain.resolve("/img/b.png"));
+    ASSERT_TRUE(node);
+    EXPECT_STREQ(node->kindName(), "pzz");
+    EXPECT_EQ(node->codecWord(), 0u);
+    std::unique_ptr<BasicIO> in(node->openRead());
+    ASSERT_TRUE(in);
+    EXPECT_EQ(readAll(*in), "PNGDATA");
+}
+
+TEST_F(PackageVolume, WriterProducesTheHandWrittenBytes) {
+    PackageWriter writer;
+    ASSERT_TRUE(writer.addBytes("img/b.png", "PNGDATA", 0));
+    ASSERT_TRUE(writer.addBytes("a.txt", "hello", 0));
+    SBufIO out;
+    ASSERT_TRUE(writer.write(out)) << writer.error();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.size())),
+              workedExample());
+}
+
+TEST_F(PackageVolume, MalformedIndicesFailAndLeaveNoNode) {
+    const std::string name512(512, 'n');
+    Tree deep;
+    for (int i = 0; i <= kPakMaxDepth + 1; ++i)
+        deep.dir("d", 1);
+    deep.file("f", 0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"root is a file", package(Tree().file("root", 0), {{"x"}})},
+        {"name length 0", package(Tree().dir("/", 1).entry('F', "", 0, 0), {{"x"}})},
+        {"name length 513", package(Tree().dir("/", 1).file(std::string(513, 'n'), 0), {{"x"}})},
+        {"names differing in case", package(Tree().dir("/", 2).file("A.txt", 0).file("a.TXT", 1), {{"x"}, {"y"}})},
+        {"N above the file count", package(Tree().dir("/", 1).file("a", 0), {{"x"}}, 2)},
+        {"N below the file count", package(Tree().dir("/", 2).file("a", 0).file("b", 1), {{"x"}, {"y"}}, 1)},
+        {"no file at all", package(Tree().dir("/", 0), {}, 0)},
+        {"indices 1..3", package(Tree().dir("/", 3).file("a", 1).file("b", 2).file("c", 3), {{"x"}, {"y"}, {"z"}})},
+        {"unknown kind", package(Tree().dir("/", 1).entry('X', "a", 0), {{"x"}})},
+        {"tree cut short", Tree().dir("/", 2).file("a", 0).bytes},
+        {"nesting too deep", package(deep, {{"x"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(mount(c.bytes));
+        EXPECT_EQ(liveNodeCount(), m_baseline);
+        EXPECT_EQ(domain.root(), nullptr);
+    }
+    // The table cut short, and offsets that fall or pass the end of the file.
+    const std::string good = package(Tree().dir("/", 2).file("a", 0).file("b", 1), {{"xx"}, {"yy"}});
+    const size_t tableAt = Tree().dir("/", 2).file("a", 0).file("b", 1).bytes.size() + 4;
+    std::string falling = good;
+    falling[tableAt + 12] = static_cast<char>(falling[tableAt] - 1); // offset 1 below offset 0
+    std::string beyond = good;
+    beyond[tableAt + 24] = static_cast<char>(beyond[tableAt + 24] + 5); // offset N past the end
+    for (const std::string& bytes : {good.substr(0, tableAt + 30), falling, beyond}) {
+        EXPECT_FALSE(mount(bytes));
+        EXPECT_EQ(liveNodeCount(), m_baseline);
+    }
+    EXPECT_TRUE(mount(good));
+}
+
+TEST_F(PackageVolume, AcceptedIndices) {
+    const std::string name512(512, 'n');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* path;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"a 512-byte name", package(Tree().dir("/", 1).file(name512, 0), {{"x"}}), "/nnnn", nullptr},
+        {"indices in any tree order", package(Tree().dir("/", 3).file("a", 2).file("b", 0).file("c", 1), {{"0"}, {"1"}, {"2"}}), "/a", "2"},
+        {"root name ignored", package(Tree().dir("anything", 1).file("a", 0), {{"x"}}), "/a", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(mount(c.bytes));
+        if (c.content)
+            EXPECT_EQ(readAll(domain, c.path), c.content);
+        domain.unmountAll();
+    }
+    ASSERT_TRUE(mount(cases[0].bytes));
+    EXPECT_TRUE(NodeRef(domain.resolve(("/" + name512).c_str())));
+}
+
+TEST_F(PackageVolume, StoredEntryReadsItsStoredBytesAndReportsTheRecordedSize) {
+    ASSERT_TRUE(mount(package(Tree().dir("/", 1).file("raw", 0), {{"12345", 0, 99}})));
+    std::unique_ptr<BasicIO> in = domain.openRead("/raw");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->size(), 99);
+    EXPECT_EQ(readAll(*in), "12345");
+    EXPECT_EQ(domain.fileSize("/raw"), 99u);
+}
+
+TEST_F(PackageVolume, ZEntryDecodesAndReportsItsDecodedSize) {
+    std::string plain;
+    for (int i = 0; i < 5000; ++i)
+        plain += "entry " + std::to_string(i) + "\n";
+    PackageWriter writer;
+    ASSERT_TRUE(writer.addBytes("text/z.txt", plain, 'z'));
+    ASSERT_TRUE(writer.writeFile(folder.file("z.vfs"))) << writer.error();
+    ASSERT_TRUE(domain.mount(("pzz:" + folder.file("z.vfs")).c_str(), "/", 0));
+    NodeRef node(domain.resolve("/text/z.txt"));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->codecWord(), static_cast<uint32_t>('z'));
+    std::unique_ptr<BasicIO> in = domain.openRead("/text/z.txt");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->size(), static_cast<int64_t>(plain.size()));
+    EXPECT_EQ(readAll(*in), plain);
+}
+
+TEST_F(PackageVolume, ThirtyTwoOpenEntryStreamsAtMost) {
+    for (uint32_t flags : {0u, MountAsync}) {
+        SCOPED_TRACE(flags);
+        ASSERT_TRUE(mount(workedExample(), flags));
+        std::vector<std::unique_ptr<BasicIO>> open;
+        for (int i = 0; i < kPakStreamSlots; ++i) {
+            open.push_back(domain.openRead(i % 2 ? "/a.txt" : "/img/b.png"));
+            ASSERT_TRUE(open.back()) << i;
+        }
+        EXPECT_EQ(domain.openRead("/a.txt"), nullptr);
+        open.erase(open.begin() + 5);
+        std::unique_ptr<BasicIO> again = domain.openRead("/a.txt");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(readAll(*again), "hello");
+        EXPECT_EQ(readAll(*open[6]), "hello"); // the eighth stream opened
+        open.clear();
+        again.reset();
+        domain.unmountAll();
+    }
+}
+
+TEST_F(PackageVolume, EntryStreamsOutlivingTheirVolumeAreDetached) {
+    std::string plain(100000, 'q');
+    PackageWriter writer;
+    ASSERT_TRUE(writer.addBytes("raw", "stored bytes", 0));
+    ASSERT_TRUE(writer.addBytes("zipped", plain, 'z'));
+    ASSERT_TRUE(writer.writeFile(folder.file("p.vfs")));
+    ASSERT_TRUE(domain.mount(("pzz:" + folder.file("p.vfs")).c_str(), "/", 0));
+
+    std::unique_ptr<BasicIO> raw = domain.openRead("/raw");
+    std::unique_ptr<BasicIO> zipped = domain.openRead("/zipped");
+    ASSERT_TRUE(raw && zipped);
+    char first[4];
+    ASSERT_EQ(raw->read(first, 4), 4);
+    domain.unmountAll(); // the callers still own their streams
+    EXPECT_EQ(raw->read(first, 4), 0);
+    EXPECT_FALSE(raw->isOpen());
+    EXPECT_EQ(raw->seek(0, 0), -1);
+    EXPECT_EQ(readAll(*zipped), "");
+    raw.reset();
+    zipped.reset();
+}
+
+TEST_F(PackageVolume, EntryStreamIsRefusedWhenThePackageCannotBeOpened) {
+    for (uint32_t flags : {0u, MountAsync}) {
+        SCOPED_TRACE(flags);
+        ASSERT_TRUE(mount(workedExample(), flags));
+        std::remove(folder.file("data.vfs").c_str());
+        for (int i = 0; i <= kPakStreamSlots; ++i)
+            EXPECT_EQ(domain.openRead("/a.txt"), nullptr) << i;
+        domain.unmountAll();
+    }
+}
+
+namespace {
+
+// Directory "b" holds entries 4, 5, 6 in name order; "c" holds 3 and 7.
+std::string preloadable() {
+    Tree tree;
+    tree.dir("/", 3);
+    tree.dir("a", 3).file("a0", 0).file("a1", 1).file("a2", 2);
+    tree.dir("b", 3).file("b4", 4).file("b5", 5).dir("sub", 1).file("b6", 6);
+    tree.dir("c", 2).file("c3", 3).file("c7", 7);
+    std::vector<Stored> entries;
+    for (int i = 0; i < 8; ++i)
+        entries.push_back({"content " + std::to_string(i)});
+    return package(tree, entries);
+}
+
+} // namespace
+
+TEST_F(PackageVolume, PreloadingNeedsOneRunOfIndices) {
+    ASSERT_TRUE(mount(preloadable()));
+    EXPECT_FALSE(domain.preload("/c", true)) << "entries 3 and 7 are no run";
+    EXPECT_FALSE(domain.preload("/c", false)) << "nothing was preloaded";
+    EXPECT_FALSE(domain.preload("/a/a0", true)) << "files cannot preload";
+    ASSERT_TRUE(domain.preload("/b", true));
+
+    // From now on the entries below "/b" come from memory.
+    std::remove(folder.file("data.vfs").c_str());
+    EXPECT_EQ(readAll(domain, "/b/b4"), "content 4");
+    EXPECT_EQ(readAll(domain, "/b/sub/b6"), "content 6");
+    EXPECT_EQ(domain.openRead("/a/a0"), nullptr);
+    std::unique_ptr<BasicIO> kept = domain.openRead("/b/b5");
+
+    EXPECT_TRUE(domain.preload("/b", false));
+    EXPECT_EQ(domain.openRead("/b/b4"), nullptr) << "read from the removed file again";
+    domain.unmountAll();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(readAll(*kept), "content 5") << "an open memory stream keeps its bytes";
+}
+
+TEST_F(PackageVolume, PreloadingTheWholePackageAtMount) {
+    ASSERT_TRUE(mount(preloadable(), MountPreload | MountReadOnly));
+    std::remove(folder.file("data.vfs").c_str());
+    EXPECT_EQ(readAll(domain, "/c/c7"), "content 7");
+    EXPECT_EQ(readAll(domain, "/a/a0"), "content 0");
+    EXPECT_EQ(domain.stat("/a", nullptr), 0x303u);
+    std::vector<std::unique_ptr<BasicIO>> many;
+    for (int i = 0; i <= kPakStreamSlots; ++i)
+        many.push_back(domain.openRead("/a/a1"));
+    EXPECT_TRUE(many.back()) << "memory streams take no slot";
+}
+
+TEST_F(PackageVolume, IndexReadsFromMemoryBytes) {
+    std::string bytes = workedExample();
+    SBufIO in(&bytes[0], static_cast<int32_t>(bytes.size()));
+    FilePakVolume volume(nullptr, 0);
+    NodeRef root(volume.readIndex(in, bytes.size()));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(volume.ok());
+    EXPECT_EQ(volume.entryCount(), 2u);
+    EXPECT_EQ(volume.storedSize(1), 7u);
+    EXPECT_EQ(volume.entrySize(2), 0u);
+    SBufIO shorter(&bytes[0], static_cast<int32_t>(bytes.size()));
+    EXPECT_FALSE(NodeRef(volume.readIndex(shorter, bytes.size() - 1))) << "data past the end";
+}

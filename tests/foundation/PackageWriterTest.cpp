@@ -1,0 +1,182 @@
+#include "foundation/BasicIO.h"
+#include "foundation/PackageWriter.h"
+#include "foundation/SBufIO.h"
+#include "foundation/VFS.h"
+#include "foundation/VFSPackage.h"
+#include "foundation/ZipCodecs.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace VFS;
+
+namespace {
+
+std::string readAll(Domain& domain, const std::string& path) {
+    std::unique_ptr<BasicIO> in = domain.openRead(path.c_str());
+    if (!in)
+        return "<missing>";
+    std::string out;
+    char buffer[8192];
+    for (int32_t got; (got = in->read(buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(got));
+    return out;
+}
+
+// Bytes of every size class: empty, tiny, a few zlib buffers, random-ish.
+std::string content(size_t n, uint32_t seed) {
+    std::string out(n, '\0');
+    uint32_t state = seed;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        out[i] = static_cast<char>(i % 7 == 0 ? state >> 24 : 'a' + (i / 13) % 26);
+    }
+    return out;
+}
+
+class PackageWriting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerStandardDrivers();
+        registerZipCodecs();
+        m_baseline = liveNodeCount();
+    }
+    void TearDown() override {
+        domain.unmountAll();
+        EXPECT_EQ(liveNodeCount(), m_baseline);
+    }
+
+    // A disk folder of files (by '/'-path) and empty folders.
+    void makeTree(const std::map<std::string, std::string>& files, const std::vector<std::string>& folders) {
+        for (const std::string& f : folders)
+            ::mkdir((source + "/" + f).c_str(), 0755);
+        for (const auto& file : files)
+            std::ofstream(source + "/" + file.first, std::ios::binary) << file.second;
+    }
+
+    TempFolder folder;
+    std::string source = folder.path();
+    Domain domain;
+    int m_baseline = 0;
+};
+
+} // namespace
+
+TEST_F(PackageWriting, PackedFolderMountsAndReadsBackByteIdentical) {
+    source = folder.file("src");
+    ::mkdir(source.c_str(), 0755);
+    const std::map<std::string, std::string> files = {
+        {"empty.txt", ""},
+        {"Readme", "read me"},
+        {"img/big.bin", content(300000, 1)},
+        {"img/Alpha.png", content(40000, 2)},
+        {"img/deep/er/leaf", content(32768, 3)},
+        {"snd/b.wav", content(65536 + 17, 4)},
+    };
+    makeTree(files, {"img", "img/deep", "img/deep/er", "snd", "void"});
+
+    for (CodecWord codec : {CodecWord('z'), CodecWord(0)}) {
+        SCOPED_TRACE(codec);
+        PackageWriter writer;
+        ASSERT_TRUE(writer.addFolder(source, "", codec)) << writer.error();
+        EXPECT_EQ(writer.fileCount(), files.size());
+        const std::string package = folder.file("out.vfs");
+        ASSERT_TRUE(writer.writeFile(package)) << writer.error();
+        ASSERT_TRUE(domain.mount(("pzz:" + package).c_str(), "/", 0));
+
+        std::vector<std::string> listed;
+        domain.list("/", "*", listed, true, true);
+        EXPECT_EQ(listed.size(), files.size());
+        for (const auto& file : files) {
+            EXPECT_EQ(readAll(domain, "/" + file.first), file.second) << file.first;
+            NodeRef node(domain.resolve(file.first.c_str()));
+            ASSERT_TRUE(node);
+            EXPECT_EQ(node->codecWord(), codec);
+            EXPECT_EQ(node->size(), file.second.size());
+        }
+        EXPECT_EQ(domain.stat("/void", nullptr), 0x301u) << "empty folders are kept";
+
+        // Entry indices follow the walk that preloading takes, so every
+        // folder that holds files preloads.
+        for (const char* dir : {"/", "/img", "/img/deep", "/snd"})
+            EXPECT_TRUE(domain.preload(dir, true)) << dir;
+        EXPECT_EQ(readAll(domain, "/img/big.bin"), files.at("img/big.bin"));
+        domain.unmountAll();
+    }
+}
+
+TEST_F(PackageWriting, IndicesFollowTheCaseInsensitiveNameOrder) {
+    PackageWriter writer;
+    for (const char* path : {"b", "C/x", "a", "B2", "C/A"})
+        ASSERT_TRUE(writer.addBytes(path, path, 0)) << writer.error();
+    SBufIO out;
+    ASSERT_TRUE(writer.write(out));
+    std::string bytes(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.size()));
+    SBufIO in(&bytes[0], static_cast<int32_t>(bytes.size()));
+    FilePakVolume volume(nullptr, 0);
+    NodeRef root(Domain::resolveFrom(NodeRef(volume.readIndex(in, bytes.size())).get(), ""));
+    ASSERT_TRUE(root);
+    const std::pair<const char*, uint32_t> expected[] = {{"a", 0}, {"b", 1}, {"B2", 2}, {"C/A", 3}, {"c/x", 4}};
+    for (const auto& e : expected) {
+        NodeRef node(Domain::resolveFrom(root.get(), e.first));
+        ASSERT_TRUE(node) << e.first;
+        EXPECT_EQ(static_cast<FilePakNode*>(node.get())->index(), e.second) << e.first;
+    }
+}
+
+TEST_F(PackageWriting, RefusedContent) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, CodecWord>> paths;
+    };
+    const Case cases[] = {
+        {"names differing only in case", {{"dir/Name", 0}, {"DIR/name", 0}}},
+        {"the same path twice", {{"a/b", 0}, {"a/b", 'z'}}},
+        {"a file used as a folder", {{"a", 0}, {"a/b", 0}}},
+        {"a dot-dot name", {{"a/../b", 0}}},
+        {"a backslash", {{"a\\b", 0}}},
+        {"a name longer than 512 bytes", {{std::string(513, 'n'), 0}}},
+        {"no name", {{"//", 0}}},
+        {"an unregistered codec", {{"a", 'q'}}},
+        {"too deep", {{[] {
+                           std::string p;
+                           for (int i = 0; i <= kPakMaxDepth; ++i)
+                               p += "d/";
+                           return p + "f";
+                       }(),
+                       0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageWriter writer;
+        bool ok = true;
+        for (const auto& p : c.paths)
+            ok = ok && writer.addBytes(p.first, "x", p.second);
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(writer.error().empty());
+    }
+    PackageWriter empty;
+    SBufIO out;
+    EXPECT_FALSE(empty.write(out)) << "the reader refuses a package without files";
+    EXPECT_FALSE(empty.writeFile(folder.file("none.vfs")));
+    struct stat info;
+    EXPECT_NE(::stat(folder.file("none.vfs").c_str(), &info), 0);
+    EXPECT_NE(::stat(folder.file("none.vfs.tmp").c_str(), &info), 0);
+}
+
+TEST_F(PackageWriting, SeveralCodecsInOneWordReadBack) {
+    const std::string plain = content(100000, 9);
+    PackageWriter writer;
+    ASSERT_TRUE(writer.addBytes("twice", plain, 'z' | ('r' << 8)));
+    ASSERT_TRUE(writer.writeFile(folder.file("two.vfs")));
+    ASSERT_TRUE(domain.mount(("pzz:" + folder.file("two.vfs")).c_str(), "/", 0));
+    EXPECT_EQ(readAll(domain, "/twice"), plain);
+}
