@@ -5,6 +5,7 @@
 #include "foundation/VFSDisk.h"
 #include "foundation/ZipCodecs.h"
 #include "support/TempFolder.h"
+#include "support/VfsSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,38 +33,19 @@ void writeEncoded(const std::string& path, char codec, const std::string& bytes)
     encoder->write(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-std::string readAll(Domain& domain, const char* path) {
-    std::unique_ptr<BasicIO> in = domain.openRead(path);
-    if (!in)
-        return "<missing>";
-    std::string out;
-    char buffer[4096];
-    for (int32_t got; (got = in->read(buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(got));
-    return out;
-}
-
-class DiskVolume : public ::testing::Test {
+class DiskVolume : public VfsTest {
 protected:
     void SetUp() override {
-        registerStandardDrivers();
-        registerZipCodecs();
-        m_baseline = liveNodeCount();
+        VfsTest::SetUp();
         data = folder.file("data");
         ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
         writeFile(data + "/plain.txt", "plain text");
         writeFile(folder.file("outside.txt"), "outside the mount");
     }
-    void TearDown() override {
-        domain.unmountAll();
-        EXPECT_EQ(liveNodeCount(), m_baseline) << "nodes left alive";
-    }
     bool mountData(uint32_t flags = 0) { return domain.mount(("disk:" + data).c_str(), "/", flags); }
 
     TempFolder folder;
     std::string data;
-    Domain domain;
-    int m_baseline = 0;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/VFSPackage.h"
 #include "foundation/ZipCodecs.h"
 #include "support/TempFolder.h"
+#include "support/VfsSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,31 +72,8 @@ std::string workedExample() {
     return package(tree, {{"hello"}, {"PNGDATA"}});
 }
 
-std::string readAll(BasicIO& in) {
-    std::string out;
-    char buffer[4096];
-    for (int32_t got; (got = in.read(buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(got));
-    return out;
-}
-
-std::string readAll(Domain& domain, const char* path) {
-    std::unique_ptr<BasicIO> in = domain.openRead(path);
-    return in ? readAll(*in) : "<missing>";
-}
-
-class PackageVolume : public ::testing::Test {
+class PackageVolume : public VfsTest {
 protected:
-    void SetUp() override {
-        registerStandardDrivers();
-        registerZipCodecs();
-        m_baseline = liveNodeCount();
-    }
-    void TearDown() override {
-        domain.unmountAll();
-        EXPECT_EQ(liveNodeCount(), m_baseline) << "nodes left alive";
-    }
-
     std::string write(const std::string& bytes, const char* name = "data.vfs") {
         const std::string path = folder.file(name);
         std::ofstream(path, std::ios::binary) << bytes;
@@ -106,8 +84,6 @@ protected:
     }
 
     TempFolder folder;
-    Domain domain;
-    int m_baseline = 0;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/VFSPackage.h"
 #include "foundation/ZipCodecs.h"
 #include "support/TempFolder.h"
+#include "support/VfsSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,6 @@ using namespace VFS;
 
 namespace {
 
-std::string readAll(Domain& domain, const std::string& path) {
-    std::unique_ptr<BasicIO> in = domain.openRead(path.c_str());
-    if (!in)
-        return "<missing>";
-    std::string out;
-    char buffer[8192];
-    for (int32_t got; (got = in->read(buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(got));
-    return out;
-}
-
 // Bytes of every size class: empty, tiny, a few zlib buffers, random-ish.
 std::string content(size_t n, uint32_t seed) {
     std::string out(n, '\0');
@@ -42,18 +32,8 @@ std::string content(size_t n, uint32_t seed) {
     return out;
 }
 
-class PackageWriting : public ::testing::Test {
+class PackageWriting : public VfsTest {
 protected:
-    void SetUp() override {
-        registerStandardDrivers();
-        registerZipCodecs();
-        m_baseline = liveNodeCount();
-    }
-    void TearDown() override {
-        domain.unmountAll();
-        EXPECT_EQ(liveNodeCount(), m_baseline);
-    }
-
     // A disk folder of files (by '/'-path) and empty folders.
     void makeTree(const std::map<std::string, std::string>& files, const std::vector<std::string>& folders) {
         for (const std::string& f : folders)
@@ -64,8 +44,6 @@ protected:
 
     TempFolder folder;
     std::string source = folder.path();
-    Domain domain;
-    int m_baseline = 0;
 };
 
 } // namespace

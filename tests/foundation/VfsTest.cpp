@@ -1,6 +1,7 @@
 #include "foundation/BasicIO.h"
 #include "foundation/VFS.h"
 #include "foundation/VFSMemory.h"
+#include "support/VfsSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,8 @@ public:
     int mounts = 0;
 };
 
-class VfsDomain : public ::testing::Test {
+class VfsDomain : public VfsTest {
 protected:
-    void SetUp() override {
-        registerStandardDrivers();
-        m_baseline = liveNodeCount();
-    }
-    void TearDown() override {
-        domain.unmountAll();
-        EXPECT_EQ(liveNodeCount(), m_baseline) << "nodes left alive";
-    }
-
     // Makes the folders of path below the root.
     void makeDirectories(const std::string& path) {
         NodeRef at(domain.resolve("/"));
@@ -51,11 +43,6 @@ protected:
             start = end + 1;
         }
     }
-
-    Domain domain;
-
-private:
-    int m_baseline = 0;
 };
 
 } // namespace
