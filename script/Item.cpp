@@ -59,6 +59,13 @@ void notifyItemChange(int32_t event, Item* item, int32_t index)
         g_change_hook(event, item, index);
 }
 
+void registerItemTypeTags()
+{
+    AttributesManager::staticTypeTag();
+    Prototype::staticTypeTag();
+    Item::staticTypeTag();
+}
+
 const TypeTag* Item::staticTypeTag()
 {
     static const TypeTag tag("Item", AttributesManager::staticTypeTag());

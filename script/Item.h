@@ -40,6 +40,10 @@ using ItemChangeHook = void (*)(int32_t event, Item* item, int32_t index);
 void setItemChangeHook(ItemChangeHook hook);
 void notifyItemChange(int32_t event, Item* item, int32_t index);
 
+// Registers the tags "AttributesManager", "Prototype" and "Item", in that
+// order; each is also registered on first use.
+void registerItemTypeTags();
+
 // Callback for the searches: true accepts the item.
 using ItemPredicate = bool (*)(Item* item, void* userData);
 

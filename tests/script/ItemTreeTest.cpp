@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "BlockController.h"
+#include "foundation/TypeTag.h"
+#include "script/Scriptable.h"
 #include "script/Folder.h"
 #include "script/Item.h"
 #include "script/Prototype.h"
@@ -169,6 +171,20 @@ protected:
 
     Item* root = nullptr;
 };
+
+TEST_F(ItemTree, CastsFollowTheTagChain)
+{
+    registerItemTypeTags();
+    AttributesManager* manager = root;
+    EXPECT_EQ(root, tagCast<Item>(manager));
+    EXPECT_EQ(manager, tagCast<AttributesManager>(root));
+    EXPECT_EQ(nullptr, tagCast<Prototype>(manager));
+    AttributesManager* proto = &plainProto();
+    EXPECT_EQ(&plainProto(), tagCast<Prototype>(proto));
+    EXPECT_EQ(nullptr, tagCast<Item>(proto));
+    EXPECT_TRUE(root->typeTag()->derivesFromName("AttributesManager"));
+    EXPECT_STREQ("Prototype", proto->typeTag()->name());
+}
 
 TEST_F(ItemTree, UnnamedItemsAreNamedByClassFlagsAndKey)
 {
