@@ -1,0 +1,228 @@
+// A tree of about 200,000 nodes, 5 to 6 levels deep, as properties text and
+// as JSON: parse and write throughput and the memory of the parsed tree, ours
+// beside nlohmann::json on the same content. Items are tree nodes.
+#include "foundation/BasicIO.h"
+#include "foundation/Properties.h"
+#include "foundation/PropertiesParser.h"
+#include "foundation/SBufIO.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+// Every allocation of the program is counted, to compare what each parsed
+// tree keeps and the peak its parse reaches.
+namespace {
+std::atomic<int64_t> g_live{0};
+std::atomic<int64_t> g_peak{0};
+
+void* counted(size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    int64_t now = g_live += static_cast<int64_t>(malloc_usable_size(p));
+    int64_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void uncounted(void* p)
+{
+    if (!p)
+        return;
+    g_live -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(size_t size)
+{
+    return counted(size);
+}
+void* operator new[](size_t size)
+{
+    return counted(size);
+}
+void operator delete(void* p) noexcept
+{
+    uncounted(p);
+}
+void operator delete[](void* p) noexcept
+{
+    uncounted(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    uncounted(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    uncounted(p);
+}
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Appends to a string that grows geometrically, as json::dump's does.
+class StringSink : public BasicIO {
+public:
+    std::string text;
+    int32_t read(void*, int32_t) override { return 0; }
+    int32_t write(const void* data, int32_t n) override
+    {
+        text.append(static_cast<const char*>(data), static_cast<size_t>(n));
+        return n;
+    }
+};
+
+struct Content {
+    Properties tree;
+    Json json;
+    std::string text;
+    std::string jsonText;
+    int64_t nodes = 0;
+};
+
+class Generator {
+public:
+    void fill(Properties& node, Json& json, int depth, int64_t& nodes)
+    {
+        int children = depth < 4 ? 12 : depth == 4 ? 6 + static_cast<int>(next() % 7)
+                                                    : (next() % 8 == 0 ? 2 : 0);
+        for (int i = 0; i < children; ++i) {
+            std::string name = kNames[next() % 8] + std::to_string(i);
+            std::string type = kTypes[next() % 5];
+            std::string value = std::to_string(next() % 100000);
+            Property& c = node.add(name.c_str(), type.c_str(), value.c_str());
+            Json& j = json[name];
+            if (!type.empty())
+                j["t"] = type;
+            j["v"] = value;
+            ++nodes;
+            if (depth < 5) {
+                Json kids = Json::object();
+                fill(c, kids, depth + 1, nodes);
+                if (!kids.empty())
+                    j["c"] = std::move(kids);
+            }
+        }
+    }
+
+private:
+    uint32_t next()
+    {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return m_seed >> 8;
+    }
+
+    static inline const std::string kNames[8] = {"item", "pos", "colour", "speed",
+                                                 "label", "frame", "width", "state"};
+    static inline const std::string kTypes[5] = {"", "int", "float", "string", "color"};
+    uint32_t m_seed = 2024;
+};
+
+const Content& content()
+{
+    static Content* c = [] {
+        auto* made = new Content;
+        Generator().fill(made->tree, made->json, 0, made->nodes);
+        StringSink sink;
+        made->tree.write(sink);
+        made->text = std::move(sink.text);
+        made->jsonText = made->json.dump();
+        return made;
+    }();
+    return *c;
+}
+
+void report(benchmark::State& state, size_t bytes, int64_t retained, int64_t peak)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.SetItemsProcessed(state.iterations() * content().nodes);
+    state.counters["tree_MB"] = static_cast<double>(retained) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_Parse_Properties_Vorla(benchmark::State& state)
+{
+    const Content& c = content();
+    int64_t retained = 0;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        SBufIO in(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()));
+        int64_t before = g_live;
+        g_peak = before;
+        auto tree = std::make_unique<Properties>();
+        PropertiesParser parser(in);
+        parser.parse(*tree);
+        retained = g_live - before;
+        peak = g_peak - before;
+        benchmark::DoNotOptimize(tree->count());
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    report(state, c.text.size(), retained, peak);
+}
+
+void BM_Parse_Properties_NlohmannJson(benchmark::State& state)
+{
+    const Content& c = content();
+    int64_t retained = 0;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        int64_t before = g_live;
+        g_peak = before;
+        auto json = std::make_unique<Json>(Json::parse(c.jsonText));
+        retained = g_live - before;
+        peak = g_peak - before;
+        benchmark::DoNotOptimize(json->size());
+        state.PauseTiming();
+        json.reset();
+        state.ResumeTiming();
+    }
+    report(state, c.jsonText.size(), retained, peak);
+}
+
+void BM_Write_Properties_Vorla(benchmark::State& state)
+{
+    const Content& c = content();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        StringSink out;
+        c.tree.write(out);
+        bytes = out.text.size();
+        benchmark::DoNotOptimize(out.text.data());
+    }
+    report(state, bytes, 0, 0);
+}
+
+void BM_Write_Properties_NlohmannJson(benchmark::State& state)
+{
+    const Content& c = content();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = c.json.dump();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    report(state, bytes, 0, 0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Parse_Properties_Vorla)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_Properties_NlohmannJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_Properties_Vorla)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_Properties_NlohmannJson)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
