@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Display.h"
+
+class GL_Image;
+class GL_Texture;
+
+// A screen transition over a picture of a canvas's area: the texture and
+// image it captures are its own. Needs the display's context throughout.
+class DE_Capture : public TKAL::DisplayEffect {
+public:
+    explicit DE_Capture(unsigned frames);
+    ~DE_Capture() override;
+
+    bool isReady() override;
+    // Copies the canvas's area from the back buffer, so call it while the
+    // back buffer holds the picture: after the old screen is drawn, before
+    // it is presented (or right after, on back ends whose swap keeps the
+    // back buffer, as Mesa's software one does). False, holding nothing,
+    // without a GL canvas, a current display, an area on screen, or when
+    // the copy fails.
+    bool capture(TKAL::Canvas* canvas) override;
+    bool release() override;
+
+    GL_Image* image() const { return m_image.get(); }
+    GL_Texture* texture() const { return m_texture.get(); }
+    unsigned frame() const { return m_counter; }
+
+    // Draws frame i of n: the picture at the canvas's centre, turned,
+    // scaled (times the capture scale) and faded as frameLook says for
+    // t = i / n. False without a picture or once all n frames are drawn,
+    // the picture being released then.
+    bool draw(TKAL::Canvas* canvas, bool advance) override;
+
+protected:
+    // Angle (radians), scale factor and alpha of the frame at t in [0, 1).
+    virtual void frameLook(double t, double& angle, double& factor, double& alpha) const = 0;
+
+    std::unique_ptr<GL_Texture> m_texture;
+    std::unique_ptr<GL_Image> m_image;
+    unsigned m_frames;
+    unsigned m_counter = 0;
+    float m_scale = 1.0f;
+};
+
+// The old screen fades out.
+class DE_Alpha : public DE_Capture {
+public:
+    using DE_Capture::DE_Capture;
+
+protected:
+    void frameLook(double t, double& angle, double& factor, double& alpha) const override;
+};
+
+// The old screen turns once about its centre while it shrinks and fades.
+class DE_Fuga : public DE_Capture {
+public:
+    using DE_Capture::DE_Capture;
+
+protected:
+    void frameLook(double t, double& angle, double& factor, double& alpha) const override;
+};

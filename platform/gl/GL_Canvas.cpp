@@ -1,0 +1,359 @@
+#include "platform/gl/GL_Canvas.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Font.h"
+#include "platform/gl/GL_GradientImage.h"
+#include "platform/gl/GL_Image.h"
+#include "platform/gl/GL_Texture.h"
+#include "platform/gl/GL_TransImage.h"
+#include "platform/gl/TintedDraw.h"
+
+using TollbeckScript::tagCast;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int g_draw_mode = 0;
+
+// Sine and cosine of k x pi / 32 for k = 0..15: a quarter circle, mirrored
+// into the other three.
+struct CircleTable {
+    float sine[16];
+    float cosine[16];
+    CircleTable()
+    {
+        for (int k = 0; k < 16; ++k) {
+            sine[k] = float(std::sin(k * kPi / 32.0));
+            cosine[k] = float(std::cos(k * kPi / 32.0));
+        }
+    }
+};
+
+const CircleTable& circleTable()
+{
+    static const CircleTable table;
+    return table;
+}
+
+uint32_t alphaTint(double alpha, uint32_t rgb)
+{
+    return (uint32_t(int(alpha * 255.0)) << 24) | (rgb & 0xFFFFFF);
+}
+
+} // namespace
+
+void zoomTranslation(int w, int h, float factor, float& tx, float& ty)
+{
+    tx = float(w / 2) - 0.5f * factor * float(w);
+    ty = float(h / 2) - 0.5f * factor * float(h);
+}
+
+void circleStrip(int cx, int cy, int radius, float out[2 * GL_Canvas::kCircleVertices])
+{
+    const CircleTable& t = circleTable();
+    const float r = float(radius);
+    int n = 0;
+    auto put = [&](float x, float y) {
+        out[2 * n] = x;
+        out[2 * n + 1] = y;
+        ++n;
+    };
+    for (int k = 0; k < 16; ++k)
+        put(cx + r * t.cosine[k], cy + r * t.sine[k]);
+    for (int k = 15; k >= 0; --k)
+        put(cx - r * t.cosine[k], cy + r * t.sine[k]);
+    for (int k = 0; k < 16; ++k)
+        put(cx - r * t.cosine[k], cy - r * t.sine[k]);
+    for (int k = 15; k >= 0; --k)
+        put(cx + r * t.cosine[k], cy - r * t.sine[k]);
+    put(cx + r, float(cy));
+}
+
+GL_Canvas::GL_Canvas(const TKAL::Rect& area) : m_area(area)
+{
+    init(area);
+}
+
+// The matrix stack is left alone here: a push per canvas (and per re-init
+// after every window resize) was never popped and would fill the stack.
+void GL_Canvas::init(const TKAL::Rect& area)
+{
+    m_area = area;
+    m_clip = TKAL::Rect{0, 0, area.w, area.h};
+    m_clip_depth = 0;
+}
+
+void GL_Canvas::translate(int dx, int dy)
+{
+    glTranslatef(float(dx), float(dy), 0.0f);
+}
+
+// z keeps scale 1: a zero would make the matrix singular.
+void GL_Canvas::scale(float sx, float sy)
+{
+    glScalef(sx, sy, 1.0f);
+}
+
+void GL_Canvas::setZoom(float factor)
+{
+    m_zoom = factor;
+    float tx = 0.0f;
+    float ty = 0.0f;
+    zoomTranslation(m_area.w, m_area.h, factor, tx, ty);
+    glTranslatef(tx, ty, 0.0f);
+    glScalef(factor, factor, 1.0f);
+}
+
+void GL_Canvas::setDrawMode(int mode)
+{
+    g_draw_mode = mode;
+}
+
+int GL_Canvas::drawMode()
+{
+    return g_draw_mode;
+}
+
+bool GL_Canvas::pushMatrix()
+{
+    glPushMatrix();
+    return true;
+}
+
+bool GL_Canvas::popMatrix()
+{
+    glPopMatrix();
+    return true;
+}
+
+bool GL_Canvas::pushClip()
+{
+    if (m_clip_depth >= kClipStackSize)
+        return false;
+    m_clip_stack[m_clip_depth++] = m_clip;
+    return true;
+}
+
+bool GL_Canvas::popClip()
+{
+    if (m_clip_depth == 0)
+        return false;
+    --m_clip_depth;
+    setClip(m_clip_stack[m_clip_depth]);
+    return true;
+}
+
+void GL_Canvas::begin(bool clearDepth)
+{
+    if (clearDepth) {
+        glEnable(GL_DEPTH_TEST);
+        glClearDepth(1.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    applyScissor();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(float(m_area.x), float(m_area.y), 0.0f);
+    m_clip_depth = 0;
+    m_clip = TKAL::Rect{0, 0, m_area.w, m_area.h};
+}
+
+void GL_Canvas::end()
+{
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GL_Canvas::applyScissor()
+{
+    glScissor(m_area.x, m_area.y, std::max<int>(m_area.w, 0), std::max<int>(m_area.h, 0));
+}
+
+void GL_Canvas::fill(uint32_t argb)
+{
+    fillRect(0, 0, m_area.w, m_area.h, argb);
+}
+
+void GL_Canvas::drawTexturedList(GL_Image* image, uint32_t argb, uint32_t background)
+{
+    glTranslated(-image->hotSpotX(), -image->hotSpotY(), 0.0);
+    drawTintedList(image->displayList(), argb, background);
+}
+
+void GL_Canvas::drawTransformedSource(GL_TransImage* image, double alpha, uint32_t rgb, uint32_t background)
+{
+    glTranslatef(-image->m_hot_x, -image->m_hot_y, 0.0f);
+    drawImageEx(0, 0, 0, image->source(), image->m_angle, image->m_scale_x, image->m_scale_y, alpha, rgb,
+                background);
+}
+
+void GL_Canvas::drawImage(int x, int y, int z, TKAL::Image* image)
+{
+    if (!image)
+        return;
+    glPushMatrix();
+    glTranslatef(float(x), float(y), float(z));
+    if (GL_Image* plain = tagCast<GL_Image>(image))
+        drawTexturedList(plain, 0xFFFFFFFF, 0);
+    else if (GL_GradientImage* flat = tagCast<GL_GradientImage>(image))
+        flat->draw(1.0);
+    else if (GL_TransImage* trans = tagCast<GL_TransImage>(image))
+        drawTransformedSource(trans, 1.0, 0xFFFFFF, 0);
+    glPopMatrix();
+}
+
+void GL_Canvas::drawImageEx(int x, int y, int z, TKAL::Image* image, double angle, double sx, double sy,
+                            double alpha, uint32_t rgb, uint32_t background)
+{
+    if (!image)
+        return;
+    glPushMatrix();
+    glTranslatef(float(x), float(y), float(z));
+    glRotated(angle * 180.0 / kPi, 0.0, 0.0, 1.0);
+    glScaled(sx, sy, 1.0);
+    if (GL_Image* plain = tagCast<GL_Image>(image))
+        drawTexturedList(plain, alphaTint(alpha, rgb), background);
+    else if (GL_GradientImage* flat = tagCast<GL_GradientImage>(image))
+        flat->draw(alpha);
+    else if (GL_TransImage* trans = tagCast<GL_TransImage>(image))
+        drawTransformedSource(trans, alpha, rgb, background);
+    glPopMatrix();
+}
+
+void GL_Canvas::drawTextureQuad(GL_Image* image, uint32_t argb, uint32_t background, const float* tc)
+{
+    GL_Texture* texture = image->getTexture(nullptr);
+    if (!texture)
+        return;
+    const float w = float(texture->width());
+    const float h = float(texture->height());
+    const float top = texture->bottomUp() ? tc[3] : tc[1];
+    const float bottom = texture->bottomUp() ? tc[1] : tc[3];
+    glBindTexture(GL_TEXTURE_2D, texture->glName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    applyTint(argb, background);
+    glBegin(GL_QUADS);
+    glTexCoord2f(tc[0], top);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(tc[0], bottom);
+    glVertex2f(0.0f, h);
+    glTexCoord2f(tc[2], bottom);
+    glVertex2f(w, h);
+    glTexCoord2f(tc[2], top);
+    glVertex2f(w, 0.0f);
+    glEnd();
+}
+
+void GL_Canvas::drawImageMatrix(const float matrix[16], TKAL::Image* image, uint32_t argb, uint32_t background,
+                                const float* texCoords)
+{
+    if (!image || !matrix)
+        return;
+    glPushMatrix();
+    glMultMatrixf(matrix);
+    const double alpha = double(argb >> 24) / 255.0;
+    if (GL_Image* plain = tagCast<GL_Image>(image)) {
+        if (texCoords) {
+            glTranslated(-plain->hotSpotX(), -plain->hotSpotY(), 0.0);
+            drawTextureQuad(plain, argb, background, texCoords);
+        } else {
+            drawTexturedList(plain, argb, background);
+        }
+    } else if (GL_GradientImage* flat = tagCast<GL_GradientImage>(image)) {
+        flat->draw(alpha);
+    } else if (GL_TransImage* trans = tagCast<GL_TransImage>(image)) {
+        drawTransformedSource(trans, alpha, argb, background);
+    }
+    glPopMatrix();
+}
+
+void GL_Canvas::drawGlyph(int x, int y, const TKAL::GlyphEntry* table, int index)
+{
+    if (!table || index < 0)
+        return;
+    glPushMatrix();
+    glTranslatef(float(x), float(y), 0.0f);
+    drawTintedList(table[index].list, 0xFFFFFFFF, 0);
+    glPopMatrix();
+}
+
+// Kept inside its own matrix push, so consecutive rectangles do not add up
+// their translations.
+void GL_Canvas::fillRect(int x, int y, int w, int h, uint32_t argb)
+{
+    glPushMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glColor4ub(GLubyte(argb >> 16), GLubyte(argb >> 8), GLubyte(argb), GLubyte(argb >> 24));
+    glTranslatef(float(x), float(y), 0.0f);
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(0, h);
+    glVertex2i(w, h);
+    glVertex2i(w, 0);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+// Texturing is off while lines draw, so the last bound texture cannot tint
+// them. Stippled lines invert what lies below them.
+void GL_Canvas::drawLineStrip(const float* points, int count, int lineWidth, uint32_t rgb, uint16_t stipple)
+{
+    glDisable(GL_TEXTURE_2D);
+    glColor4ub(GLubyte(rgb >> 16), GLubyte(rgb >> 8), GLubyte(rgb), 255);
+    if (stipple != 0) {
+        glLineStipple(1, stipple);
+        glEnable(GL_LINE_STIPPLE);
+        glEnable(GL_COLOR_LOGIC_OP);
+        glLogicOp(GL_XOR);
+    }
+    glLineWidth(float(std::max(lineWidth, 1)));
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < count; ++i)
+        glVertex2f(points[2 * i], points[2 * i + 1]);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+    glDisable(GL_COLOR_LOGIC_OP);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void GL_Canvas::drawRect(int x, int y, int w, int h, int lineWidth, uint32_t rgb, uint16_t stipple)
+{
+    const float fx = float(x);
+    const float fy = float(y);
+    const float points[10] = {fx, fy, fx + w, fy, fx + w, fy + h, fx, fy + h, fx, fy};
+    drawLineStrip(points, 5, lineWidth, rgb, stipple);
+}
+
+void GL_Canvas::drawPolyline(int count, const int16_t* points, bool closed, int lineWidth, uint32_t rgb,
+                             uint16_t stipple)
+{
+    if (count <= 0 || !points)
+        return;
+    std::vector<float> strip;
+    strip.reserve(size_t(2 * (count + 1)));
+    for (int i = 0; i < 2 * count; ++i)
+        strip.push_back(float(points[i]));
+    if (closed) {
+        strip.push_back(float(points[0]));
+        strip.push_back(float(points[1]));
+    }
+    drawLineStrip(strip.data(), int(strip.size() / 2), lineWidth, rgb, stipple);
+}
+
+void GL_Canvas::drawCircle(int cx, int cy, int radius, int lineWidth, uint32_t rgb, uint16_t stipple)
+{
+    float points[2 * kCircleVertices];
+    circleStrip(cx, cy, radius, points);
+    drawLineStrip(points, kCircleVertices, lineWidth, rgb, stipple);
+}

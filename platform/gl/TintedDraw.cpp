@@ -1,0 +1,28 @@
+#include "platform/gl/TintedDraw.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+float channel(uint32_t word, int shift)
+{
+    return float((word >> shift) & 0xFF) / 255.0f;
+}
+
+} // namespace
+
+void applyTint(uint32_t argb, uint32_t background)
+{
+    glColor4f(channel(background, 16), channel(background, 8), channel(background, 0), channel(argb, 24));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+    const GLfloat tint[4] = {channel(argb, 16), channel(argb, 8), channel(argb, 0), 0.0f};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, tint);
+}
+
+void drawTintedList(uint32_t list, uint32_t argb, uint32_t background)
+{
+    if (list == 0)
+        return;
+    applyTint(argb, background);
+    glCallList(list);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gl/GLX_Driver.h"
+
+struct SDL_Surface;
+
+// The SDL 1.2 window driver. Made once for the process; SDL_Quit closes the
+// window. Every mode change gives a new GL context here (textures and lists
+// do not survive it).
+class GLX_SDL_Driver : public GLX_Driver {
+public:
+    GLX_SDL_Driver() = default;
+
+    uintptr_t windowHandle() override;
+    // Logs a refused mode at FATAL level and forgets the old surface.
+    bool setVideoMode(int& width, int& height, int& depth, int flags) override;
+    void swapRect(const TKAL::Rect& area) override;
+    void swap() override;
+    int listModes(TKAL::VideoMode* modes, int capacity) override;
+    // Read once, before the first mode is set: afterwards SDL would report
+    // the window.
+    void desktopMode(int& width, int& height, int& depth) override;
+
+    SDL_Surface* surface() const { return m_surface; }
+    uint32_t sdlFlags() const { return m_sdl_flags; }
+    bool fullScreen() const { return m_full_screen; }
+
+private:
+    void readDesktop();
+    // Places the window's top-left corner on the desktop.
+    void moveWindow(int x, int y);
+
+    SDL_Surface* m_surface = nullptr;
+    uint32_t m_sdl_flags = 0;
+    bool m_full_screen = false;
+    bool m_desktop_read = false;
+    int m_desktop_width = 0;
+    int m_desktop_height = 0;
+    int m_desktop_depth = 0;
+};
