@@ -287,7 +287,7 @@ bool AttributeController::setFromText(Item* item, void* object, const char* text
             parseNumber(&text, &v);
         else
             return false; // names no option: keep the value rather than store 0
-        if (!putIntegerOfCode(code, v, value))
+        if (typeWordIsVector(m_type_word) || !putIntegerOfCode(code, v, value))
             return false;
         set(item, object, value);
         return true;
@@ -334,9 +334,14 @@ bool AttributeController::toText(Item* item, void* object, std::string& out)
     uint32_t code = typeWordCode(m_type_word);
 
     if (isEnum()) {
+        // Only integer scalars hold an option; others read as 0 without `get`,
+        // which for a vector would be handed no array.
+        int32_t m = 0;
         AttributeValue value;
-        get(item, object, value);
-        int32_t m = integerOfCode(code, value);
+        if (!typeWordIsVector(m_type_word) && putIntegerOfCode(code, 0, value)) {
+            get(item, object, value);
+            m = integerOfCode(code, value);
+        }
         for (const Property& option : m_render->children()) {
             if (optionValue(option) == m) {
                 out = option.name();

@@ -170,11 +170,16 @@ TEST(AttributeControllerEnum, OptionsAreWrittenInTheControllersWidth)
         EXPECT_EQ(c.payload, block.as<uint64_t>()) << c.word;
         EXPECT_EQ(c.option, printed(controller, block)) << c.word;
     }
-    BlockController floats(VALUE_FLOAT, "Enum");
-    floats.addRenderOptions(options);
-    Block block;
-    EXPECT_FALSE(floats.setFromText(nullptr, block.bytes, "big"));
-    EXPECT_EQ(0, floats.sets);
+    // Other types hold no option and are never read: a vector's `get` would
+    // have no array to fill.
+    for (TypeWord word : {TypeWord(VALUE_FLOAT), vectorTypeWord(VALUE_INT, 2)}) {
+        BlockController other(word, "Enum");
+        other.addRenderOptions(options);
+        Block block;
+        EXPECT_FALSE(other.setFromText(nullptr, block.bytes, "big"));
+        EXPECT_EQ("0", printed(other, block));
+        EXPECT_EQ(0, other.sets + other.gets);
+    }
 }
 
 TEST(AttributeControllerEnum, OnlyTheEditorEnumIsAnEnumeration)
