@@ -16,6 +16,7 @@ namespace {
 // Serial keys shared by every item; never reset.
 int32_t g_serial_key = 0;
 ItemChangeHook g_change_hook = nullptr;
+constexpr size_t MAX_GENERATED_NAME = 255;
 
 bool contains(std::string_view haystack, std::string_view needle)
 {
@@ -105,7 +106,9 @@ Item::Item(Prototype& prototype, const char* name) : m_prototype(&prototype)
             std::snprintf(buffer, sizeof buffer, "%s", prototype.name());
         else
             std::snprintf(buffer, sizeof buffer, "%s-%05u", prototype.name(), static_cast<unsigned>(m_key));
-        m_name.assign(buffer, std::min<size_t>(std::char_traits<char>::length(buffer), 255));
+        m_name = buffer;
+        if (m_name.size() > MAX_GENERATED_NAME)
+            m_name.resize(MAX_GENERATED_NAME);
     }
     m_flags = prototype.itemFlags();
 }
@@ -197,28 +200,29 @@ Scriptable* Item::detachObjects()
     return former;
 }
 
-void Item::releaseObjectReferences()
+void Item::releaseReferences(uint32_t doneFlag, void (Item::*childPass)(),
+                             void (AttributeController::*controllerPass)(Item*, void*))
 {
-    if (m_flags & ITEM_OBJECT_REFS_RELEASED)
+    if (m_flags & doneFlag)
         return;
-    m_flags |= ITEM_OBJECT_REFS_RELEASED;
+    m_flags |= doneFlag;
     for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->releaseObjectReferences();
+        (m_children[i]->*childPass)();
     for (int32_t i = 0; i < attributeCount(); ++i)
         if (AttributeController* c = attributeController(i))
-            c->releaseObjectReferences(this, attributeContext(i));
+            (c->*controllerPass)(this, attributeContext(i));
+}
+
+void Item::releaseObjectReferences()
+{
+    releaseReferences(ITEM_OBJECT_REFS_RELEASED, &Item::releaseObjectReferences,
+                      &AttributeController::releaseObjectReferences);
 }
 
 void Item::releaseItemReferences()
 {
-    if (m_flags & ITEM_ITEM_REFS_RELEASED)
-        return;
-    m_flags |= ITEM_ITEM_REFS_RELEASED;
-    for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->releaseItemReferences();
-    for (int32_t i = 0; i < attributeCount(); ++i)
-        if (AttributeController* c = attributeController(i))
-            c->releaseItemReferences(this, attributeContext(i));
+    releaseReferences(ITEM_ITEM_REFS_RELEASED, &Item::releaseItemReferences,
+                      &AttributeController::releaseItemReferences);
 }
 
 Item* Item::root()
@@ -527,17 +531,19 @@ void Item::setAttributeAndNotify(AttributeController& controller, int32_t index,
     attributeChanged(index);
 }
 
+int32_t Item::attributeReferencesTo(Item* target)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < attributeCount(); ++i)
+        if (AttributeController* c = attributeController(i))
+            n += c->countReferences(this, attributeContext(i), target);
+    return n;
+}
+
 int32_t Item::countReferencesInTree(Item* target)
 {
-    auto countHere = [target](Item* item) {
-        int32_t n = 0;
-        for (int32_t i = 0; i < item->attributeCount(); ++i)
-            if (AttributeController* c = item->attributeController(i))
-                n += c->countReferences(item, item->attributeContext(i), target);
-        return n;
-    };
-    int32_t total = countHere(this);
-    forEachBelow(*this, true, [&](Item* c) { total += countHere(c); });
+    int32_t total = attributeReferencesTo(target);
+    forEachBelow(*this, true, [&](Item* c) { total += c->attributeReferencesTo(target); });
     return total;
 }
 
@@ -547,10 +553,7 @@ int32_t Item::collectReferencesTo(Item* target, std::vector<ReferenceCount>& out
     auto collect = [&](Item* item) {
         if (item == target)
             return;
-        int32_t n = item->m_prototype->countReferencesTo(*item, target);
-        for (int32_t i = 0; i < item->attributeCount(); ++i)
-            if (AttributeController* c = item->attributeController(i))
-                n += c->countReferences(item, item->attributeContext(i), target);
+        int32_t n = item->m_prototype->countReferencesTo(*item, target) + item->attributeReferencesTo(target);
         if (n != 0) {
             out.push_back(ReferenceCount{item, n});
             total += n;

@@ -214,6 +214,11 @@ private:
     void appendPath(std::string& out) const;
     Item* resolveLevel(std::string_view level, bool create, Scriptable* object);
     void destroy();
+    // One release pass over the subtree, guarded by `doneFlag`.
+    void releaseReferences(uint32_t doneFlag, void (Item::*childPass)(),
+                           void (AttributeController::*controllerPass)(Item*, void*));
+    // References to `target` held by this item's attributes.
+    int32_t attributeReferencesTo(Item* target);
 
     int32_t m_key;
     int32_t m_file_key = 0;
