@@ -1,6 +1,5 @@
 #include "script/Condition.h"
 
-#include <cstring>
 
 #include "foundation/TypeTag.h"
 #include "script/Machine.h"
@@ -102,6 +101,7 @@ bool Conditions::copyFrom(const Condition& other)
     if (!group)
         return true;
     const int32_t count = group->conditionCount();
+    m_children.reserve(m_children.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const Condition* child = group->condition(i);
         if (Condition* copy = createCondition(child->name()))
@@ -172,11 +172,6 @@ void Conditions::deleteConditions()
 bool Conditions::moveCondition(int32_t from, int32_t to)
 {
     return moveElement(m_children, from, to);
-}
-
-Condition* Conditions::condition(int32_t i) const
-{
-    return elementAt(m_children, i);
 }
 
 int32_t Conditions::indexOfCondition(const Condition* condition) const

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "script/OwnedList.h"
 #include "script/Scriptable.h"
 
 namespace TollbeckScript {
@@ -91,7 +92,7 @@ public:
     bool moveCondition(int32_t from, int32_t to);
     int32_t conditionCount() const { return static_cast<int32_t>(m_children.size()); }
     // Child i, or null when out of range.
-    Condition* condition(int32_t i) const;
+    Condition* condition(int32_t i) const { return elementAt(m_children, i); }
     int32_t indexOfCondition(const Condition* condition) const;
     int32_t indexOfConditionNamed(const char* name) const;
 

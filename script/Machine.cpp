@@ -12,10 +12,19 @@ namespace TollbeckScript {
 // marks every guard of its running steps, so that a step whose callback
 // destroyed the machine returns without touching it again.
 struct Machine::StepGuard {
+    // The machine keeps the guard's address only while the step runs; the
+    // destructor takes it back.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     explicit StepGuard(Machine& machine) : m_machine(machine), m_outer(machine.m_guard)
     {
         machine.m_guard = this;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     ~StepGuard()
     {
         if (m_alive)
@@ -259,6 +268,16 @@ State* Machine::createState(const char* typeName)
     return m_states.back().get();
 }
 
+// The index among `source`'s states of the target of transition t of
+// `original`, or -1 when the copy skips it: no target among the states, or
+// the same target as an earlier transition (which addTransition refuses).
+static int32_t copiedTargetIndex(const Machine& source, const State& original, int32_t t)
+{
+    const State* target = original.transition(t)->target();
+    const int32_t j = source.indexOfState(target);
+    return j >= 0 && original.indexOfTransitionTo(target) == t ? j : -1;
+}
+
 bool Machine::copyFrom(const State& other)
 {
     const Machine* source = tagCast<Machine>(&other);
@@ -266,22 +285,32 @@ bool Machine::copyFrom(const State& other)
         return false;
     setName(source->name());
     const int32_t count = source->stateCount();
+    m_states.reserve(static_cast<size_t>(count));
+    // Each state is made together with its transitions and conditions, so
+    // that what one step touches lies together in memory; the targets are
+    // set once every state exists.
     for (int32_t i = 0; i < count; ++i) {
         const State* original = source->state(i);
         State* copy = createState(original->name());
-        if (!copy)
+        if (!copy) {
+            // As if the transitions had not been begun: only states stay.
+            for (const auto& made : m_states)
+                made->deleteTransitions();
             return false;
+        }
         copy->copyFrom(*original);
+        copy->m_transitions.reserve(original->m_transitions.size());
+        for (int32_t t = 0; t < original->transitionCount(); ++t)
+            if (copiedTargetIndex(*source, *original, t) >= 0)
+                copy->addTransition(nullptr)->copyFrom(*original->transition(t));
     }
     for (int32_t i = 0; i < count; ++i) {
         const State* original = source->state(i);
+        int32_t made = 0;
         for (int32_t t = 0; t < original->transitionCount(); ++t) {
-            const Transition* transition = original->transition(t);
-            const int32_t j = source->indexOfState(transition->target());
-            if (j < 0)
-                continue;
-            if (Transition* copy = state(i)->addTransition(state(j)))
-                copy->copyFrom(*transition);
+            const int32_t j = copiedTargetIndex(*source, *original, t);
+            if (j >= 0)
+                state(i)->transition(made++)->setTarget(state(j));
         }
     }
     if (source->initialState())
@@ -340,11 +369,6 @@ void Machine::deleteStates()
 bool Machine::moveState(int32_t from, int32_t to)
 {
     return moveElement(m_states, from, to);
-}
-
-State* Machine::state(int32_t i) const
-{
-    return elementAt(m_states, i);
 }
 
 int32_t Machine::indexOfState(const State* state) const

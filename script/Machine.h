@@ -77,7 +77,7 @@ public:
 
     int32_t stateCount() const { return static_cast<int32_t>(m_states.size()); }
     // State i, or null when out of range.
-    State* state(int32_t i) const;
+    State* state(int32_t i) const { return elementAt(m_states, i); }
     int32_t indexOfState(const State* state) const;
     int32_t indexOfStateNamed(const char* name) const;
     // True when `state` is one of this machine's own states.

@@ -124,11 +124,6 @@ bool State::moveTransition(int32_t from, int32_t to)
     return moveElement(m_transitions, from, to);
 }
 
-Transition* State::transition(int32_t i) const
-{
-    return elementAt(m_transitions, i);
-}
-
 int32_t State::indexOfTransition(const Transition* transition) const
 {
     return indexOfPointer(m_transitions, transition);

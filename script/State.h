@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "script/OwnedList.h"
 #include "script/Scriptable.h"
 
 namespace G2 {
@@ -79,7 +80,7 @@ public:
     bool moveTransition(int32_t from, int32_t to);
     int32_t transitionCount() const { return static_cast<int32_t>(m_transitions.size()); }
     // Transition i in scan order, or null when out of range.
-    Transition* transition(int32_t i) const;
+    Transition* transition(int32_t i) const { return elementAt(m_transitions, i); }
     int32_t indexOfTransition(const Transition* transition) const;
     // -1 also for a null target, which is never counted as present.
     int32_t indexOfTransitionTo(const State* target) const;

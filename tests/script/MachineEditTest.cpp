@@ -249,7 +249,23 @@ TEST_F(MachineEdit, CopyFromCopiesNestedMachinesAndSkipsWhatTheCopyRefuses)
     // A state type the copy refuses stops the copy; what was made stays.
     Machine narrowNested{narrowDescriptor(), nullptr, nullptr};
     EXPECT_FALSE(narrowNested.copyFrom(templ));
-    EXPECT_EQ(narrowNested.stateCount(), 1);
+    ASSERT_EQ(narrowNested.stateCount(), 1);
+    EXPECT_EQ(narrowNested.state(0)->transitionCount(), 0);
+
+    // Two transitions of one state that a loader pointed at the same target:
+    // the copy keeps the first with its conditions.
+    Machine twice{testDescriptor(), nullptr, nullptr};
+    RecState* s = addState(twice, "S");
+    RecState* t = addState(twice, "T");
+    addFlag(*s->addTransition(t), "first", false);
+    Transition* late = s->addTransition(nullptr);
+    addFlag(*late, "second", false);
+    ASSERT_TRUE(late->setTarget(t));
+    Machine copyOfTwice{testDescriptor(), nullptr, nullptr};
+    ASSERT_TRUE(copyOfTwice.copyFrom(twice));
+    ASSERT_EQ(copyOfTwice.state(0)->transitionCount(), 1);
+    EXPECT_EQ(labelOf(copyOfTwice.state(0)->transition(0)->condition(0)), "first");
+    EXPECT_EQ(copyOfTwice.state(0)->transition(0)->target(), copyOfTwice.state(1));
 }
 
 TEST_F(MachineEdit, CopyFromRefusesAMachineThatHoldsStatesOrAStateThatIsNoMachine)
