@@ -1,6 +1,5 @@
 #include "script/Condition.h"
 
-
 #include "foundation/TypeTag.h"
 #include "script/Machine.h"
 #include "script/OwnedList.h"
