@@ -84,20 +84,24 @@ template <class C, class T> struct MemberTraits<T C::*> {
     using Value = T;
 };
 
-// What a getter's result travels as. Text is handed out as a pointer, so a
-// getter must return text kept by the object (or a static buffer): a string
-// returned by value would leave the payload pointing at a dead temporary.
+// What a getter's result travels as: text as `const char*`, any other object
+// pointer as `void*` (a reference), scalars as themselves. Text is handed out
+// as a pointer, so a getter must return text kept by the object (or a static
+// buffer): a string returned by value would leave the payload pointing at a
+// dead temporary.
 template <class R> struct GetterValue {
     using Plain = std::remove_cv_t<std::remove_reference_t<R>>;
-    static_assert(!std::is_same_v<R, std::string>,
-                  "a text getter must not return a temporary string");
-    using Type = std::conditional_t<std::is_same_v<Plain, std::string> || std::is_same_v<Plain, char*>,
-                                    const char*, Plain>;
+    static_assert(!std::is_same_v<R, std::string>, "a text getter must not return a temporary string");
+    static constexpr bool isText = std::is_same_v<Plain, std::string> || std::is_same_v<Plain, char*> ||
+                                   std::is_same_v<Plain, const char*>;
+    using Type = std::conditional_t<isText, const char*, std::conditional_t<std::is_pointer_v<Plain>, void*, Plain>>;
 
     static Type convert(R r)
     {
         if constexpr (std::is_same_v<Plain, std::string>)
             return r.c_str();
+        else if constexpr (std::is_pointer_v<Plain> && !isText)
+            return const_cast<void*>(static_cast<const void*>(r));
         else
             return r;
     }

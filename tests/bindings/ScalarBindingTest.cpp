@@ -41,6 +41,7 @@ public:
     void setOn(bool on) { m_on = on; }
     bool on() const { return m_on; }
     void* pixmap() const { return m_pixmap; }
+    const Gadget* self() const { return this; }
 
     double m_scale = 0;
     std::string m_title;
@@ -331,6 +332,11 @@ TEST(MethodScalarRO, PointersAreStoredAtFullWidth)
     g.m_pixmap = &target;
     pixmap.get(nullptr, objectOf(g), v);
     EXPECT_EQ(&target, v.asPointer());
+
+    AC_Method_Scalar_RO<&Gadget::self> self("Pixmap");
+    EXPECT_EQ(TypeWord(VALUE_REF), self.typeWord());
+    self.get(nullptr, objectOf(g), v);
+    EXPECT_EQ(static_cast<void*>(&g), v.asPointer());
 }
 
 } // namespace
