@@ -1,0 +1,104 @@
+#pragma once
+// A rectangle of the virtual screen showing a root node and, above it, an
+// optional modal node.
+
+#include <cstdint>
+
+#include "engine/Receiver.h"
+#include "platform/Rect.h"
+
+namespace TKAL {
+class Display;
+}
+
+namespace TollbeckScript {
+class Condition;
+}
+
+namespace G2 {
+
+class Node;
+
+// This class covers the scene-graph side of a layer: its rectangle, flags,
+// root and modal nodes, their update, disposal and pointer input. Roots and
+// modal nodes are owned elsewhere; the game's layer list does not own layers.
+class DisplayLayer : public Receiver {
+public:
+    enum Flags : uint32_t {
+        FILL_ALWAYS = 0x1,     // fill with the background and mark the whole layer dirty
+        FILL_ONCE = 0x2,       // the same for one frame only
+        VISIBLE = 0x4,         // drawn by the full redraw
+        FOLLOW_WINDOW = 0x8,   // follows the window size
+        ROOT_IS_GLOBAL = 0x10, // the root is the game's global node
+        SHOW_FPS = 0x20,
+    };
+    // Flag bits of a modal node's subtree.
+    static constexpr uint32_t kModalBit = 0x200000;
+    static constexpr uint32_t kModalClearedBits = 0x1F;
+
+    // `display` is kept, not owned; null stands for the process's display.
+    DisplayLayer(int x, int y, int width, int height, TKAL::Display* display = nullptr);
+    ~DisplayLayer() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // The modal node's preUpdate and update; the root is the game's to update.
+    virtual void update();
+    // Deletes the modal node's dead children.
+    virtual void cleanup();
+    // Clears both fill flags after a frame with FILL_ONCE.
+    virtual void endFrame();
+    // Offers the game's pointer, relative to the layer, to the modal node and
+    // then (when the modal node did not take it) the root. Without a modal
+    // node the root's answer is the result; with one the result is false.
+    // False without a root or with the pointer outside the layer.
+    virtual bool processInput();
+    // The root's, then the modal node's endPointerFrame.
+    virtual void updatePointer();
+
+    const TKAL::Rect& rect() const { return m_rect; }
+    // Stores the rectangle when any value differs.
+    void setRect(int x, int y, int width, int height);
+    // With FOLLOW_WINDOW and both sizes above 100: setRect(0, 0, width, height).
+    void followWindowSize(uint32_t width, uint32_t height);
+
+    uint32_t flags() const { return m_flags; }
+    void setFlags(uint32_t bits) { m_flags |= bits; }
+    void clearFlags(uint32_t bits) { m_flags &= ~bits; }
+
+    Node* root() const { return m_root; }
+    Node* modal() const { return m_modal; }
+    // A new root drops the modal node (its modal bit cleared, not
+    // deactivated) and the focus to restore; with ROOT_IS_GLOBAL the game's
+    // global node follows (deactivating the old, focusing and activating the
+    // new with `argument`).
+    void setRoot(Node* node, TollbeckScript::Condition* argument);
+    // Drops the current modal node (its subtree's low bits and modal bit
+    // cleared, deactivated), gives the focus back to the remembered widget,
+    // and shows `widget` (may be null) as the modal node, marked modal and
+    // unfocusable. With `focus`, the focused widget is remembered, the modal
+    // node made focusable, its initial focus searched and it is activated.
+    void setModal(Node* widget, bool focus);
+
+    int32_t scene() const { return m_scene; }
+    void setScene(int32_t scene) { m_scene = scene; }
+    uint32_t background() const { return m_background; }
+    void setBackground(uint32_t argb) { m_background = argb; }
+    TKAL::Display* display() const { return m_display; }
+
+    static constexpr uint32_t kInitialFlags = VISIBLE | ROOT_IS_GLOBAL;
+
+private:
+    int32_t m_scene = 0;
+    uint32_t m_background = 0;
+    TKAL::Rect m_rect;
+    uint32_t m_flags = kInitialFlags;
+    Node* m_root = nullptr;
+    Node* m_modal = nullptr;
+    Node* m_focus_to_restore = nullptr;
+    TKAL::Display* m_display;
+};
+
+} // namespace G2

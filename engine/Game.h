@@ -1,0 +1,223 @@
+#pragma once
+// The engine's application object: the frame step, the game flags, the two
+// clocks, the frame counter, the display layers, the global node and the
+// game keys.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/KeyBindings.h"
+#include "foundation/Random.h"
+#include "platform/App.h"
+#include "platform/Rect.h"
+
+class Properties;
+
+namespace TKAL {
+class Input;
+struct InputEvent;
+} // namespace TKAL
+
+namespace TollbeckScript {
+class Condition;
+class Machine;
+} // namespace TollbeckScript
+
+namespace G2 {
+
+class Character;
+class DisplayLayer;
+class MapLayer;
+class Movie;
+class Node;
+class Receiver;
+class Widget;
+
+// Bits of the game flags word.
+enum GameFlags : uint32_t {
+    GAME_CLEAR = 0x1,            // clear the screen before the layers are drawn
+    GAME_CLEAR_ONCE = 0x2,       // the same once; both bits drop after the clear
+    GAME_NO_HOVER = 0x4,         // buttons do no pointer-over highlighting
+    GAME_NO_DISPLAY_OPTION = 0x8,
+    GAME_ACTIVITY = 0x10,        // something happened this frame; cleared by render
+    GAME_IDLE_PAUSE = 0x20,      // a frame without activity stops after the machine step
+    GAME_IDLE_NO_RENDER = 0x40,  // render draws nothing in a frame without activity
+    GAME_DEBUG_DIRTY = 0x80,
+    GAME_ESCAPE_IS_KEY = 0x100,  // Escape never ends the program
+    GAME_VIDEO_NO_FRAME = 0x200,
+    GAME_VIDEO_CENTRED = 0x400,
+    GAME_VIDEO_RESIZABLE = 0x800,
+    GAME_QUIT_AS_MESSAGE = 0x40000000, // quit events and Escape emit 1002; stop requests are ignored
+    GAME_STOP_REQUEST = 0x80000000,    // ends the program after the step that raised it
+};
+
+// Messages the game emits on the global emitter.
+enum GameMessage : int32_t {
+    MSG_WINDOW_RESIZED = 64,  // data: the input event
+    MSG_FRAME_START = 1000,   // data: pointer to Game::m_real_time
+    MSG_UPDATE = 1001,        // data: pointer to Game::m_frame
+    MSG_QUIT_REQUEST = 1002,
+    MSG_INPUT_CHANGED = 1011,
+};
+
+// Exit codes the step writes.
+enum GameExitCode : int {
+    EXIT_QUIT_EVENT = 401,
+    EXIT_ESCAPE = 402,
+    EXIT_STOP_REQUEST = 304,
+};
+
+// Exactly one game object exists at a time; its state is process-wide and
+// read directly (G2::Game::m_game_time, ...) by nodes, widgets and
+// conditions. The application derives from it and supplies start, finish
+// and render. Main thread only.
+class Game : public TKAL::App {
+public:
+    // Registers the object as the platform's application and as the current
+    // game; resets the frame counter, the game clock, the game keys and the
+    // pointer. The flags are left alone.
+    Game();
+    ~Game() override;
+
+    // The frame: clocks, input pump, delayed messages, message 1000, the
+    // machine step, then (unless the idle pause applies) message 1001, the
+    // update, the disposal of dead nodes, render and the frame count. False
+    // ends the program with the exit code written (401, 402 or 304).
+    bool step(uint32_t realTime, uint32_t gameClock) override;
+
+    // Editor hooks; empty.
+    virtual void editWidget(Widget* widget);
+    virtual void widgetDeleted(Widget* widget);
+    virtual void editMapLayer(MapLayer* layer);
+    virtual void mapLayerDeleted(MapLayer* layer);
+    virtual void editorHookA();
+    virtual void editorHookB();
+    virtual void movieFrameSelected(Movie* movie);
+    virtual void smartMovieDeleted(Movie* movie);
+    virtual void editCharacter(Character* character);
+    virtual void editorHookC();
+    virtual void editMachine(TollbeckScript::Machine* machine);
+    virtual void editorHookD();
+
+    // The window now has this size; true when the display followed. False here.
+    virtual bool resize(int width, int height);
+    // The platform millisecond clock.
+    virtual uint32_t now();
+    // Draws the display layers and clears GAME_ACTIVITY.
+    virtual void render() = 0;
+
+    // The current game, or null.
+    static Game* current();
+
+    // Both answer the previous word.
+    static uint32_t setFlags(uint32_t bits);
+    static uint32_t clearFlags(uint32_t bits);
+
+    // Not owned; null for none.
+    static void setMachine(TollbeckScript::Machine* machine) { m_machine = machine; }
+
+    // Display layers, bottom first (not owned). A negative position appends
+    // and answers the new index; 0..count-1 inserts before that layer and
+    // answers the position; a larger one inserts nothing and answers -1.
+    static int insertLayer(DisplayLayer* layer, int position);
+    static void clearLayers();
+    // Takes every entry of `layer` out of the list.
+    static void removeLayer(DisplayLayer* layer);
+    static const std::vector<DisplayLayer*>& layers();
+    // The bottom layer for null; else the first layer, from the bottom, whose
+    // root holds the node; null when none.
+    static DisplayLayer* layerOfNode(Node* node);
+
+    static Node* globalNode() { return m_global_node; }
+    // Deactivates the old global node; the new one (not owned) gets the
+    // initial focus (or its first focusable widget) and is activated with
+    // `argument`. Nothing when the node already is the global node.
+    static void setGlobalNode(Node* node, TollbeckScript::Condition* argument);
+    // The global node's preUpdate and update, then every layer's update.
+    static void updateLayers();
+    // Deletes the global node's dead descendants, then every layer's cleanup.
+    static void disposeDeadNodes();
+    // Every layer's updatePointer, top first.
+    static void updateLayerPointers();
+
+    // The input source, installing the SDL one first when none is set.
+    static TKAL::Input* input();
+    // Installs `source` (null for the SDL one, taken at the next use) and
+    // clears the game-key words. Not owned.
+    static void setInput(TKAL::Input* source);
+
+    // Polls the frame's input events into the game keys (see the key
+    // bindings); 0 to go on, 1 for a quit event, 2 for an Escape key that no
+    // binding took while GAME_ESCAPE_IS_KEY is clear.
+    int pumpInput();
+
+    // For every child of `node`: a key name (exact) bound to the OR of the
+    // action names in its value (bind), or unbound. Unknown key names and
+    // values without actions change nothing. Null changes nothing.
+    static void loadKeyBindings(const Properties* node, bool bind);
+    static void bindKey(int32_t code, uint32_t mask);
+    static void unbindKey(int32_t code);
+    static void clearKeyBindings();
+    static void bindMouseButton(int32_t buttonMask, uint32_t mask);
+    // ORs the code's mask into the frame's pressed or released bits; false
+    // when the code has no entry.
+    static bool lookupBinding(const KeyBindings::Map& map, int32_t code, bool pressed);
+    static bool lookupKeyBinding(int32_t code, bool pressed);
+    static bool lookupMouseBinding(int32_t buttonMask, bool pressed);
+    // Presses wait for the next pump; releases take effect at its start.
+    static void injectKeys(uint32_t mask, bool pressed);
+    // The start and the end of the pump's mask update.
+    static void applyReleasedKeys();
+    static void applyPressedKeys();
+    // Key-down `code` to the focused widget when `bit` went down this frame,
+    // then key-up when it went up.
+    static void sendSyntheticKey(uint32_t bit, int32_t code);
+    // Maps a window position into the virtual screen through the view and
+    // screen rectangles. Without a window size the position is kept as given.
+    static void setMousePosition(int32_t x, int32_t y);
+
+    // Posts a delayed message due `delay` ms after this step's real time, the
+    // clock the dispatch compares with.
+    static void postDelayed(Receiver* receiver, int32_t id, uint32_t delay);
+
+    // Process-wide state.
+    static uint32_t m_real_time;
+    static uint32_t m_game_time;
+    static int32_t m_frame;
+    static uint32_t m_flags;
+    static TollbeckScript::Machine* m_machine;
+    static Node* m_global_node;
+    static TKAL::Input* m_input;
+    static Random m_default_random;
+    static uint32_t m_keys_current;
+    static uint32_t m_keys_previous;
+    static uint32_t m_keys_changed;
+    static uint32_t m_keys_pressed;
+    static uint32_t m_keys_released;
+    static uint32_t m_keys_down_acc;
+    static uint32_t m_keys_up_acc;
+    static uint32_t m_keys_queued;
+    static int32_t m_mouse_x;
+    static int32_t m_mouse_y;
+    static int32_t m_mouse_previous_x;
+    static int32_t m_mouse_previous_y;
+    static int32_t m_mouse_dx;
+    static int32_t m_mouse_dy;
+    // The physical window (0, 0, width, height) and the virtual area shown in
+    // it; the application keeps both up to date.
+    static TKAL::Rect m_screen_rect;
+    static TKAL::Rect m_view_rect;
+    // Dash pattern of debug outlines; rotated right by one bit every step.
+    static uint16_t m_outline_stipple;
+
+    static KeyBindings& keyBindings();
+
+private:
+    void pumpEvent(const TKAL::InputEvent& event, int* result);
+};
+
+// Logs the message (cut at 2047 bytes) at FATAL level, shuts the platform
+// down and ends the process with -1. Does not return.
+[[noreturn]] void fatalError(const char* format, ...);
+
+} // namespace G2

@@ -1,0 +1,253 @@
+// The input pump: platform events into game keys, the pointer and the
+// focused widget.
+
+#include "engine/DisplayLayer.h"
+#include "engine/Emitter.h"
+#include "engine/Game.h"
+#include "engine/Node.h"
+#include "foundation/Properties.h"
+#include "foundation/TextScan.h"
+#include "platform/Input.h"
+
+namespace G2 {
+
+namespace {
+
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeyReturn = 13;
+constexpr int32_t kKeyPrevious = 295;
+constexpr int32_t kKeyNext = 296;
+constexpr int32_t kAxisDeadZone = 16000;
+// The pointer is at an edge within a sixth of the window.
+constexpr int32_t kEdgeDivisor = 6;
+
+} // namespace
+
+KeyBindings& Game::keyBindings()
+{
+    static KeyBindings* bindings = new KeyBindings;
+    return *bindings;
+}
+
+void Game::loadKeyBindings(const Properties* node, bool bind)
+{
+    if (!node)
+        return;
+    for (const Property& child : node->children()) {
+        const int32_t code = valueOfName(child.name().c_str(), keyNames());
+        if (code == 0)
+            continue;
+        if (!bind) {
+            unbindKey(code);
+            continue;
+        }
+        const uint32_t mask = KeyBindings::parseActions(child.value().c_str());
+        if (mask != 0)
+            bindKey(code, mask);
+    }
+}
+
+void Game::bindKey(int32_t code, uint32_t mask)
+{
+    keyBindings().bindKey(code, mask);
+}
+
+void Game::unbindKey(int32_t code)
+{
+    keyBindings().unbindKey(code);
+}
+
+void Game::clearKeyBindings()
+{
+    keyBindings().clearKeys();
+}
+
+void Game::bindMouseButton(int32_t buttonMask, uint32_t mask)
+{
+    keyBindings().bindMouseButton(buttonMask, mask);
+}
+
+bool Game::lookupBinding(const KeyBindings::Map& map, int32_t code, bool pressed)
+{
+    auto it = map.find(code);
+    if (it == map.end())
+        return false;
+    (pressed ? m_keys_down_acc : m_keys_up_acc) |= it->second;
+    return true;
+}
+
+bool Game::lookupKeyBinding(int32_t code, bool pressed)
+{
+    return lookupBinding(keyBindings().keyMap(), code, pressed);
+}
+
+bool Game::lookupMouseBinding(int32_t buttonMask, bool pressed)
+{
+    return lookupBinding(keyBindings().buttonMap(), buttonMask, pressed);
+}
+
+void Game::injectKeys(uint32_t mask, bool pressed)
+{
+    (pressed ? m_keys_queued : m_keys_up_acc) |= mask;
+}
+
+void Game::applyReleasedKeys()
+{
+    m_keys_current = ((m_keys_current | m_keys_queued) & ~m_keys_up_acc) & ~static_cast<uint32_t>(POINTER_MOVED);
+    m_keys_down_acc = m_keys_up_acc = 0;
+}
+
+void Game::applyPressedKeys()
+{
+    // The releases stay in m_keys_up_acc until the next pump, so a binding
+    // pressed and released within one frame is held for exactly one frame.
+    m_keys_current = (m_keys_current & ~m_keys_up_acc) | m_keys_down_acc;
+    m_keys_queued = 0;
+}
+
+void Game::sendSyntheticKey(uint32_t bit, int32_t code)
+{
+    if (m_keys_pressed & bit) {
+        const TKAL::InputEvent down = {TKAL::EVENT_KEY_DOWN, code, 0, 0, 0, 0};
+        Node::sendKeyToFocus(down);
+    }
+    if (m_keys_released & bit) {
+        const TKAL::InputEvent up = {TKAL::EVENT_KEY_UP, code, 0, 0, 0, 0};
+        Node::sendKeyToFocus(up);
+    }
+}
+
+void Game::setMousePosition(int32_t x, int32_t y)
+{
+    // No window yet: nothing to scale by.
+    if (m_screen_rect.w <= 0 || m_screen_rect.h <= 0) {
+        m_mouse_x = x;
+        m_mouse_y = y;
+        return;
+    }
+    m_mouse_x = x * m_view_rect.w / m_screen_rect.w + m_view_rect.x;
+    m_mouse_y = y * m_view_rect.h / m_screen_rect.h + m_view_rect.y;
+}
+
+int Game::pumpInput()
+{
+    TKAL::Input* source = input();
+    source->beginFrame();
+    m_keys_previous = m_keys_current;
+    m_mouse_previous_x = m_mouse_x;
+    m_mouse_previous_y = m_mouse_y;
+    applyReleasedKeys();
+
+    TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
+    while (source->poll(event)) {
+        m_flags |= GAME_ACTIVITY;
+        int result = 0;
+        pumpEvent(event, &result);
+        if (result != 0)
+            return result;
+    }
+
+    applyPressedKeys();
+    m_mouse_dx = m_mouse_x - m_mouse_previous_x;
+    m_mouse_dy = m_mouse_y - m_mouse_previous_y;
+    m_keys_changed = m_keys_previous ^ m_keys_current;
+    m_keys_pressed = m_keys_changed & m_keys_current;
+    m_keys_released = m_keys_changed & ~m_keys_current;
+
+    sendSyntheticKey(SELECT, kKeyReturn);
+    sendSyntheticKey(PREV, kKeyPrevious);
+    sendSyntheticKey(NEXT, kKeyNext);
+
+    if (m_keys_pressed || m_keys_released || (m_keys_current & POINTER_MOVED)) {
+        globalEmitter().emit(MSG_INPUT_CHANGED, nullptr);
+        const std::vector<DisplayLayer*>& list = layers();
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (*it && (*it)->processInput())
+                break;
+    }
+    updateLayerPointers();
+    return 0;
+}
+
+void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
+{
+    switch (event.type) {
+    case TKAL::EVENT_QUIT:
+        *result = 1;
+        return;
+    case TKAL::EVENT_KEY_DOWN:
+        if (!lookupKeyBinding(event.a, true) && !(m_flags & GAME_ESCAPE_IS_KEY) && event.a == kKeyEscape) {
+            *result = 2;
+            return;
+        }
+        Node::sendKeyToFocus(event);
+        return;
+    case TKAL::EVENT_KEY_UP:
+        lookupKeyBinding(event.a, false);
+        Node::sendKeyToFocus(event);
+        return;
+    case TKAL::EVENT_BUTTON_DOWN:
+    case TKAL::EVENT_BUTTON_UP: {
+        const bool pressed = event.type == TKAL::EVENT_BUTTON_DOWN;
+        // Only the five named buttons are game keys themselves; extra
+        // buttons must not set the bits above them.
+        const uint32_t bits = static_cast<uint32_t>(event.a) & kMouseButtonKeys;
+        if (pressed)
+            m_keys_current |= bits;
+        else
+            m_keys_current &= ~bits;
+        setMousePosition(event.b, event.c);
+        lookupMouseBinding(event.a, pressed);
+        lookupKeyBinding(CODE_MOUSE_BASE + event.a, pressed);
+        return;
+    }
+    case TKAL::EVENT_MOTION: {
+        m_keys_current |= POINTER_MOVED;
+        setMousePosition(event.b, event.c);
+        const int32_t w = m_screen_rect.w;
+        const int32_t h = m_screen_rect.h;
+        const int32_t x = event.b;
+        const int32_t y = event.c;
+        const bool left = x < w / kEdgeDivisor;
+        const bool right = !left && x > w - w / kEdgeDivisor;
+        lookupKeyBinding(CODE_POINTER_LEFT, left);
+        lookupKeyBinding(CODE_POINTER_RIGHT, right);
+        const bool top = y < h / kEdgeDivisor;
+        const bool bottom = !top && y > h - h / kEdgeDivisor;
+        lookupKeyBinding(CODE_POINTER_TOP, top);
+        lookupKeyBinding(CODE_POINTER_BOTTOM, bottom);
+        return;
+    }
+    case TKAL::EVENT_RESIZE:
+        if (resize(event.a, event.b)) {
+            for (DisplayLayer* layer : layers())
+                if (layer)
+                    layer->followWindowSize(static_cast<uint32_t>(event.a), static_cast<uint32_t>(event.b));
+            globalEmitter().emit(MSG_WINDOW_RESIZED, const_cast<TKAL::InputEvent*>(&event));
+        }
+        return;
+    case TKAL::EVENT_JOY_AXIS: {
+        const int32_t negative = CODE_JOY_AXIS_BASE + 2 * event.b;
+        if (event.c < -kAxisDeadZone) {
+            lookupKeyBinding(negative, true);
+        } else if (event.c > kAxisDeadZone) {
+            lookupKeyBinding(negative + 1, true);
+        } else {
+            lookupKeyBinding(negative, false);
+            lookupKeyBinding(negative + 1, false);
+        }
+        return;
+    }
+    case TKAL::EVENT_JOY_BUTTON:
+        lookupKeyBinding(CODE_JOY_BUTTON_BASE + event.b, event.c != 0);
+        return;
+    case TKAL::EVENT_JOY_HAT:
+        for (int32_t bit : {TKAL::HAT_UP, TKAL::HAT_DOWN, TKAL::HAT_LEFT, TKAL::HAT_RIGHT})
+            lookupKeyBinding(CODE_JOY_HAT_BASE + bit, (event.c & bit) != 0);
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace G2

@@ -1,0 +1,79 @@
+#pragma once
+// Named message ids of the data, carried by the global emitter.
+
+#include <cstdint>
+
+#include "foundation/ValueType.h"
+#include "script/Prototype.h"
+#include "script/Scriptable.h"
+
+namespace G2 {
+
+class Receiver;
+
+// Message ids of the predefined signals.
+enum PredefinedSignal : int32_t {
+    LEVEL_EXIT = 2000000,
+    LEVEL_SELECTED = 2000001,
+    LEVEL_FAILED = 2000002,
+    LEVEL_SUCCESS = 2000003,
+    LEVEL_RECORD = 2000004,
+    PLAYER_RESET = 2000006,
+    PLAYER_SELECT = 2000007,
+    PLAY_LEVEL = 2000008,
+    GOTO_MENU = 2000009,
+    LIST_SELECT = 1060,
+    STACK_SELECT = 1075,
+    LANG_SELECT = 2000010,
+    PLAYER_CHANGED = 2000011,
+    DEMO_COMPLETED = 2000012,
+};
+
+// The predefined signals by name: "" = 0 first, then the fourteen named ids.
+const NameValueTable* predefinedSignals();
+
+// A signal of the data. Its id is the predefined one chosen in the data, or
+// else a running number given at construction (1000000, 1000001, ... in the
+// order signal objects are made).
+class GlobalSignal : public TollbeckScript::Scriptable {
+public:
+    GlobalSignal();
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    int32_t id() const { return m_id != 0 ? m_id : m_running_id; }
+    int32_t predefinedId() const { return m_id; }
+    void setPredefinedId(int32_t id) { m_id = id; }
+
+    // Emits the id on the global emitter with `data`.
+    void emit(void* data);
+    // Subscribes the receiver to the id on the global emitter (flags 0), or
+    // removes that subscription.
+    void subscribe(Receiver* receiver);
+    void unsubscribe(Receiver* receiver);
+
+    // Prototype "Signal": creates a signal per item; its editor action emits
+    // the signal with the signal as data.
+    class Proto : public TollbeckScript::Prototype {
+    public:
+        // `predefined` (not owned, must outlive the prototype) lists the
+        // options of the "predefined" attribute.
+        explicit Proto(const NameValueTable* predefined);
+
+        void declareAttributes() override;
+        bool create(TollbeckScript::Item& item) override;
+        void destroy(TollbeckScript::Item& item) override;
+        void trigger(TollbeckScript::Item& item) override;
+
+    private:
+        const NameValueTable* m_predefined;
+    };
+
+private:
+    int32_t m_id = 0;
+    int32_t m_running_id;
+};
+
+} // namespace G2

@@ -1,0 +1,176 @@
+#pragma once
+// Element of the scene graph: widgets, the world and its actors.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Receiver.h"
+
+struct AttributeValue;
+class RedrawGrid;
+
+namespace TKAL {
+class Canvas;
+struct InputEvent;
+} // namespace TKAL
+
+namespace TollbeckScript {
+class Condition;
+class Machine;
+} // namespace TollbeckScript
+
+namespace G2 {
+
+// Bits of the node flags word used by the node code; widgets and actors add
+// their own.
+enum NodeFlags : uint32_t {
+    NODE_UPDATED = 0x10000,          // preUpdate and update work only while set
+    NODE_ACTIVE = 0x20000,           // activate and deactivate work only while set
+    NODE_INITIAL_FOCUS = 0x04000000, // candidate for the initial focus
+    NODE_DISPOSE_DESCENDS = 0x08000000, // disposal looks into the children
+    NODE_NOT_FOCUSABLE = 0x10000000,
+    NODE_NEEDS_REDRAW = 0x20000000,
+    NODE_DEAD = 0x80000000,          // deleted by the owner's next disposal pass
+};
+
+// A node owns its children and deletes them with it. Nodes are killed by
+// marking (kill) and deleted by their owner's disposal pass after the update,
+// never during the update recursion. Main thread only.
+class Node : public Receiver {
+public:
+    // Appended as the parent's last child when a parent is given.
+    explicit Node(Node* parent = nullptr);
+    // Drops the focus when this node holds it, deletes the children and
+    // unlinks from the parent. The machine belongs to whoever set it.
+    ~Node() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // "?" until a name is set.
+    const char* name() const override;
+    virtual int reservedQuery();
+    // Unlinks from the old parent and appends as the last child of `parent`
+    // (none for null).
+    virtual void setParent(Node* parent);
+    // Moves under `parent` after `sibling` (at the head for null). Refused,
+    // answering null with nothing changed, for a null parent or a sibling
+    // that is not the parent's child; else answers `sibling`.
+    virtual Node* insertAfter(Node* parent, Node* sibling);
+    // The context passed to the game values when this node reads one: the
+    // parent's, 0 at a root.
+    virtual int32_t group();
+    // Marks the node dead; 0.
+    virtual int kill();
+    virtual bool hitTest(int x, int y);
+    virtual bool isVisible();
+    // Every child's collectDirty, then clears the needs-redraw bit.
+    virtual void collectDirty(RedrawGrid* grid, int x, int y);
+    // Every child's draw in order, then clears the needs-redraw bit.
+    virtual void draw(TKAL::Canvas* canvas, int x, int y, int scene);
+    virtual bool canFocus();
+    // At a root, while some widget has the focus, NEXT then PREV pressed this
+    // frame move the focus forward / backward (wrapping). False.
+    virtual bool handlePointer(int x, int y);
+    virtual void endPointerFrame();
+    // While active: enters the machine with `argument`, reset(false), then
+    // every child's activate. Parent before children.
+    virtual void activate(TollbeckScript::Condition* argument);
+    // While active: every child's deactivate, then leaves the machine.
+    virtual void deactivate();
+    // While updated: every child's preUpdate.
+    virtual void preUpdate();
+    // While updated: steps the machine, then every child's update. A child
+    // whose updated bit is clear is skipped with its subtree.
+    virtual void update();
+    // With `recursive`, every child's reset(true).
+    virtual void reset(bool recursive);
+    // For type code 32 (a table), child i binds the table's item i.
+    virtual void bindValue(int32_t typeCode, const AttributeValue& value);
+    // Told when the node gains or loses the focus.
+    virtual void focusChanged();
+
+    // Copies the text; null sets "?".
+    void setName(const char* name);
+
+    uint32_t flags() const { return m_flags; }
+    bool hasFlags(uint32_t bits) const { return (m_flags & bits) != 0; }
+    void setFlags(uint32_t bits) { m_flags |= bits; }
+    void clearFlags(uint32_t bits) { m_flags &= ~bits; }
+
+    // Not owned; null for none.
+    TollbeckScript::Machine* machine() const { return m_machine; }
+    void setMachine(TollbeckScript::Machine* machine) { m_machine = machine; }
+
+    Node* parent() const { return m_parent; }
+    Node* previousSibling() const { return m_previous; }
+    Node* nextSibling() const { return m_next; }
+    Node* firstChild() const { return m_first; }
+    Node* lastChild() const { return m_last; }
+    int32_t childCount() const;
+    // Null past the end.
+    Node* childAt(int32_t index) const;
+    Node* root();
+
+    // Links `child` after `after` (at the head for null); the child's parent
+    // pointer is not set.
+    static void linkAfter(Node* parent, Node* after, Node* child);
+    static void unlinkChild(Node* parent, Node* child);
+    static bool isChild(const Node* parent, const Node* node);
+    // True when `node` is `ancestor` or lies under it.
+    static bool isDescendantOf(const Node* node, const Node* ancestor);
+    // The node or its nearest ancestor whose class derives from `tag`.
+    static Node* findAncestorOfType(Node* node, const TypeTag* tag);
+    static void setFlagsDeep(Node* node, uint32_t bits);
+    static void clearFlagsDeep(Node* node, uint32_t bits);
+    // From the last child to the first, with `deep` searching each child's
+    // subtree before the child: the first node whose hitTest is true.
+    static Node* childAtPoint(Node* node, int x, int y, bool deep);
+    // Deletes the children that share a bit with `mask` (every child for 0);
+    // a child with NODE_DISPOSE_DESCENDS is first disposed the same way.
+    static void disposeChildren(Node* node, uint32_t mask);
+
+    // The program's one focused widget, or null.
+    static Node* focused();
+    bool onFocus() const { return focused() == this; }
+    // Moves the focus; the old and the new holder are marked for redraw and
+    // told, in that order. Nothing when `widget` already has it.
+    static void setFocus(Node* widget);
+    static void clearFocus();
+    // Every ancestor is visible (the node itself is not asked).
+    static bool ancestorsVisible(Node* widget);
+    // Not marked unfocusable, canFocus, visible, and every ancestor visible.
+    static bool isFocusable(Node* widget);
+    // A focusable node takes the focus when marked for initial focus and
+    // otherwise ends the search in its branch; the children of an
+    // unfocusable node are searched in order.
+    static bool focusInitial(Node* widget);
+    // The first focusable node of the subtree, children first to last (last
+    // to first when backward), takes the focus.
+    static bool focusFirst(Node* widget, bool backward);
+    // The first focusable node among the following siblings (preceding ones,
+    // nearest first, when backward), then the parent's, up to the root.
+    static bool focusNext(Node* widget, bool backward);
+    // Key-up 296 / 295 / Tab (backward with Shift) move the focus, wrapping
+    // at the ends of its root; every other event goes to the focused widget
+    // as message 1010 with the event as data. Nothing without a focus.
+    static void sendKeyToFocus(const TKAL::InputEvent& event);
+
+    static constexpr uint32_t kInitialFlags = NODE_NEEDS_REDRAW | NODE_ACTIVE | NODE_UPDATED;
+    static constexpr int32_t kFocusEventMessage = 1010;
+
+private:
+    static void moveFocus(bool backward);
+
+    std::string m_name;
+    uint32_t m_flags = kInitialFlags;
+    TollbeckScript::Machine* m_machine = nullptr;
+    Node* m_parent = nullptr;
+    Node* m_previous = nullptr;
+    Node* m_next = nullptr;
+    Node* m_first = nullptr;
+    Node* m_last = nullptr;
+};
+
+} // namespace G2
