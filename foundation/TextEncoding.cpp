@@ -62,25 +62,38 @@ void appendUtf16AsUtf8(const uint16_t* text, std::string& out)
 {
     if (!text)
         return;
-    // Size the result once, then write the bytes in place.
-    size_t bytes = 0;
-    const uint16_t* p = text;
-    for (; *p; ++p)
-        bytes += *p < 0x80 ? 1 : *p < 0x800 ? 2 : 3;
-    size_t at = out.size();
-    out.resize(at + bytes);
-    char* o = &out[at];
-    for (p = text; *p; ++p) {
-        unsigned u = *p;
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
-        } else if (u < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (u >> 6));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            *o++ = static_cast<char>(0xE0 | (u >> 12));
-            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    // Units are encoded in runs into a local block, then appended. Four ASCII units at
+    // a time take a shortcut; any other unit writes three bytes and keeps 1 to 3 of
+    // them, computed without branches, which mixed text would mispredict.
+    constexpr size_t kRun = 256;
+    unsigned char block[3 * kRun];
+    const size_t n = static_cast<size_t>(utf16Length(text));
+    size_t k = 0;
+    while (k < n) {
+        const size_t runEnd = n - k < kRun ? n : k + kRun;
+        unsigned char* o = block;
+        while (k < runEnd) {
+            if (runEnd - k >= 4) {
+                uint64_t four;
+                std::memcpy(&four, text + k, sizeof four);
+                if ((four & 0xFF80FF80FF80FF80ull) == 0) {
+                    o[0] = static_cast<unsigned char>(text[k]);
+                    o[1] = static_cast<unsigned char>(text[k + 1]);
+                    o[2] = static_cast<unsigned char>(text[k + 2]);
+                    o[3] = static_cast<unsigned char>(text[k + 3]);
+                    o += 4;
+                    k += 4;
+                    continue;
+                }
+            }
+            uint32_t u = text[k++];
+            uint32_t extra = (u >= 0x80) + (u >= 0x800);  // continuation bytes
+            uint32_t lead = (0xE0C000u >> (8 * extra)) & 0xFF;
+            o[0] = static_cast<unsigned char>(lead | (u >> (6 * extra)));
+            o[1] = static_cast<unsigned char>(0x80 | ((u >> (6 * (extra >> 1))) & 0x3F));
+            o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            o += 1 + extra;
         }
+        out.append(reinterpret_cast<const char*>(block), static_cast<size_t>(o - block));
     }
 }

@@ -74,4 +74,49 @@ TEST(Utf8Utf16, EncodesAndMeasures)
     EXPECT_EQ(0, utf16Length(nullptr));
 }
 
+// The encoder takes shortcuts for runs of ASCII and works in blocks; compare it with
+// the byte rules one unit at a time across lengths and mixes that cross those edges.
+TEST(Utf8Utf16, EncoderMatchesTheByteRulesAcrossRunsAndBlocks)
+{
+    auto reference = [](const std::vector<uint16_t>& units) {
+        std::string s;
+        for (uint16_t u : units) {
+            if (u == 0)
+                break;
+            if (u < 0x80) {
+                s += static_cast<char>(u);
+            } else if (u < 0x800) {
+                s += static_cast<char>(0xC0 | (u >> 6));
+                s += static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                s += static_cast<char>(0xE0 | (u >> 12));
+                s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        return s;
+    };
+    const uint16_t alphabet[] = {'a', 'Z', 0x7F, 0x80, 0xF1, 0x7FF, 0x800, 0x20AC, 0xFFFF};
+    uint32_t x = 1;
+    for (size_t length : {1u, 3u, 4u, 5u, 255u, 256u, 257u, 600u}) {
+        for (int mix = 0; mix < 4; ++mix) {
+            std::vector<uint16_t> units;
+            for (size_t k = 0; k < length; ++k) {
+                x = x * 1103515245u + 12345u;
+                bool ascii = mix == 0 || (mix == 1 && (x >> 16) % 8 != 0) || (mix == 2 && k % 5 != 4);
+                units.push_back(ascii ? static_cast<uint16_t>('a' + (x >> 16) % 26) : alphabet[(x >> 16) % 9]);
+            }
+            units.push_back(0);
+            SCOPED_TRACE(::testing::Message() << "length " << length << " mix " << mix);
+            std::string out = "#";
+            appendUtf16AsUtf8(units.data(), out);
+            EXPECT_EQ("#" + reference(units), out);
+            std::vector<uint16_t> back(length + 1);
+            EXPECT_EQ(static_cast<int32_t>(length), utf8ToUtf16(out.c_str() + 1, back.data(), static_cast<int32_t>(length)));
+            back[length] = 0;
+            EXPECT_EQ(units, back);
+        }
+    }
+}
+
 } // namespace
