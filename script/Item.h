@@ -60,8 +60,9 @@ public:
     // class flags and the item's serial key. `init` finishes the construction.
     Item(Prototype& prototype, const char* name);
 
-    // Second construction step: joins `parent` (may be null), attaches
-    // `object` (may be null) and runs the prototype's create. Raises
+    // Second construction step, called once: joins `parent` (may be null),
+    // attaches `object` (may be null; the item's prototype then owns it) and
+    // runs the prototype's create. Raises
     // ITEM_EVENT_CREATED on success; a refusal sets ITEM_CREATE_FAILED and the
     // caller releases the item.
     void init(Item* parent, Scriptable* object);
@@ -70,11 +71,14 @@ public:
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
 
-    // The item for the default prototype "Item": hidden, no parent.
+    // The default prototype "Item" of plain path levels: hidden, no parent.
     static Prototype& defaultPrototype();
 
-    // Reference counting.
+    // Adds a reference; returns this item.
     Item* retain();
+    // Drops a reference, or at 0 destroys the item (true): change event,
+    // object references, the prototype's destroy, leaving the parent, item
+    // references, then the children.
     bool release();
     int32_t referenceCount() const { return m_reference_count; }
 
