@@ -115,6 +115,7 @@ TEST(Scriptable, StateWidgetIsTheMachinesContextSeenAsAWidget)
     State noContext("S", &bare);
     EXPECT_EQ(noContext.widget(), nullptr);
 
+    FakeWidget::staticTypeTag(); // registered, as the interface does at start-up
     FakeWidget widget;
     Folder folder;
     Machine onWidget(&kEmpty, &widget, nullptr);
