@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/BasicIO.h"
+#include "foundation/DesCipher.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/SBufIO.h"
 #include "foundation/TextScan.h"
@@ -39,17 +40,6 @@ double decimalDouble(const char* text)
     double value = 0;
     std::from_chars(text, text + std::strlen(text), value);
     return negative ? -value : value;
-}
-
-int hexDigit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
 }
 
 const char* skipOpenParen(const char* text)
@@ -345,17 +335,14 @@ uint64_t Properties::getUHex64(const char* name, uint64_t def) const
 
 std::string Properties::getBinary(const char* name) const
 {
-    std::string bytes;
     const Property* c = find(name);
     if (!c)
-        return bytes;
+        return std::string();
     const std::string& text = c->value();
-    bytes.reserve((text.size() + 1) / 2);
-    for (size_t i = 0; i < text.size(); i += 2) {
-        int high = hexDigit(static_cast<unsigned char>(text[i]));
-        int low = i + 1 < text.size() ? hexDigit(static_cast<unsigned char>(text[i + 1])) : 0;
-        bytes += static_cast<char>(high << 4 | low);
-    }
+    int32_t digits = static_cast<int32_t>(text.size());
+    std::string bytes(static_cast<size_t>(hexDataSize(digits)), '\0');
+    int32_t n = hexToBytes(reinterpret_cast<uint8_t*>(&bytes[0]), text.c_str(), digits);
+    bytes.resize(static_cast<size_t>(n));
     return bytes;
 }
 
@@ -430,13 +417,10 @@ bool Properties::setUHex64(const char* name, uint64_t value)
 
 bool Properties::setBinary(const char* name, const std::string& bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
+    int32_t n = static_cast<int32_t>(bytes.size());
+    std::string text(static_cast<size_t>(hexTextSize(n)), '\0');
+    text.resize(static_cast<size_t>(
+        bytesToHex(&text[0], reinterpret_cast<const uint8_t*>(bytes.data()), n)));
     add(name).setValue(std::move(text));
     return true;
 }
