@@ -398,9 +398,10 @@ bool Properties::setUInt(const char* name, uint32_t value)
 
 bool Properties::setDouble(const char* name, double value)
 {
-    // The process never changes its locale, so "%g" writes '.' as the point.
+    // "%g" as the C locale writes it, whatever the process locale.
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
+    char* end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6).ptr;
+    *end = '\0';
     return setString(name, text);
 }
 
