@@ -26,7 +26,7 @@ public:
     int32_t list(const char* path, const char* pattern, std::vector<std::string>& names,
                  bool recursive, bool filesOnly) override;
     // Not supported: false.
-    bool mount(const char* spec, const char* mountPath, uint32_t flags) override;
+    bool mount(const char* source, const char* mountPath, uint32_t flags) override;
     // Not supported: false.
     bool preload(const char* path, bool enable) override;
     // Resolved against the current directory, not the base folder.

@@ -35,8 +35,9 @@ public:
     // of names in the vector afterwards.
     virtual int32_t list(const char* path, const char* pattern, std::vector<std::string>& names,
                          bool recursive, bool filesOnly) = 0;
-    // Attaches a volume described by spec at mountPath; true on success.
-    virtual bool mount(const char* spec, const char* mountPath, uint32_t flags) = 0;
+    // Attaches the volume that source describes ("driver:target") at
+    // mountPath; true on success.
+    virtual bool mount(const char* source, const char* mountPath, uint32_t flags) = 0;
     virtual bool preload(const char* path, bool enable) = 0;
     // The full form of path; valid until the next call.
     virtual const char* fullPath(const char* path) = 0;
