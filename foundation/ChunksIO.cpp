@@ -97,7 +97,11 @@ int32_t ChunksReader::beginChunk(uint32_t& tag, uint32_t& id)
         m_remaining -= 8;
 
     // A corrupt length must not reach past what encloses the chunk.
-    const uint32_t limit = m_depth > 0 ? m_remaining : streamLeft();
+    if (m_depth == 0) {
+        m_top_limit = streamLeft();
+        m_sized = m_top_limit != kNoLimit;
+    }
+    const uint32_t limit = m_depth > 0 ? m_remaining : m_top_limit;
     const uint32_t length = std::min(header[1], limit);
     setSlot(m_parents, m_depth, m_depth > 0 ? m_remaining - length : 0);
     m_remaining = length;
@@ -152,21 +156,34 @@ bool ChunksReader::readField(void* field, int32_t size, bool swappable)
 
 bool ChunksReader::readText(AttributeValue& value)
 {
-    // Collected as it arrives, so a length that the stream cannot back never
-    // drives an allocation.
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const int32_t got = read(buffer, int32_t(sizeof buffer));
-        if (got <= 0)
-            break;
-        text.append(buffer, size_t(got));
+    char* copy = nullptr;
+    size_t length = 0;
+    if (m_sized) {
+        // The length was bound by the stream's size: the bytes are there.
+        copy = new char[size_t(m_remaining) + 1];
+        length = size_t(readFully(*this, copy, int32_t(std::min<uint32_t>(m_remaining, 0x7FFFFFFF))));
+    } else {
+        // Collected as it arrives, so a length that the stream cannot back
+        // never drives an allocation.
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            const int32_t got = read(buffer, int32_t(sizeof buffer));
+            if (got <= 0)
+                break;
+            text.append(buffer, size_t(got));
+        }
+        length = text.size();
+        if (m_remaining == 0) {
+            copy = new char[length + 1];
+            std::memcpy(copy, text.data(), length);
+        }
     }
-    if (m_remaining != 0)
+    if (m_remaining != 0) {
+        delete[] copy;
         return false;
-    char* copy = new char[text.size() + 1];
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
+    }
+    copy[length] = '\0';
     value.putText(copy);
     return true;
 }
@@ -261,13 +278,33 @@ int32_t ChunksWriter::endChunk()
     return m_depth;
 }
 
-bool ChunksWriter::writeField(const void* field, int32_t size, bool swappable)
+bool ChunksWriter::writeWhole(uint32_t tag, uint32_t id, const void* content, uint32_t size,
+                              bool swappable)
 {
-    uint8_t bytes[8];
-    std::memcpy(bytes, field, size_t(size));
-    if (swappable)
-        orderField(bytes, size);
-    return write(bytes, size) == size;
+    if (!m_inner || m_depth >= CHUNK_MAX_DEPTH)
+        m_failed = true;
+    if (m_failed)
+        return false;
+    // The length is known, so the chunk goes out without a patch.
+    uint8_t head[20];
+    uint32_t words[3] = {(tag & kTagMask) | (id != 0 ? kIdFlag : 0), size + (id != 0 ? 4 : 0), id};
+    const int32_t headSize = id != 0 ? 12 : 8;
+    for (uint32_t& word : words)
+        orderField(&word, 4);
+    std::memcpy(head, words, size_t(headSize));
+    int32_t total = headSize;
+    // Short content joins the header in one write.
+    if (size > 0 && size <= 8) {
+        std::memcpy(head + headSize, content, size);
+        if (swappable)
+            orderField(head + headSize, int32_t(size));
+        total += int32_t(size);
+    }
+    if (writeFully(*m_inner, head, total) < total)
+        m_failed = true;
+    else if (size > 8 && writeFully(*m_inner, content, int32_t(size)) < int32_t(size))
+        m_failed = true;
+    return !m_failed;
 }
 
 bool ChunksWriter::writeValue(uint32_t tag, uint32_t id, AttributeValue value)
@@ -276,21 +313,17 @@ bool ChunksWriter::writeValue(uint32_t tag, uint32_t id, AttributeValue value)
     if (storage != 0) {
         if (tag & TYPE_WORD_VECTOR)
             return false;
-        beginChunk(tag, id);
-        static const int32_t kSizes[8] = {0, 1, 2, 4, 8, 4, 8, 0};
-        if (kSizes[storage] > 0)
-            writeField(value.payload, kSizes[storage], storage <= 4 && storage >= 2);
-        endChunk();
-        return !m_failed;
+        static const uint32_t kSizes[8] = {0, 1, 2, 4, 8, 4, 8, 0};
+        return writeWhole(tag, id, value.payload, kSizes[storage], storage >= 2 && storage <= 4);
     }
     if (tag == CHUNK_TAG_TEXT) {
         const char* text = value.asText();
         const size_t length = text ? std::strlen(text) : 0;
-        beginChunk(tag, id);
-        if (length > 0)
-            write(text, int32_t(length));
-        endChunk();
-        return !m_failed;
+        if (length > 0x7FFFFFFFu) {
+            m_failed = true;
+            return false;
+        }
+        return writeWhole(tag, id, text, uint32_t(length), false);
     }
     TypeFactory* factory = factoryForTag(tag);
     if (!factory)

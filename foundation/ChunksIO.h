@@ -62,6 +62,9 @@ private:
     int32_t m_depth = 0;
     uint32_t m_remaining = 0;
     std::vector<uint32_t> m_parents;
+    uint32_t m_top_limit = 0;
+    // Whether the top chunk's length was bound by a known stream size.
+    bool m_sized = false;
 };
 
 // Writes chunks to a seekable inner stream that it does not own; each length
@@ -98,7 +101,8 @@ public:
     int32_t depth() const { return m_depth; }
 
 private:
-    bool writeField(const void* field, int32_t size, bool swappable);
+    // One value chunk of known size in as few inner writes as possible.
+    bool writeWhole(uint32_t tag, uint32_t id, const void* content, uint32_t size, bool swappable);
 
     int32_t m_depth = 0;
     std::vector<int64_t> m_positions;

@@ -3,9 +3,17 @@
 #include "foundation/ChunksIO.h"
 #include "foundation/TypeFactory.h"
 
+#include "foundation/NodeArena.h"
+
 #include <cstring>
+#include <map>
 
 namespace {
+
+struct Entry {
+    TypeWord type = 0;
+    AttributeValue value;
+};
 
 // Object payloads (class 0 other than text) belong to the store.
 bool ownsObject(TypeWord type)
@@ -36,39 +44,49 @@ uint32_t keyOf(const char* key)
     return uint32_t(reinterpret_cast<uintptr_t>(key));
 }
 
-} // namespace
-
-MappedTreeStore::MappedTreeStore() = default;
-
-MappedTreeStore::~MappedTreeStore()
-{
-    for (auto& entry : m_entries)
-        freeValue(entry.second);
-}
-
-void MappedTreeStore::freeValue(Entry& entry)
+// Frees what the entry's payload owns.
+void freeValue(Entry& entry)
 {
     if (entry.type == VALUE_STRING)
-        delete[] const_cast<char*>(entry.value.asText());
+        delete[] entry.value.asText();
     else if (ownsObject(entry.type))
         destroyOwned(entry.value.asPointer(), entry.type);
     entry.value.clearPayload();
 }
 
+using EntryMap = std::map<uint32_t, Entry, std::less<uint32_t>,
+                          NodeArenaAllocator<std::pair<const uint32_t, Entry>>>;
+
+} // namespace
+
+// The nodes of one store sit in its own arena (declared first, so it goes last).
+struct MappedTreeStore::Entries {
+    NodeArena arena;
+    EntryMap map{std::less<uint32_t>(), EntryMap::allocator_type(&arena)};
+};
+
+MappedTreeStore::MappedTreeStore() : m_entries(new Entries) {}
+
+MappedTreeStore::~MappedTreeStore()
+{
+    for (auto& entry : m_entries->map)
+        freeValue(entry.second);
+}
+
 int32_t MappedTreeStore::typeId() const { return TYPE_ID; }
 
-int32_t MappedTreeStore::count() const { return int32_t(m_entries.size()); }
+int32_t MappedTreeStore::count() const { return int32_t(m_entries->map.size()); }
 
 int32_t MappedTreeStore::itemType(int32_t key) const
 {
-    const auto it = m_entries.find(uint32_t(key));
-    return it == m_entries.end() ? 0 : int32_t(it->second.type);
+    const auto it = m_entries->map.find(uint32_t(key));
+    return it == m_entries->map.end() ? 0 : int32_t(it->second.type);
 }
 
 AttributeValue MappedTreeStore::item(int32_t key) const
 {
-    const auto it = m_entries.find(uint32_t(key));
-    return it == m_entries.end() ? AttributeValue() : it->second.value;
+    const auto it = m_entries->map.find(uint32_t(key));
+    return it == m_entries->map.end() ? AttributeValue() : it->second.value;
 }
 
 bool MappedTreeStore::setItem(const char* key, int32_t typeId, const AttributeValue& value)
@@ -81,7 +99,7 @@ bool MappedTreeStore::removeItem(const char* key) { return removeEntry(keyOf(key
 int32_t MappedTreeStore::forEach(TreeVisitor& visitor)
 {
     int32_t accepted = 0;
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : m_entries->map) {
         if (!visitor.visit(int32_t(entry.first), int32_t(entry.second.type), entry.second.value))
             break;
         ++accepted;
@@ -91,22 +109,35 @@ int32_t MappedTreeStore::forEach(TreeVisitor& visitor)
 
 bool MappedTreeStore::setEntry(uint32_t key, TypeWord type, const AttributeValue& value)
 {
-    if (typeWordIsVector(type))
+    return storeEntry(key, type, value, false);
+}
+
+bool MappedTreeStore::storeEntry(uint32_t key, TypeWord type, const AttributeValue& value,
+                                 bool adoptText)
+{
+    const char* text = type == VALUE_STRING ? value.asText() : nullptr;
+    if (typeWordIsVector(type)) {
+        if (adoptText)
+            delete[] text;
         return false;
+    }
     const bool owning = ownsObject(type);
     void* given = owning ? value.asPointer() : nullptr;
     if (owning && given == this)
         return false;
 
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end()) {
+    // Keys read from a file arrive in ascending order: append without a search.
+    auto it = m_entries->map.end();
+    if (!m_entries->map.empty() && key <= m_entries->map.rbegin()->first)
+        it = m_entries->map.lower_bound(key);
+    if (it == m_entries->map.end() || it->first != key) {
         Entry entry;
         entry.type = type;
         if (type == VALUE_STRING)
-            entry.value.putText(copyText(value.asText()));
+            entry.value.putText(adoptText && text ? const_cast<char*>(text) : copyText(text));
         else
             entry.value = value;
-        m_entries.emplace(key, entry);
+        m_entries->map.emplace_hint(it, key, entry);
         return true;
     }
 
@@ -114,10 +145,12 @@ bool MappedTreeStore::setEntry(uint32_t key, TypeWord type, const AttributeValue
     if (entry.type != type) {
         if (owning)
             destroyOwned(given, type);
+        if (adoptText)
+            delete[] text;
         return false;
     }
     if (type == VALUE_STRING) {
-        char* copy = copyText(value.asText());
+        char* copy = adoptText && text ? const_cast<char*>(text) : copyText(text);
         freeValue(entry);
         entry.value.putText(copy);
         return true;
@@ -131,11 +164,11 @@ bool MappedTreeStore::setEntry(uint32_t key, TypeWord type, const AttributeValue
 
 bool MappedTreeStore::removeEntry(uint32_t key)
 {
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end())
+    const auto it = m_entries->map.find(key);
+    if (it == m_entries->map.end())
         return false;
     freeValue(it->second);
-    m_entries.erase(it);
+    m_entries->map.erase(it);
     return true;
 }
 
@@ -153,9 +186,8 @@ bool MappedTreeStore::read(ChunksReader& reader)
                 break;
             continue;
         }
-        setEntry(id, tag, value);
-        if (tag == VALUE_STRING)
-            delete[] const_cast<char*>(value.asText());
+        // The reader's text becomes the store's own.
+        storeEntry(id, tag, value, true);
     }
     return true;
 }
@@ -163,7 +195,7 @@ bool MappedTreeStore::read(ChunksReader& reader)
 bool MappedTreeStore::write(ChunksWriter& writer)
 {
     bool written = true;
-    for (const auto& entry : m_entries)
+    for (const auto& entry : m_entries->map)
         written = writer.writeValue(entry.second.type, entry.first, entry.second.value) && written;
     return written;
 }

@@ -4,7 +4,7 @@
 #include "foundation/ValueType.h"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 
 class ChunksReader;
 class ChunksWriter;
@@ -59,13 +59,11 @@ public:
     bool write(ChunksWriter& writer);
 
 private:
-    struct Entry {
-        TypeWord type = 0;
-        AttributeValue value;
-    };
+    struct Entries;
 
-    // Frees what the entry's payload owns.
-    static void freeValue(Entry& entry);
+    // setEntry; with adoptText a text payload is a new[] text that passes
+    // into the store (or is freed) instead of being copied.
+    bool storeEntry(uint32_t key, TypeWord type, const AttributeValue& value, bool adoptText);
 
-    std::map<uint32_t, Entry> m_entries;
+    std::unique_ptr<Entries> m_entries;
 };

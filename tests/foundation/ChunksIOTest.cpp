@@ -321,19 +321,21 @@ TEST(ChunksReader, NestingIsCapped)
 
 TEST(ChunksWriter, OutputEndingExactlyAtABufferLimit)
 {
-    // "ab" as a text chunk takes 10 bytes: a 10-byte block holds it (the
-    // length is patched by seeking back to exactly the end); 9 bytes do not.
+    // A chunk of 2 content bytes takes 10: a 10-byte block holds it (its
+    // length is patched by seeking back, then forward to exactly the end);
+    // 9 bytes do not.
     for (int32_t room : {10, 9}) {
         SCOPED_TRACE(room);
         std::vector<uint8_t> block(size_t(room), 0);
         SBufIO out(block.data(), room);
         ChunksWriter writer(&out);
-        AttributeValue text;
-        text.putText("ab");
-        EXPECT_EQ(writer.writeValue(CHUNK_TAG_TEXT, 0, text), room == 10);
+        writer.beginChunk(CHUNK_TAG_TEXT, 0);
+        writer.write("ab", 2);
+        writer.endChunk();
         EXPECT_EQ(writer.isOpen(), room == 10);
         if (room == 10) {
             EXPECT_EQ(bytesHex(block), bytesHex(hexBytes("10000000 02000000 6162")));
+            EXPECT_EQ(out.tell(), 10);
             SBufIO in(block.data(), room);
             ChunksReader reader(&in);
             const ReadValue back = nextValue(reader);
