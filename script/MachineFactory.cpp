@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/XLog2.h"
 #include "script/Condition.h"
 #include "script/State.h"
 
@@ -19,7 +18,7 @@ struct FactoryRegistry {
     std::map<std::string, std::unique_ptr<Factory>, std::less<>> byName;
     std::vector<std::unique_ptr<Factory>> replaced;
 
-    void add(std::unique_ptr<Factory> factory, const char* kind)
+    void add(std::unique_ptr<Factory> factory)
     {
         if (!factory || !factory->typeName())
             return;
@@ -28,7 +27,6 @@ struct FactoryRegistry {
             byName.emplace(factory->typeName(), std::move(factory));
             return;
         }
-        globalLog().log(LogLevel::Debug, "%s factory '%s' replaced", kind, factory->typeName());
         replaced.push_back(std::move(found->second));
         found->second = std::move(factory);
     }
@@ -58,12 +56,12 @@ FactoryRegistry<ConditionFactory>& conditionFactories()
 
 void registerStateFactory(std::unique_ptr<StateFactory> factory)
 {
-    stateFactories().add(std::move(factory), "State");
+    stateFactories().add(std::move(factory));
 }
 
 void registerConditionFactory(std::unique_ptr<ConditionFactory> factory)
 {
-    conditionFactories().add(std::move(factory), "Condition");
+    conditionFactories().add(std::move(factory));
 }
 
 StateFactory* findStateFactory(const char* typeName)

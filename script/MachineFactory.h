@@ -67,8 +67,8 @@ public:
 };
 
 // Enters the factory under its type name, looked up case-exactly. A name
-// already present gets the new factory (logged at DEBUG); the replaced one
-// stays alive, unreachable, until exit. Null is ignored.
+// already present silently gets the new factory; the replaced one stays
+// alive, unreachable, until exit. Null is ignored.
 void registerStateFactory(std::unique_ptr<StateFactory> factory);
 void registerConditionFactory(std::unique_ptr<ConditionFactory> factory);
 

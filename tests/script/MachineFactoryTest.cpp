@@ -6,23 +6,11 @@
 #include <vector>
 
 #include "MachineFakes.h"
-#include "foundation/XLog2.h"
 #include "script/MachineFactory.h"
 
 using namespace TollbeckScript;
 
 namespace {
-
-std::vector<std::string>& debugLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void recordDebug(const char* text, uint32_t, std::time_t)
-{
-    debugLines().push_back(text);
-}
 
 class Quiet : public State {
 public:
@@ -47,15 +35,11 @@ TEST(MachineFactory, LookupIsCaseExact)
     EXPECT_EQ(findConditionFactory("Rec"), nullptr) << "the two registries are apart";
 }
 
-TEST(MachineFactory, ASecondRegistrationReplacesTheFirstAndLogsAtDebug)
+TEST(MachineFactory, ASecondRegistrationReplacesTheFirst)
 {
-    const int32_t sink = globalLog().addSink(recordDebug, LogLevel::Debug);
-    debugLines().clear();
-
     registerStateFactory(std::make_unique<StateFactoryX<Quiet>>("Replaced"));
     StateFactory* first = findStateFactory("Replaced");
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(debugLines().empty());
     std::unique_ptr<State> made = first->create(nullptr);
     EXPECT_STREQ(made->name(), "Replaced");
     EXPECT_NE(dynamic_cast<Quiet*>(made.get()), nullptr);
@@ -64,14 +48,12 @@ TEST(MachineFactory, ASecondRegistrationReplacesTheFirstAndLogsAtDebug)
     StateFactory* second = findStateFactory("Replaced");
     ASSERT_NE(second, first);
     EXPECT_NE(dynamic_cast<Loud*>(second->create(nullptr).get()), nullptr);
-    ASSERT_EQ(debugLines().size(), 1u);
-    EXPECT_NE(debugLines()[0].find("Replaced"), std::string::npos);
     // The replaced factory stays usable by whoever still holds it.
     EXPECT_STREQ(first->typeName(), "Replaced");
 
     registerStateFactory(nullptr);
     registerConditionFactory(nullptr);
-    globalLog().removeSink(sink);
+    EXPECT_EQ(findStateFactory("Replaced"), second);
 }
 
 } // namespace
