@@ -5,10 +5,12 @@
 //
 // Re-entrancy rule: the callbacks that a machine step makes (canEnter, enter,
 // leave, step, test, activate, arm, query) must not destroy the machine that
-// is stepping. A state or condition that wants its machine gone asks the
-// machine's owner, which deletes it once the step has returned. The step
-// itself makes no further use of the machine when a state callback or a
-// condition test destroys it, but the callback's own object is gone too.
+// is stepping, nor edit its states, transitions or conditions. A state or
+// condition that wants its machine gone asks the machine's owner, which
+// deletes it once the step has returned. As a safety net, a step whose
+// state callback (canEnter, enter, leave, step) or whose direct condition
+// test destroyed the machine returns without touching it again; the object
+// whose callback did it must not touch itself afterwards either.
 
 #include <cstdint>
 #include <memory>
