@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,8 +59,6 @@ TEST(AbstractTreeDefaults, ReadOnlyTableWithoutColumns)
 
 TEST(AbstractTreeItemText, FormatsByItemType)
 {
-    ScopedEnv tz("TZ", "UTC");
-    tzset();
     FixedTable table;
     const char* text = "line";
     AttributeValue textValue(16);
@@ -72,11 +71,22 @@ TEST(AbstractTreeItemText, FormatsByItemType)
     table.add(19, valueOf<uint32_t>(19, 1700000000u));
     table.add(7, valueOf<int32_t>(7, 5));
     table.add(35, valueOf<uint32_t>(35, 5));
+    table.add(6, valueOf<double>(6, 1e21));
+    table.add(6, valueOf<double>(6, 1e-5));
+    table.add(5, valueOf<float>(5, -0.125f));
 
+    std::vector<std::string> texts;
+    {
+        ScopedEnv tz("TZ", "UTC");
+        tzset();
+        for (int32_t i = 0; i < table.count(); ++i)
+            texts.push_back(table.itemText(i));
+    }
+    tzset();
     const char* expected[] = {"-42",  "1.500000", "0.25", "line", "1970-01-01 00:00:00",
-                              "2023-11-14 22:13:20", "", ""};
+                              "2023-11-14 22:13:20", "", "", "1e+21", "1e-05", "-0.125000"};
     for (int32_t i = 0; i < table.count(); ++i)
-        EXPECT_STREQ(expected[i], table.itemText(i)) << "item " << i;
+        EXPECT_EQ(expected[i], texts[i]) << "item " << i;
     EXPECT_EQ(text, table.itemText(3));  // the text itself, not a copy
 }
 
