@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -188,6 +189,21 @@ TEST(ByteBuffer, AppendsFiles)
     EXPECT_EQ(4 + 3001, b.length());
     std::remove(path.c_str());
     std::remove(emptyPath.c_str());
+}
+
+// Kernel attribute files announce 4096 bytes and deliver a few: the buffer must keep
+// only what was read, not the announced size with garbage behind it.
+TEST(ByteBuffer, ShortReadKeepsWhatWasRead)
+{
+    const char* path = "/sys/devices/system/cpu/online";
+    std::ifstream probe(path, std::ios::binary);
+    std::string real((std::istreambuf_iterator<char>(probe)), std::istreambuf_iterator<char>());
+    if (real.empty() || real.size() >= 4096)
+        GTEST_SKIP() << "no short-reading file here";
+    ByteBuffer b;
+    b.appendString("x");
+    EXPECT_EQ(static_cast<int32_t>(1 + real.size()), b.appendFile(path));
+    EXPECT_EQ("x" + real, content(b));
 }
 
 } // namespace
