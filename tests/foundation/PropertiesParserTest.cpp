@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -195,6 +196,25 @@ TEST(PropertiesParser, LeavesTheCallersStreamAfterTheLastByteRead)
     Properties tree;
     EXPECT_TRUE(tree.readStream(stream));
     EXPECT_EQ(7, stream.tell());
+
+    // A stream that cannot seek is read no further than the parse goes.
+    struct Pipe : BasicIO {
+        std::string data;
+        size_t at = 0;
+        int32_t read(void* buffer, int32_t n) override
+        {
+            size_t take = std::min(static_cast<size_t>(n), data.size() - at);
+            std::memcpy(buffer, data.data() + at, take);
+            at += take;
+            return static_cast<int32_t>(take);
+        }
+        int32_t write(const void*, int32_t) override { return 0; }
+    } pipe;
+    pipe.data = "p = 'q' }after";
+    Properties fromPipe;
+    EXPECT_TRUE(fromPipe.readStream(pipe));
+    EXPECT_EQ("p=q", dumpTree(fromPipe));
+    EXPECT_EQ("after", pipe.data.substr(pipe.at));
 
     // A character the caller pushed back is read first.
     std::string rest = " = 1";
