@@ -107,7 +107,8 @@ private:
 
 class Transition : public Conditions {
 public:
-    // Owned by `source`, which must not be null; target may be null.
+    // Owned by `source`, which must not be null. The target may be null; a
+    // state of another machine is taken as none.
     Transition(State* source, State* target);
     ~Transition() override;
 
