@@ -85,9 +85,6 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
         }
         if (m_stream_ended || m_error)
             break;
-        m_zs.next_out = m_out;
-        m_zs.avail_out = kZipBufferSize;
-        m_read_pos = 0;
         if (m_zs.avail_in == 0 && !fillInput()) {
             // An inner stream that held nothing at all is empty content; one
             // that stops inside the stream has lost data.
@@ -95,15 +92,28 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
                 fail(ZipError::Truncated);
             break;
         }
-        const uInt before = m_zs.avail_in;
+        // A large request is inflated straight into the caller's buffer.
+        const uint32_t wanted = static_cast<uint32_t>(n - delivered);
+        const bool direct = wanted >= static_cast<uint32_t>(kZipBufferSize);
+        m_zs.next_out = direct ? dst + delivered : m_out;
+        m_zs.avail_out = direct ? wanted : kZipBufferSize;
+        m_read_pos = 0;
+        const uInt inBefore = m_zs.avail_in;
+        const uInt outBefore = m_zs.avail_out;
         const int result = inflate(&m_zs, Z_NO_FLUSH);
+        const bool progress = m_zs.avail_in != inBefore || m_zs.avail_out != outBefore;
+        if (direct) {
+            delivered += static_cast<int32_t>(outBefore - m_zs.avail_out);
+            m_zs.next_out = m_out;
+            m_zs.avail_out = kZipBufferSize;
+        }
         if (result == Z_STREAM_END) {
             m_stream_ended = true;
         } else if (result == Z_NEED_DICT) {
             fail(ZipError::NeedsDictionary);
         } else if (result == Z_BUF_ERROR) {
             // No progress although input and room were there: not a stream.
-            if (m_zs.avail_in == before && m_zs.avail_out == kZipBufferSize)
+            if (!progress)
                 fail(ZipError::InflateBase - Z_DATA_ERROR);
         } else if (result < 0) {
             fail(ZipError::InflateBase - result);
