@@ -114,10 +114,13 @@ bool O_DES_IO::writeBlock()
 
 int32_t O_DES_IO::write(const void* data, int32_t n)
 {
-    if (n <= 0 || m_finished || m_failed || !m_has_key || !m_inner)
+    if (m_finished || m_failed || !m_has_key || !m_inner)
         return 0;
+    // Any write, even of nothing, makes the container hold a block.
     if (m_position == 0)
         m_position = DES_HEADER_SIZE;
+    if (n <= 0)
+        return 0;
     const uint8_t* in = static_cast<const uint8_t*>(data);
     int32_t taken = 0;
     int32_t pending = 0;  // bytes of this call in the block not yet written

@@ -58,11 +58,12 @@ public:
     // Collects payload, writing each full block to the inner stream. Returns n;
     // when a block cannot be written in full, the stream stops (isOpen() turns
     // false) and the result counts only the bytes of this call that went out
-    // in blocks written before it. 0 after finish() or for n <= 0.
+    // in blocks written before it. 0 after finish() or for n <= 0 (a write of
+    // nothing still gives the container its one, empty, block).
     int32_t write(const void* data, int32_t n) override;
     // Writing only: gives nothing.
     int32_t read(void* buffer, int32_t n) override;
-    // Writes the last block (nothing when nothing was ever written); only the
+    // Writes the last block (nothing when write was never called); only the
     // first call acts. A failed write shows as isOpen() false.
     void finish() override;
     // The inner stream is open, a key was given and no block write failed.

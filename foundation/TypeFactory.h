@@ -49,7 +49,8 @@ public:
     static void destroyObject(void* object, int32_t typeId);
 };
 
-// The factory of class T, stored under TypeId and counting as Interfaces.
+// The factory of class T, stored under TypeId and counting as Interfaces (a
+// static array ended by 0, named as is: AbstractTree::interfaces).
 // T needs a default constructor, read(ChunksReader&) -> bool filling a fresh
 // object, write(ChunksWriter&) -> bool, and a virtual destructor.
 template <class T, int32_t TypeId, const int32_t* Interfaces>

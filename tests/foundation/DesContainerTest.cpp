@@ -172,7 +172,7 @@ TEST(DesContainer, BlockLayoutBySize)
         std::vector<uint32_t> lengths;  // L of each block
     };
     const Case cases[] = {
-        {0, 0, {}},
+        {0, 8, {8}},
         {1, 16, {9}},
         {10, 24, {18}},
         {65528, 65536, {65536}},
@@ -241,6 +241,13 @@ TEST(DesContainer, DestructorFinishesAndFinishActsOnce)
         des.write(data.data(), int32_t(data.size()));
     }
     EXPECT_EQ(forgotten.size(), 24);
+
+    SBufIO never;
+    {
+        O_DES_IO des(&never, kKey);
+        des.finish();
+    }
+    EXPECT_EQ(never.size(), 0) << "a stream never written gives no block";
 
     SBufIO twice;
     {
