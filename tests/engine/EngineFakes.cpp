@@ -140,7 +140,7 @@ bool TestGame::resize(int width, int height)
     return true;
 }
 
-EngineTest::EngineTest()
+void resetEngineState()
 {
     G2::Game::m_flags = 0;
     G2::Game::clearLayers();
@@ -150,12 +150,19 @@ EngineTest::EngineTest()
     G2::Game::m_view_rect = {0, 0, 640, 480};
     G2::Game::m_keys_down_acc = G2::Game::m_keys_up_acc = G2::Game::m_keys_queued = 0;
     G2::Game::m_global_node = nullptr;
-    G2::Game::setInput(&input);
+    G2::Game::setInput(nullptr);
+    G2::Game::m_frame = 0;
     G2::Node::clearFocus();
     DelayedMessageList::instance().clear();
     G2::globalEmitter().clear();
     TKAL::setExitCode(0);
     callLog().clear();
+}
+
+EngineTest::EngineTest()
+{
+    resetEngineState();
+    G2::Game::setInput(&input);
 }
 
 EngineTest::~EngineTest()

@@ -79,15 +79,20 @@ public:
     int finish(int code) override { return code; }
     void render() override;
     bool resize(int width, int height) override;
+    uint32_t now() override { return fakeNow; }
 
     bool acceptResize = true;
+    uint32_t fakeNow = 4242;
     // Runs inside render, once per call, when set.
     void (*onRender)() = nullptr;
 };
 
 // Puts the process-wide engine state back to a known start: no flags, no
-// layers, bindings, focus, delayed messages or subscriptions; a 640 x 480
-// window showing a 640 x 480 virtual screen; the scripted input installed.
+// layers, bindings, focus, delayed messages or subscriptions, frame 0; a
+// 640 x 480 window showing a 640 x 480 virtual screen; an empty log.
+void resetEngineState();
+
+// resetEngineState with the scripted input installed.
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest();
