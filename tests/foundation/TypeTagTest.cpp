@@ -73,8 +73,9 @@ TEST(TypeTag, NamesCompareExactlyAndEveryIdIsZero) {
 }
 
 TEST(TypeTag, NewestRegisteredTagHeadsTheList) {
+    const TypeTag* parent = rootTag(); // registers the parent first, if this test runs alone
     const TypeTag* before = TypeTag::head();
-    static const TypeTag fresh("Fresh", rootTag());
+    static const TypeTag fresh("Fresh", parent);
     EXPECT_EQ(TypeTag::head(), &fresh);
     EXPECT_EQ(fresh.next(), before);
 }
