@@ -1,4 +1,5 @@
 #include "foundation/SBufIO.h"
+#include "foundation/XLog2.h"
 #include "foundation/ZipCodecs.h"
 
 #include <gtest/gtest.h>
@@ -292,4 +293,42 @@ TEST_F(CodecStreams, RReaderOfAShortStreamHasSizeZero) {
     IRZipIO reader(&source);
     EXPECT_EQ(reader.size(), 0);
     EXPECT_EQ(drain(reader), "");
+}
+
+namespace {
+
+std::vector<std::string>& loggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void collectLine(const char* text, uint32_t, std::time_t) { loggedLines().push_back(text); }
+
+} // namespace
+
+TEST_F(CodecStreams, ReaderFailuresAreLoggedByTheirMeaning) {
+    const std::string whole = encodeZ(sampleBytes(50000, 11));
+    struct Case {
+        std::string input;
+        int32_t error;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not a zlib stream at all", 0x300A, "corrupt data (error 0x300A)"},
+        {whole.substr(0, 100), ZipError::Truncated, "ended before the end of the stream"},
+    };
+    const int32_t sink = globalLog().addSink(collectLine, LogLevel::Error);
+    ASSERT_NE(sink, 0);
+    for (const Case& c : cases) {
+        loggedLines().clear();
+        std::string input = c.input;
+        SBufIO source(&input[0], static_cast<int32_t>(input.size()));
+        IZZipIO reader(&source, 0);
+        drain(reader);
+        EXPECT_EQ(reader.error(), c.error);
+        ASSERT_EQ(loggedLines().size(), 1u);
+        EXPECT_NE(loggedLines()[0].find(c.logged), std::string::npos) << loggedLines()[0];
+        EXPECT_EQ(loggedLines()[0].find("inflateInit"), std::string::npos);
+    }
+    globalLog().removeSink(sink);
 }
