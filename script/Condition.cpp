@@ -151,8 +151,7 @@ bool Conditions::deleteCondition(Condition* condition)
         return false;
     if (machine())
         machine()->forgetConditions(condition);
-    std::unique_ptr<Condition> doomed = std::move(m_children[static_cast<size_t>(i)]);
-    m_children.erase(m_children.begin() + i);
+    std::unique_ptr<Condition> doomed = takeAt(m_children, i);
     // An armed condition may hold subscriptions; it ends them before it goes.
     doomed->activate(false);
     return true;

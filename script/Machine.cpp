@@ -354,8 +354,7 @@ bool Machine::deleteState(State* state)
     if (i < 0)
         return false;
     forgetState(state);
-    std::unique_ptr<State> doomed = std::move(m_states[static_cast<size_t>(i)]);
-    m_states.erase(m_states.begin() + i);
+    takeAt(m_states, i);
     return true;
 }
 

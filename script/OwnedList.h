@@ -60,6 +60,15 @@ int32_t indexOfNamed(const std::vector<Owned>& elements, const char* name)
     return -1;
 }
 
+// Takes element i (which must be in range) out of the vector.
+template <class Owned>
+Owned takeAt(std::vector<Owned>& elements, int32_t i)
+{
+    Owned taken = std::move(elements[static_cast<size_t>(i)]);
+    elements.erase(elements.begin() + i);
+    return taken;
+}
+
 // Destroys the owned elements first to last, the vector already empty while
 // they go (so their destructors never see half-destroyed siblings).
 template <class Owned>

@@ -106,8 +106,7 @@ bool State::deleteTransition(Transition* transition)
         return false;
     if (m_machine)
         m_machine->forgetConditions(transition);
-    std::unique_ptr<Transition> doomed = std::move(m_transitions[static_cast<size_t>(i)]);
-    m_transitions.erase(m_transitions.begin() + i);
+    takeAt(m_transitions, i);
     return true;
 }
 
