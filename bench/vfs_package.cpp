@@ -183,10 +183,10 @@ void BM_PackageRead_64MiB_Zlib(benchmark::State& state) {
 
 void BM_PackageMount_10k_Vorla(benchmark::State& state) {
     Fixture& f = fixture();
-    const std::string spec = "pzz:" + f.mountPackage;
+    const std::string source = "pzz:" + f.mountPackage;
     for (auto _ : state) {
         VFS::Domain domain;
-        if (!domain.mount(spec.c_str(), "/", 0))
+        if (!domain.mount(source.c_str(), "/", 0))
             state.SkipWithError("mount failed");
     }
 }

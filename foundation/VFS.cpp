@@ -209,14 +209,14 @@ int32_t Domain::list(const char* path, const char* pattern, std::vector<std::str
     return static_cast<int32_t>(names.size());
 }
 
-bool Domain::mount(const char* spec, const char* mountPath, uint32_t flags) {
+bool Domain::mount(const char* source, const char* mountPath, uint32_t flags) {
     const char* at = mountPath ? mountPath : "";
     while (*at == '/')
         ++at;
-    const char* colon = spec ? std::strchr(spec, ':') : nullptr;
+    const char* colon = source ? std::strchr(source, ':') : nullptr;
     if (!colon)
         return false;
-    Driver* driver = Driver::find(std::string(spec, colon).c_str());
+    Driver* driver = Driver::find(std::string(source, colon).c_str());
     if (!driver)
         return false;
 

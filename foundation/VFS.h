@@ -187,9 +187,9 @@ public:
     // do not begin with '.' and match pattern; the vector's size afterwards.
     int32_t list(const char* path, const char* pattern, std::vector<std::string>& names,
                  bool recursive, bool filesOnly) override;
-    // spec is "driver:target". Mounts at "/" only when nothing is mounted yet;
+    // source is "driver:target". Mounts at "/" only when nothing is mounted yet;
     // elsewhere the parent folder must exist and the name be free.
-    bool mount(const char* spec, const char* mountPath, uint32_t flags) override;
+    bool mount(const char* source, const char* mountPath, uint32_t flags) override;
     // The node's setPreloaded; false when missing.
     bool preload(const char* path, bool on) override;
     // The path itself.

@@ -67,7 +67,7 @@ TEST_F(VfsDomain, MountRulesAtTheRootAndBelow) {
     EXPECT_EQ(domain.volumeCount(), 3u);
 
     struct Refused {
-        const char* spec;
+        const char* source;
         const char* at;
     };
     const Refused refused[] = {
@@ -77,7 +77,7 @@ TEST_F(VfsDomain, MountRulesAtTheRootAndBelow) {
         {"mem:", "/zz/d"},   // missing parent
     };
     for (const Refused& r : refused)
-        EXPECT_FALSE(domain.mount(r.spec, r.at, 0)) << r.spec << " at " << r.at;
+        EXPECT_FALSE(domain.mount(r.source, r.at, 0)) << r.source << " at " << r.at;
     EXPECT_EQ(domain.volumeCount(), 3u);
 }
 
