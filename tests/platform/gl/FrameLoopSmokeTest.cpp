@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Emitter.h"
+#include "engine/Game.h"
+#include "engine/Receiver.h"
+#include "platform/MainLoop.h"
+#include "platform/ProcessEntry.h"
+#include "platform/sdl/SDL_Input.h"
+
+namespace {
+
+// Drops whatever the window system queued so far.
+void drainEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+void pushKey(SDLKey sym)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError();
+}
+
+TEST(SdlInputSmoke, AnUntranslatedEventEndsTheFramesPolling)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "run under xvfb-run: " << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(160, 120, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+    SDL_Input& input = SDL_Input::instance();
+    drainEvents();
+
+    pushKey(SDLK_a);
+    SDL_Event active;
+    std::memset(&active, 0, sizeof active);
+    active.type = SDL_ACTIVEEVENT;
+    active.active.gain = 1;
+    active.active.state = SDL_APPINPUTFOCUS;
+    ASSERT_EQ(SDL_PushEvent(&active), 0);
+    pushKey(SDLK_b);
+
+    TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(input.poll(event));
+    EXPECT_EQ(event.type, TKAL::EVENT_KEY_DOWN);
+    EXPECT_EQ(event.a, 'a');
+    EXPECT_TRUE(input.isKeyEvent(event));
+    EXPECT_FALSE(input.poll(event));
+    EXPECT_EQ(event.type, 0);
+    ASSERT_TRUE(input.poll(event));
+    EXPECT_EQ(event.a, 'b');
+
+    // An empty queue leaves the record as it was.
+    drainEvents();
+    event = {2, 99, 0, 0, 0, 0};
+    EXPECT_FALSE(input.poll(event));
+    EXPECT_EQ(event.a, 99);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A game that opens a small GL window, clears it every frame and closes
+// itself after a few frames through a real quit event.
+class WindowGame : public G2::Game {
+public:
+    int start(int argc, char** argv, uint32_t) override
+    {
+        startArgc = argc;
+        for (int i = 0; i < argc; ++i)
+            startArgs.push_back(argv[i]);
+        argvTerminated = argv[argc] == nullptr;
+        if (!SDL_SetVideoMode(160, 120, 0, SDL_OPENGL))
+            return 1;
+        m_screen_rect = {0, 0, 160, 120};
+        m_view_rect = {0, 0, 160, 120};
+        m_flags = G2::GAME_ESCAPE_IS_KEY;
+        TKAL::setStepPeriod(5);
+        drainEvents();
+        return 0;
+    }
+    int finish(int code) override
+    {
+        finishedWith = code;
+        return code;
+    }
+    void render() override
+    {
+        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapBuffers();
+        gameClocks.push_back(m_game_time);
+        if (gameClocks.size() == 3) {
+            SDL_Event quit;
+            std::memset(&quit, 0, sizeof quit);
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        clearFlags(G2::GAME_ACTIVITY);
+    }
+
+    int startArgc = 0;
+    bool argvTerminated = false;
+    std::vector<std::string> startArgs;
+    std::vector<uint32_t> gameClocks;
+    int finishedWith = -1;
+};
+
+TEST(FrameLoopSmoke, TheProcessRunsRealFramesUntilTheWindowIsClosed)
+{
+    WindowGame game;
+    G2::Game::setInput(nullptr);
+    std::vector<std::string> texts = {"vorla"};
+    for (int i = 1; i <= 11; ++i)
+        texts.push_back("arg" + std::to_string(i));
+    std::vector<char*> argv;
+    for (std::string& t : texts)
+        argv.push_back(&t[0]);
+    argv.push_back(nullptr);
+
+    const int result = TKAL::runProcess(static_cast<int>(texts.size()), argv.data());
+
+    EXPECT_EQ(result, G2::EXIT_QUIT_EVENT);
+    EXPECT_EQ(game.finishedWith, 401);
+    EXPECT_EQ(game.startArgc, 10);
+    EXPECT_TRUE(game.argvTerminated);
+    ASSERT_EQ(game.startArgs.size(), 10u);
+    EXPECT_EQ(game.startArgs[0], TKAL::programPath());
+    EXPECT_EQ(game.startArgs[9], "arg9");
+    EXPECT_EQ(game.gameClocks, (std::vector<uint32_t>{1, 6, 11}));
+    TKAL::setStepPeriod(40);
+}
+
+} // namespace
