@@ -287,6 +287,13 @@ TEST_F(CodecStreams, RStreamRoundTripsWithItsSize) {
     EXPECT_EQ(drain(reader), plain);
 }
 
+TEST_F(CodecStreams, RWriterRefusesASizeItsHeaderCannotHold) {
+    SBufIO sink;
+    ORZipIO writer(&sink, 0x100000000ull);
+    EXPECT_EQ(writer.error(), ZipError::SizeTooLarge);
+    EXPECT_EQ(writer.write("x", 1), 0);
+}
+
 TEST_F(CodecStreams, RReaderOfAShortStreamHasSizeZero) {
     std::string packed = zlibCompress("short");
     SBufIO source(&packed[0], static_cast<int32_t>(packed.size()));

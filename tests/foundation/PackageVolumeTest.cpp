@@ -329,3 +329,34 @@ TEST_F(PackageVolume, IndexReadsFromMemoryBytes) {
     SBufIO shorter(&bytes[0], static_cast<int32_t>(bytes.size()));
     EXPECT_FALSE(NodeRef(volume.readIndex(shorter, bytes.size() - 1))) << "data past the end";
 }
+
+TEST_F(PackageVolume, PreloadingStopsAtAnotherPackageMountedInside) {
+    Tree outer;
+    outer.dir("/", 3).file("a0", 0).file("a1", 1).dir("sub", 2).file("s2", 2).file("s3", 3);
+    Tree inner;
+    inner.dir("/", 2).file("b0", 0).file("b1", 1);
+    ASSERT_TRUE(mount(package(outer, {{"A0"}, {"A1"}, {"S2"}, {"S3"}})));
+    ASSERT_TRUE(domain.mount(("pzz:" + write(package(inner, {{"B0"}, {"B1"}}), "inner.vfs")).c_str(),
+                             "/sub/b", 0));
+    // Indices 0..3 below "/sub" would look like one run, but 0 and 1 belong
+    // to the inner package.
+    EXPECT_FALSE(domain.preload("/sub", true));
+    EXPECT_EQ(readAll(domain, "/sub/b/b0"), "B0");
+    EXPECT_EQ(readAll(domain, "/sub/s3"), "S3");
+}
+
+TEST_F(PackageVolume, PreloadingRefusesAnEntryOutsideTheRun) {
+    // In name order "p" holds 4, 9, 6, 7: four entries whose first and last
+    // span four indices, yet 9 lies outside 4..7.
+    Tree tree;
+    tree.dir("/", 3);
+    tree.dir("a", 4).file("a0", 0).file("a1", 1).file("a2", 2).file("a3", 3);
+    tree.dir("p", 4).file("p1", 4).file("p2", 9).file("p3", 6).file("p4", 7);
+    tree.dir("q", 2).file("q5", 5).file("q8", 8);
+    std::vector<Stored> entries;
+    for (int i = 0; i < 10; ++i)
+        entries.push_back({"content " + std::to_string(i)});
+    ASSERT_TRUE(mount(package(tree, entries)));
+    EXPECT_FALSE(domain.preload("/p", true));
+    EXPECT_EQ(readAll(domain, "/p/p2"), "content 9");
+}
