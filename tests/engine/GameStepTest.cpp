@@ -50,6 +50,7 @@ TEST_F(GameStepTest, OneFrameDoesItsWorkInOrder)
     Game::bindKey('x', FIRE_UP);
     input.addFrame({ScriptedInput::keyDown('x')});
     callLog().clear();
+    Game::m_outline_stipple = 0xF0F1;
 
     ASSERT_TRUE(game.step(1000, 1));
     EXPECT_EQ(callLog(), (Log{
@@ -71,7 +72,7 @@ TEST_F(GameStepTest, OneFrameDoesItsWorkInOrder)
     EXPECT_EQ(Game::m_frame, 1);
     EXPECT_EQ(Game::m_real_time, 1000u);
     EXPECT_EQ(Game::m_game_time, 1u);
-    EXPECT_EQ(Game::m_outline_stipple, 0x7878);
+    EXPECT_EQ(Game::m_outline_stipple, 0xF878);
     Game::setMachine(nullptr);
 }
 

@@ -77,7 +77,8 @@ TEST(IntrusiveListTest, EditsKeepBothDirectionsConsistent)
 
 TEST(IntrusiveListTest, DeleteAllDeletesThroughTheVirtualDestructor)
 {
-    static int destroyed = 0;
+    static int destroyed;
+    destroyed = 0;
     struct Counted : G2::Atom {
         ~Counted() override { ++destroyed; }
     };
