@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/App.h"
 #include "platform/ProcessEntry.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -61,6 +63,37 @@ TEST(ProgramPath, RecordsTheRunningExecutable)
     EXPECT_NE(path.find("platform_tests"), std::string::npos) << path;
     EXPECT_EQ(path.rfind(TKAL::appDirectory(), 0), 0u);
     EXPECT_GT(std::strlen(TKAL::appDirectory()), 0u);
+}
+
+} // namespace
+
+namespace {
+
+class NeverStarted : public TKAL::App {
+public:
+    int start(int, char**, uint32_t) override
+    {
+        started = true;
+        return 0;
+    }
+    int finish(int code) override { return code; }
+    bool step(uint32_t, uint32_t) override { return false; }
+    bool started = false;
+};
+
+TEST(ProcessEntry, WhenSdlCannotStartTheProcessEndsWith33BeforeTheApplicationStarts)
+{
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+    NeverStarted app;
+    TKAL::setCurrentApp(&app);
+    char name[] = "vorla";
+    char* argv[] = {name, nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TKAL::runProcess(1, argv), 33);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(app.started);
+    EXPECT_NE(printed.find("SDL_Init"), std::string::npos) << printed;
+    TKAL::setCurrentApp(nullptr);
 }
 
 } // namespace
