@@ -66,16 +66,17 @@ bool DisplayLayer::processInput()
 {
     if (!m_root)
         return false;
-    const int px = Game::m_mouse_x - m_rect.x;
-    const int py = Game::m_mouse_y - m_rect.y;
+    // In 64 bits: replayed pointer positions may lie anywhere.
+    const int64_t px = int64_t(Game::m_mouse_x) - m_rect.x;
+    const int64_t py = int64_t(Game::m_mouse_y) - m_rect.y;
     if (px < 0 || px >= m_rect.w || py < 0 || py >= m_rect.h)
         return false;
     if (m_modal) {
-        if (!m_modal->handlePointer(px, py))
-            m_root->handlePointer(px, py);
+        if (!m_modal->handlePointer(int(px), int(py)))
+            m_root->handlePointer(int(px), int(py));
         return false;
     }
-    return m_root->handlePointer(px, py);
+    return m_root->handlePointer(int(px), int(py));
 }
 
 void DisplayLayer::updatePointer()

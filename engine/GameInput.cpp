@@ -21,6 +21,19 @@ constexpr int32_t kAxisDeadZone = 16000;
 // The pointer is at an edge within a sixth of the window.
 constexpr int32_t kEdgeDivisor = 6;
 
+// base + offset wrapping at 32 bits: recorded demos replay event values from
+// a file, which must not overflow the code and movement arithmetic.
+int32_t physicalCode(int32_t base, uint32_t offset)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(base) + offset);
+}
+
+// position x view / window + origin, in 64 bits for the same reason.
+int32_t scaled(int32_t position, int32_t view, int32_t window, int32_t origin)
+{
+    return static_cast<int32_t>(int64_t(position) * view / window + origin);
+}
+
 } // namespace
 
 KeyBindings& Game::keyBindings()
@@ -125,8 +138,8 @@ void Game::setMousePosition(int32_t x, int32_t y)
         m_mouse_y = y;
         return;
     }
-    m_mouse_x = x * m_view_rect.w / m_screen_rect.w + m_view_rect.x;
-    m_mouse_y = y * m_view_rect.h / m_screen_rect.h + m_view_rect.y;
+    m_mouse_x = scaled(x, m_view_rect.w, m_screen_rect.w, m_view_rect.x);
+    m_mouse_y = scaled(y, m_view_rect.h, m_screen_rect.h, m_view_rect.y);
 }
 
 int Game::pumpInput()
@@ -148,8 +161,8 @@ int Game::pumpInput()
     }
 
     applyPressedKeys();
-    m_mouse_dx = m_mouse_x - m_mouse_previous_x;
-    m_mouse_dy = m_mouse_y - m_mouse_previous_y;
+    m_mouse_dx = physicalCode(m_mouse_x, -uint32_t(m_mouse_previous_x));
+    m_mouse_dy = physicalCode(m_mouse_y, -uint32_t(m_mouse_previous_y));
     m_keys_changed = m_keys_previous ^ m_keys_current;
     m_keys_pressed = m_keys_changed & m_keys_current;
     m_keys_released = m_keys_changed & ~m_keys_current;
@@ -198,7 +211,7 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
             m_keys_current &= ~bits;
         setMousePosition(event.b, event.c);
         lookupMouseBinding(event.a, pressed);
-        lookupKeyBinding(CODE_MOUSE_BASE + event.a, pressed);
+        lookupKeyBinding(physicalCode(CODE_MOUSE_BASE, uint32_t(event.a)), pressed);
         return;
     }
     case TKAL::EVENT_MOTION: {
@@ -227,19 +240,20 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
         }
         return;
     case TKAL::EVENT_JOY_AXIS: {
-        const int32_t negative = CODE_JOY_AXIS_BASE + 2 * event.b;
+        const int32_t negative = physicalCode(CODE_JOY_AXIS_BASE, 2 * uint32_t(event.b));
+        const int32_t positive = physicalCode(negative, 1);
         if (event.c < -kAxisDeadZone) {
             lookupKeyBinding(negative, true);
         } else if (event.c > kAxisDeadZone) {
-            lookupKeyBinding(negative + 1, true);
+            lookupKeyBinding(positive, true);
         } else {
             lookupKeyBinding(negative, false);
-            lookupKeyBinding(negative + 1, false);
+            lookupKeyBinding(positive, false);
         }
         return;
     }
     case TKAL::EVENT_JOY_BUTTON:
-        lookupKeyBinding(CODE_JOY_BUTTON_BASE + event.b, event.c != 0);
+        lookupKeyBinding(physicalCode(CODE_JOY_BUTTON_BASE, uint32_t(event.b)), event.c != 0);
         return;
     case TKAL::EVENT_JOY_HAT:
         for (int32_t bit : {TKAL::HAT_UP, TKAL::HAT_DOWN, TKAL::HAT_LEFT, TKAL::HAT_RIGHT})

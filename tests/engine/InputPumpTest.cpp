@@ -202,6 +202,27 @@ TEST_F(InputPumpTest, MouseButtonsAreGameKeysAndBindableCodes)
     EXPECT_EQ(Game::m_keys_current, 0u);
 }
 
+TEST_F(InputPumpTest, ExtremeReplayedValuesDoNotOverflow)
+{
+    // Demo files replay event records; extreme values must not overflow.
+    const int32_t big = 0x7FFFFFFF;
+    const int32_t low = -big - 1;
+    G2::DisplayLayer layer(0, 0, 640, 480);
+    LogNode root(nullptr, "root");
+    layer.clearFlags(G2::DisplayLayer::ROOT_IS_GLOBAL);
+    layer.setRoot(&root, nullptr);
+    Game::insertLayer(&layer, -1);
+    Game::m_view_rect = {0, 0, 1280, 960};
+    pump({{TKAL::EVENT_MOTION, 0, low, low, 0, 0}});
+    pump({{TKAL::EVENT_MOTION, 0, big, big, 0, 0},
+          {TKAL::EVENT_BUTTON_DOWN, big, big, low, 0, 0},
+          {TKAL::EVENT_JOY_AXIS, 0, big, low, 0, 0},
+          {TKAL::EVENT_JOY_AXIS, 0, low, big, 0, 0},
+          {TKAL::EVENT_JOY_BUTTON, 0, big, 1, 0, 0},
+          {TKAL::EVENT_JOY_HAT, 0, big, -1, 0, 0}});
+    EXPECT_EQ(Game::m_keys_current & kMouseButtonKeys, kMouseButtonKeys);
+}
+
 TEST_F(InputPumpTest, JoystickAxesHatsAndButtons)
 {
     Game::bindKey(CODE_JOY_AXIS_BASE + 2, MOVE_LEFT);
