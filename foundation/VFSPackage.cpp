@@ -107,6 +107,7 @@ void PakEntryIO::closeOwnDescriptor() {
     if (m_own_fd >= 0)
         ::close(m_own_fd);
     m_own_fd = -1;
+    closeDescriptor(); // the window forgets the number, which may be reused
 }
 
 void PakEntryIO::detach() {
