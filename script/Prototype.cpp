@@ -6,6 +6,7 @@
 #include "foundation/Properties.h"
 #include "foundation/TypeTag.h"
 #include "foundation/XLog2.h"
+#include "script/AutomatonItem.h"
 #include "script/Item.h"
 
 namespace TollbeckScript {
@@ -53,6 +54,7 @@ void registerBuiltinPrototypes()
         return;
     registered = true;
     Prototype::registerPrototype(Item::defaultPrototype());
+    registerAutomatonItemPrototypes();
 }
 
 void Prototype::registerPrototype(Prototype& prototype)

@@ -1,0 +1,79 @@
+#pragma once
+// The conditions every machine may use: the groups And, Or and Not, and the
+// tests of the state a transition leaves, StateEnter and StateFinished.
+
+#include "script/Condition.h"
+
+namespace TollbeckScript {
+
+// Groups test their children in order and stop at the first child that
+// decides the answer, so later one-shot children keep their state. All three
+// answer false without children.
+
+// Holds when every child holds.
+class ConditionAnd : public Conditions {
+public:
+    using Conditions::Conditions;
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    bool test() override;
+    static const TypeTag* staticTypeTag();
+};
+
+// Holds when some child holds.
+class ConditionOr : public Conditions {
+public:
+    using Conditions::Conditions;
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    bool test() override;
+    static const TypeTag* staticTypeTag();
+};
+
+// Holds when no child holds.
+class ConditionNot : public Conditions {
+public:
+    using Conditions::Conditions;
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    bool test() override;
+    static const TypeTag* staticTypeTag();
+};
+
+// Holds once per entry into the source state: every activation raises the
+// flag, and the first test after it consumes it, even when the target then
+// refuses. Copies start with the flag down.
+class ConditionStateEnter : public Condition {
+public:
+    using Condition::Condition;
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    void activate(bool on) override;
+    bool test() override;
+    bool isRaised() const { return m_entered; }
+    static const TypeTag* staticTypeTag();
+
+private:
+    bool m_entered = false;
+};
+
+// Holds while the source state of its transition reports that it is finished.
+class ConditionStateFinished : public Condition {
+public:
+    using Condition::Condition;
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    bool test() override;
+    static const TypeTag* staticTypeTag();
+};
+
+// Registers the tags "ConditionAnd", "ConditionOr", "ConditionNot",
+// "ConditionStateEnter" and "ConditionStateFinished", in that order.
+void registerBuiltinConditionTypeTags();
+
+// Registers, once, the factories and the prototypes of the five conditions
+// under their data names "StateEnter", "StateFinished", "And", "Not" and
+// "Or". Part of the game's type registration; later calls do nothing.
+void registerBuiltinConditions();
+
+} // namespace TollbeckScript
