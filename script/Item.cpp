@@ -209,8 +209,13 @@ void Item::releaseReferences(uint32_t doneFlag, void (Item::*childPass)(),
     for (size_t i = 0; i < m_children.size(); ++i)
         (m_children[i]->*childPass)();
     for (int32_t i = 0; i < attributeCount(); ++i)
-        if (AttributeController* c = attributeController(i))
+        if (AttributeController* c = attributeController(i); c && attributeHasStorage(i))
             (c->*controllerPass)(this, attributeContext(i));
+}
+
+bool Item::attributeHasStorage(int32_t i) const
+{
+    return i >= prototypeAttributeCount() || attributeContext(i) != nullptr;
 }
 
 void Item::releaseObjectReferences()
@@ -510,7 +515,7 @@ bool Item::findAttributePath(std::string_view text, Item** outItem, int32_t* out
 bool Item::getAttribute(const char* name, AttributeValue& value)
 {
     int32_t i = findAttribute(name);
-    if (i == -1)
+    if (i == -1 || !attributeHasStorage(i))
         return false;
     attributeController(i)->get(this, attributeContext(i), value);
     return true;
@@ -519,7 +524,7 @@ bool Item::getAttribute(const char* name, AttributeValue& value)
 bool Item::setAttribute(const char* name, const AttributeValue& value)
 {
     int32_t i = findAttribute(name);
-    if (i == -1)
+    if (i == -1 || !attributeHasStorage(i))
         return false;
     attributeController(i)->set(this, attributeContext(i), value);
     return true;
@@ -527,6 +532,8 @@ bool Item::setAttribute(const char* name, const AttributeValue& value)
 
 void Item::setAttributeAndNotify(AttributeController& controller, int32_t index, const AttributeValue& value)
 {
+    if (!attributeHasStorage(index))
+        return;
     controller.set(this, attributeContext(index), value);
     attributeChanged(index);
 }
@@ -535,7 +542,7 @@ int32_t Item::attributeReferencesTo(Item* target)
 {
     int32_t n = 0;
     for (int32_t i = 0; i < attributeCount(); ++i)
-        if (AttributeController* c = attributeController(i))
+        if (AttributeController* c = attributeController(i); c && attributeHasStorage(i))
             n += c->countReferences(this, attributeContext(i), target);
     return n;
 }

@@ -10,9 +10,14 @@
 #include "foundation/ValueType.h"
 #include "script/AttributesManager.h"
 
+class Properties;
+class Property;
+
 namespace TollbeckScript {
 
+class FSContext;
 class Prototype;
+class SaveFilter;
 class Scriptable;
 
 // Item state bits, above the class-defined low bits copied from the prototype.
@@ -191,6 +196,28 @@ public:
     int32_t collectReferencesTo(Item* target, std::vector<ReferenceCount>& out);
     // The prototypes' collectFiles over this item and its descendants.
     void collectFiles(std::vector<std::string>& out);
+    // True when an item of the subtree that lies in an unchanged file of
+    // `context` has an attribute referring to `target`.
+    bool isReferencedFrom(Item* target, const FSContext* context);
+    // For the nearest of this item and its ancestors with a file key, whether
+    // `context` holds that file unchanged; false when none has a key.
+    bool isFileLoaded(const FSContext* context) const;
+
+    // Item text form. Reads the node's children into this item: per-instance
+    // declarations, attribute values (references queued with `context`, may
+    // be null) and child items, created or reused by name. False only when
+    // the prototype's loadExtra refuses; other faults are logged and skipped.
+    virtual bool load(const Properties& node, FSContext* context);
+    // Writes the item's content into `node`. False when the prototype's
+    // beforeSave or saveExtra refuses, or an own file below could not be
+    // written (reported to `context`).
+    virtual bool save(Properties& node, FSContext* context, SaveFilter* filter);
+    // Loads `child` from `node`: inline, or from the file named by an "@path"
+    // value, registered with `context`. False when nothing was read.
+    bool loadChild(Item& child, const Property& node, FSContext* context);
+    // False for a class attribute while the item has no object: such an
+    // attribute is never read, written or released.
+    bool attributeHasStorage(int32_t i) const;
 
     // Combined attribute index space.
     int32_t attributeCount() const override;
@@ -223,6 +250,12 @@ private:
                            void (AttributeController::*controllerPass)(Item*, void*));
     // References to `target` held by this item's attributes.
     int32_t attributeReferencesTo(Item* target);
+    enum class ChildLoad { Loaded, NotLoaded, Broken };
+    ChildLoad loadChildContent(Item& child, const Property& node, FSContext* context);
+    void loadDeclarations(const Properties& block);
+    void loadValue(const Property& node, FSContext* context);
+    void loadChildItem(const Property& node, FSContext* context);
+    void saveChild(Item& child, Properties& node, FSContext* context, SaveFilter* filter);
 
     int32_t m_key;
     int32_t m_file_key = 0;

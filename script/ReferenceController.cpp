@@ -150,12 +150,14 @@ void ReferenceController::assign(Item* item, void* object, Item* target)
 {
     release(item, object);
     void* entry = target ? entryFor(target) : nullptr;
-    if (!entry || !object)
+    if (!entry)
         return;
     AttributeValue value(VALUE_REF);
     value.putPointer(entry);
     set(item, object, value);
-    target->retain();
+    // Counted only once it is really held (a missing cell stores nothing).
+    if (storedEntry(item, object) == entry)
+        target->retain();
 }
 
 void ReferenceController::target(Item* item, void* object, Item*& out)

@@ -1,0 +1,133 @@
+#pragma once
+// Loads whole item trees from properties files and owns them, keeps a record
+// per "@" file read, resolves references once the tree exists and saves
+// items back.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ResourceCache.h"
+
+class Properties;
+class Property;
+
+namespace TollbeckScript {
+
+class AttributeController;
+class FSContext;
+class Item;
+
+// Lets a caller take over the writing of chosen children.
+class SaveFilter {
+public:
+    virtual ~SaveFilter();
+    // True when the filter has dealt with `child`, so the writer writes
+    // nothing for it under `parentNode`.
+    virtual bool handle(Item& child, Properties& parentNode, FSContext* context) = 0;
+};
+
+// Its base folder is the folder of the file last loaded. File keys come from
+// one counter shared by every context and never reset. Main thread only.
+class FSContext : public FileFinder {
+public:
+    FSContext();
+    // Releases the root.
+    ~FSContext() override;
+
+    FSContext(const FSContext&) = delete;
+    FSContext& operator=(const FSContext&) = delete;
+
+    // Reads `path` (or takes `tree`, which stays the caller's) into a new
+    // root item named `rootName`, resolves its references and owns it. The
+    // previous tree and file records are dropped only once the new text was
+    // read: on an empty path, a missing file or a syntax error (logged) the
+    // answer is null and the old tree stays.
+    Item* load(const char* path, const char* rootName, const Properties* tree = nullptr);
+    // Reads `path` into `item` (files registered before stay registered);
+    // the item, or null for an empty path or a file that cannot be read or
+    // parsed (logged).
+    Item* loadInto(Item* item, const char* path);
+    // The item's load, then the reference pass against the item's root;
+    // the load's result.
+    bool loadItem(Item* item, const Properties& tree);
+
+    // Called by the item loader: the path is resolved by the next reference
+    // pass. The item is retained until then.
+    void queueReference(Item* item, AttributeController* controller, void* context, const char* path);
+    // Called by prototypes' loadExtra: afterResolve runs after the reference
+    // pass. The item is retained and the node kept alive until then.
+    void deferLoad(Item* item, const Properties& node);
+    size_t deferredCount() const { return m_deferred.size(); }
+    // Keeps a tree that deferred steps point into until the lists are emptied.
+    void keepTree(std::unique_ptr<Properties> tree);
+    // Resolves the pending references against `root` (those found and
+    // compatible are assigned, each followed by the owner's afterLoad and
+    // event 3), then runs the deferred steps.
+    void resolveReferences(Item* root);
+
+    // 0 when the name is registered already; else a new key.
+    int32_t registerFile(const char* path);
+    bool unregisterFile(int32_t key);
+    // The key of the record of that name, 0 when none.
+    int32_t findFile(const char* path) const;
+    // "" when there is no such record.
+    std::string fileName(int32_t key) const;
+    // True as well when there is no such record.
+    bool isUnchanged(int32_t key) const;
+    void markChanged(int32_t key);
+    void markAllChanged();
+
+    // Drops the file records and releases the root.
+    void reset();
+    // reset, then takes over the caller's reference to `item`.
+    void setRoot(Item* item);
+    Item* root() const { return m_root; }
+
+    // Saves `item` into a fresh node and writes it to `path` (through the
+    // current domain); true when both succeed.
+    bool saveItem(Item* item, const char* path, SaveFilter* filter);
+    // Called by the item writer when an own file could not be written.
+    void noteWriteFailure(const char* path);
+    int32_t writeFailures() const { return m_write_failures; }
+
+    // One child per translatable item below the root, named by its path,
+    // holding one child per language; the tree's child count.
+    int32_t exportTexts(Properties& tree);
+    // Applies such a tree to the items its children name.
+    void importTexts(const Properties& tree);
+
+private:
+    struct PendingReference {
+        Item* item;
+        AttributeController* controller;
+        void* context;
+        std::string path;
+    };
+    struct DeferredStep {
+        Item* item;
+        const Properties* node;
+    };
+    struct FileRecord {
+        int32_t key;
+        std::string name;
+        bool unchanged;
+    };
+
+    // Reads a file's tree; null (logged) when it cannot be opened or parsed.
+    std::unique_ptr<Properties> readTree(const char* path);
+    void setBaseFolderFrom(const std::string& fullPath);
+    void clearLists();
+    void resolveOne(Item* root, const PendingReference& ref, bool& resolved);
+    const FileRecord* record(int32_t key) const;
+
+    std::vector<PendingReference> m_pending;
+    std::vector<DeferredStep> m_deferred;
+    std::vector<std::unique_ptr<Properties>> m_kept_trees;
+    Item* m_root = nullptr;
+    std::vector<FileRecord> m_files;
+    int32_t m_write_failures = 0;
+};
+
+} // namespace TollbeckScript
