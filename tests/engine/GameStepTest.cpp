@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "EngineFakes.h"
 #include "engine/DelayedMessages.h"
 #include "engine/DisplayLayer.h"
 #include "engine/Emitter.h"
+#include "foundation/XLog2.h"
 #include "platform/MainLoop.h"
 #include "script/MachineFactory.h"
 #include "script/State.h"
@@ -287,6 +290,28 @@ TEST_F(GameLayersTest, ANewGlobalNodeIsFocusedAndActivatedAfterTheOldOneLeaves)
     EXPECT_EQ(entriesOf("second.activate").size(), 1u);
     Game::setGlobalNode(nullptr, nullptr);
     EXPECT_EQ(Game::globalNode(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+void printFatal(const char* text, uint32_t level, std::time_t)
+{
+    if (level & LogLevel::Fatal)
+        std::fprintf(stderr, "fatal line: %s\n", text);
+}
+
+void logAndDie()
+{
+    globalLog().addSink(printFatal, LogLevel::Fatal);
+    G2::fatalError("no %s for state %d", "screen", 7);
+}
+
+TEST(FatalErrorDeathTest, LogsTheMessageAndEndsTheProcessWithMinusOne)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(logAndDie(), testing::ExitedWithCode(255), "fatal line: no screen for state 7");
 }
 
 } // namespace
