@@ -20,6 +20,9 @@ public:
 
 namespace binding {
 
+// Gives a list controller's editor description the type "ReferenceList".
+void markReferenceList(AttributeController& controller);
+
 // List accessors: a getter answering XVector<T>& or XVector<T>* (const or
 // not), a setter taking XVector<T>* or a reference to it.
 template <class G> struct ListGetterTraits;
@@ -59,7 +62,7 @@ public:
                                const char* parameters = nullptr)
         : RawRefListController(className, scopeName, parameters)
     {
-        render().setValue("ReferenceList");
+        binding::markReferenceList(*this);
     }
 
     void set(Item*, void* object, const AttributeValue& value) override
