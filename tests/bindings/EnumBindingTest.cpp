@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "OptionCases.h"
 #include "bindings/AC_Enum.h"
 #include "bindings/AC_GameEnum.h"
 #include "bindings/GameValues.h"
@@ -104,22 +105,15 @@ TEST(EnumBinding, TableWalkStopsAtTheTerminator)
     AC_Method_Enum<&Panel::setVisibleId, &Panel::visibleId> method;
     member.setOptions(table);
     method.setOptions(empty);
-    struct Case {
-        const AttributeController* controller;
-        int32_t index;
-        const char* name;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {&member, 0, "A", 5},       {&member, 1, "B", 7},      {&member, 2, "<null>", 9},
-        {&member, 3, "<null>", -1}, {&member, -1, "<null>", -1}, {&method, 0, "<null>", 3},
-        {&method, 1, "<null>", -1},
-    };
-    for (const Case& c : cases) {
-        int32_t value = -1;
-        EXPECT_EQ(c.name, optionName(*c.controller, c.index, value)) << c.index;
-        EXPECT_EQ(c.value, value) << c.index;
-    }
+    expectOptions({
+        {&member, 0, "A", 5},
+        {&member, 1, "B", 7},
+        {&member, 2, nullptr, 9},
+        {&member, 3, nullptr, OPTION_UNTOUCHED},
+        {&member, -1, nullptr, OPTION_UNTOUCHED},
+        {&method, 0, nullptr, 3},
+        {&method, 1, nullptr, OPTION_UNTOUCHED},
+    });
     // Without a table nothing is named and nothing stored.
     AC_Member_Enum<&Panel::m_text_id> bare;
     int32_t value = 4;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "OptionCases.h"
 #include "bindings/AC_Token.h"
 #include "foundation/Properties.h"
 #include "script/FolderProto.h"
@@ -104,31 +105,19 @@ TEST(TokenBinding, SymbolKeysGiveValuesAndBits)
     ASSERT_TRUE(label.findEnumeration(tree.root(), symbols::LABELS));
     ASSERT_TRUE(flags.findEnumeration(tree.root(), symbols::MAP_FLAGS));
     ASSERT_TRUE(stop.findEnumeration(tree.root(), symbols::MAP_FLAGS));
-    struct Case {
-        const AttributeController* controller;
-        int32_t index;
-        const char* name;
-        int32_t value;
-    };
-    const Case cases[] = {
+    expectOptions({
         {&label, 0, "Labels#0", 0},
         {&label, 1, "Labels#1", 1},
         {&label, 2, "Labels#2", 4},
-        {&label, 3, nullptr, -9},
-        {&label, -1, nullptr, -9},
+        {&label, 3, nullptr, OPTION_UNTOUCHED},
+        {&label, -1, nullptr, OPTION_UNTOUCHED},
         {&flags, 0, "Map flags#0", 1},
         {&flags, 1, "Map flags#1", 2},
         {&flags, 2, "Map flags#2", 16},
         {&flags, 3, "Map flags#3", static_cast<int32_t>(0x80000000u)},
         {&stop, 4, "Map flags#4", 1}, // key 33 wraps to the first bit
-        {&stop, 5, nullptr, -9},
-    };
-    for (const Case& c : cases) {
-        int32_t value = -9;
-        const char* name = c.controller->enumEntry(c.index, value);
-        EXPECT_STREQ(c.name, name) << c.index;
-        EXPECT_EQ(c.value, value) << c.index;
-    }
+        {&stop, 5, nullptr, OPTION_UNTOUCHED},
+    });
     label.forgetEnumeration();
     flags.forgetEnumeration();
     stop.forgetEnumeration();
