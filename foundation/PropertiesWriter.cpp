@@ -7,26 +7,16 @@
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesParser.h"
 
 namespace {
 
-// Characters that end an unquoted word when read back; NUL is among them so
-// that a text holding one survives a round trip.
-struct SeparatorTable {
-    bool is[256] = {};
-    SeparatorTable()
-    {
-        for (unsigned char c : std::string(" #\t\n\r;{}=:$\"'\\<", 16))
-            is[c] = true;
-        is[0] = true;
-    }
-};
-
+// A text that holds a byte ending an unquoted word reads back whole only in
+// quotes (NUL included, so a text holding one survives a round trip).
 bool needsQuotes(const std::string& text)
 {
-    static const SeparatorTable separators;
     for (unsigned char c : text)
-        if (separators.is[c])
+        if (PropertiesParser::endsWord(c))
             return true;
     return false;
 }
