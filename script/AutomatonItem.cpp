@@ -112,7 +112,10 @@ Item* StateItem::transitionItem(int32_t i) const
 void StateItem::addChild(Item* child)
 {
     if (isTransitionChild(child)) {
-        Item::insertChild(child, transitionItemCount());
+        // Right after the last transition child: at the front of the
+        // children unless an editor moved a transition behind other children.
+        int32_t after = m_transitions.empty() ? 0 : indexOfChild(m_transitions.back()) + 1;
+        Item::insertChild(child, after);
         m_transitions.push_back(child);
     } else {
         Item::addChild(child);

@@ -46,8 +46,8 @@ public:
     // prototype has none or the item cannot be made.
     Item* addTransitionTo(Item* target);
 
-    // A transition child goes in after the transitions already here; any
-    // other child is appended.
+    // A transition child goes in right after the last transition child (at
+    // first, the front); any other child is appended.
     void addChild(Item* child) override;
     void removeChild(Item* child) override;
     // A transition child also takes its rank among the transition children

@@ -194,6 +194,13 @@ TEST_F(AutomatonItemTest, MovedChildrenTakeTheirRankInTheLists)
     ASSERT_TRUE(t3->moveTo(s, 2));
     EXPECT_EQ((std::vector<std::string>{"T1", "T2", "T3"}), transitionNames(*s));
 
+    // A transition moved behind other children: the next one follows it.
+    Item::defaultPrototype().newItem(s, "child", nullptr);
+    ASSERT_TRUE(t3->moveTo(s, 9));
+    newTransition(s, "T4");
+    EXPECT_EQ((std::vector<std::string>{"T1", "T2", "child", "T3", "T4"}), childNames(*s));
+    EXPECT_EQ((std::vector<std::string>{"T1", "T2", "T3", "T4"}), transitionNames(*s));
+
     newState(machine, "B");
     newState(machine, "C");
     ASSERT_TRUE(s->moveTo(machine, 2));
