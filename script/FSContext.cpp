@@ -86,7 +86,7 @@ void FSContext::setBaseFolderFrom(const std::string& fullPath)
 
 Item* FSContext::load(const char* path, const char* rootName, const Properties* tree)
 {
-    std::string full = currentFullPath(path);
+    std::string full = path && *path ? currentFullPath(path) : std::string();
     if (full.empty())
         return nullptr;
     std::unique_ptr<Properties> read;

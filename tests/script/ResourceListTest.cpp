@@ -1,0 +1,529 @@
+// Loading a resource list from a root file and "@" files into an item tree,
+// resolving its references, and saving it back; the loader's error lines and
+// the file context's records.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bindings/AC_Member_Scalar.h"
+#include "foundation/BasicIO.h"
+#include "foundation/Properties.h"
+#include "foundation/XLog2.h"
+#include "script/FSContext.h"
+#include "script/Item.h"
+#include "script/Prototype.h"
+#include "script/ReferenceController.h"
+#include "script/Scriptable.h"
+#include "script/StoredController.h"
+#include "script/SymbolProto.h"
+#include "script/TextChunk.h"
+#include "script/TextChunkProto.h"
+#include "support/TempFolder.h"
+
+using namespace TollbeckScript;
+
+namespace {
+
+// The object of "RlNode" items: a number, one reference and a list.
+struct NodeObject : Scriptable {
+    float speed = 0;
+    void* target = nullptr;
+    ReferenceList friends;
+};
+
+NodeObject* nodeOf(void* object)
+{
+    return static_cast<NodeObject*>(static_cast<Scriptable*>(object));
+}
+
+// Reference families bound to members, as class controllers are.
+class NodeTarget : public ReferenceController {
+public:
+    NodeTarget() : ReferenceController("RlNode") {}
+    void set(Item*, void* object, const AttributeValue& v) override
+    {
+        if (object)
+            nodeOf(object)->target = v.asPointer();
+    }
+    void get(Item*, void* object, AttributeValue& v) override { v.putPointer(object ? nodeOf(object)->target : nullptr); }
+};
+
+class NodeFriends : public RefListController {
+public:
+    NodeFriends() : RefListController("RlText") {}
+    void set(Item*, void*, const AttributeValue&) override {}
+    void get(Item*, void* object, AttributeValue& v) override
+    {
+        v.putPointer(object ? &nodeOf(object)->friends : nullptr);
+    }
+};
+
+class NodeProto : public Prototype {
+public:
+    NodeProto(const char* name, bool withObject) : Prototype(name, &Item::defaultPrototype(), 0), m_with_object(withObject) {}
+    void declareAttributes() override
+    {
+        static AC_Member_Scalar<&NodeObject::speed> speed("Number");
+        static NodeTarget target;
+        static NodeFriends friends;
+        addAttribute("speed", &speed, 0, nullptr);
+        addAttribute("target", &target, 0, nullptr);
+        addAttribute("friends", &friends, 0, nullptr);
+    }
+    bool create(Item& item) override
+    {
+        if (m_with_object)
+            item.attachObject(new NodeObject);
+        return true;
+    }
+    void destroy(Item& item) override { delete item.detachObjects(); }
+
+private:
+    bool m_with_object;
+};
+
+class ObjectProto : public Prototype {
+public:
+    using Prototype::Prototype;
+    bool create(Item& item) override
+    {
+        item.attachObject(new Scriptable);
+        return true;
+    }
+    void destroy(Item& item) override { delete item.detachObjects(); }
+};
+
+class RefusingProto : public Prototype {
+public:
+    using Prototype::Prototype;
+    bool create(Item&) override { return false; }
+};
+
+// Defers a step from loadExtra; the step reads the node it was read from.
+class DeferringProto : public Prototype {
+public:
+    using Prototype::Prototype;
+    bool loadExtra(Item& item, const Properties& node, FSContext* context) override
+    {
+        if (context)
+            context->deferLoad(&item, node);
+        return true;
+    }
+    void afterResolve(Item&, const Properties& node, FSContext*, Item*) override
+    {
+        seen.push_back(node.getString("note", "?"));
+    }
+    std::vector<std::string> seen;
+};
+
+struct ListProtos {
+    // Plain levels: a folder object would take its children's objects along
+    // when it is destroyed.
+    Prototype folder{"RlFolder", &Item::defaultPrototype(), 0};
+    SymbolProto symbol{"RlSymbol"};
+    TextChunkProto text{"RlText"};
+    NodeProto node{"RlNode", true};
+    NodeProto noObject{"RlNoObject", false};
+    Prototype stateClass{"State", &Item::defaultPrototype(), PROTO_HIDDEN}; // named only, never registered
+    ObjectProto state{"RlState", &stateClass, 0};
+    RefusingProto refusing{"RlRefusing", &Item::defaultPrototype(), 0};
+    DeferringProto deferring{"RlDeferring", &Item::defaultPrototype(), 0};
+
+    ListProtos()
+    {
+        for (Prototype* p : std::initializer_list<Prototype*>{&folder, &symbol, &text, &node, &noObject, &state,
+                                                              &refusing, &deferring})
+            Prototype::registerPrototype(*p);
+    }
+};
+
+ListProtos& protos()
+{
+    static ListProtos p;
+    return p;
+}
+
+std::vector<std::string>& loggedErrors()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void recordError(const char* text, uint32_t, std::time_t)
+{
+    loggedErrors().push_back(text);
+}
+
+// First difference between two trees, "" when they are equal node by node.
+std::string firstDifference(const Properties& a, const Properties& b, const std::string& at = "")
+{
+    if (a.count() != b.count())
+        return at + ": " + std::to_string(a.count()) + " children against " + std::to_string(b.count());
+    for (int32_t i = 0; i < a.count(); ++i) {
+        const Property& x = *a.child(i);
+        const Property& y = *b.child(i);
+        std::string here = at + "/" + x.name();
+        if (x.name() != y.name() || x.type() != y.type() || x.value() != y.value())
+            return here + ": '" + x.name() + "' " + x.type() + " : '" + x.value() + "' against '" + y.name() +
+                   "' " + y.type() + " : '" + y.value() + "'";
+        std::string below = firstDifference(x, y, here);
+        if (!below.empty())
+            return below;
+    }
+    return "";
+}
+
+Properties parse(const std::string& text)
+{
+    Properties tree;
+    tree.readText(text.c_str());
+    return tree;
+}
+
+class ResourceListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        protos();
+        loggedErrors().clear();
+        m_sink = globalLog().addSink(&recordError, LogLevel::Error);
+    }
+    void TearDown() override { globalLog().removeSink(m_sink); }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        std::string path = dir.file(name);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr) << path;
+        if (f) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+        return path;
+    }
+
+    std::unique_ptr<Properties> read(const std::string& path) { return Properties::fromFile(path.c_str()); }
+
+    // Replaces every "$DIR" by the folder.
+    std::string inDir(std::string text)
+    {
+        for (size_t at = text.find("$DIR"); at != std::string::npos; at = text.find("$DIR"))
+            text.replace(at, 4, dir.path());
+        return text;
+    }
+
+    TempFolder dir;
+    FSContext context;
+
+private:
+    int32_t m_sink = 0;
+};
+
+const char* const ROOT_TEXT = R"TXT(
+Texts = RlFolder : {
+  Hello = RlText : {
+    ltext = "en = Hello
+es = Hola
+"
+  }
+  Bye = RlText : {
+    ltext = "en = Bye
+"
+  }
+}
+Nodes = RlFolder : "@$DIR/nodes.rc"
+Colors = RlFolder : "@$DIR/colors.rc"
+)TXT";
+
+// In the writer's order: declarations, class attributes, own attributes,
+// children.
+const char* const NODES_TEXT = R"TXT(
+First = RlNode : {
+  __customize__ = {
+    weight = Attribute : float {
+      render = ValueRender : Number
+      flags = 224
+    }
+    size = Attribute : "float[3]" {
+      render = ValueRender : Vector
+      flags = 224
+    }
+    goal = Attribute : "ref(State)" {
+      render = ValueRender : Reference
+      flags = 224
+    }
+  }
+  speed = 1.5
+  target = "Nodes:Second"
+  friends = "Texts:Hello|Texts:Missing|Texts:Bye"
+  weight = 2.5
+  size = "1,2,3"
+  goal = "Nodes:Goal"
+}
+Second = RlNode : {
+  speed = 0
+  target = "Texts:Hello"
+  friends = ""
+}
+Goal = RlState : {
+}
+)TXT";
+
+const char* const COLORS_TEXT = R"TXT(
+Red = RlSymbol : {
+  __key__ = 7
+}
+)TXT";
+
+TEST_F(ResourceListTest, LoadsResolvesAndSavesBackTheSameText)
+{
+    std::string rootPath = write("root.rc", inDir(ROOT_TEXT));
+    std::string nodesPath = write("nodes.rc", NODES_TEXT);
+    write("colors.rc", COLORS_TEXT);
+
+    Item* root = context.load(rootPath.c_str(), "ROOT");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(loggedErrors().empty()) << loggedErrors().front();
+    EXPECT_EQ(std::string(context.baseFolder()), dir.path());
+
+    Item* first = root->findPath("Nodes:First");
+    Item* second = root->findPath("Nodes:Second");
+    Item* goal = root->findPath("Nodes:Goal");
+    Item* hello = root->findPath("Texts:Hello");
+    Item* bye = root->findPath("Texts:Bye");
+    ASSERT_TRUE(first && second && goal && hello && bye);
+    NodeObject* node = nodeOf(first->object());
+    EXPECT_EQ(node->speed, 1.5f);
+    EXPECT_EQ(node->target, second); // a forward reference
+    EXPECT_EQ(node->friends, (ReferenceList{hello, bye}));
+    EXPECT_EQ(nodeOf(second->object())->target, nullptr); // incompatible class
+    EXPECT_EQ(second->referenceCount(), 1);
+    EXPECT_EQ(hello->referenceCount(), 1);
+    EXPECT_EQ(goal->referenceCount(), 1);
+
+    int32_t weight = first->findAttribute("weight");
+    ASSERT_NE(weight, -1);
+    EXPECT_EQ(first->attributeFlags(weight), 0xE0u);
+    AttributeValue value(VALUE_FLOAT);
+    EXPECT_TRUE(first->getAttribute("weight", value));
+    EXPECT_EQ(value.as<float>(), 2.5f);
+    Item* goalTarget = nullptr;
+    static_cast<ReferenceController*>(first->attributeController(first->findAttribute("goal")))
+        ->target(first, nullptr, goalTarget);
+    EXPECT_EQ(goalTarget, goal);
+    EXPECT_EQ(root->findPath("Colors:Red")->key(), 7);
+    EXPECT_NE(std::string(tagCast<TextChunk>(hello->object())->textData()).find("Hola"), std::string::npos);
+    EXPECT_EQ(context.fileName(root->findPath("Nodes")->fileKey()), dir.file("nodes.rc"));
+
+    // Saved: the root names its "@" files again; the rewritten file matches
+    // the text read, less the missing path and the incompatible target.
+    context.markAllChanged();
+    std::string savedPath = dir.file("saved.rc");
+    ASSERT_TRUE(context.saveItem(root, savedPath.c_str(), nullptr));
+    std::unique_ptr<Properties> savedRoot = read(savedPath);
+    std::unique_ptr<Properties> savedNodes = read(nodesPath);
+    ASSERT_TRUE(savedRoot && savedNodes);
+    Properties expectedRoot = parse(inDir(ROOT_TEXT));
+    EXPECT_EQ(firstDifference(*savedRoot, expectedRoot), "");
+    std::string nodes = NODES_TEXT;
+    nodes.replace(nodes.find("Texts:Missing|"), 14, "");
+    nodes.replace(nodes.find("target = \"Texts:Hello\""), 22, "target = \"\"");
+    EXPECT_EQ(firstDifference(*savedNodes, parse(nodes)), "");
+
+    // Releasing the tree gives every target back.
+    context.reset();
+    EXPECT_EQ(context.root(), nullptr);
+}
+
+TEST_F(ResourceListTest, LoaderErrorLines)
+{
+    std::string rootPath = write("root.rc", "A = RlFolder : {}\nB = RlText : {}\n");
+    Item* root = context.load(rootPath.c_str(), "ROOT");
+    ASSERT_NE(root, nullptr);
+    struct Case {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"A = RlText : { }", "'A#RlText', debe ser '#'"},
+        {"C = Nope : { }", "Prototype 'Nope' no encontrado"},
+        {"D = RlRefusing : { }", "Prototype::newItem 'D'"},
+    };
+    for (const Case& c : cases) {
+        loggedErrors().clear();
+        Properties tree = parse(std::string(c.text) + "\nE = RlFolder : { }\n");
+        EXPECT_TRUE(context.loadItem(root, tree));
+        ASSERT_EQ(loggedErrors().size(), 1u) << c.text;
+        EXPECT_EQ(loggedErrors()[0], c.line);
+        EXPECT_NE(root->childNamed("E"), nullptr) << "the rest loads";
+    }
+    EXPECT_EQ(root->childNamed("A")->prototype().name(), std::string("RlFolder"));
+    EXPECT_EQ(root->childNamed("D"), nullptr);
+    EXPECT_EQ(root->childCount(), 3); // A, B, E: reloading reuses the children
+}
+
+TEST_F(ResourceListTest, BrokenFilesAreLoggedAndSkipped)
+{
+    write("good.rc", "G = RlFolder : {}\n");
+    std::string bad = write("bad.rc", "X = RlFolder : { = = }\n");
+    std::string rootPath = write("root.rc", inDir("Good = RlFolder : \"@$DIR/good.rc\"\n"
+                                                 "Bad = RlFolder : \"@$DIR/bad.rc\"\n"
+                                                 "Gone = RlFolder : \"@$DIR/nothing.rc\"\n"
+                                                 "Tail = RlFolder : {}\n"));
+    Item* root = context.load(rootPath.c_str(), "ROOT");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->findPath("Good:G"), nullptr);
+    EXPECT_EQ(root->childNamed("Bad"), nullptr);
+    EXPECT_NE(root->childNamed("Gone"), nullptr); // unreadable: created, empty
+    EXPECT_EQ(root->childNamed("Gone")->fileKey(), 0);
+    EXPECT_NE(root->childNamed("Tail"), nullptr);
+    ASSERT_EQ(loggedErrors().size(), 1u);
+    EXPECT_NE(loggedErrors()[0].find(bad), std::string::npos) << loggedErrors()[0];
+    EXPECT_NE(loggedErrors()[0].find("Error"), std::string::npos) << loggedErrors()[0];
+
+    // A broken or missing root answers null and keeps the tree held so far.
+    loggedErrors().clear();
+    EXPECT_EQ(context.load(bad.c_str(), "ROOT"), nullptr);
+    EXPECT_EQ(context.load(dir.file("nothing.rc").c_str(), "ROOT"), nullptr);
+    EXPECT_EQ(context.load("", "ROOT"), nullptr);
+    EXPECT_EQ(context.root(), root);
+    EXPECT_EQ(loggedErrors().size(), 2u);
+    EXPECT_NE(context.findFile(dir.file("good.rc").c_str()), 0);
+}
+
+TEST_F(ResourceListTest, ReloadingAddsNoSecondDeclaration)
+{
+    std::string path = write("item.rc", "__customize__ = { w = Attribute : float {} n = Attribute : int {} }\n"
+                                         "w = 4\nn = 2\n");
+    Item* item = protos().symbol.newItem(nullptr, "S", nullptr);
+    ASSERT_EQ(context.loadInto(item, path.c_str()), item);
+    int32_t count = item->attributeCount();
+    write("item.rc", "__customize__ = { w = Attribute : float {} n = Attribute : string {} }\nw = 5\nn = x\n");
+    ASSERT_EQ(context.loadInto(item, path.c_str()), item);
+    EXPECT_EQ(item->attributeCount(), count);
+    std::string text;
+    item->attributeController(item->findAttribute("w"))->toText(item, nullptr, text);
+    EXPECT_EQ(text, "5");
+    int32_t n = item->findAttribute("n");
+    EXPECT_EQ(item->attributeController(n)->typeWord(), static_cast<TypeWord>(VALUE_STRING));
+    EXPECT_EQ(context.loadInto(item, dir.file("none.rc").c_str()), nullptr);
+    item->release();
+}
+
+TEST_F(ResourceListTest, SecondChildOfTheSameFileKeepsItsPath)
+{
+    write("shared.rc", "Inner = RlFolder : {}\n");
+    std::string rootPath = write("root.rc", inDir("One = RlFolder : \"@$DIR/shared.rc\"\n"
+                                                 "Two = RlFolder : \"@$DIR/shared.rc\"\n"));
+    Item* root = context.load(rootPath.c_str(), "ROOT");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->findPath("One:Inner"), nullptr);
+    EXPECT_EQ(root->childNamed("Two")->childCount(), 0);
+
+    context.markAllChanged();
+    std::string savedPath = dir.file("saved.rc");
+    ASSERT_TRUE(context.saveItem(root, savedPath.c_str(), nullptr));
+    std::unique_ptr<Properties> saved = read(savedPath);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(firstDifference(*saved, parse(inDir("One = RlFolder : \"@$DIR/shared.rc\"\n"
+                                                  "Two = RlFolder : \"@$DIR/shared.rc\"\n"))),
+              "");
+    std::unique_ptr<Properties> shared = read(dir.file("shared.rc"));
+    ASSERT_TRUE(shared);
+    EXPECT_NE(shared->find("Inner"), nullptr) << "the empty second child must not overwrite the file";
+}
+
+TEST_F(ResourceListTest, FailedWriteOfAnOwnFileIsReported)
+{
+    std::string sub = dir.file("sub");
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    std::string own = sub + "/own.rc";
+    write("sub/own.rc", "Inner = RlFolder : {}\n");
+    std::string rootPath = write("root.rc", "Own = RlFolder : \"@" + own + "\"\nTail = RlFolder : {}\n");
+    Item* root = context.load(rootPath.c_str(), "ROOT");
+    ASSERT_NE(root, nullptr);
+    std::remove(own.c_str());
+    ASSERT_EQ(::rmdir(sub.c_str()), 0);
+
+    // Unchanged files are not rewritten, so nothing fails.
+    std::string savedPath = dir.file("saved.rc");
+    EXPECT_TRUE(context.saveItem(root, savedPath.c_str(), nullptr));
+    loggedErrors().clear();
+    context.markChanged(root->childNamed("Own")->fileKey());
+    EXPECT_FALSE(context.saveItem(root, savedPath.c_str(), nullptr));
+    ASSERT_EQ(loggedErrors().size(), 1u);
+    EXPECT_NE(loggedErrors()[0].find(own), std::string::npos);
+    // The root itself is still written, naming the file.
+    std::unique_ptr<Properties> saved = read(savedPath);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->find("Own")->value(), "@" + own);
+}
+
+TEST_F(ResourceListTest, ClassAttributesOfAnItemWithoutObjectAreLeftAlone)
+{
+    Properties tree = parse("X = RlNoObject : { speed = 3; target = Y; friends = \"Y|Y\" }\nY = RlNode : {}\n");
+    Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+    EXPECT_TRUE(context.loadItem(root, tree));
+    Item* x = root->childNamed("X");
+    ASSERT_NE(x, nullptr);
+    AttributeValue v(VALUE_FLOAT);
+    EXPECT_FALSE(x->getAttribute("speed", v));
+    EXPECT_FALSE(x->setAttribute("speed", v));
+    EXPECT_EQ(root->childNamed("Y")->referenceCount(), 0);
+    Property saved("X", "", "");
+    EXPECT_TRUE(x->save(saved, &context, nullptr));
+    EXPECT_EQ(saved.count(), 0);
+    root->release();
+}
+
+TEST_F(ResourceListTest, DeferredStepsReadNodesOfOwnFilesAfterTheLoad)
+{
+    protos().deferring.seen.clear();
+    write("deferred.rc", "note = inside\n");
+    std::string rootPath = write("root.rc", inDir("D = RlDeferring : \"@$DIR/deferred.rc\"\n"
+                                                 "E = RlDeferring : { note = inline }\n"));
+    ASSERT_NE(context.load(rootPath.c_str(), "ROOT"), nullptr);
+    EXPECT_EQ(protos().deferring.seen, (std::vector<std::string>{"inside", "inline"}));
+}
+
+TEST_F(ResourceListTest, FileRecordsReferencesAndTexts)
+{
+    std::string rootPath = write("root.rc", inDir(ROOT_TEXT));
+    write("nodes.rc", NODES_TEXT);
+    write("colors.rc", COLORS_TEXT);
+    Item* root = context.load(rootPath.c_str(), "ROOT");
+    ASSERT_NE(root, nullptr);
+
+    // Referenced from an item in a file held unchanged.
+    Item* second = root->findPath("Nodes:Second");
+    EXPECT_TRUE(root->findPath("Nodes:First")->isFileLoaded(&context));
+    EXPECT_FALSE(root->findPath("Texts:Hello")->isFileLoaded(&context));
+    EXPECT_TRUE(root->isReferencedFrom(second, &context));
+    context.markAllChanged();
+    EXPECT_FALSE(root->isReferencedFrom(second, &context));
+
+    Properties texts;
+    EXPECT_EQ(context.exportTexts(texts), 2);
+    ASSERT_NE(texts.find("Texts:Hello"), nullptr);
+    EXPECT_EQ(texts.find("Texts:Hello")->getString("es", ""), std::string("Hola"));
+    context.importTexts(parse("\"Texts:Bye\" = { en = Adios }\nNowhere = { en = x }\n"));
+    TextChunk* bye = tagCast<TextChunk>(root->findPath("Texts:Bye")->object());
+    EXPECT_NE(std::string(bye->textData()).find("Adios"), std::string::npos);
+
+    int32_t key = root->childNamed("Nodes")->fileKey();
+    EXPECT_EQ(context.registerFile(dir.file("nodes.rc").c_str()), 0);
+    int32_t fresh = context.registerFile("other.rc");
+    EXPECT_GT(fresh, key);
+    EXPECT_TRUE(context.unregisterFile(fresh));
+    EXPECT_FALSE(context.unregisterFile(fresh));
+    context.reset();
+    EXPECT_EQ(context.fileName(key), "");
+    EXPECT_TRUE(context.isUnchanged(key));
+}
+
+} // namespace
