@@ -132,7 +132,7 @@ bool ConditionProto::moveItem(Item& item, Item* newParent, int32_t index)
         return false;
     auto* condition = objectOf<Condition>(&item);
     Conditions* group = condition ? condition->parentGroup() : nullptr;
-    if (!group)
+    if (!group || !newParent)
         return true;
     return group->moveCondition(group->indexOfCondition(condition), rankAfterMove(item, index, childrenOf(*newParent)));
 }
