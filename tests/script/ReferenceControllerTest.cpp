@@ -13,28 +13,18 @@
 #include "script/ReferenceController.h"
 #include "script/Scriptable.h"
 
+#include "ObjectItemProto.h"
+
 using namespace TollbeckScript;
 
 namespace {
-
-// Items of this class get a plain object.
-class ObjectProto : public Prototype {
-public:
-    using Prototype::Prototype;
-    bool create(Item& item) override
-    {
-        item.attachObject(new Scriptable);
-        return true;
-    }
-    void destroy(Item& item) override { delete item.detachObjects(); }
-};
 
 // "RcWidget" derives from "RcBase" through "RcMiddle"; "RcScreens" holds
 // widgets; "RcPlain" items have no object.
 struct RefProtos {
     Prototype base{"RcBase", &Item::defaultPrototype(), 0};
     Prototype middle{"RcMiddle", &base, 0};
-    ObjectProto widget{"RcWidget", &middle, 0};
+    ObjectItemProto widget{"RcWidget", &middle, 0};
     Prototype screens{"RcScreens", &Item::defaultPrototype(), 0};
     Prototype plain{"RcPlain", &Item::defaultPrototype(), 0};
 

@@ -26,6 +26,8 @@
 #include "script/TextChunkProto.h"
 #include "support/TempFolder.h"
 
+#include "ObjectItemProto.h"
+
 using namespace TollbeckScript;
 
 namespace {
@@ -88,17 +90,6 @@ private:
     bool m_with_object;
 };
 
-class ObjectProto : public Prototype {
-public:
-    using Prototype::Prototype;
-    bool create(Item& item) override
-    {
-        item.attachObject(new Scriptable);
-        return true;
-    }
-    void destroy(Item& item) override { delete item.detachObjects(); }
-};
-
 class RefusingProto : public Prototype {
 public:
     using Prototype::Prototype;
@@ -131,7 +122,7 @@ struct ListProtos {
     NodeProto node{"RlNode", true};
     NodeProto noObject{"RlNoObject", false};
     Prototype stateClass{"State", &Item::defaultPrototype(), PROTO_HIDDEN}; // named only, never registered
-    ObjectProto state{"RlState", &stateClass, 0};
+    ObjectItemProto state{"RlState", &stateClass, 0};
     RefusingProto refusing{"RlRefusing", &Item::defaultPrototype(), 0};
     DeferringProto deferring{"RlDeferring", &Item::defaultPrototype(), 0};
 
