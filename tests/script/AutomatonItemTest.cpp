@@ -40,26 +40,24 @@ protected:
         return tagCast<TransitionItem>(transition().newItem(parent, name, nullptr));
     }
 
-    static std::vector<std::string> childNames(const Item& item)
+    template <class At> static std::vector<std::string> namesOf(int32_t count, At at)
     {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < item.childCount(); ++i)
-            names.push_back(item.child(i)->name());
+        for (int32_t i = 0; i < count; ++i)
+            names.push_back(at(i)->name());
         return names;
+    }
+    static std::vector<std::string> childNames(const Item& item)
+    {
+        return namesOf(item.childCount(), [&](int32_t i) { return item.child(i); });
     }
     static std::vector<std::string> transitionNames(const StateItem& item)
     {
-        std::vector<std::string> names;
-        for (int32_t i = 0; i < item.transitionItemCount(); ++i)
-            names.push_back(item.transitionItem(i)->name());
-        return names;
+        return namesOf(item.transitionItemCount(), [&](int32_t i) { return item.transitionItem(i); });
     }
     static std::vector<std::string> stateNames(const AutomatonItem& item)
     {
-        std::vector<std::string> names;
-        for (int32_t i = 0; i < item.stateItemCount(); ++i)
-            names.push_back(item.stateItem(i)->name());
-        return names;
+        return namesOf(item.stateItemCount(), [&](int32_t i) { return item.stateItem(i); });
     }
     static std::string text(Item& item, const char* attribute)
     {
