@@ -75,9 +75,10 @@ TEST(TypeTag, NamesCompareExactlyAndEveryIdIsZero) {
 TEST(TypeTag, NewestRegisteredTagHeadsTheList) {
     const TypeTag* parent = rootTag(); // registers the parent first, if this test runs alone
     const TypeTag* before = TypeTag::head();
-    static const TypeTag fresh("Fresh", parent);
-    EXPECT_EQ(TypeTag::head(), &fresh);
-    EXPECT_EQ(fresh.next(), before);
+    // A new tag on every run, so the test repeats; tags are never freed.
+    const TypeTag* fresh = new TypeTag("Fresh", parent);
+    EXPECT_EQ(TypeTag::head(), fresh);
+    EXPECT_EQ(fresh->next(), before);
 }
 
 TEST(TypeTag, RegistrationFromSeveralThreadsLosesNoTag) {
