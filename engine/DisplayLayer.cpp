@@ -1,5 +1,8 @@
 #include "engine/DisplayLayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Game.h"
 #include "engine/Node.h"
 #include "foundation/TypeTag.h"
@@ -11,6 +14,14 @@ namespace {
 // Window sizes at or below this are not followed.
 constexpr uint32_t kMinFollowedSize = 100;
 
+// Every constructed layer, in or out of the game's list, so that a deleted
+// node can be dropped from all of them.
+std::vector<DisplayLayer*>& liveLayers()
+{
+    static std::vector<DisplayLayer*>* layers = new std::vector<DisplayLayer*>;
+    return *layers;
+}
+
 } // namespace
 
 DisplayLayer::DisplayLayer(int x, int y, int width, int height, TKAL::Display* display)
@@ -18,12 +29,15 @@ DisplayLayer::DisplayLayer(int x, int y, int width, int height, TKAL::Display* d
              static_cast<int16_t>(height)},
       m_display(display)
 {
+    liveLayers().push_back(this);
 }
 
 DisplayLayer::~DisplayLayer()
 {
     // The game's list does not own its layers; a dying one must leave it.
     Game::removeLayer(this);
+    std::vector<DisplayLayer*>& live = liveLayers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 const TypeTag* DisplayLayer::staticTypeTag()
@@ -138,6 +152,18 @@ void DisplayLayer::setModal(Node* widget, bool focus)
     widget->clearFlags(NODE_NOT_FOCUSABLE);
     Node::focusInitial(widget);
     widget->activate(nullptr);
+}
+
+void DisplayLayer::forgetNode(const Node* node)
+{
+    for (DisplayLayer* layer : liveLayers()) {
+        if (layer->m_root == node)
+            layer->m_root = nullptr;
+        if (layer->m_modal == node)
+            layer->m_modal = nullptr;
+        if (layer->m_focus_to_restore == node)
+            layer->m_focus_to_restore = nullptr;
+    }
 }
 
 } // namespace G2

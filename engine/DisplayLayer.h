@@ -81,6 +81,9 @@ public:
     // unfocusable. With `focus`, the focused widget is remembered, the modal
     // node made focusable, its initial focus searched and it is activated.
     void setModal(Node* widget, bool focus);
+    // Every live layer drops `node` as its root, modal node or focus to
+    // restore; a node calls this when it is deleted.
+    static void forgetNode(const Node* node);
 
     int32_t scene() const { return m_scene; }
     void setScene(int32_t scene) { m_scene = scene; }

@@ -1,5 +1,7 @@
 #include "engine/Node.h"
 
+#include "engine/DisplayLayer.h"
+#include "engine/Game.h"
 #include "foundation/AbstractTree.h"
 #include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
@@ -24,6 +26,10 @@ Node::~Node()
 {
     if (onFocus())
         clearFocus();
+    // Nothing may keep pointing at a deleted node.
+    if (Game::m_global_node == this)
+        Game::m_global_node = nullptr;
+    DisplayLayer::forgetNode(this);
     disposeChildren(this, 0);
     if (m_parent)
         unlinkChild(m_parent, this);

@@ -40,8 +40,10 @@ class Node : public Receiver {
 public:
     // Appended as the parent's last child when a parent is given.
     explicit Node(Node* parent = nullptr);
-    // Drops the focus when this node holds it, deletes the children and
-    // unlinks from the parent. The machine belongs to whoever set it.
+    // Drops the focus when this node holds it, stops being the game's global
+    // node and any display layer's root, modal node or focus to restore,
+    // deletes the children and unlinks from the parent. The machine belongs
+    // to whoever set it.
     ~Node() override;
 
     const TypeTag* typeTag() const override;

@@ -292,6 +292,44 @@ TEST_F(GameLayersTest, ANewGlobalNodeIsFocusedAndActivatedAfterTheOldOneLeaves)
     EXPECT_EQ(Game::globalNode(), nullptr);
 }
 
+TEST_F(GameLayersTest, ADeletedNodeIsForgottenByTheGameAndEveryLayer)
+{
+    G2::DisplayLayer layer(0, 0, 640, 480), spare(0, 0, 640, 480);
+    Game::insertLayer(&layer, -1);
+    spare.clearFlags(G2::DisplayLayer::ROOT_IS_GLOBAL);
+    auto* screen = new LogNode(nullptr, "screen");
+    LogNode* button = new LogNode(screen, "button", true);
+    auto* popup = new LogNode(nullptr, "popup");
+    LogNode* ok = new LogNode(popup, "ok", true);
+    ok->setFlags(G2::NODE_INITIAL_FOCUS);
+    layer.setRoot(screen, nullptr);
+    spare.setRoot(screen, nullptr);
+    ASSERT_EQ(G2::Node::focused(), button);
+    layer.setModal(popup, true);
+    ASSERT_EQ(G2::Node::focused(), ok);
+
+    // The widget to refocus goes with its screen.
+    delete screen;
+    EXPECT_EQ(Game::globalNode(), nullptr);
+    EXPECT_EQ(layer.root(), nullptr);
+    EXPECT_EQ(spare.root(), nullptr);
+    layer.setModal(nullptr, false);
+    EXPECT_EQ(G2::Node::focused(), ok);
+
+    layer.setModal(popup, false);
+    delete popup;
+    EXPECT_EQ(layer.modal(), nullptr);
+    EXPECT_EQ(G2::Node::focused(), nullptr);
+    EXPECT_TRUE(game.step(10, 1));
+
+    // Nothing is left to deactivate.
+    LogNode next(nullptr, "next");
+    callLog().clear();
+    layer.setRoot(&next, nullptr);
+    EXPECT_EQ(Game::globalNode(), &next);
+    EXPECT_EQ(callLog().front(), "next.activate");
+}
+
 } // namespace
 
 namespace {
