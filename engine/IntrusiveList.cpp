@@ -9,19 +9,24 @@ void IntrusiveList::init()
     m_head = m_tail = nullptr;
 }
 
-void IntrusiveList::insertAfter(Atom* after, Atom* element)
+void IntrusiveList::linkRange(Atom* after, Atom* first, Atom* last)
 {
     Atom* following = after ? after->m_next : m_head;
-    element->m_previous = after;
-    element->m_next = following;
+    first->m_previous = after;
+    last->m_next = following;
     if (after)
-        after->m_next = element;
+        after->m_next = first;
     else
-        m_head = element;
+        m_head = first;
     if (following)
-        following->m_previous = element;
+        following->m_previous = last;
     else
-        m_tail = element;
+        m_tail = last;
+}
+
+void IntrusiveList::insertAfter(Atom* after, Atom* element)
+{
+    linkRange(after, element, element);
 }
 
 void IntrusiveList::unlink(Atom* element)
@@ -55,21 +60,9 @@ void IntrusiveList::moveToFront(Atom* element)
 
 void IntrusiveList::spliceAfter(Atom* position, IntrusiveList& other)
 {
-    Atom* first = other.m_head;
-    Atom* last = other.m_tail;
-    if (!first || &other == this)
+    if (!other.m_head || &other == this)
         return;
-    Atom* following = position ? position->m_next : m_head;
-    first->m_previous = position;
-    last->m_next = following;
-    if (position)
-        position->m_next = first;
-    else
-        m_head = first;
-    if (following)
-        following->m_previous = last;
-    else
-        m_tail = last;
+    linkRange(position, other.m_head, other.m_tail);
 }
 
 void IntrusiveList::splitAt(Atom* element, IntrusiveList& out)

@@ -67,6 +67,10 @@ public:
     int32_t check(int32_t expected) const;
 
 private:
+    // Links the chain first..last (already linked among themselves) after
+    // `after`, or at the head when it is null.
+    void linkRange(G2::Atom* after, G2::Atom* first, G2::Atom* last);
+
     G2::Atom* m_head = nullptr;
     G2::Atom* m_tail = nullptr;
 };
