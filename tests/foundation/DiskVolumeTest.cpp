@@ -195,3 +195,19 @@ TEST_F(DiskVolume, IterationSkipsEntriesThatCannotBeMadeIntoNodes) {
     EXPECT_STREQ(it->name(), "plain.txt");
     EXPECT_FALSE(it->next());
 }
+
+TEST_F(DiskVolume, IterationSkipsEntriesThatAreNeitherFilesNorFolders) {
+    // A pipe sorts first and is neither a file nor a folder, so no node can
+    // be made for it; unlike a locked file this holds for every user.
+    ASSERT_EQ(::mkfifo((data + "/a-pipe").c_str(), 0644), 0);
+    ASSERT_TRUE(mountData());
+    EXPECT_FALSE(NodeRef(domain.resolve("/a-pipe")));
+    NodeRef root(domain.resolve("/"));
+    std::unique_ptr<Node::Iterator> it(root->newIterator());
+    ASSERT_NE(it->node(), nullptr);
+    EXPECT_STREQ(it->name(), "plain.txt");
+    EXPECT_FALSE(it->next());
+    std::vector<std::string> names;
+    EXPECT_EQ(domain.list("/", "*", names, false, false), 1);
+    EXPECT_EQ(names, std::vector<std::string>{"/plain.txt"});
+}
