@@ -24,6 +24,8 @@ Emitter::Emitter(void* owner) : m_owner(owner)
 
 Emitter::~Emitter()
 {
+    if (m_destroyed)
+        *m_destroyed = true;
     for (Atom* a = m_clients.head(); a; a = a->next())
         if (!clientOf(a)->m_dead)
             clientOf(a)->m_receiver->leaveEmitter(this);
@@ -77,6 +79,9 @@ void Emitter::clear()
 
 void Emitter::emit(int32_t id, void* data)
 {
+    bool destroyed = false;
+    bool* const outer = m_destroyed;
+    m_destroyed = &destroyed;
     ++m_emitting;
     for (Atom* a = m_clients.head(); a;) {
         Client* client = clientOf(a);
@@ -90,7 +95,14 @@ void Emitter::emit(int32_t id, void* data)
             leaveIfUnsubscribed(receiver);
         }
         receiver->onMessage(id, m_owner, data);
+        if (destroyed) {
+            // Nothing of this emitter may be touched any more.
+            if (outer)
+                *outer = true;
+            return;
+        }
     }
+    m_destroyed = outer;
     if (--m_emitting == 0 && m_has_dead)
         sweep();
 }

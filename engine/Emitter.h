@@ -12,7 +12,8 @@ class Receiver;
 // Subscriptions are kept in subscription order and delivered in that order,
 // within the emit call. Removing subscriptions while an emission runs (from a
 // receiver, or by destroying one) only marks them; the outermost emission
-// deletes them when it ends. Main thread only.
+// deletes them when it ends. An emitter destroyed by one of its receivers
+// ends the emission after that call. Main thread only.
 class Emitter {
 public:
     enum ClientFlags : uint32_t { ONE_SHOT = 0x1 };
@@ -73,6 +74,8 @@ private:
     IntrusiveList m_clients;
     int32_t m_emitting = 0;
     bool m_has_dead = false;
+    // The innermost running emission's flag, raised by the destructor.
+    bool* m_destroyed = nullptr;
 };
 
 // The program's one global emitter; it has no owner and is cleared at exit.

@@ -14,6 +14,7 @@
 namespace {
 
 using EngineFakes::callLog;
+using EngineFakes::entriesOf;
 using EngineFakes::EngineTest;
 using EngineFakes::LogReceiver;
 using G2::Emitter;
@@ -215,6 +216,31 @@ TEST_F(EmitterTest, ReceiverAndEmitterMayDieInEitherOrder)
     emitter->subscribe(outlives.get(), 6, 0);
     emitter.reset();
     outlives.reset();
+}
+
+TEST_F(EmitterTest, AnEmitterDestroyedByItsReceiverEndsEveryEmissionOfIt)
+{
+    static std::unique_ptr<Emitter> doomed;
+    LogReceiver nester("nester"), destroyer("destroyer"), after("after");
+    nester.onCall = [](LogReceiver&, int32_t id) {
+        if (id == 1)
+            doomed->emit(2, nullptr);
+    };
+    destroyer.onCall = [](LogReceiver&, int32_t) { doomed.reset(); };
+    // Direct: message 2 destroys it. Nested: message 1 emits 2 from inside.
+    for (int32_t first : {2, 1}) {
+        SCOPED_TRACE(first);
+        callLog().clear();
+        doomed = std::make_unique<Emitter>();
+        doomed->subscribe(&nester, 1, 0);
+        doomed->subscribe(&destroyer, 2, Emitter::ONE_SHOT);
+        doomed->subscribe(&after, 1, 0);
+        doomed->subscribe(&after, 2, 0);
+        doomed->emit(first, nullptr);
+        EXPECT_EQ(doomed, nullptr);
+        EXPECT_EQ(entriesOf("after"), Log{});
+    }
+    // The receivers left the emitter: their own destruction must not reach it.
 }
 
 using DelayedTest = EngineTest;
