@@ -205,6 +205,7 @@ TEST_F(LoadedTree, ReferencesThatDoNotResolveStayEmpty)
         {{"fonts:fancy", "pics:x|"}, "fonts:fancy", "pics:x"},       // a derived class; no empty piece
         {{"pics:x", "pics:x|fonts:big|pics:y"}, "", "pics:x|pics:y"}, // wrong classes skipped
         {{"fonts:none", "nowhere|pics:y"}, "", "pics:y"},            // missing paths
+        {{"fonts:big", "|pics:x||pics:y"}, "fonts:big", "pics:x|pics:y"}, // empty pieces name nothing
         {{"", ""}, "", ""},
     };
     for (const Case& c : cases) {
