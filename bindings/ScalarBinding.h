@@ -91,7 +91,9 @@ template <class C, class T> struct MemberTraits<T C::*> {
 // dead temporary.
 template <class R> struct GetterValue {
     using Plain = std::remove_cv_t<std::remove_reference_t<R>>;
-    static_assert(!std::is_same_v<R, std::string>, "a text getter must not return a temporary string");
+    // A string returned by value (const or not) dies with the call.
+    static_assert(!std::is_same_v<Plain, std::string> || std::is_lvalue_reference_v<R>,
+                  "a text getter must not return a temporary string");
     static constexpr bool isText = std::is_same_v<Plain, std::string> || std::is_same_v<Plain, char*> ||
                                    std::is_same_v<Plain, const char*>;
     using Type = std::conditional_t<isText, const char*, std::conditional_t<std::is_pointer_v<Plain>, void*, Plain>>;

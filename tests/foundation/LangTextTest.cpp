@@ -193,6 +193,26 @@ TEST_F(LangTextTest, PropertiesFormRoundTripsInCodeOrder)
     EXPECT_THROW(read.setFromText("en = { unclosed"), PropertiesParser::Error);
 }
 
+// The properties form is how every translatable text of the data is saved:
+// texts with the format's own punctuation must come back whole.
+TEST_F(LangTextTest, PropertiesFormKeepsTextsWithPunctuation)
+{
+    const char* const texts[] = {
+        "Hola; mundo", "a = b", "{ llaves }", "\"comillas\" y 'apóstrofes'", "línea 1\nlínea 2",
+        "  espacios  ", "#no es comentario", "barra \\ invertida", "@fichero", "50%",
+    };
+    for (const char* sample : texts) {
+        SCOPED_TRACE(sample);
+        LangText text;
+        text.setText(kEs, sample);
+        text.setText(kEn, "plain");
+        const std::string written = text.toText();
+        LangText read;
+        ASSERT_NO_THROW(read.setFromText(written.c_str())) << written;
+        EXPECT_EQ(read.texts(), text.texts()) << written;
+    }
+}
+
 TEST_F(LangTextTest, SetFromPropertyTakesLanguageNamesAsCodes)
 {
     Property node("", "", "");
