@@ -16,6 +16,7 @@
 #include "foundation/Properties.h"
 #include "foundation/XLog2.h"
 #include "script/FSContext.h"
+#include "script/FolderProto.h"
 #include "script/Item.h"
 #include "script/Prototype.h"
 #include "script/ReferenceController.h"
@@ -114,9 +115,7 @@ public:
 };
 
 struct ListProtos {
-    // Plain levels: a folder object would take its children's objects along
-    // when it is destroyed.
-    Prototype folder{"RlFolder", &Item::defaultPrototype(), 0};
+    FolderProto folder{static_cast<const char* const*>(nullptr), "RlFolder", 0};
     SymbolProto symbol{"RlSymbol"};
     TextChunkProto text{"RlText"};
     NodeProto node{"RlNode", true};
@@ -470,6 +469,21 @@ TEST_F(ResourceListTest, ClassAttributesOfAnItemWithoutObjectAreLeftAlone)
     EXPECT_TRUE(x->save(saved, &context, nullptr));
     EXPECT_EQ(saved.count(), 0);
     root->release();
+}
+
+TEST_F(ResourceListTest, FoldersAndTextsLeaveTheirChildrenTheirObjects)
+{
+    // Folder and text-chunk objects own nothing: destroying them must neither
+    // leak their children's objects nor take them from a child kept alive.
+    Properties tree = parse("F = RlFolder : { T = RlText : { K = RlText : {} } U = RlText : {} }\n");
+    Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+    EXPECT_TRUE(context.loadItem(root, tree));
+    Item* kept = root->findPath("F:U")->retain();
+    root->release();
+    EXPECT_EQ(kept->parent(), nullptr);
+    ASSERT_NE(tagCast<TextChunk>(kept->object()), nullptr);
+    EXPECT_EQ(kept->object()->item(), kept);
+    kept->release();
 }
 
 TEST_F(ResourceListTest, DeferredStepsReadNodesOfOwnFilesAfterTheLoad)
