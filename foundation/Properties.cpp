@@ -25,23 +25,6 @@ int32_t decimalInt(const char* text)
     return static_cast<int32_t>(std::strtol(text, nullptr, 10));
 }
 
-// A decimal floating-point number after leading blanks, '.' as the point
-// whatever the locale; 0 when the text holds none.
-double decimalDouble(const char* text)
-{
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
-           *text == '\v')
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
-    }
-    double value = 0;
-    std::from_chars(text, text + std::strlen(text), value);
-    return negative ? -value : value;
-}
-
 const char* skipOpenParen(const char* text)
 {
     return *text == '(' ? text + 1 : text;
@@ -170,7 +153,7 @@ int32_t Properties::childInt(int32_t i, int32_t def) const
 double Properties::childDouble(int32_t i, double def) const
 {
     const Property* c = child(i);
-    return c ? decimalDouble(c->value().c_str()) : def;
+    return c ? textToDouble(c->value().c_str()) : def;
 }
 
 void Properties::removeAt(int32_t i)
@@ -318,7 +301,7 @@ uint32_t Properties::getUInt(const char* name, uint32_t def) const
 double Properties::getDouble(const char* name, double def) const
 {
     const Property* c = find(name);
-    return c ? decimalDouble(c->value().c_str()) : def;
+    return c ? textToDouble(c->value().c_str()) : def;
 }
 
 int64_t Properties::getHex64(const char* name, int64_t def) const

@@ -140,15 +140,12 @@ bool parseNumber(const char** cursor, int32_t* out) { return parseNumberT(cursor
 
 bool parseNumberW(const uint16_t** cursor, int32_t* out) { return parseNumberT(cursor, out); }
 
-bool parseDouble(const char** cursor, double* out)
+namespace {
+
+// Converts the run that begins at start (its first character taken whatever
+// it is, then digits, '.', digits, exponent) and leaves *end after it.
+double convertRun(const char* start, const char** end)
 {
-    if (!cursor || !*cursor)
-        return false;
-    const char* start = *cursor;
-    while (*start && *start != '-' && *start != '+' && !isDigit(*start))
-        ++start;
-    if (!*start)
-        return false;
     const char* p = start + 1;
     while (isDigit(*p))
         ++p;
@@ -164,17 +161,41 @@ bool parseDouble(const char** cursor, double* out)
         while (isDigit(*p))
             ++p;
     }
+    *end = p;
     // from_chars takes no '+' and never consults the locale.
     const char* number = *start == '+' ? start + 1 : start;
     double value = 0.0;
     std::from_chars_result r = std::from_chars(number, p, value);
     if (r.ec == std::errc::result_out_of_range)
-        value = outOfRangeValue(start, p);
-    else if (r.ec != std::errc())
-        value = 0.0;
-    *out = value;
-    *cursor = p;
+        return outOfRangeValue(start, p);
+    return r.ec == std::errc() ? value : 0.0;
+}
+
+} // namespace
+
+bool parseDouble(const char** cursor, double* out)
+{
+    if (!cursor || !*cursor)
+        return false;
+    const char* start = *cursor;
+    while (*start && *start != '-' && *start != '+' && !isDigit(*start))
+        ++start;
+    if (!*start)
+        return false;
+    *out = convertRun(start, cursor);
     return true;
+}
+
+double textToDouble(const char* text)
+{
+    if (!text)
+        return 0.0;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
+        ++text;
+    if (*text != '-' && *text != '+' && *text != '.' && !isDigit(*text))
+        return 0.0;
+    const char* end;
+    return convertRun(text, &end);
 }
 
 uint64_t parseHex64(const char* text)

@@ -16,6 +16,10 @@ bool parseNumberW(const uint16_t** cursor, int32_t* out);
 // exponent as a decimal number with '.' as the point whatever the locale; the cursor
 // goes after the run. False, cursor unchanged, when the text holds no sign or digit.
 bool parseDouble(const char** cursor, double* out);
+// The decimal number at the start of the text after blanks, read as the C
+// locale's strtod reads it (no hexadecimal); 0 when there is none, infinity
+// when it is too large.
+double textToDouble(const char* text);
 // Reads every byte as a hex digit (non-digits count as 0), wrapping at 64 bits.
 uint64_t parseHex64(const char* text);
 // Reads up to n decimal integers (a lone '-' gives 0); returns how many were stored.

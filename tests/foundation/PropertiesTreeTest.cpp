@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ TEST(PropertiesTypedGetters, ConvertOrFallBack)
 {
     Properties tree = parsed(
         "i = ' -0x1F rest'; u = -1; s = abc; d = '1.5e3;'; h = 1f; neg = FFFFFFFFFFFFFFFF; "
-        "e = ''");
+        "e = ''; big = 1e999");
     EXPECT_EQ(-31, tree.getInt("i", 7));
     EXPECT_EQ(0xFFFFFFFFu, tree.getUInt("u", 7));
     EXPECT_EQ(0, tree.getInt("s", 7));  // present without a number
@@ -74,6 +75,7 @@ TEST(PropertiesTypedGetters, ConvertOrFallBack)
     EXPECT_DOUBLE_EQ(1500.0, tree.getDouble("d", 9));
     EXPECT_DOUBLE_EQ(0.0, tree.getDouble("s", 9));
     EXPECT_DOUBLE_EQ(9.0, tree.getDouble("missing", 9));
+    EXPECT_EQ(HUGE_VAL, tree.getDouble("big", 9));  // too large is infinite, not 0
     EXPECT_EQ(31, tree.getHex64("h", 0));
     EXPECT_EQ(-1, tree.getHex64("neg", 0));
     EXPECT_EQ(~0ull, tree.getUHex64("neg", 0));

@@ -99,6 +99,25 @@ TEST(ParseDouble, Table)
     }
 }
 
+// A value read whole, as the tree's getters read it: only blanks may precede
+// the number, and a number too large for a double is infinite, not 0.
+TEST(TextToDouble, Table)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.5e3", 1500.0},  {" \t-2.5x", -2.5}, {".5", 0.5},       {"+.25", 0.25},
+        {"x5", 0.0},        {"- 5", 0.0},        {"", 0.0},         {"1e999", HUGE_VAL},
+        {"-1e999", -HUGE_VAL}, {"1e-999", 0.0},  {"0x10", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.value, textToDouble(c.text));
+    }
+    EXPECT_EQ(0.0, textToDouble(nullptr));
+}
+
 TEST(ParseHex64, EveryByteIsADigit)
 {
     EXPECT_EQ(31u, parseHex64("1f"));
