@@ -32,11 +32,6 @@ void announceResolved(Item& item)
     notifyItemChange(ITEM_EVENT_LOADED, &item, -1);
 }
 
-// Only reference controllers are queued, so the downcast is safe.
-ReferenceController& asReference(AttributeController& controller)
-{
-    return static_cast<ReferenceController&>(controller);
-}
 
 void exportBelow(Item& item, Properties& tree)
 {
@@ -136,10 +131,12 @@ bool FSContext::loadItem(Item* item, const Properties& tree)
 
 void FSContext::queueReference(Item* item, AttributeController* controller, void* context, const char* path)
 {
-    if (!item || !controller)
+    // Only the reference families can take a resolved target.
+    auto* reference = dynamic_cast<ReferenceController*>(controller);
+    if (!item || !reference)
         return;
     item->retain();
-    m_pending.push_back(PendingReference{item, controller, context, path ? path : ""});
+    m_pending.push_back(PendingReference{item, reference, context, path ? path : ""});
 }
 
 void FSContext::deferLoad(Item* item, const Properties& node)
@@ -171,7 +168,7 @@ void FSContext::clearLists()
 
 void FSContext::resolveOne(Item* root, const PendingReference& ref, bool& resolved)
 {
-    ReferenceController& k = asReference(*ref.controller);
+    ReferenceController& k = *ref.controller;
     Item& owner = *ref.item;
     resolved = false;
     if (!root)

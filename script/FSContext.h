@@ -18,6 +18,7 @@ namespace TollbeckScript {
 class AttributeController;
 class FSContext;
 class Item;
+class ReferenceController;
 
 // Lets a caller take over the writing of chosen children.
 class SaveFilter {
@@ -54,7 +55,8 @@ public:
     bool loadItem(Item* item, const Properties& tree);
 
     // Called by the item loader: the path is resolved by the next reference
-    // pass. The item is retained until then.
+    // pass. The item is retained until then. Controllers that are not of a
+    // reference family are not queued.
     void queueReference(Item* item, AttributeController* controller, void* context, const char* path);
     // Called by prototypes' loadExtra: afterResolve runs after the reference
     // pass. The item is retained and the node kept alive until then.
@@ -101,7 +103,7 @@ public:
 private:
     struct PendingReference {
         Item* item;
-        AttributeController* controller;
+        ReferenceController* controller;
         void* context;
         std::string path;
     };

@@ -164,8 +164,11 @@ Item::ChildLoad Item::loadChildContent(Item& child, const Property& node, FSCont
     int32_t key = context->registerFile(path.c_str());
     if (key == 0) {
         // Another item holds this file's content; this one keeps its name so
-        // that it is written back as the same "@" line.
-        child.m_file_key = -context->findFile(path.c_str());
+        // that it is written back as the same "@" line. The holder itself,
+        // met again, stays the holder.
+        int32_t holder = context->findFile(path.c_str());
+        if (child.m_file_key != holder)
+            child.m_file_key = -holder;
         return ChildLoad::NotLoaded;
     }
     child.m_file_key = key;

@@ -343,13 +343,14 @@ TEST_F(ResourceListTest, LoaderErrorLines)
         {"A = RlText : { }", "'A#RlText', debe ser '#'"},
         {"C = Nope : { }", "Prototype 'Nope' no encontrado"},
         {"D = RlRefusing : { }", "Prototype::newItem 'D'"},
+        {"B = RlText : { ltext = \"= =\" }", "'B@ltext': Error 1 "},
     };
     for (const Case& c : cases) {
         loggedErrors().clear();
         Properties tree = parse(std::string(c.text) + "\nE = RlFolder : { }\n");
         EXPECT_TRUE(context.loadItem(root, tree));
         ASSERT_EQ(loggedErrors().size(), 1u) << c.text;
-        EXPECT_EQ(loggedErrors()[0], c.line);
+        EXPECT_EQ(loggedErrors()[0].rfind(c.line, 0), 0u) << loggedErrors()[0];
         EXPECT_NE(root->childNamed("E"), nullptr) << "the rest loads";
     }
     EXPECT_EQ(root->childNamed("A")->prototype().name(), std::string("RlFolder"));
@@ -426,6 +427,13 @@ TEST_F(ResourceListTest, SecondChildOfTheSameFileKeepsItsPath)
     std::unique_ptr<Properties> shared = read(dir.file("shared.rc"));
     ASSERT_TRUE(shared);
     EXPECT_NE(shared->find("Inner"), nullptr) << "the empty second child must not overwrite the file";
+
+    // Read again into the same tree, the first child still holds the file.
+    Item* one = root->childNamed("One");
+    int32_t key = one->fileKey();
+    ASSERT_EQ(context.loadInto(root, rootPath.c_str()), root);
+    EXPECT_EQ(one->fileKey(), key);
+    EXPECT_LT(root->childNamed("Two")->fileKey(), 0);
 }
 
 TEST_F(ResourceListTest, FailedWriteOfAnOwnFileIsReported)
