@@ -17,6 +17,16 @@ void clearGLErrors()
     }
 }
 
+// Reads what drawing goes to: the back buffer of a double-buffered window,
+// or the colour attachment where the SDL layer renders into its own
+// framebuffer (asking for GL_BACK there is an error).
+void readFromDrawBuffer()
+{
+    GLint drawn = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawn);
+    glReadBuffer(GLenum(drawn));
+}
+
 } // namespace
 
 DE_Capture::DE_Capture(unsigned frames) : m_frames(frames) {}
@@ -56,7 +66,7 @@ bool DE_Capture::capture(TKAL::Canvas* canvas)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glReadBuffer(GL_BACK);
+    readFromDrawBuffer();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, r.x, y, W, H, 0);

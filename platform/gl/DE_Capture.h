@@ -15,10 +15,11 @@ public:
     ~DE_Capture() override;
 
     bool isReady() override;
-    // Copies the canvas's area from the back buffer, so call it while the
-    // back buffer holds the picture: after the old screen is drawn, before
-    // it is presented (or right after, on back ends whose swap keeps the
-    // back buffer, as Mesa's software one does). False, holding nothing,
+    // Copies the canvas's area from the buffer drawing goes to, so call it
+    // while that holds the picture: after the old screen is drawn and
+    // before it is presented, or after the presentation where the SDL layer
+    // draws into a framebuffer of its own that the swap keeps (SDL 1.2 over
+    // SDL2 does). False, holding nothing,
     // without a GL canvas, a current display, an area on screen, or when
     // the copy fails.
     bool capture(TKAL::Canvas* canvas) override;

@@ -1,0 +1,230 @@
+#include <GL/gl.h>
+
+#include <memory>
+#include <vector>
+
+#include "GLWindow.h"
+#include "platform/gl/GL_Canvas.h"
+#include "platform/gl/GL_Display.h"
+#include "platform/gl/GL_GradientImage.h"
+#include "platform/gl/GL_Image.h"
+#include "platform/gl/GL_Texture.h"
+#include "platform/gl/GL_TransImage.h"
+
+namespace {
+
+class GLCanvasTest : public GLWindowTest {
+protected:
+    // A canvas over the whole window, begun.
+    std::unique_ptr<GL_Canvas> wholeWindow()
+    {
+        auto canvas = std::make_unique<GL_Canvas>(TKAL::Rect{0, 0, kWidth, kHeight});
+        canvas->begin(false);
+        return canvas;
+    }
+};
+
+TEST_F(GLCanvasTest, FillRectStartsAtTheCanvasCorner)
+{
+    GL_Canvas canvas(TKAL::Rect{100, 50, 200, 100});
+    canvas.begin(false);
+    canvas.fillRect(0, 0, 10, 10, 0xFF00FF00);
+    // A second rectangle does not inherit the first one's translation.
+    canvas.fillRect(20, 0, 10, 10, 0xFFFF0000);
+    EXPECT_TRUE(pixelNear(100, 50, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(109, 59, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(99, 55, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(110, 55, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(105, 60, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(120, 50, 255, 0, 0));
+    EXPECT_TRUE(pixelNear(129, 59, 255, 0, 0));
+    EXPECT_TRUE(pixelNear(140, 55, 0, 0, 0));
+    TKAL::Rect clip{1, 1, 1, 1};
+    canvas.getClip(clip);
+    EXPECT_EQ(clip.x, 0);
+    EXPECT_EQ(clip.w, 200);
+    EXPECT_EQ(clip.h, 100);
+    canvas.end();
+}
+
+TEST_F(GLCanvasTest, ZoomAboutTheCentre)
+{
+    auto canvas = wholeWindow();
+    canvas->setZoom(2.0f);
+    EXPECT_EQ(canvas->zoom(), 2.0f);
+    canvas->fillRect(310, 230, 20, 20, 0xFFFF0000);
+    EXPECT_TRUE(pixelNear(320, 240, 255, 0, 0));
+    EXPECT_TRUE(pixelNear(301, 221, 255, 0, 0));
+    EXPECT_TRUE(pixelNear(338, 258, 255, 0, 0));
+    EXPECT_TRUE(pixelNear(298, 240, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(342, 240, 0, 0, 0));
+}
+
+TEST_F(GLCanvasTest, MakingCanvasesLeavesTheMatrixStackAlone)
+{
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    GLint before = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+    for (int i = 0; i < 40; ++i)
+        std::unique_ptr<TKAL::Canvas>(display().newCanvas(nullptr))->init(TKAL::Rect{0, 0, 10, 10});
+    GLint after = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GLCanvasTest, TintedImages)
+{
+    auto white = solidTexture(8, 8, 0xFFFFFFFF);
+    auto green = solidTexture(8, 8, 0x00FF00FF);
+    GL_Image whiteImage(white.get(), nullptr);
+    GL_Image greenImage(green.get(), nullptr);
+    auto canvas = wholeWindow();
+    // Unchanged with tint white over black.
+    canvas->drawImage(10, 10, 0, &greenImage);
+    EXPECT_TRUE(pixelNear(14, 14, 0, 255, 0));
+    // Alpha 0.5 with red: the red channel at half opacity, the others black.
+    canvas->drawImageEx(30, 10, 0, &whiteImage, 0.0, 1.0, 1.0, 0.5, 0xFF0000, 0);
+    EXPECT_TRUE(pixelNear(34, 14, 127, 0, 0, 4));
+    // The background fills the dark parts of a texture.
+    canvas->drawImageEx(50, 10, 0, &greenImage, 0.0, 1.0, 1.0, 1.0, 0xFFFFFF, 0x0000FF);
+    EXPECT_TRUE(pixelNear(54, 14, 0, 255, 255));
+}
+
+TEST_F(GLCanvasTest, AlphaOnlyPicturesKeepTheirShape)
+{
+    // Left half opaque, right half clear: a glyph sheet's kind of texture.
+    std::vector<uint8_t> alphas(8 * 8);
+    for (int i = 0; i < 64; ++i)
+        alphas[size_t(i)] = (i % 8) < 4 ? 255 : 0;
+    auto sheet = alphaTexture(8, 8, alphas.data());
+    ASSERT_NE(sheet, nullptr);
+    GL_Image image(sheet.get(), nullptr);
+    image.setTexture(sheet.get(), nullptr, false);
+    auto canvas = wholeWindow();
+    canvas->drawImageEx(100, 100, 0, &image, 0.0, 4.0, 4.0, 1.0, 0xFFFFFF, 0xFF0000);
+    EXPECT_TRUE(pixelNear(104, 110, 255, 0, 0));
+    EXPECT_TRUE(pixelNear(126, 110, 0, 0, 0));
+}
+
+TEST_F(GLCanvasTest, ImagesPlaceTheirHotSpotAndCutTheirSource)
+{
+    auto green = solidTexture(8, 8, 0x00FF00FF);
+    GL_Image image(green.get(), nullptr);
+    image.setHotSpot(4, 4);
+    auto canvas = wholeWindow();
+    canvas->drawImage(50, 50, 0, &image);
+    EXPECT_TRUE(pixelNear(47, 47, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(53, 53, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(45, 47, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(54, 47, 0, 0, 0));
+
+    // A source outside the texture leaves an empty image that draws nothing.
+    const TKAL::Rect outside{20, 20, 5, 5};
+    GL_Image empty(green.get(), &outside);
+    EXPECT_EQ(empty.displayList(), 0u);
+    canvas->drawImage(200, 200, 0, &empty);
+    EXPECT_TRUE(pixelNear(201, 201, 0, 0, 0));
+    canvas->drawImage(200, 200, 0, nullptr);
+}
+
+TEST_F(GLCanvasTest, TransformedAndFlatImages)
+{
+    auto green = solidTexture(4, 4, 0x00FF00FF);
+    GL_Image source(green.get(), nullptr);
+    GL_TransImage doubled(&source);
+    doubled.m_scale_x = 2.0f;
+    doubled.m_scale_y = 2.0f;
+    GL_TransImage sourceless(nullptr);
+    GL_GradientImage flat;
+    flat.setColor(0x00FFFFFF); // its own alpha is not used
+    const int size[2] = {10, 10};
+    flat.setSize(size);
+    auto canvas = wholeWindow();
+    canvas->drawImage(300, 300, 0, &doubled);
+    canvas->drawImage(400, 300, 0, &sourceless);
+    canvas->drawImage(10, 400, 0, &flat);
+    canvas->drawImageEx(30, 400, 0, &flat, 0.0, 1.0, 1.0, 0.5, 0xFFFFFF, 0);
+    EXPECT_TRUE(pixelNear(306, 306, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(309, 304, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(402, 302, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(15, 405, 255, 255, 255));
+    EXPECT_TRUE(pixelNear(35, 405, 127, 127, 127, 4));
+}
+
+TEST_F(GLCanvasTest, MatrixDrawWithTextureCoordinates)
+{
+    // 8 x 1 texels: four red, then four green.
+    std::vector<uint8_t> rgba(32);
+    for (int i = 0; i < 8; ++i) {
+        rgba[size_t(4 * i)] = i < 4 ? 255 : 0;
+        rgba[size_t(4 * i + 1)] = i < 4 ? 0 : 255;
+        rgba[size_t(4 * i + 3)] = 255;
+    }
+    GL_Texture strip(uploadTexture(4, 8, 1, rgba.data()), 8, 1, false);
+    GL_Image image(&strip, nullptr);
+    // Column-major: scale 5 by 20, moved to (100, 100); the quad spans 40 x 20.
+    const float matrix[16] = {5, 0, 0, 0, 0, 20, 0, 0, 0, 0, 1, 0, 100, 100, 0, 1};
+    const float mirrored[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    auto canvas = wholeWindow();
+    canvas->drawImageMatrix(matrix, &image, 0xFFFFFFFF, 0, mirrored);
+    EXPECT_TRUE(pixelNear(110, 110, 0, 255, 0, 8));
+    EXPECT_TRUE(pixelNear(130, 110, 255, 0, 0, 8));
+    EXPECT_TRUE(pixelNear(145, 110, 0, 0, 0));
+}
+
+TEST_F(GLCanvasTest, LinesIgnoreTheLastTexture)
+{
+    auto white = solidTexture(8, 8, 0xFFFFFFFF);
+    GL_Image image(white.get(), nullptr);
+    auto canvas = wholeWindow();
+    // Leaves the white texture bound with a black tint.
+    canvas->drawImageEx(10, 10, 0, &image, 0.0, 1.0, 1.0, 1.0, 0x000000, 0);
+    canvas->drawRect(200, 200, 50, 50, 3, 0xFFFFFF, 0);
+    const int16_t points[] = {300, 300, 350, 300};
+    canvas->drawPolyline(2, points, false, 3, 0x00FF00, 0);
+    canvas->drawCircle(450, 300, 20, 3, 0x0000FF, 0);
+    EXPECT_TRUE(pixelNear(225, 200, 255, 255, 255));
+    EXPECT_TRUE(pixelNear(250, 225, 255, 255, 255));
+    EXPECT_TRUE(pixelNear(325, 300, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(470, 300, 0, 0, 255));
+    EXPECT_TRUE(pixelNear(225, 225, 0, 0, 0));
+}
+
+TEST_F(GLCanvasTest, StippledLinesDrawnTwiceRestoreTheScreen)
+{
+    auto canvas = wholeWindow();
+    canvas->fillRect(0, 0, 100, 100, 0xFF336699);
+    canvas->fillRect(50, 0, 50, 100, 0xFFCC8800);
+    std::vector<uint8_t> before(100 * 100 * 4);
+    std::vector<uint8_t> after(before.size());
+    auto read = [&](std::vector<uint8_t>& out) {
+        readDrawnBuffer();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, kHeight - 100, 100, 100, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    };
+    read(before);
+    canvas->drawRect(10, 10, 80, 80, 1, 0xFFFFFF, 0xF0F0);
+    read(after);
+    EXPECT_NE(before, after);
+    canvas->drawRect(10, 10, 80, 80, 1, 0xFFFFFF, 0xF0F0);
+    read(after);
+    EXPECT_EQ(before, after);
+    // Solid lines after a stippled one are drawn plainly again.
+    canvas->drawRect(10, 10, 80, 80, 3, 0xFFFFFF, 0);
+    EXPECT_TRUE(pixelNear(50, 10, 255, 255, 255));
+}
+
+TEST_F(GLCanvasTest, CircleOfRadiusZeroIsAtMostAPoint)
+{
+    auto canvas = wholeWindow();
+    canvas->drawCircle(320, 240, 0, 1, 0xFFFFFF, 0);
+    std::vector<uint8_t> area(21 * 21 * 4);
+    glReadPixels(310, kHeight - 1 - 250, 21, 21, GL_RGBA, GL_UNSIGNED_BYTE, area.data());
+    int lit = 0;
+    for (size_t i = 0; i < area.size(); i += 4)
+        lit += area[i] > 0 ? 1 : 0;
+    EXPECT_LE(lit, 1);
+}
+
+} // namespace
