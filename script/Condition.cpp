@@ -75,7 +75,7 @@ Conditions::Conditions(const char* name, Machine* machine, Scriptable* context)
 
 Conditions::~Conditions()
 {
-    deleteConditions();
+    destroyChildren();
 }
 
 const TypeTag* Conditions::staticTypeTag()
@@ -159,6 +159,14 @@ bool Conditions::deleteCondition(Condition* condition)
 
 void Conditions::deleteConditions()
 {
+    if (Machine* m = machine())
+        for (const auto& child : m_children)
+            m->forgetConditions(child.get());
+    destroyChildren();
+}
+
+void Conditions::destroyChildren()
+{
     std::vector<std::unique_ptr<Condition>> doomed = std::move(m_children);
     m_children.clear();
     for (auto& child : doomed) {
@@ -204,7 +212,7 @@ Transition::Transition(State* source, State* target)
 Transition::~Transition()
 {
     // The children are deactivated while the transition is still whole.
-    deleteConditions();
+    destroyChildren();
 }
 
 const TypeTag* Transition::staticTypeTag()

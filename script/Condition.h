@@ -88,6 +88,8 @@ public:
     Condition* createCondition(const char* typeName);
     // Removes, deactivates and destroys the child; false when absent.
     bool deleteCondition(Condition* condition);
+    // Deactivates and destroys every child in order; the machine forgets
+    // them first, as it does for deleteCondition.
     void deleteConditions();
     bool moveCondition(int32_t from, int32_t to);
     int32_t conditionCount() const { return static_cast<int32_t>(m_children.size()); }
@@ -100,6 +102,9 @@ public:
 
 protected:
     Conditions(const char* name, Machine* machine, Scriptable* context);
+    // Deactivates and destroys the children in order. Destructors use it: by
+    // then the owner has cleared the machine's references.
+    void destroyChildren();
 
 private:
     std::vector<std::unique_ptr<Condition>> m_children;

@@ -416,6 +416,29 @@ TEST_F(MachineEdit, DeletingReferencedElementsClearsEveryReference)
     machine.step();
 }
 
+TEST_F(MachineEdit, EmptyingATransitionClearsTheReferencesToItsConditions)
+{
+    RecState* a = addState(machine, "A");
+    RecState* b = addState(machine, "B");
+    a->key = 1;
+    a->value = 10;
+    Transition* t = a->addTransition(b);
+    addFlag(*t, "never", false);
+    auto* group = static_cast<Conditions*>(t->createCondition("Group"));
+    addFlag(*group, "inner", true);
+    machine.step();
+    machine.step();
+    ASSERT_EQ(machine.currentState(), b);
+    ASSERT_EQ(b->enteringCondition(), group);
+    ASSERT_EQ(b->query(1, 1), &a->value);
+
+    t->deleteConditions();
+    EXPECT_EQ(t->conditionCount(), 0);
+    EXPECT_EQ(b->enteringCondition(), nullptr);
+    EXPECT_EQ(machine.nextCondition(), nullptr);
+    EXPECT_EQ(b->query(1, 1), nullptr) << "no walk through a destroyed condition";
+}
+
 // The owner of a machine defers deleting it while it steps.
 struct DeferredOwner {
     std::unique_ptr<Machine> machine;
