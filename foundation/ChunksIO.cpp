@@ -14,6 +14,8 @@ constexpr uint32_t kIdFlag = 0x08;
 // Clears the id flag and the vector bit of the low byte.
 constexpr uint32_t kTagMask = ~uint32_t(0x88);
 constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+// Texts up to this length get their buffer before they are read.
+constexpr uint32_t kDirectTextMax = 65536;
 
 // Fields are little-endian in files; the process-wide switch asks for the
 // other order (floats and doubles are never swapped).
@@ -97,10 +99,8 @@ int32_t ChunksReader::beginChunk(uint32_t& tag, uint32_t& id)
         m_remaining -= 8;
 
     // A corrupt length must not reach past what encloses the chunk.
-    if (m_depth == 0) {
+    if (m_depth == 0)
         m_top_limit = streamLeft();
-        m_sized = m_top_limit != kNoLimit;
-    }
     const uint32_t limit = m_depth > 0 ? m_remaining : m_top_limit;
     const uint32_t length = std::min(header[1], limit);
     setSlot(m_parents, m_depth, m_depth > 0 ? m_remaining - length : 0);
@@ -158,13 +158,13 @@ bool ChunksReader::readText(AttributeValue& value)
 {
     char* copy = nullptr;
     size_t length = 0;
-    if (m_sized) {
-        // The length was bound by the stream's size: the bytes are there.
+    if (m_remaining <= kDirectTextMax) {
         copy = new char[size_t(m_remaining) + 1];
-        length = size_t(readFully(*this, copy, int32_t(std::min<uint32_t>(m_remaining, 0x7FFFFFFF))));
+        length = size_t(readFully(*this, copy, int32_t(m_remaining)));
     } else {
-        // Collected as it arrives, so a length that the stream cannot back
-        // never drives an allocation.
+        // Some streams report more than they hold (a package entry reports
+        // its recorded size), so a long text is collected as it arrives and
+        // a corrupt length never drives the allocation.
         std::string text;
         char buffer[4096];
         for (;;) {

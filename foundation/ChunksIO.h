@@ -63,8 +63,6 @@ private:
     uint32_t m_remaining = 0;
     std::vector<uint32_t> m_parents;
     uint32_t m_top_limit = 0;
-    // Whether the top chunk's length was bound by a known stream size.
-    bool m_sized = false;
 };
 
 // Writes chunks to a seekable inner stream that it does not own; each length

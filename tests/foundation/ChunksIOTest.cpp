@@ -271,6 +271,60 @@ TEST(ChunksReader, DamagedChunksStayWithinTheirData)
     }
 }
 
+namespace {
+
+// Memory bytes behind a stream that claims to hold 4 GiB, as a stored package
+// entry claims its recorded size.
+class OverstatingIO : public SBufIO {
+public:
+    OverstatingIO(uint8_t* bytes, int32_t n) : SBufIO(bytes, n) {}
+    int64_t size() override { return 0xFFFFFFFFLL; }
+};
+
+} // namespace
+
+TEST(ChunksReader, LongTextsAreReadAsTheyArrive)
+{
+    std::string longText(100000, ' ');
+    for (size_t i = 0; i < longText.size(); ++i)
+        longText[i] = char('a' + i % 26);
+    std::vector<uint8_t> longChunk = hexBytes("10000000 A0860100");  // length 100000
+    longChunk.insert(longChunk.end(), longText.begin(), longText.end());
+
+    enum Stream { Memory, ForwardOnly, Overstating };
+    struct Case {
+        const char* what;
+        Stream stream;
+        std::vector<uint8_t> bytes;
+        bool ok;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"long text in memory", Memory, longChunk, true, longText},
+        {"long text read forward only", ForwardOnly, longChunk, true, longText},
+        {"long text from a stream that overstates its size", Overstating, longChunk, true, longText},
+        {"text length beyond what an overstating stream holds", Overstating,
+         hexBytes("10000000 F0FFFFFF 61626364"), false, ""},
+        {"short text from an overstating stream", Overstating, hexBytes("10000000 04000000 61626364"),
+         true, "abcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = c.bytes;
+        SBufIO memory(bytes.data(), int32_t(bytes.size()));
+        ForwardOnlyIO forward(bytes);
+        OverstatingIO overstating(bytes.data(), int32_t(bytes.size()));
+        BasicIO* streams[] = {&memory, &forward, &overstating};
+        ChunksReader reader(streams[c.stream]);
+        const ReadValue read = nextValue(reader);
+        EXPECT_EQ(read.ok, c.ok);
+        EXPECT_EQ(reader.depth(), 0);
+        const char* text = read.value.asText();
+        EXPECT_EQ(text ? std::string(text) : std::string(), c.text);
+        delete[] text;
+    }
+}
+
 TEST(ChunksReader, InnerLengthsAreBoundByTheParent)
 {
     // The parent holds 12 bytes; its child claims 1000. The child is cut to
