@@ -12,7 +12,9 @@ using namespace TollbeckScript;
 namespace {
 
 const char* const kStates[] = {"Rec", "Done", "AutoMachine", nullptr};
-const char* const kConditions[] = {"Flag", "And", "Or", "Not", "StateEnter", "StateFinished", nullptr};
+// "FlagAlias" has a factory but no prototype, "Missing" neither.
+const char* const kConditions[] = {"Flag",       "FlagAlias",     "And",        "Or",      "Not",
+                                   "StateEnter", "StateFinished", "SingleFlag", "Missing", nullptr};
 const char* const kStrictStates[] = {"Rec", nullptr};
 const char* const kStrictConditions[] = {"Flag", nullptr};
 
@@ -91,8 +93,9 @@ void registerAutomatonTypes()
     static StateProto rec("Rec");
     static StateProto done("Done");
     static ConditionProto flag("Flag", &ConditionProto::machineCondition());
+    static ConditionProto singleFlag("SingleFlag", &ConditionProto::machineCondition());
     Prototype::registerPrototype(TransitionProto::machineTransition());
-    for (Prototype* p : std::initializer_list<Prototype*>{&autoMachine, &strictMachine, &rec, &done, &flag})
+    for (Prototype* p : std::initializer_list<Prototype*>{&autoMachine, &strictMachine, &rec, &done, &flag, &singleFlag})
         Prototype::registerPrototype(*p);
 }
 

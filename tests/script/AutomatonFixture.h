@@ -16,8 +16,9 @@ using TollbeckScript::Item;
 using TollbeckScript::Machine;
 using TollbeckScript::MachineDescriptor;
 
-// States "Rec", "Done", "AutoMachine" (nested); conditions "Flag", "And",
-// "Or", "Not", "StateEnter", "StateFinished".
+// States "Rec", "Done", "AutoMachine" (nested); conditions "Flag",
+// "FlagAlias", "And", "Or", "Not", "StateEnter", "StateFinished",
+// "SingleFlag" (one per group) and "Missing" (no factory).
 const MachineDescriptor* automatonDescriptor();
 // States "Rec"; conditions "Flag".
 const MachineDescriptor* strictDescriptor();
@@ -62,7 +63,7 @@ private:
 
 // Registers, once, the factories and prototypes above, the built-in
 // conditions and "MachineTransition"; the prototypes are "AutoMachine",
-// "StrictMachine", "Rec", "Done" and "Flag".
+// "StrictMachine", "Rec", "Done", "Flag" and "SingleFlag".
 void registerAutomatonTypes();
 
 // Collects the TRACE lines logged while it lives.

@@ -292,13 +292,23 @@ TEST_F(AutomatonProtoTest, ConditionTypesOfferedFollowTheMachineList)
             out.push_back(p->name());
         return out;
     };
-    const std::vector<std::string> all = {"Flag", "And", "Or", "Not", "StateEnter", "StateFinished"};
+    // Only types with both a factory and a prototype, in the machine's order.
+    const std::vector<std::string> all = {"Flag", "And", "Or", "Not", "StateEnter", "StateFinished", "SingleFlag"};
     std::vector<Prototype*> offered;
     t->prototype().childPrototypes(*t, offered);
     EXPECT_EQ(all, names(offered));
     offered.clear();
     group->prototype().childPrototypes(*group, offered);
     EXPECT_EQ(all, names(offered));
+
+    // A one-per-group type is no longer offered where one already is.
+    ASSERT_NE(nullptr, make("SingleFlag", group, "once"));
+    offered.clear();
+    group->prototype().childPrototypes(*group, offered);
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.end() - 1), names(offered));
+    offered.clear();
+    t->prototype().childPrototypes(*t, offered);
+    EXPECT_EQ(all, names(offered)) << "the transition is another group";
 
     AutomatonItem* strict = newMachine(root, "StrictMachine", "Strict");
     Item* strictTransition = newTransition(newState(strict, "S"), "T", nullptr);

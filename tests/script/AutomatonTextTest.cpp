@@ -120,6 +120,71 @@ TEST_F(AutomatonTextTest, RefusedConditionIsDroppedAndTheRestLoads)
     EXPECT_EQ(objectOf<Condition>("S:only:t:last"), t->condition(1));
 }
 
+// Loaded beside "M": targets that name nothing, a transition, a state of
+// another machine, and a nested machine.
+const char* const kTargetsText = R"(
+N = AutoMachine: {
+  A = Rec: {
+    missing = MachineTransition: {
+      GE_TARGET = "N:Z"
+      go = Flag:
+    }
+    notAState = MachineTransition: {
+      GE_TARGET = "N:A:missing"
+      go = Flag:
+    }
+    elsewhere = MachineTransition: {
+      GE_TARGET = "M:B"
+      go = Flag:
+    }
+    inner = MachineTransition: {
+      GE_TARGET = "N:Inner"
+      go = Flag:
+    }
+  }
+  Inner = AutoMachine: {
+    I = Rec:
+  }
+}
+)";
+
+TEST_F(AutomatonTextTest, OnlyStatesOfTheSameMachineBecomeTargets)
+{
+    Properties tree;
+    tree.readText(kTargetsText);
+    ASSERT_TRUE(context.loadItem(root, tree));
+    auto* n = objectOf<Machine>("N");
+    ASSERT_NE(nullptr, n);
+
+    struct Case {
+        const char* transition;
+        const char* targetItem; // null: none kept
+        State* target;
+    };
+    const Case cases[] = {
+        {"N:A:missing", nullptr, nullptr},
+        {"N:A:notAState", nullptr, nullptr},
+        {"N:A:elsewhere", "M:B", nullptr}, // the reference stays for saving
+        {"N:A:inner", "N:Inner", objectOf<State>("N:Inner")},
+    };
+    for (const Case& c : cases) {
+        auto* item = tagCast<TransitionItem>(root->findPath(c.transition));
+        ASSERT_NE(nullptr, item) << c.transition;
+        EXPECT_EQ(c.targetItem ? root->findPath(c.targetItem) : nullptr, item->targetItem()) << c.transition;
+        Transition* transition = objectOf<Transition>(c.transition);
+        ASSERT_NE(nullptr, transition) << c.transition;
+        EXPECT_EQ(c.target, transition->target()) << c.transition;
+        objectOf<FlagCondition>((std::string(c.transition) + ":go").c_str())->holds = true;
+    }
+    ASSERT_NE(nullptr, cases[3].target);
+
+    // The scan passes over the transitions without a target.
+    n->step();
+    EXPECT_EQ(objectOf<State>("N:A"), n->currentState());
+    n->step();
+    EXPECT_EQ(cases[3].target, n->currentState());
+}
+
 TEST_F(AutomatonTextTest, DiagramAttributesAndTargetsAreWrittenBack)
 {
     Properties out;
