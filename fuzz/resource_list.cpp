@@ -1,9 +1,10 @@
 // A resource list root read from outside text (includes off, references
 // bounded, no file reachable for "@" children) with the built-in prototypes
-// and the symbol and text-chunk classes: loaded, references resolved, saved
+// and the folder, enumeration, symbol and text-chunk classes: loaded, references resolved, saved
 // back into a tree and released, without crash, leak or undefined behaviour.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
@@ -11,6 +12,7 @@
 #include "foundation/SBufIO.h"
 #include "foundation/VFS.h"
 #include "script/FSContext.h"
+#include "script/FolderProto.h"
 #include "script/Item.h"
 #include "script/Prototype.h"
 #include "script/SymbolProto.h"
@@ -28,10 +30,13 @@ void setUp()
     static VFS::Domain empty;
     setCurrentIODomain(&empty);
     TollbeckScript::registerBuiltinPrototypes();
+    static TollbeckScript::FolderProto folder("TextChunk", "Folder", 0);
+    static TollbeckScript::EnumProto enumeration("Enum");
     static TollbeckScript::SymbolProto symbol("Symbol");
     static TollbeckScript::TextChunkProto text("TextChunk");
-    TollbeckScript::Prototype::registerPrototype(symbol);
-    TollbeckScript::Prototype::registerPrototype(text);
+    for (TollbeckScript::Prototype* p :
+         std::initializer_list<TollbeckScript::Prototype*>{&folder, &enumeration, &symbol, &text})
+        TollbeckScript::Prototype::registerPrototype(*p);
 }
 
 } // namespace

@@ -178,8 +178,8 @@ void FSContext::resolveOne(Item* root, const PendingReference& ref, bool& resolv
         std::string_view text(ref.path);
         while (!text.empty()) {
             size_t bar = text.find('|');
-            std::string_view piece = text.substr(0, bar);
-            Item* target = root->findPath(piece);
+            std::string_view segment = text.substr(0, bar);
+            Item* target = root->findPath(segment);
             if (target && k.isCompatible(target->prototype())) {
                 list.insertAt(&owner, ref.context, list.count(&owner, ref.context), target);
                 announceResolved(owner);
