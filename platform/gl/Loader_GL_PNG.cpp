@@ -1,0 +1,44 @@
+#include "platform/gl/Loader_GL_PNG.h"
+
+#include <memory>
+
+#include "foundation/BasicIO.h"
+#include "foundation/IODomain.h"
+#include "platform/gl/GL_Texture.h"
+#include "platform/gl/Pixmap.h"
+#include "platform/gl/PngDecoder.h"
+
+namespace {
+
+const char* const kPngExtensions[] = {"png", nullptr};
+
+} // namespace
+
+Loader_GL_PNG::Loader_GL_PNG() : Loader("Surface", kPngExtensions) {}
+
+void Loader_GL_PNG::free(void* resource)
+{
+    delete static_cast<GL_Texture*>(resource);
+}
+
+GL_Texture* loadPngTexture(BasicIO& stream)
+{
+    Pixmap pixmap;
+    if (!decodePng(pixmap, stream))
+        return nullptr;
+    const uint32_t name = uploadTexture(pixmap.m_format, pixmap.m_width, pixmap.m_height, pixmap.m_pixels);
+    return new GL_Texture(name, uint32_t(pixmap.m_width), uint32_t(pixmap.m_height), false);
+}
+
+void* Loader_GL_PNG::load(RCache&, const char* path, const char*, int32_t& status)
+{
+    status = RCache::LOAD_FAILED;
+    IODomain* domain = currentIODomain();
+    std::unique_ptr<BasicIO> stream = domain ? domain->openRead(path) : nullptr;
+    if (!stream)
+        return nullptr;
+    GL_Texture* texture = loadPngTexture(*stream);
+    if (texture)
+        status = RCache::LOADED;
+    return texture;
+}
