@@ -15,9 +15,15 @@ class Conditions;
 class Machine;
 class State;
 class Transition;
+class ConditionProto;
+class ConditionsProto;
+class TransitionProto;
 
 class Condition : public Scriptable {
 public:
+    // Its prototype in the data tree.
+    using Proto = ConditionProto;
+
     // name is a static text (a factory's type name), kept, not copied.
     // Machine, context object and transition are copied from the parent
     // group; without one they are null.
@@ -64,6 +70,9 @@ private:
 
 class Conditions : public Condition {
 public:
+    // Its prototype in the data tree.
+    using Proto = ConditionsProto;
+
     Conditions(const char* name, Conditions* parent);
     // Deactivates and destroys the children in order.
     ~Conditions() override;
@@ -112,6 +121,9 @@ private:
 
 class Transition : public Conditions {
 public:
+    // Its prototype in the data tree.
+    using Proto = TransitionProto;
+
     // Owned by `source`, which must not be null. The target may be null; a
     // state of another machine is taken as none.
     Transition(State* source, State* target);

@@ -13,6 +13,7 @@ namespace TollbeckScript {
 
 class Condition;
 class Conditions;
+class MachineProto;
 
 // Static description of a machine class; never freed. Both lists end with a
 // null entry; an empty list allows nothing.
@@ -24,6 +25,9 @@ struct MachineDescriptor {
 
 class Machine : public State {
 public:
+    // Its prototype in the data tree.
+    using Proto = MachineProto;
+
     // The state part gets the descriptor's name and `owner`; the context
     // object is then replaced by `context`, even when it is null.
     Machine(const MachineDescriptor* descriptor, Scriptable* context, Machine* owner);

@@ -28,9 +28,13 @@ namespace TollbeckScript {
 class Condition;
 class Machine;
 class Transition;
+class StateProto;
 
 class State : public Scriptable {
 public:
+    // Its prototype in the data tree.
+    using Proto = StateProto;
+
     // name is a static text (a factory's type name), kept, not copied.
     // The context object is taken from the owning machine (null without one).
     State(const char* name, Machine* owner);
