@@ -197,6 +197,12 @@ Scriptable* Item::detachObjects()
     releaseObjectReferences();
     if (!(m_flags & ITEM_OBJECTS_DETACHED)) {
         m_flags |= ITEM_OBJECTS_DETACHED;
+        // Item references kept in the object go with it: the item pass that
+        // runs later no longer reaches them.
+        if (m_object)
+            for (int32_t i = 0, n = prototypeAttributeCount(); i < n; ++i)
+                if (AttributeController* c = m_prototype->attributeController(i); c && !m_prototype->attributeContext(i))
+                    c->releaseItemReferences(this, m_object);
         // Descendants' objects belong to their parent objects.
         for (size_t i = 0; i < m_children.size(); ++i)
             m_children[i]->detachObjects();

@@ -114,6 +114,21 @@ public:
     std::vector<std::string> seen;
 };
 
+// After loading, takes its sibling "Victim" out of the tree and drops it,
+// as an editor hook might, while the sibling's reference is still queued.
+class DroppingProto : public Prototype {
+public:
+    using Prototype::Prototype;
+    void afterLoad(Item& item) override
+    {
+        Item* parent = item.parent();
+        if (Item* victim = parent ? parent->childNamed("Victim") : nullptr) {
+            parent->removeChild(victim);
+            victim->release();
+        }
+    }
+};
+
 struct ListProtos {
     FolderProto folder{static_cast<const char* const*>(nullptr), "RlFolder", 0};
     SymbolProto symbol{"RlSymbol"};
@@ -124,11 +139,12 @@ struct ListProtos {
     ObjectItemProto state{"RlState", &stateClass, 0};
     RefusingProto refusing{"RlRefusing", &Item::defaultPrototype(), 0};
     DeferringProto deferring{"RlDeferring", &Item::defaultPrototype(), 0};
+    DroppingProto dropping{"RlDropping", &Item::defaultPrototype(), 0};
 
     ListProtos()
     {
         for (Prototype* p : std::initializer_list<Prototype*>{&folder, &symbol, &text, &node, &noObject, &state,
-                                                              &refusing, &deferring})
+                                                              &refusing, &deferring, &dropping})
             Prototype::registerPrototype(*p);
     }
 };
@@ -492,6 +508,17 @@ TEST_F(ResourceListTest, FoldersAndTextsLeaveTheirChildrenTheirObjects)
     ASSERT_NE(tagCast<TextChunk>(kept->object()), nullptr);
     EXPECT_EQ(kept->object()->item(), kept);
     kept->release();
+}
+
+TEST_F(ResourceListTest, QueuedReferencesKeepTheirItemsAlive)
+{
+    Properties tree = parse("Victim = RlNode : { target = Target }\nDrop = RlDropping : {}\nTarget = RlNode : {}\n");
+    Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+    EXPECT_TRUE(context.loadItem(root, tree));
+    EXPECT_EQ(root->childNamed("Victim"), nullptr);
+    // The dropped item took its resolved reference along when it went.
+    EXPECT_EQ(root->childNamed("Target")->referenceCount(), 0);
+    root->release();
 }
 
 TEST_F(ResourceListTest, DeferredStepsReadNodesOfOwnFilesAfterTheLoad)
