@@ -174,7 +174,10 @@ void FSContext::resolveOne(Item* root, const PendingReference& ref, bool& resolv
     if (!root)
         return;
     if (k.isList()) {
-        RefListController& list = static_cast<RefListController&>(k);
+        auto* entries = dynamic_cast<RefListController*>(&k);
+        if (!entries)
+            return;
+        RefListController& list = *entries;
         std::string_view text(ref.path);
         while (!text.empty()) {
             size_t bar = text.find('|');
