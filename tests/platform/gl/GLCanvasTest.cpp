@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "GLWindow.h"
+#include "platform/Font.h"
 #include "platform/gl/GL_Canvas.h"
 #include "platform/gl/GL_Display.h"
 #include "platform/gl/GL_GradientImage.h"
 #include "platform/gl/GL_Image.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/GL_TransImage.h"
+#include "platform/gl/TextureRects.h"
 
 namespace {
 
@@ -58,6 +60,41 @@ TEST_F(GLCanvasTest, ZoomAboutTheCentre)
     EXPECT_TRUE(pixelNear(338, 258, 255, 0, 0));
     EXPECT_TRUE(pixelNear(298, 240, 0, 0, 0));
     EXPECT_TRUE(pixelNear(342, 240, 0, 0, 0));
+}
+
+TEST_F(GLCanvasTest, ScaleLeavesDepthAlone)
+{
+    auto canvas = wholeWindow();
+    canvas->scale(2.0f, 3.0f);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[0], 2.0f);
+    EXPECT_FLOAT_EQ(m[5], 3.0f);
+    EXPECT_FLOAT_EQ(m[10], 1.0f); // a zero here would make the matrix singular
+    canvas->fillRect(10, 10, 5, 5, 0xFF00FF00);
+    EXPECT_TRUE(pixelNear(25, 35, 0, 255, 0));
+}
+
+TEST_F(GLCanvasTest, GlyphsDrawFromTheirTable)
+{
+    // Two 4 x 4 glyphs side by side in one sheet: green, then red.
+    std::vector<uint8_t> rgba(8 * 4 * 4);
+    for (int i = 0; i < 32; ++i) {
+        rgba[size_t(4 * i)] = (i % 8) < 4 ? 0 : 255;
+        rgba[size_t(4 * i + 1)] = (i % 8) < 4 ? 255 : 0;
+        rgba[size_t(4 * i + 3)] = 255;
+    }
+    GL_Texture sheet(uploadTexture(4, 8, 4, rgba.data()), 8, 4, false);
+    TKAL::GlyphEntry table[2] = {{compileTextureRectList(&sheet, 0, 0, 4, 4), 4},
+                                 {compileTextureRectList(&sheet, 4, 0, 4, 4), 4}};
+    auto canvas = wholeWindow();
+    canvas->drawGlyph(100, 100, table, 1);
+    canvas->drawGlyph(110, 100, table, 0);
+    EXPECT_TRUE(pixelNear(102, 102, 255, 0, 0));
+    EXPECT_TRUE(pixelNear(112, 102, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(105, 102, 0, 0, 0));
+    deleteList(table[0].list);
+    deleteList(table[1].list);
 }
 
 TEST_F(GLCanvasTest, MakingCanvasesLeavesTheMatrixStackAlone)

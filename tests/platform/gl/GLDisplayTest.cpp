@@ -48,6 +48,27 @@ TEST_F(GLDisplayTest, SmallerVirtualScreenIsScaledAboutTheCentre)
     EXPECT_TRUE(pixelNear(22, 10, 0, 0, 0));
 }
 
+TEST_F(GLDisplayTest, ResizeKeepsTheRatioOfVirtualToWindow)
+{
+    ASSERT_TRUE(display().setVirtualSize(320, 240));
+    ASSERT_TRUE(display().resize(1280, 960));
+    int w = 0;
+    int h = 0;
+    int depth = 0;
+    display().getMode(w, h, depth);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 960);
+    TKAL::Rect area{0, 0, 0, 0};
+    display().getVirtualSize(area);
+    EXPECT_EQ(area.w, 640);
+    EXPECT_EQ(area.h, 480);
+    EXPECT_EQ(area.x, 320);
+    EXPECT_FALSE(display().resize(0, 960));
+    ASSERT_TRUE(display().resize(kWidth, kHeight));
+    display().getVirtualSize(area);
+    EXPECT_EQ(area.w, 320);
+}
+
 TEST_F(GLDisplayTest, ClearAndPresent)
 {
     display().clear(0x336699);
