@@ -32,6 +32,13 @@ void announceResolved(Item& item)
     notifyItemChange(ITEM_EVENT_LOADED, &item, -1);
 }
 
+// An empty path (or one that is only an attribute part) names nothing, even
+// where a child has an empty name: it is what a reference without a target
+// writes, and what '||' leaves between two paths of a list.
+Item* findTarget(const Item& root, std::string_view path)
+{
+    return path.substr(0, path.find('@')).empty() ? nullptr : root.findPath(path);
+}
 
 void exportBelow(Item& item, Properties& tree)
 {
@@ -182,7 +189,7 @@ void FSContext::resolveOne(Item* root, const PendingReference& ref, bool& resolv
         while (!text.empty()) {
             size_t bar = text.find('|');
             std::string_view segment = text.substr(0, bar);
-            Item* target = root->findPath(segment);
+            Item* target = findTarget(*root, segment);
             if (target && k.isCompatible(target->prototype())) {
                 list.insertAt(&owner, ref.context, list.count(&owner, ref.context), target);
                 announceResolved(owner);
@@ -193,7 +200,7 @@ void FSContext::resolveOne(Item* root, const PendingReference& ref, bool& resolv
         }
         return;
     }
-    Item* target = root->findPath(ref.path);
+    Item* target = findTarget(*root, ref.path);
     if (target && k.isCompatible(target->prototype())) {
         k.assign(&owner, ref.context, target);
         announceResolved(owner);

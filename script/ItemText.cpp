@@ -30,7 +30,8 @@ bool sameDeclaration(const AttributeController& a, const AttributeController& b)
 }
 
 // The record an item's file key points at: a negative key marks an item that
-// names a file whose content another item holds.
+// names a file it does not hold (another item holds its content, or it could
+// not be read); such an item writes its "@" line and never the file.
 int32_t recordKey(int32_t fileKey)
 {
     return fileKey < 0 ? -fileKey : fileKey;
@@ -180,9 +181,15 @@ Item::ChildLoad Item::loadChildContent(Item& child, const Property& node, FSCont
         globalLog().log(LogLevel::Error, "'%s': %s", path.c_str(), e.what());
         failure = ChildLoad::Broken;
     }
-    if (!tree) {
+    if (failure == ChildLoad::Broken) {
         context->unregisterFile(key);
         child.m_file_key = 0;
+        return failure;
+    }
+    if (!tree) {
+        // Unreadable: the child stays empty but keeps naming the file, so a
+        // save neither loses the "@" line nor writes an empty file over it.
+        child.m_file_key = -key;
         return failure;
     }
     size_t deferredBefore = context->deferredCount();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Properties.h"
 #include "script/Item.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
@@ -204,6 +205,12 @@ bool RawReferenceController::holdsObjects() const
     return true;
 }
 
+RefListController::RefListController(const char* className, const char* scopeName, const char* parameters)
+    : ReferenceController(className, scopeName, parameters)
+{
+    render().setValue("ReferenceList");
+}
+
 bool RefListController::isList() const
 {
     return true;
@@ -219,6 +226,12 @@ int32_t RefListController::countReferences(Item* item, void* object, Item* targe
         if (entry && itemOfEntry(entry) == target)
             ++n;
     return n;
+}
+
+bool RefListController::setFromText(Item* item, void* object, const char*)
+{
+    release(item, object);
+    return true;
 }
 
 ReferenceList* RefListController::list(Item* item, void* object)

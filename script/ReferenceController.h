@@ -93,11 +93,15 @@ protected:
 // entries are item pointers. Single-reference assign and target do nothing.
 class RefListController : public ReferenceController {
 public:
-    using ReferenceController::ReferenceController;
+    // As for a single reference; the editor type is "ReferenceList".
+    RefListController(const char* className, const char* scopeName = nullptr, const char* parameters = nullptr);
 
     bool isList() const override;
     // Entries whose target is `target`.
     int32_t countReferences(Item* item, void* object, Item* target) override;
+    // Releases the entries held so far, so that a reload holds the targets
+    // of the new text only (resolved later by the file context). Always true.
+    bool setFromText(Item* item, void* object, const char* text) override;
     // Writes the targets' paths joined by '|', skipping null entries. True.
     bool toText(Item* item, void* object, std::string& out) override;
 

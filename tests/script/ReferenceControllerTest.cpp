@@ -158,10 +158,11 @@ TEST_F(ReferenceControllerTest, ListsInsertRemoveAndWriteInOrder)
     list.at(nullptr, &cell, 2, out);
     EXPECT_EQ(out, loose);
 
-    // setFromText keeps the entries; single-reference operations do nothing.
-    list.setFromText(nullptr, &cell, "x");
+    // Single-reference operations do nothing to a list.
     list.assign(nullptr, &cell, a);
+    list.target(nullptr, &cell, out);
     EXPECT_EQ(list.count(nullptr, &cell), 3);
+    EXPECT_EQ(out, loose);
 
     list.releaseItemReferences(nullptr, &cell);
     EXPECT_EQ(list.count(nullptr, &cell), 0);
@@ -169,6 +170,31 @@ TEST_F(ReferenceControllerTest, ListsInsertRemoveAndWriteInOrder)
         EXPECT_EQ(i->referenceCount(), 0) << i->name();
     EXPECT_TRUE(list.toText(nullptr, &cell, text));
     EXPECT_EQ(text, "");
+
+    // Reading a text again gives back what the list held: a reload holds
+    // the targets of the new text only, once the file context resolves it.
+    list.insertAt(nullptr, &cell, 0, a);
+    list.insertAt(nullptr, &cell, 0, a);
+    EXPECT_TRUE(list.setFromText(nullptr, &cell, "S:a-widget"));
+    EXPECT_EQ(list.count(nullptr, &cell), 0);
+    EXPECT_EQ(a->referenceCount(), 0);
+}
+
+TEST_F(ReferenceControllerTest, ListsDescribeThemselvesAsReferenceLists)
+{
+    RefListController list("RcWidget", nullptr, "cursor=frame");
+    RawRefListController raw("RcWidget");
+    ReferenceController single("RcWidget");
+    EXPECT_EQ(list.render().value(), "ReferenceList");
+    EXPECT_EQ(list.render().getString("cursor", ""), std::string("frame"));
+    EXPECT_EQ(raw.render().value(), "ReferenceList");
+    EXPECT_EQ(single.render().value(), "Reference");
+    EXPECT_FALSE(list.isEnum());
+    Property described("images", "", "");
+    list.describe(described);
+    EXPECT_EQ(described.value(), "ref(RcWidget)");
+    ASSERT_NE(described.find("render"), nullptr);
+    EXPECT_EQ(described.find("render")->value(), "ReferenceList");
 }
 
 TEST_F(ReferenceControllerTest, RawListsSkipItemsWithoutObjects)

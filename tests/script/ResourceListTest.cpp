@@ -387,7 +387,7 @@ TEST_F(ResourceListTest, BrokenFilesAreLoggedAndSkipped)
     EXPECT_NE(root->findPath("Good:G"), nullptr);
     EXPECT_EQ(root->childNamed("Bad"), nullptr);
     EXPECT_NE(root->childNamed("Gone"), nullptr); // unreadable: created, empty
-    EXPECT_EQ(root->childNamed("Gone")->fileKey(), 0);
+    EXPECT_LT(root->childNamed("Gone")->fileKey(), 0); // names the file, holds none of it
     EXPECT_NE(root->childNamed("Tail"), nullptr);
     ASSERT_EQ(loggedErrors().size(), 1u);
     EXPECT_NE(loggedErrors()[0].find(bad), std::string::npos) << loggedErrors()[0];
@@ -401,6 +401,81 @@ TEST_F(ResourceListTest, BrokenFilesAreLoggedAndSkipped)
     EXPECT_EQ(context.root(), root);
     EXPECT_EQ(loggedErrors().size(), 2u);
     EXPECT_NE(context.findFile(dir.file("good.rc").c_str()), 0);
+}
+
+TEST_F(ResourceListTest, UnreadableOwnFileKeepsItsLineAndIsNeverWritten)
+{
+    std::string gone = dir.file("gone.rc");
+    std::string text = "Gone = RlFolder : \"@" + gone + "\"\nTail = RlFolder : {}\n";
+    std::string rootPath = write("root.rc", text);
+    Item* root = context.load(rootPath.c_str(), "ROOT");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->childNamed("Gone"), nullptr);
+    EXPECT_EQ(root->childNamed("Gone")->childCount(), 0);
+
+    // Saved twice, even with every file marked changed: the "@" line comes
+    // back each time and no empty file takes the missing one's place.
+    context.markAllChanged();
+    std::string savedPath = dir.file("saved.rc");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(context.saveItem(root, savedPath.c_str(), nullptr));
+        std::unique_ptr<Properties> saved = read(savedPath);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(firstDifference(*saved, parse(text)), "") << round;
+        EXPECT_NE(::access(gone.c_str(), F_OK), 0) << round;
+        ASSERT_NE(context.loadInto(root, savedPath.c_str()), nullptr);
+    }
+}
+
+TEST_F(ResourceListTest, ReloadingAListHoldsTheNewTargetsOnly)
+{
+    Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+    Properties first = parse("A = RlText : {}\nB = RlText : {}\nN = RlNode : { friends = \"A|B\" }\n");
+    ASSERT_TRUE(context.loadItem(root, first));
+    ASSERT_TRUE(context.loadItem(root, first));
+    Item* a = root->childNamed("A");
+    Item* b = root->childNamed("B");
+    NodeObject* n = nodeOf(root->childNamed("N")->object());
+    EXPECT_EQ(n->friends, (ReferenceList{a, b}));
+    EXPECT_EQ(a->referenceCount(), 1);
+    EXPECT_EQ(b->referenceCount(), 1);
+
+    ASSERT_TRUE(context.loadItem(root, parse("N = RlNode : { friends = B }\n")));
+    EXPECT_EQ(n->friends, (ReferenceList{b}));
+    EXPECT_EQ(a->referenceCount(), 0);
+    EXPECT_EQ(b->referenceCount(), 1);
+    root->release();
+}
+
+TEST_F(ResourceListTest, EmptyPathsNameNothing)
+{
+    // Each tree holds a child with an empty name, which an empty path, or an
+    // empty piece of a list, must not find.
+    struct Case {
+        const char* text;
+        const char* target; // path of N's target, "" for none
+        const char* friends;
+    } cases[] = {
+        {"\"\" = RlText : {}\nT = RlText : {}\nN = RlNode : { friends = \"|T||T|\" }\n", "", "T|T"},
+        {"\"\" = RlText : {}\nN = RlNode : { friends = \"||\" }\n", "", ""},
+        {"\"\" = RlNode : {}\nN = RlNode : { target = \"\" }\n", "", ""},
+        {"\"\" = RlNode : {}\nN = RlNode : { target = \"@speed\" }\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+        Properties tree = parse(c.text);
+        ASSERT_TRUE(context.loadItem(root, tree)) << c.text;
+        ASSERT_NE(root->childNamed(""), nullptr) << c.text;
+        Item* n = root->childNamed("N");
+        std::string target;
+        n->attributeController(n->findAttribute("target"))->toText(n, n->object(), target);
+        std::string friends;
+        n->attributeController(n->findAttribute("friends"))->toText(n, n->object(), friends);
+        EXPECT_EQ(target, c.target) << c.text;
+        EXPECT_EQ(friends, c.friends) << c.text;
+        EXPECT_EQ(root->childNamed("")->referenceCount(), 0) << c.text;
+        root->release();
+    }
 }
 
 TEST_F(ResourceListTest, ReloadingAddsNoSecondDeclaration)
