@@ -478,6 +478,38 @@ TEST_F(ResourceListTest, EmptyPathsNameNothing)
     }
 }
 
+TEST_F(ResourceListTest, DeclarationsBlockBuildsOnlyStorableAttributes)
+{
+    // Only "Attribute" nodes of a storable type declare anything; a declared
+    // flag word is not read; values of undeclared names are ignored quietly.
+    Properties tree = parse("__customize__ = {\n"
+                            "  a = Attribute : int { flags = 0 }\n"
+                            "  b = Other : int\n"
+                            "  c = Attribute : bool\n"
+                            "}\n"
+                            "a = 3\nb = 4\nc = 1\nunknown = 5\n");
+    Item* item = Item::defaultPrototype().newItem(nullptr, "S", nullptr);
+    ASSERT_TRUE(context.loadItem(item, tree));
+    EXPECT_TRUE(loggedErrors().empty());
+    int32_t a = item->findAttribute("a");
+    ASSERT_NE(a, -1);
+    EXPECT_EQ(item->attributeFlags(a), 0xE0u);
+    EXPECT_EQ(item->findAttribute("b"), -1);
+    EXPECT_EQ(item->findAttribute("c"), -1);
+    AttributeValue value(VALUE_INT);
+    ASSERT_TRUE(item->getAttribute("a", value));
+    EXPECT_EQ(value.as<int32_t>(), 3);
+
+    Property saved("S", "", "");
+    ASSERT_TRUE(item->save(saved, &context, nullptr));
+    EXPECT_EQ(firstDifference(saved, parse("__customize__ = {\n"
+                                           "  a = Attribute : int { render = ValueRender : Number; flags = 224 }\n"
+                                           "}\n"
+                                           "a = 3\n")),
+              "");
+    item->release();
+}
+
 TEST_F(ResourceListTest, ReloadingAddsNoSecondDeclaration)
 {
     std::string path = write("item.rc", "__customize__ = { w = Attribute : float {} n = Attribute : int {} }\n"
