@@ -342,9 +342,15 @@ TEST_F(ResourceListTest, LoadsResolvesAndSavesBackTheSameText)
     nodes.replace(nodes.find("target = \"Texts:Hello\""), 22, "target = \"\"");
     EXPECT_EQ(firstDifference(*savedNodes, parse(nodes)), "");
 
-    // Releasing the tree gives every target back.
+    // Releasing the tree gives every target back: what we keep of it is
+    // then held by us alone.
+    std::vector<Item*> kept{second->retain(), goal->retain(), hello->retain(), bye->retain()};
     context.reset();
     EXPECT_EQ(context.root(), nullptr);
+    for (Item* item : kept) {
+        EXPECT_EQ(item->referenceCount(), 0) << item->name();
+        item->release();
+    }
 }
 
 TEST_F(ResourceListTest, LoaderErrorLines)
