@@ -40,7 +40,7 @@ public:
     void set(Item* item, void* object, const AttributeValue& value) override;
     void get(Item* item, void* object, AttributeValue& value) override;
 
-    // Drops the current target (lists keep their entries); the path itself is
+    // Drops the current target (lists: every entry); the path itself is
     // resolved later by the file context. Always true.
     bool setFromText(Item* item, void* object, const char* text) override;
     // The target's path below the root; false, with `out` untouched, for none.
