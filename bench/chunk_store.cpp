@@ -109,7 +109,9 @@ void BM_Store100k_Write_JsonCbor(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
 }
 
-void BM_Store100k_Read_Vorla(benchmark::State& state)
+// With freed set the result is destroyed inside the timed loop, as a caller
+// that loads, uses and drops a store pays for it; else outside.
+void BM_Store100k_Read_Vorla(benchmark::State& state, bool freed)
 {
     registerStore();
     MappedTreeStore store;
@@ -125,16 +127,18 @@ void BM_Store100k_Read_Vorla(benchmark::State& state)
         std::unique_ptr<MappedTreeStore> back(static_cast<MappedTreeStore*>(value.asPointer()));
         if (!back || back->count() != kEntries)
             state.SkipWithError("read failed");
-        state.PauseTiming();  // freeing the store is not part of reading it
+        if (!freed)
+            state.PauseTiming();
         back.reset();
-        state.ResumeTiming();
+        if (!freed)
+            state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
     state.SetItemsProcessed(state.iterations() * kEntries);
     state.counters["bytes"] = double(bytes.size());
 }
 
-void BM_Store100k_Read_JsonCbor(benchmark::State& state)
+void BM_Store100k_Read_JsonCbor(benchmark::State& state, bool freed)
 {
     const std::vector<uint8_t> bytes = nlohmann::json::to_cbor(peerDocument());
     for (auto _ : state) {
@@ -142,9 +146,11 @@ void BM_Store100k_Read_JsonCbor(benchmark::State& state)
         if (back.size() != size_t(kEntries))
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(back);
-        state.PauseTiming();
+        if (!freed)
+            state.PauseTiming();
         back = nlohmann::json();
-        state.ResumeTiming();
+        if (!freed)
+            state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
     state.SetItemsProcessed(state.iterations() * kEntries);
@@ -155,7 +161,9 @@ void BM_Store100k_Read_JsonCbor(benchmark::State& state)
 
 BENCHMARK(BM_Store100k_Write_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store100k_Write_JsonCbor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Store100k_Read_Vorla)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Store100k_Read_JsonCbor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store100k_Read_Vorla, kept, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store100k_Read_JsonCbor, kept, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store100k_Read_Vorla, freed, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store100k_Read_JsonCbor, freed, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -16,6 +16,8 @@ constexpr uint32_t kTagMask = ~uint32_t(0x88);
 constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
 // Texts up to this length get their buffer before they are read.
 constexpr uint32_t kDirectTextMax = 65536;
+// Bytes fetched from the inner stream in one call while inside a chunk.
+constexpr uint32_t kAheadSize = 32768;
 
 // Fields are little-endian in files; the process-wide switch asks for the
 // other order (floats and doubles are never swapped).
@@ -23,6 +25,20 @@ void orderField(void* field, int32_t size)
 {
     if (BasicIO::s_byte_swap)
         std::reverse(static_cast<uint8_t*>(field), static_cast<uint8_t*>(field) + size);
+}
+
+// Copies the sizes of scalar fields as single moves: a general copy of a
+// few bytes makes the reads that follow it wait.
+void copyBytes(void* out, const uint8_t* in, uint32_t n)
+{
+    switch (n) {
+    case 0: break;
+    case 1: std::memcpy(out, in, 1); break;
+    case 2: std::memcpy(out, in, 2); break;
+    case 4: std::memcpy(out, in, 4); break;
+    case 8: std::memcpy(out, in, 8); break;
+    default: std::memcpy(out, in, n); break;
+    }
 }
 
 void setSlot(std::vector<uint32_t>& stack, int32_t at, uint32_t value)
@@ -54,18 +70,62 @@ ChunksReader::ChunksReader(BasicIO* inner) : CodecIO(inner) {}
 
 ChunksReader::~ChunksReader() = default;
 
+uint32_t ChunksReader::take(void* out, uint32_t n)
+{
+    // Headers and scalars are a few bytes each: served straight from the
+    // buffer without another call into the inner stream.
+    if (m_ahead_end - m_ahead_at >= n) {
+        copyBytes(out, m_ahead.get() + m_ahead_at, n);
+        m_ahead_at += n;
+        return n;
+    }
+    return takeSlow(static_cast<uint8_t*>(out), n);
+}
+
+uint32_t ChunksReader::takeSlow(uint8_t* out, uint32_t n)
+{
+    uint32_t got = std::min(n, m_ahead_end - m_ahead_at);
+    if (got > 0)
+        std::memcpy(out, m_ahead.get() + m_ahead_at, got);
+    m_ahead_at += got;
+    while (got < n && m_unfetched > 0) {
+        const uint32_t want = n - got;
+        if (want >= kAheadSize) {
+            // Large pieces go straight to the caller.
+            const int32_t r = m_inner->read(out + got, int32_t(std::min(want, m_unfetched)));
+            if (r <= 0)
+                break;
+            got += uint32_t(r);
+            m_unfetched -= uint32_t(r);
+            continue;
+        }
+        if (!m_ahead)
+            m_ahead.reset(new uint8_t[kAheadSize]);
+        const int32_t r = m_inner->read(m_ahead.get(), int32_t(std::min(kAheadSize, m_unfetched)));
+        if (r <= 0)
+            break;
+        m_unfetched -= uint32_t(r);
+        const uint32_t part = std::min(want, uint32_t(r));
+        std::memcpy(out + got, m_ahead.get(), part);
+        got += part;
+        m_ahead_at = part;
+        m_ahead_end = uint32_t(r);
+    }
+    return got;
+}
+
+uint32_t ChunksReader::readContent(void* out, uint32_t n)
+{
+    const uint32_t got = take(out, std::min(n, m_remaining));
+    m_remaining -= got;
+    return got;
+}
+
 int32_t ChunksReader::read(void* buffer, int32_t n)
 {
     if (m_depth <= 0 || n <= 0 || !m_inner)
         return 0;
-    const uint32_t want = std::min(uint32_t(n), m_remaining);
-    if (want == 0)
-        return 0;
-    const int32_t got = m_inner->read(buffer, int32_t(want));
-    if (got <= 0)
-        return 0;
-    m_remaining -= uint32_t(got);
-    return got;
+    return int32_t(readContent(buffer, uint32_t(n)));
 }
 
 int32_t ChunksReader::write(const void*, int32_t) { return 0; }
@@ -87,10 +147,12 @@ int32_t ChunksReader::beginChunk(uint32_t& tag, uint32_t& id)
     if (!m_inner || m_depth >= CHUNK_MAX_DEPTH || (m_depth > 0 && m_remaining < 8))
         return -1;
     uint32_t header[2];
-    const int32_t got = readFully(*m_inner, header, 8);
+    // Outside any chunk nothing may be fetched ahead: the header comes
+    // straight from the inner stream.
+    const uint32_t got = m_depth > 0 ? take(header, 8) : uint32_t(readFully(*m_inner, header, 8));
     if (got < 8) {
         if (m_depth > 0)
-            m_remaining -= uint32_t(got);
+            m_remaining -= got;
         return -1;
     }
     orderField(&header[0], 4);
@@ -105,22 +167,31 @@ int32_t ChunksReader::beginChunk(uint32_t& tag, uint32_t& id)
     const uint32_t length = std::min(header[1], limit);
     setSlot(m_parents, m_depth, m_depth > 0 ? m_remaining - length : 0);
     m_remaining = length;
+    if (m_depth == 0)
+        m_unfetched = length;
+    ++m_depth;
 
     tag = header[0] & kTagMask;
     if ((header[0] & kIdFlag) && length >= 4) {
         uint32_t value = 0;
-        const int32_t idBytes = readFully(*m_inner, &value, 4);
-        m_remaining -= uint32_t(idBytes);
+        const uint32_t idBytes = take(&value, 4);
+        m_remaining -= idBytes;
         if (idBytes == 4) {
             orderField(&value, 4);
             id = value;
         }
     }
-    return ++m_depth;
+    return m_depth;
 }
 
 void ChunksReader::skip(uint32_t n)
 {
+    const uint32_t ahead = std::min(n, m_ahead_end - m_ahead_at);
+    m_ahead_at += ahead;
+    n = std::min(n - ahead, m_unfetched);
+    if (n == 0)
+        return;
+    m_unfetched -= n;
     const int64_t from = m_inner->tell();
     if (from >= 0 && m_inner->seek(int64_t(n), 1) == from + int64_t(n))
         return;
@@ -142,12 +213,23 @@ int32_t ChunksReader::endChunk()
         skip(m_remaining);
     --m_depth;
     m_remaining = m_parents[size_t(m_depth)];
+    if (m_depth == 0) {
+        // Whatever the stream failed to deliver is not waited for.
+        m_ahead_at = m_ahead_end = 0;
+        m_unfetched = 0;
+    }
     return m_depth;
 }
 
 bool ChunksReader::readField(void* field, int32_t size, bool swappable)
 {
-    if (readFully(*this, field, size) < size)
+    if (m_remaining < uint32_t(size)) {
+        readContent(field, m_remaining);
+        return false;
+    }
+    const uint32_t got = take(field, uint32_t(size));
+    m_remaining -= got;
+    if (got < uint32_t(size))
         return false;
     if (swappable)
         orderField(field, size);
@@ -160,7 +242,7 @@ bool ChunksReader::readText(AttributeValue& value)
     size_t length = 0;
     if (m_remaining <= kDirectTextMax) {
         copy = new char[size_t(m_remaining) + 1];
-        length = size_t(readFully(*this, copy, int32_t(m_remaining)));
+        length = readContent(copy, m_remaining);
     } else {
         // Some streams report more than they hold (a package entry reports
         // its recorded size), so a long text is collected as it arrives and
@@ -168,10 +250,10 @@ bool ChunksReader::readText(AttributeValue& value)
         std::string text;
         char buffer[4096];
         for (;;) {
-            const int32_t got = read(buffer, int32_t(sizeof buffer));
-            if (got <= 0)
+            const uint32_t got = readContent(buffer, sizeof buffer);
+            if (got == 0)
                 break;
-            text.append(buffer, size_t(got));
+            text.append(buffer, got);
         }
         length = text.size();
         if (m_remaining == 0) {

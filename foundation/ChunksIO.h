@@ -13,6 +13,7 @@
 #include "foundation/ValueType.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Tag of a text chunk.
@@ -22,7 +23,9 @@ constexpr int32_t CHUNK_MAX_DEPTH = 64;
 
 // Reads chunks from an inner stream that it does not own. Inside a chunk,
 // read() and the BasicIO array operations deliver the chunk's content and
-// stop at its end.
+// stop at its end. Content is fetched from the inner stream ahead of use, but
+// never past the end of the outermost chunk: whenever the depth is 0 the inner
+// stream stands exactly after what was read.
 class ChunksReader : public CodecIO {
 public:
     explicit ChunksReader(BasicIO* inner);
@@ -54,6 +57,13 @@ public:
     uint32_t remaining() const { return m_depth > 0 ? m_remaining : 0; }
 
 private:
+    // Content of the innermost chunk, at most n bytes and never more than it
+    // has left; the count, short only where the chunk or the stream ends.
+    uint32_t readContent(void* out, uint32_t n);
+    // Up to n bytes of the outermost chunk's content, from the read-ahead
+    // buffer and then the inner stream; short only where the stream ends.
+    uint32_t take(void* out, uint32_t n);
+    uint32_t takeSlow(uint8_t* out, uint32_t n);
     bool readField(void* field, int32_t size, bool swappable);
     bool readText(AttributeValue& value);
     void skip(uint32_t n);
@@ -63,6 +73,11 @@ private:
     uint32_t m_remaining = 0;
     std::vector<uint32_t> m_parents;
     uint32_t m_top_limit = 0;
+    std::unique_ptr<uint8_t[]> m_ahead;
+    uint32_t m_ahead_at = 0;
+    uint32_t m_ahead_end = 0;
+    // Bytes of the outermost chunk not yet fetched from the inner stream.
+    uint32_t m_unfetched = 0;
 };
 
 // Writes chunks to a seekable inner stream that it does not own; each length
