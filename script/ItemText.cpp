@@ -124,9 +124,7 @@ void Item::loadChildItem(const Property& node, FSContext* context)
         globalLog().log(LogLevel::Error, "Prototype::newItem '%s'", node.name().c_str());
         return;
     }
-    // A child whose own file is broken goes: nothing of it could be read.
-    if (loadChildContent(*child, node, context) == ChildLoad::Broken)
-        child->release();
+    loadChildContent(*child, node, context);
 }
 
 bool Item::load(const Properties& node, FSContext* context)
@@ -174,23 +172,17 @@ Item::ChildLoad Item::loadChildContent(Item& child, const Property& node, FSCont
     }
     child.m_file_key = key;
     std::unique_ptr<Properties> tree;
-    ChildLoad failure = ChildLoad::NotLoaded;
     try {
         tree = Properties::fromFile(path.c_str());
     } catch (const PropertiesParser::Error& e) {
         globalLog().log(LogLevel::Error, "'%s': %s", path.c_str(), e.what());
-        failure = ChildLoad::Broken;
-    }
-    if (failure == ChildLoad::Broken) {
-        context->unregisterFile(key);
-        child.m_file_key = 0;
-        return failure;
     }
     if (!tree) {
-        // Unreadable: the child stays empty but keeps naming the file, so a
-        // save neither loses the "@" line nor writes an empty file over it.
+        // Unreadable or unparsable: the child stays empty but keeps naming the
+        // file, so a save neither loses the "@" line nor writes over the file
+        // that still holds the content to mend.
         child.m_file_key = -key;
-        return failure;
+        return ChildLoad::NotLoaded;
     }
     size_t deferredBefore = context->deferredCount();
     child.load(*tree, context);

@@ -14,6 +14,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "foundation/BasicIO.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesParser.h"
 #include "foundation/XLog2.h"
 #include "script/FSContext.h"
 #include "script/FolderProto.h"
@@ -380,7 +381,7 @@ TEST_F(ResourceListTest, LoaderErrorLines)
     EXPECT_EQ(root->childCount(), 3); // A, B, E: reloading reuses the children
 }
 
-TEST_F(ResourceListTest, BrokenFilesAreLoggedAndSkipped)
+TEST_F(ResourceListTest, BrokenFilesAreLoggedAndKeepTheirLine)
 {
     write("good.rc", "G = RlFolder : {}\n");
     std::string bad = write("bad.rc", "X = RlFolder : { = = }\n");
@@ -391,13 +392,26 @@ TEST_F(ResourceListTest, BrokenFilesAreLoggedAndSkipped)
     Item* root = context.load(rootPath.c_str(), "ROOT");
     ASSERT_NE(root, nullptr);
     EXPECT_NE(root->findPath("Good:G"), nullptr);
-    EXPECT_EQ(root->childNamed("Bad"), nullptr);
-    EXPECT_NE(root->childNamed("Gone"), nullptr); // unreadable: created, empty
-    EXPECT_LT(root->childNamed("Gone")->fileKey(), 0); // names the file, holds none of it
+    // Unparsable or unreadable: created, empty, still naming its file.
+    for (const char* name : {"Bad", "Gone"}) {
+        ASSERT_NE(root->childNamed(name), nullptr) << name;
+        EXPECT_EQ(root->childNamed(name)->childCount(), 0) << name;
+        EXPECT_LT(root->childNamed(name)->fileKey(), 0) << name;
+    }
     EXPECT_NE(root->childNamed("Tail"), nullptr);
     ASSERT_EQ(loggedErrors().size(), 1u);
     EXPECT_NE(loggedErrors()[0].find(bad), std::string::npos) << loggedErrors()[0];
     EXPECT_NE(loggedErrors()[0].find("Error"), std::string::npos) << loggedErrors()[0];
+
+    // Saving keeps the broken file's "@" line and leaves the file to be mended.
+    context.markAllChanged();
+    std::string savedPath = dir.file("saved.rc");
+    ASSERT_TRUE(context.saveItem(root, savedPath.c_str(), nullptr));
+    std::unique_ptr<Properties> saved = read(savedPath);
+    ASSERT_TRUE(saved);
+    ASSERT_NE(saved->find("Bad"), nullptr);
+    EXPECT_EQ(saved->find("Bad")->value(), "@" + bad);
+    EXPECT_THROW(read(bad), PropertiesParser::Error) << "the broken text is still there";
 
     // A broken or missing root answers null and keeps the tree held so far.
     loggedErrors().clear();
