@@ -20,9 +20,6 @@ public:
 
 namespace binding {
 
-// Gives a list controller's editor description the type "ReferenceList".
-void markReferenceList(AttributeController& controller);
-
 // List accessors: a getter answering XVector<T>& or XVector<T>* (const or
 // not), a setter taking XVector<T>* or a reference to it.
 template <class G> struct ListGetterTraits;
@@ -45,8 +42,8 @@ template <class R> ReferenceList* listAddress(R&& r)
 
 // Reference list behind `Setter` and `Getter` of `Bound`: `get` answers the
 // address of the list the getter gives; `set` hands a list to the setter.
-// Reading the attribute's text releases the list first, so a reload holds
-// the new targets only and every count it dropped is given back.
+// Reading the attribute's text releases the list first (as every list
+// controller does), so a reload holds the new targets only.
 template <auto Setter, auto Getter,
           class Bound = binding::MoreDerived<typename binding::SetterTraits<decltype(Setter)>::Class,
                                              typename binding::ListGetterTraits<decltype(Getter)>::Class>>
@@ -62,7 +59,6 @@ public:
                                const char* parameters = nullptr)
         : RawRefListController(className, scopeName, parameters)
     {
-        binding::markReferenceList(*this);
     }
 
     void set(Item*, void* object, const AttributeValue& value) override
@@ -79,12 +75,6 @@ public:
     void get(Item*, void* object, AttributeValue& value) override
     {
         value.putPointer(object ? binding::listAddress((binding::boundObject<Bound>(object)->*Getter)()) : nullptr);
-    }
-
-    bool setFromText(Item* item, void* object, const char*) override
-    {
-        release(item, object);
-        return true;
     }
 };
 
