@@ -7,12 +7,23 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <utility>
 
 namespace {
 
+struct Entry;
+void freeValue(Entry& entry);
+
+// A stored value; what its payload owns goes with it.
 struct Entry {
-    TypeWord type = 0;
+    TypeWord type;
     AttributeValue value;
+
+    Entry(TypeWord entryType, const AttributeValue& entryValue) : type(entryType), value(entryValue) {}
+    ~Entry() { freeValue(*this); }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
 };
 
 // Object payloads (class 0 other than text) belong to the store.
@@ -67,11 +78,8 @@ struct MappedTreeStore::Entries {
 
 MappedTreeStore::MappedTreeStore() : m_entries(new Entries) {}
 
-MappedTreeStore::~MappedTreeStore()
-{
-    for (auto& entry : m_entries->map)
-        freeValue(entry.second);
-}
+// Each entry frees what it owns as the map lets it go.
+MappedTreeStore::~MappedTreeStore() = default;
 
 int32_t MappedTreeStore::typeId() const { return TYPE_ID; }
 
@@ -131,13 +139,12 @@ bool MappedTreeStore::storeEntry(uint32_t key, TypeWord type, const AttributeVal
     if (!m_entries->map.empty() && key <= m_entries->map.rbegin()->first)
         it = m_entries->map.lower_bound(key);
     if (it == m_entries->map.end() || it->first != key) {
-        Entry entry;
-        entry.type = type;
+        // A text entry's value holds nothing but the store's own copy.
+        AttributeValue ownText;
         if (type == VALUE_STRING)
-            entry.value.putText(adoptText && text ? const_cast<char*>(text) : copyText(text));
-        else
-            entry.value = value;
-        m_entries->map.emplace_hint(it, key, entry);
+            ownText.putText(adoptText && text ? text : copyText(text));
+        m_entries->map.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key),
+                                    std::forward_as_tuple(type, type == VALUE_STRING ? ownText : value));
         return true;
     }
 
@@ -167,7 +174,6 @@ bool MappedTreeStore::removeEntry(uint32_t key)
     const auto it = m_entries->map.find(key);
     if (it == m_entries->map.end())
         return false;
-    freeValue(it->second);
     m_entries->map.erase(it);
     return true;
 }
