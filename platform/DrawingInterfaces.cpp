@@ -73,6 +73,20 @@ GL_Texture* TransImage::getTexture(Rect* source)
 
 void TransImage::setTexture(GL_Texture*, const Rect*, bool) {}
 
+bool TransImage::setSource(Image* source)
+{
+    // No chain holds a loop (each link was checked when it was made), so
+    // this walk ends.
+    for (Image* link = source; link; ) {
+        if (link == this)
+            return false;
+        TransImage* trans = TollbeckScript::tagCast<TransImage>(link);
+        link = trans ? trans->source() : nullptr;
+    }
+    m_source = source;
+    return true;
+}
+
 GL_Texture* GradientImage::getTexture(Rect*)
 {
     return nullptr;

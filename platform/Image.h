@@ -48,7 +48,10 @@ public:
     void setTexture(GL_Texture* texture, const Rect* source, bool linear) override;
 
     Image* source() const { return m_source; }
-    void setSource(Image* source) { m_source = source; }
+    // Refuses (false, keeping the old source) a source whose chain of
+    // transformed images leads back to this one: drawing and measuring
+    // follow the chain and would never end.
+    bool setSource(Image* source);
 
     static const TypeTag* staticTypeTag();
 

@@ -12,6 +12,7 @@
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/GL_TransImage.h"
 #include "platform/gl/TintedDraw.h"
+#include "platform/gl/Truncation.h"
 
 using TollbeckScript::tagCast;
 
@@ -43,7 +44,7 @@ const CircleTable& circleTable()
 
 uint32_t alphaTint(double alpha, uint32_t rgb)
 {
-    return (uint32_t(int(alpha * 255.0)) << 24) | (rgb & 0xFFFFFF);
+    return (uint32_t(truncToInt(alpha * 255.0)) << 24) | (rgb & 0xFFFFFF);
 }
 
 } // namespace
@@ -341,7 +342,7 @@ void GL_Canvas::drawPolyline(int count, const int16_t* points, bool closed, int 
     if (count <= 0 || !points)
         return;
     std::vector<float> strip;
-    strip.reserve(size_t(2 * (count + 1)));
+    strip.reserve(2 * (size_t(count) + 1));
     for (int i = 0; i < 2 * count; ++i)
         strip.push_back(float(points[i]));
     if (closed) {

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "platform/TagDefinition.h"
+#include "platform/gl/Truncation.h"
 
 TKAL_DEFINE_TYPE_TAG(GL_GradientImage, TKAL::GradientImage, "GL_GradientImage")
 
@@ -63,7 +64,7 @@ void GL_GradientImage::getCornersDown(float corners[4])
 
 uint8_t alphaByte(double alpha)
 {
-    return uint8_t(int(alpha * 255.0) & 0xFF);
+    return uint8_t(truncToInt(alpha * 255.0) & 0xFF);
 }
 
 void GL_GradientImage::draw(double alpha)

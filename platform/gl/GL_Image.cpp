@@ -5,6 +5,7 @@
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/GL_TransImage.h"
 #include "platform/gl/TextureRects.h"
+#include "platform/gl/Truncation.h"
 
 TKAL_DEFINE_TYPE_TAG(GL_Image, TKAL::Image, "GL_Image")
 
@@ -45,7 +46,7 @@ void GL_Image::getSize(int& w, int& h)
 
 void GL_Image::getBounds(TKAL::Rect& bounds)
 {
-    bounds = TKAL::Rect{int16_t(-m_hot_x), int16_t(-m_hot_y), m_source.w, m_source.h};
+    bounds = TKAL::Rect{truncToInt16(-m_hot_x), truncToInt16(-m_hot_y), m_source.w, m_source.h};
 }
 
 GL_Texture* GL_Image::getTexture(TKAL::Rect* source)

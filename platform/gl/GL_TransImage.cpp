@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/TagDefinition.h"
+#include "platform/gl/Truncation.h"
 
 TKAL_DEFINE_TYPE_TAG(GL_TransImage, TKAL::TransImage, "GL_TransImage")
 
@@ -16,8 +17,8 @@ void GL_TransImage::setHotSpot(int x, int y)
 
 void GL_TransImage::getHotSpot(int& x, int& y)
 {
-    x = int(m_hot_x);
-    y = int(m_hot_y);
+    x = truncToInt(m_hot_x);
+    y = truncToInt(m_hot_y);
 }
 
 void GL_TransImage::getSize(int& w, int& h)
@@ -27,21 +28,24 @@ void GL_TransImage::getSize(int& w, int& h)
     int sw = 0;
     int sh = 0;
     m_source->getSize(sw, sh);
-    w = int(float(sw) * std::fabs(m_scale_x));
-    h = int(float(sh) * std::fabs(m_scale_y));
+    w = truncToInt(float(sw) * std::fabs(m_scale_x));
+    h = truncToInt(float(sh) * std::fabs(m_scale_y));
 }
 
+// Products are taken in single precision, as the scales are stored; sums in
+// 64 bits, so saturated terms cannot overflow.
 TKAL::Rect scaledBounds(const TKAL::Rect& b, float sx, float sy)
 {
-    int x = int(float(b.x) * sx);
-    int y = int(float(b.y) * sy);
-    const int w = int(std::fabs(sx) * float(b.w));
-    const int h = int(std::fabs(sy) * float(b.h));
+    int64_t x = truncToInt(float(b.x) * sx);
+    int64_t y = truncToInt(float(b.y) * sy);
+    const int64_t w = truncToInt(std::fabs(sx) * float(b.w));
+    const int64_t h = truncToInt(std::fabs(sy) * float(b.h));
     if (sx < 0)
         x -= w;
     if (sy < 0)
         y -= h;
-    return TKAL::Rect{int16_t(x), int16_t(y), int16_t(w), int16_t(h)};
+    return TKAL::Rect{truncToInt16(double(x)), truncToInt16(double(y)), truncToInt16(double(w)),
+                      truncToInt16(double(h))};
 }
 
 void GL_TransImage::getBounds(TKAL::Rect& bounds)
@@ -51,6 +55,6 @@ void GL_TransImage::getBounds(TKAL::Rect& bounds)
     TKAL::Rect source{0, 0, 0, 0};
     m_source->getBounds(source);
     bounds = scaledBounds(source, m_scale_x, m_scale_y);
-    bounds.x = int16_t(float(bounds.x) - m_hot_x);
-    bounds.y = int16_t(float(bounds.y) - m_hot_y);
+    bounds.x = truncToInt16(float(bounds.x) - m_hot_x);
+    bounds.y = truncToInt16(float(bounds.y) - m_hot_y);
 }

@@ -27,5 +27,6 @@ public:
 };
 
 // Bounds of a source with bounds `source` under scales sx, sy (the angle is
-// not taken into account), before a hot spot is subtracted.
+// not taken into account), before a hot spot is subtracted; values beyond
+// 16 bits saturate.
 TKAL::Rect scaledBounds(const TKAL::Rect& source, float sx, float sy);

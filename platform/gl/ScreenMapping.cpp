@@ -1,5 +1,9 @@
 #include "platform/gl/ScreenMapping.h"
 
+#include <cmath>
+
+#include "platform/gl/Truncation.h"
+
 namespace {
 
 bool fits16(double v)
@@ -26,9 +30,9 @@ bool ScreenMapping::setVirtualSize(int w, int h)
     double vw = w;
     double vh = h;
     if (w != 0 && h == 0)
-        vh = double(int(w * m_physical_h / m_physical_w));
+        vh = std::trunc(w * m_physical_h / m_physical_w);
     else if (w == 0)
-        vw = double(int(h * m_physical_w / m_physical_h));
+        vw = std::trunc(h * m_physical_w / m_physical_h);
     if (!fits16(vw) || !fits16(vh))
         return false;
     m_virtual_w = int16_t(vw);
@@ -42,8 +46,8 @@ bool ScreenMapping::resizedVirtualSize(int w, int h, int& vw, int& vh) const
 {
     if (!hasWindow() || w <= 0 || h <= 0)
         return false;
-    vw = int(m_virtual_w / m_physical_w * w);
-    vh = int(m_virtual_h / m_physical_h * h);
+    vw = truncToInt(m_virtual_w / m_physical_w * w);
+    vh = truncToInt(m_virtual_h / m_physical_h * h);
     return true;
 }
 
@@ -53,8 +57,8 @@ TKAL::Rect ScreenMapping::virtualToPhysical(const TKAL::Rect& r) const
         return TKAL::Rect{0, 0, 0, 0};
     const double sx = m_physical_w / m_virtual_w;
     const double sy = m_physical_h / m_virtual_h;
-    return TKAL::Rect{int16_t(int(sx * (r.x - m_origin_x))), int16_t(int(sy * (r.y - m_origin_y))),
-                      int16_t(int(sx * r.w)), int16_t(int(sy * r.h))};
+    return TKAL::Rect{int16_t(truncToInt(sx * (r.x - m_origin_x))), int16_t(truncToInt(sy * (r.y - m_origin_y))),
+                      int16_t(truncToInt(sx * r.w)), int16_t(truncToInt(sy * r.h))};
 }
 
 TKAL::Rect ScreenMapping::visibleArea() const

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 #include "platform/gl/GL_GradientImage.h"
@@ -129,6 +133,78 @@ TEST(TransImage, BoundsAndSizeFollowTheScales)
     EXPECT_EQ(src.h, 4);
 }
 
+TEST(TransImage, RefusesASourceThatLeadsBackToItself)
+{
+    FixedImage picture(TKAL::Rect{-8, -8, 16, 16});
+    GL_TransImage a(&picture);
+    GL_TransImage b(&a);
+    GL_TransImage c(&b);
+    EXPECT_FALSE(a.setSource(&a));
+    EXPECT_FALSE(a.setSource(&c));
+    EXPECT_FALSE(b.setSource(&c));
+    EXPECT_EQ(a.source(), &picture);
+    EXPECT_EQ(b.source(), &a);
+    // The chain still ends at the picture.
+    TKAL::Rect r{0, 0, 0, 0};
+    c.getBounds(r);
+    EXPECT_EQ(r.x, -8);
+    EXPECT_EQ(r.w, 16);
+    EXPECT_EQ(c.getTexture(nullptr), nullptr);
+    // A chain without a loop is accepted, and so is none.
+    EXPECT_TRUE(a.setSource(nullptr));
+    EXPECT_TRUE(c.setSource(&picture));
+    EXPECT_TRUE(a.setSource(&c));
+    EXPECT_EQ(a.source(), &c);
+}
+
+// Scales, hot spots and alphas far out of range give the nearest value that
+// fits, never a size that wraps negative (a bare cast is undefined there).
+TEST(TransImage, ExtremeValuesSaturate)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float scale;
+        int size;       // getSize width of a 16-wide source
+        int16_t x, w;   // getBounds of a source at -8, 16 wide
+    } cases[] = {
+        {1e30f, INT_MAX, -32768, 32767},
+        {-1e30f, INT_MAX, 0, 32767},
+        {inf, INT_MAX, -32768, 32767},
+        {nan, 0, 0, 0},
+        {4096.0f, 65536, -32768, 32767},
+        {-2.0f, 32, -16, 32},
+    };
+    FixedImage source(TKAL::Rect{-8, -8, 16, 16});
+    for (const Case& c : cases) {
+        GL_TransImage trans(&source);
+        trans.m_scale_x = c.scale;
+        int w = -1;
+        int h = -1;
+        trans.getSize(w, h);
+        EXPECT_EQ(w, c.size) << c.scale;
+        EXPECT_EQ(h, 16) << c.scale;
+        TKAL::Rect r{0, 0, 0, 0};
+        trans.getBounds(r);
+        EXPECT_EQ(r.x, c.x) << c.scale;
+        EXPECT_EQ(r.w, c.w) << c.scale;
+    }
+
+    GL_TransImage trans(&source);
+    trans.setHotSpot(INT_MAX, INT_MIN);
+    int x = 0;
+    int y = 0;
+    trans.getHotSpot(x, y);
+    EXPECT_EQ(x, INT_MAX);
+    EXPECT_EQ(y, INT_MIN);
+    GL_Image image(nullptr, nullptr);
+    image.setHotSpot(40000, -40000);
+    TKAL::Rect r{0, 0, 0, 0};
+    image.getBounds(r);
+    EXPECT_EQ(r.x, -32768);
+    EXPECT_EQ(r.y, 32767);
+}
+
 TEST(GradientImage, OriginSizeAndIgnoredShape)
 {
     GL_GradientImage flat;
@@ -167,6 +243,10 @@ TEST(GradientImage, AlphaByteOfAFlatDraw)
     EXPECT_EQ(alphaByte(0.5), 127);
     EXPECT_EQ(alphaByte(1.0), 255);
     EXPECT_EQ(alphaByte(0.0), 0);
+    // Out of range: the low byte of the saturated product.
+    EXPECT_EQ(alphaByte(1e12), 255);
+    EXPECT_EQ(alphaByte(-1e12), 0);
+    EXPECT_EQ(alphaByte(std::nan("")), 0);
 }
 
 } // namespace

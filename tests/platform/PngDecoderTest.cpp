@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <vector>
@@ -157,6 +158,32 @@ TEST(PngDecoder, RefusesTruncatedAndCorruptFiles)
         EXPECT_FALSE(decodeBytes(p, damaged)) << at;
         EXPECT_EQ(p.m_pixels, nullptr) << at;
     }
+}
+
+// A valid 2-bit gray file whose header is then made to declare 2-bit RGB,
+// with its checksum mended: only the colour type stands in the way.
+TEST(PngDecoder, RefusesLowBitDepthColour)
+{
+    std::vector<uint8_t> file =
+        encodePng(makePngPicture(8, 2, 2, PNG_COLOR_TYPE_GRAY, [](int x, int) { return x * 37; }));
+    // The checksum of "IHDR" and its 13 bytes, stored after them.
+    auto mendChecksum = [](std::vector<uint8_t>& bytes) {
+        const uLong crc = crc32(crc32(0, nullptr, 0), bytes.data() + 12, 4 + 13);
+        for (int i = 0; i < 4; ++i)
+            bytes[8 + 8 + 13 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    };
+    std::vector<uint8_t> mended = file;
+    mendChecksum(mended);
+    ASSERT_EQ(mended, file);
+    Pixmap p;
+    ASSERT_TRUE(decodeBytes(p, file));
+    const size_t colourType = 8 + 4 + 4 + 9; // signature, length, "IHDR", width, height, depth
+    ASSERT_EQ(file[colourType], PNG_COLOR_TYPE_GRAY);
+    file[colourType] = PNG_COLOR_TYPE_RGB;
+    mendChecksum(file);
+    EXPECT_FALSE(decodeBytes(p, file));
+    EXPECT_EQ(p.m_pixels, nullptr);
+    EXPECT_EQ(p.m_width, 0);
 }
 
 TEST(PngDecoder, RefusesOversizedHeader)

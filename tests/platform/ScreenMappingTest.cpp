@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/gl/GLX_Driver.h"
 #include "platform/gl/GL_Display.h"
 #include "platform/gl/ScreenMapping.h"
@@ -65,6 +67,26 @@ TEST(ScreenMapping, RefusesWhatWouldDivideByZero)
     EXPECT_FALSE(m.setVirtualSize(0, 0));
     EXPECT_FALSE(m.setVirtualSize(1, 0)); // height would come out 0
     expectRect(m.visibleArea(), 0, 0, 1280, 720);
+}
+
+// Sizes whose products leave the int range are refused or saturated, not
+// wrapped (a bare cast is undefined there).
+TEST(ScreenMapping, ExtremeSizes)
+{
+    ScreenMapping tall;
+    tall.setPhysical(10, 1000);
+    EXPECT_FALSE(tall.setVirtualSize(INT_MAX, 0));
+    EXPECT_FALSE(tall.setVirtualSize(40000, 300));
+    expectRect(tall.visibleArea(), 0, 0, 10, 1000);
+
+    ScreenMapping tiny;
+    tiny.setPhysical(1, 1);
+    ASSERT_TRUE(tiny.setVirtualSize(30000, 30000));
+    int vw = 0;
+    int vh = 0;
+    ASSERT_TRUE(tiny.resizedVirtualSize(INT_MAX, INT_MAX, vw, vh));
+    EXPECT_EQ(vw, INT_MAX);
+    EXPECT_EQ(vh, INT_MAX);
 }
 
 TEST(ScreenMapping, VirtualToPhysical)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/gl/GL_Display.h"
@@ -33,6 +34,34 @@ void pinGLDriverModules()
         },
         nullptr);
 }
+
+// Xvfb resets itself whenever its last client disconnects and refuses
+// connections meanwhile. The suites of this program open and close SDL
+// video one after another, so SDL could meet a resetting server and fall
+// back, without a word, to its off-screen driver: no window, no handle.
+// One connection held from start to exit keeps the server up. libX11 is
+// loaded with the GL library; nothing is linked for it.
+class XServerAnchor {
+public:
+    XServerAnchor()
+    {
+        using OpenFn = void* (*)(const char*);
+        auto open = reinterpret_cast<OpenFn>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+        if (!open || !std::getenv("DISPLAY"))
+            return;
+        // Another program's last connection may just have closed.
+        for (int attempt = 0; attempt < 100 && !m_display; ++attempt) {
+            m_display = open(nullptr);
+            if (!m_display)
+                usleep(10000);
+        }
+    }
+
+private:
+    void* m_display = nullptr; // kept open until the process ends
+};
+
+const XServerAnchor g_x_server_anchor;
 
 } // namespace
 
