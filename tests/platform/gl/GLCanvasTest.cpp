@@ -165,6 +165,49 @@ TEST_F(GLCanvasTest, ImagesPlaceTheirHotSpotAndCutTheirSource)
     canvas->drawImage(200, 200, 0, nullptr);
 }
 
+// A texture that could upload its file again, recording the request.
+class ReloadableTexture : public GL_Texture {
+public:
+    using GL_Texture::GL_Texture;
+    void reload(int n) override { m_reloaded = n; }
+    const char* textureName() override { return "pic.png"; }
+    void* getPixmap() override { return &m_reloaded; }
+    int m_reloaded = -1;
+};
+
+TEST_F(GLCanvasTest, ReloadShowsTheWholeTextureAgain)
+{
+    std::vector<uint8_t> rgba(8 * 8 * 4, 0);
+    for (size_t i = 1; i < rgba.size(); i += 4) {
+        rgba[i] = 255; // green
+        rgba[i + 2] = 255;
+    }
+    ReloadableTexture texture(uploadTexture(4, 8, 8, rgba.data()), 8, 8, false);
+    const TKAL::Rect corner{2, 2, 4, 4};
+    GL_Image image(&texture, &corner);
+    EXPECT_STREQ(image.textureName(), "pic.png");
+    EXPECT_EQ(image.getPixmap(), &texture.m_reloaded);
+    image.reload(7);
+    EXPECT_EQ(texture.m_reloaded, 7);
+    TKAL::Rect source{0, 0, 0, 0};
+    EXPECT_EQ(image.getTexture(&source), &texture);
+    EXPECT_EQ(source.x, 0);
+    EXPECT_EQ(source.w, 8);
+    EXPECT_EQ(source.h, 8);
+    auto canvas = wholeWindow();
+    canvas->drawImage(100, 100, 0, &image);
+    EXPECT_TRUE(pixelNear(101, 101, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(106, 106, 0, 255, 0));
+    EXPECT_TRUE(pixelNear(109, 101, 0, 0, 0));
+
+    // Without a texture there is nothing to reload or name.
+    GL_Image bare(nullptr, nullptr);
+    bare.reload(1);
+    EXPECT_EQ(bare.displayList(), 0u);
+    EXPECT_STREQ(bare.textureName(), "");
+    EXPECT_EQ(bare.getPixmap(), nullptr);
+}
+
 TEST_F(GLCanvasTest, TransformedAndFlatImages)
 {
     auto green = solidTexture(4, 4, 0x00FF00FF);
