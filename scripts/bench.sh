@@ -15,6 +15,6 @@ for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "=== $(basename "$b")"
   # GL benchmarks need a display; the rest ignore it.
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$b" --benchmark_counters_tabular=true || status=1
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$b" --benchmark_counters_tabular=true || status=1
 done
 exit $status

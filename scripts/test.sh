@@ -28,4 +28,4 @@ export USERPROFILE="$build/user"
 mkdir -p "$USERPROFILE"
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"$(nproc)"
