@@ -7,9 +7,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 mode=asan
 sanitize=address,undefined
+ctest_filter=()
 if [ "${1:-}" = "--tsan" ]; then
   mode=tsan
   sanitize=thread
+  # The GL programs run Mesa's and SDL's own threads, which ThreadSanitizer
+  # reports inside those libraries; this mode is for the project's threads.
+  ctest_filter=(-LE gl)
 fi
 
 "$root/scripts/deps.sh"
@@ -28,4 +32,4 @@ export USERPROFILE="$build/user"
 mkdir -p "$USERPROFILE"
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"$(nproc)" "${ctest_filter[@]}"
