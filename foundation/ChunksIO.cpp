@@ -92,7 +92,8 @@ uint32_t ChunksReader::takeSlow(uint8_t* out, uint32_t n)
         const uint32_t want = n - got;
         if (want >= kAheadSize) {
             // Large pieces go straight to the caller.
-            const int32_t r = m_inner->read(out + got, int32_t(std::min(want, m_unfetched)));
+            const uint32_t direct = std::min({want, m_unfetched, uint32_t(INT32_MAX)});
+            const int32_t r = m_inner->read(out + got, int32_t(direct));
             if (r <= 0)
                 break;
             got += uint32_t(r);
