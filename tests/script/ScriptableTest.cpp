@@ -185,12 +185,13 @@ TEST(Scriptable, LiveRegistryCountsAndListsOnlyWhenAsked)
     EXPECT_NE(dump.str().find(firstAddress.str() + ", Folder'}"), std::string::npos);
     EXPECT_NE(dump.str().find(", TextChunk'}"), std::string::npos);
 
+    const int32_t unlisted = Scriptable::unlistedCount(); // kept across repeated runs
     first.reset();
     EXPECT_EQ(Scriptable::liveCount(), live + 1);
-    EXPECT_EQ(Scriptable::unlistedCount(), 0);
+    EXPECT_EQ(Scriptable::unlistedCount(), unlisted);
     Scriptable::clearLiveInstances();
     second.reset(); // no longer listed
-    EXPECT_EQ(Scriptable::unlistedCount(), 1);
+    EXPECT_EQ(Scriptable::unlistedCount(), unlisted + 1);
     EXPECT_EQ(Scriptable::liveCount(), live);
 
     std::ostringstream empty;
