@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,10 @@ TEST_F(VfsDomain, DriversRegisterByExactNameAndUnregisterWhenDestroyed) {
         EXPECT_EQ(Driver::find("mem"), &replacement);
     }
     EXPECT_EQ(Driver::find("mem"), nullptr);
-    // Later tests still have their "mem".
-    static MemDriver again;
-    EXPECT_EQ(Driver::find("mem"), &again);
+    // Later tests (and later repeats of this one) still have their "mem".
+    static std::vector<std::unique_ptr<MemDriver>> again;
+    again.push_back(std::make_unique<MemDriver>());
+    EXPECT_EQ(Driver::find("mem"), again.back().get());
 }
 
 TEST_F(VfsDomain, PathsResolveCaseInsensitivelyAndSkipSeparators) {
