@@ -5,7 +5,7 @@
 
 #include "engine/Game.h"
 #include "engine/Node.h"
-#include "foundation/TypeTag.h"
+#include "platform/TagDefinition.h"
 
 namespace G2 {
 
@@ -40,21 +40,7 @@ DisplayLayer::~DisplayLayer()
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-const TypeTag* DisplayLayer::staticTypeTag()
-{
-    static const TypeTag tag("DisplayLayer", Receiver::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* DisplayLayer::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* DisplayLayer::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Receiver::cast(tag);
-}
+TKAL_DEFINE_TYPE_TAG(DisplayLayer, Receiver, "DisplayLayer")
 
 void DisplayLayer::update()
 {

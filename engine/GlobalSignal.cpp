@@ -2,7 +2,7 @@
 
 #include "bindings/AC_Member_Scalar.h"
 #include "engine/Emitter.h"
-#include "foundation/TypeTag.h"
+#include "platform/TagDefinition.h"
 #include "script/Item.h"
 
 namespace G2 {
@@ -43,21 +43,7 @@ GlobalSignal::GlobalSignal() : m_running_id(g_next_running_id++)
 {
 }
 
-const TypeTag* GlobalSignal::staticTypeTag()
-{
-    static const TypeTag tag("GlobalSignal", Scriptable::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* GlobalSignal::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* GlobalSignal::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Scriptable::cast(tag);
-}
+TKAL_DEFINE_TYPE_TAG(GlobalSignal, TollbeckScript::Scriptable, "GlobalSignal")
 
 void GlobalSignal::emit(void* data)
 {

@@ -3,8 +3,8 @@
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
 #include "foundation/AbstractTree.h"
-#include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
+#include "platform/TagDefinition.h"
 #include "script/Machine.h"
 
 namespace G2 {
@@ -36,21 +36,7 @@ Node::~Node()
     m_parent = nullptr;
 }
 
-const TypeTag* Node::staticTypeTag()
-{
-    static const TypeTag tag("Node", Receiver::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Node::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Node::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Receiver::cast(tag);
-}
+TKAL_DEFINE_TYPE_TAG(Node, Receiver, "Node")
 
 const char* Node::name() const
 {

@@ -4,7 +4,7 @@
 
 #include "engine/DelayedMessages.h"
 #include "engine/Emitter.h"
-#include "foundation/TypeTag.h"
+#include "platform/TagDefinition.h"
 
 namespace G2 {
 
@@ -19,21 +19,7 @@ Receiver::~Receiver()
         DelayedMessageList::instance().cancelAll(this);
 }
 
-const TypeTag* Receiver::staticTypeTag()
-{
-    static const TypeTag tag("Receiver", Scriptable::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Receiver::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Receiver::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Scriptable::cast(tag);
-}
+TKAL_DEFINE_TYPE_TAG(Receiver, TollbeckScript::Scriptable, "Receiver")
 
 void Receiver::onDelayedMessage(int32_t)
 {
