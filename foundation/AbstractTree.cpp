@@ -1,21 +1,10 @@
 #include "foundation/AbstractTree.h"
 
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 
+#include "foundation/TextScan.h"
 #include "foundation/TypeTag.h"
-
-namespace {
-
-const char* formatDouble(char* buffer, size_t size, double value, std::chars_format format)
-{
-    std::to_chars_result r = std::to_chars(buffer, buffer + size - 1, value, format, 6);
-    *(r.ec == std::errc() ? r.ptr : buffer) = '\0';
-    return buffer;
-}
-
-}  // namespace
 
 const int32_t AbstractTree::interfaces[] = {32, 0};
 
@@ -94,11 +83,12 @@ const char* AbstractTree::itemText(int32_t i) const
     case VALUE_INT:
         std::snprintf(buffer, sizeof buffer, "%d", v.as<int32_t>());
         return buffer;
-    // "%f" and "%g" as the C locale writes them, whatever the process locale.
     case VALUE_FLOAT:
-        return formatDouble(buffer, sizeof buffer, v.as<float>(), std::chars_format::fixed);
+        formatDouble(v.as<float>(), buffer, sizeof buffer, true);
+        return buffer;
     case VALUE_DOUBLE:
-        return formatDouble(buffer, sizeof buffer, v.as<double>(), std::chars_format::general);
+        formatDouble(v.as<double>(), buffer, sizeof buffer);
+        return buffer;
     case VALUE_STRING: {
         const char* text = v.asText();
         return text ? text : "";

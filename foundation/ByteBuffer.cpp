@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/TextScan.h"
+
 namespace {
 
 constexpr int32_t kGrowthStep = 1024;
@@ -131,8 +133,7 @@ int32_t ByteBuffer::appendText(const char* text, int32_t n)
 int32_t ByteBuffer::appendDouble(double value)
 {
     char text[32];
-    std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return append(text, static_cast<int32_t>(r.ptr - text));
+    return append(text, formatDouble(value, text, sizeof text));
 }
 
 int32_t ByteBuffer::appendULong(uint32_t value) { return appendNumber(*this, value); }

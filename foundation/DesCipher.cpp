@@ -1,6 +1,9 @@
 #include "foundation/DesCipher.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "foundation/TextScan.h"
 
 namespace {
 
@@ -240,15 +243,10 @@ int32_t bytesToHex(char* text, const uint8_t* bytes, int32_t n)
 
 namespace {
 
-int hexDigitValue(char c)
+// A character that is no hex digit counts as 0.
+int digitOrZero(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    return std::max(0, hexDigitValue(c));
 }
 
 } // namespace
@@ -261,8 +259,8 @@ int32_t hexToBytes(uint8_t* bytes, const char* text, int32_t n)
     }
     const int32_t count = (n + 1) / 2;
     for (int32_t i = 0; i < count; ++i) {
-        const int high = hexDigitValue(text[2 * i]);
-        const int low = 2 * i + 1 < n ? hexDigitValue(text[2 * i + 1]) : 0;
+        const int high = digitOrZero(text[2 * i]);
+        const int low = 2 * i + 1 < n ? digitOrZero(text[2 * i + 1]) : 0;
         bytes[i] = uint8_t(high << 4 | low);
     }
     bytes[count] = 0;

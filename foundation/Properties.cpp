@@ -1,7 +1,6 @@
 #include "foundation/Properties.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -381,10 +380,8 @@ bool Properties::setUInt(const char* name, uint32_t value)
 
 bool Properties::setDouble(const char* name, double value)
 {
-    // "%g" as the C locale writes it, whatever the process locale.
     char text[32];
-    char* end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6).ptr;
-    *end = '\0';
+    formatDouble(value, text, sizeof text);
     return setString(name, text);
 }
 

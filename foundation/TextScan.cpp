@@ -9,17 +9,6 @@ namespace {
 
 template <class C> bool isDigit(C c) { return c >= '0' && c <= '9'; }
 
-template <class C> int hexDigitValue(C c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 template <class C> bool isTrimBlank(C c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 template <class C> bool isIdent(C c)
@@ -198,6 +187,17 @@ double textToDouble(const char* text)
     return convertRun(text, &end);
 }
 
+int hexDigitValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 uint64_t parseHex64(const char* text)
 {
     uint64_t value = 0;
@@ -316,6 +316,18 @@ int32_t trimmedLengthW(const uint16_t* begin, const uint16_t* end) { return trim
 bool isIdentChar(int c) { return isIdent(c); }
 
 bool isIdentCharW(uint16_t c) { return isIdent(c); }
+
+int32_t formatDouble(double value, char* buffer, int32_t size, bool fixed)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    // Six digits after the point or significant, as printf's default precision.
+    std::to_chars_result r = std::to_chars(buffer, buffer + size - 1, value,
+                                           fixed ? std::chars_format::fixed : std::chars_format::general, 6);
+    char* end = r.ec == std::errc() ? r.ptr : buffer;
+    *end = '\0';
+    return static_cast<int32_t>(end - buffer);
+}
 
 const char* intToText(int32_t value)
 {

@@ -20,6 +20,8 @@ bool parseDouble(const char** cursor, double* out);
 // locale's strtod reads it (no hexadecimal); 0 when there is none, infinity
 // when it is too large.
 double textToDouble(const char* text);
+// 0..15 for a hexadecimal digit of either case, -1 for any other character.
+int hexDigitValue(int c);
 // Reads every byte as a hex digit (non-digits count as 0), wrapping at 64 bits.
 uint64_t parseHex64(const char* text);
 // Reads up to n decimal integers (a lone '-' gives 0); returns how many were stored.
@@ -47,6 +49,10 @@ int32_t trimmedLengthW(const uint16_t* begin, const uint16_t* end);
 bool isIdentChar(int c);
 bool isIdentCharW(uint16_t c);
 
+// value as the C locale's "%g" writes it (or "%f" with fixed), whatever the process
+// locale, NUL-terminated in buffer of size bytes (32 hold any "%g"). The length; 0,
+// with an empty text, when it does not fit.
+int32_t formatDouble(double value, char* buffer, int32_t size, bool fixed = false);
 // "%d"; the text stays valid until the next call on the same thread.
 const char* intToText(int32_t value);
 // 16 upper-case hex digits, high word first, into buffer (17 bytes at least) or, for null,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,43 @@ TEST(Hex64ToText, SixteenUpperCaseDigitsAndRoundTrip)
     EXPECT_STREQ("FFFFFFFF00000000", hex64ToText(0xFFFFFFFF00000000ull, buffer));
     EXPECT_STREQ("-123", intToText(-123));
     EXPECT_STREQ("-2147483648", intToText(INT32_MIN));
+}
+
+TEST(FormatDouble, CLocaleFormsAndTooSmallBuffers)
+{
+    const struct {
+        double value;
+        bool fixed;
+        int32_t size;
+        const char* text;  // "" when it does not fit
+    } cases[] = {
+        {0.1, false, 32, "0.1"},
+        {1234567.0, false, 32, "1.23457e+06"},
+        {1e21, false, 32, "1e+21"},
+        {-0.125, true, 32, "-0.125000"},
+        {0.5, false, 4, "0.5"},   // exactly room for the NUL
+        {0.5, false, 3, ""},
+        {1e30, true, 32, ""},     // 38 characters in "%f"
+    };
+    for (const auto& c : cases) {
+        char buffer[32];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(int32_t(std::strlen(c.text)), formatDouble(c.value, buffer, c.size, c.fixed)) << c.text;
+        EXPECT_STREQ(c.text, buffer);
+    }
+    EXPECT_EQ(0, formatDouble(1.0, nullptr, 8));
+}
+
+TEST(HexDigitValue, BothCasesAndNonDigits)
+{
+    const char* digits = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(i, hexDigitValue(digits[i]));
+        EXPECT_EQ(i, hexDigitValue(std::toupper(digits[i])));
+    }
+    const int others[] = {'g', 'G', '/', ':', '@', '`', ' ', 0, -1, 0xE9, 0x20AC};
+    for (int c : others)
+        EXPECT_EQ(-1, hexDigitValue(c)) << c;
 }
 
 TEST(ParseIntList, ReadsUpToN)
