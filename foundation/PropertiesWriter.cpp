@@ -8,6 +8,7 @@
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
+#include "foundation/StreamLoops.h"
 
 namespace {
 
@@ -83,15 +84,8 @@ public:
                 m_failed = m_stream.putChar(static_cast<unsigned char>(m_buffer[i])) < 0;
             return !m_failed;
         }
-        size_t done = 0;
-        while (done < length) {
-            int32_t n = m_stream.write(m_buffer + done, static_cast<int32_t>(length - done));
-            if (n <= 0) {
-                m_failed = true;
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
+        const int32_t done = writeFully(m_stream, m_buffer, static_cast<int32_t>(length));
+        m_failed = static_cast<size_t>(done) < length;
         if (done > 0)
             m_stream.m_last_char = static_cast<unsigned char>(m_buffer[done - 1]);
         return !m_failed;
