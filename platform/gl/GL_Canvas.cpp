@@ -12,7 +12,6 @@
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/GL_TransImage.h"
 #include "platform/gl/TintedDraw.h"
-#include "platform/gl/Truncation.h"
 
 using TollbeckScript::tagCast;
 
@@ -44,7 +43,7 @@ const CircleTable& circleTable()
 
 uint32_t alphaTint(double alpha, uint32_t rgb)
 {
-    return (uint32_t(truncToInt(alpha * 255.0)) << 24) | (rgb & 0xFFFFFF);
+    return (uint32_t(alphaByte(alpha)) << 24) | (rgb & 0xFFFFFF);
 }
 
 } // namespace
@@ -195,18 +194,23 @@ void GL_Canvas::drawTransformedSource(GL_TransImage* image, double alpha, uint32
                 background);
 }
 
+void GL_Canvas::drawAtOrigin(TKAL::Image* image, uint32_t argb, double alpha, uint32_t background)
+{
+    if (GL_Image* plain = tagCast<GL_Image>(image))
+        drawTexturedList(plain, argb, background);
+    else if (GL_GradientImage* flat = tagCast<GL_GradientImage>(image))
+        flat->draw(alpha);
+    else if (GL_TransImage* trans = tagCast<GL_TransImage>(image))
+        drawTransformedSource(trans, alpha, argb, background);
+}
+
 void GL_Canvas::drawImage(int x, int y, int z, TKAL::Image* image)
 {
     if (!image)
         return;
     glPushMatrix();
     glTranslatef(float(x), float(y), float(z));
-    if (GL_Image* plain = tagCast<GL_Image>(image))
-        drawTexturedList(plain, 0xFFFFFFFF, 0);
-    else if (GL_GradientImage* flat = tagCast<GL_GradientImage>(image))
-        flat->draw(1.0);
-    else if (GL_TransImage* trans = tagCast<GL_TransImage>(image))
-        drawTransformedSource(trans, 1.0, 0xFFFFFF, 0);
+    drawAtOrigin(image, 0xFFFFFFFF, 1.0, 0);
     glPopMatrix();
 }
 
@@ -219,12 +223,7 @@ void GL_Canvas::drawImageEx(int x, int y, int z, TKAL::Image* image, double angl
     glTranslatef(float(x), float(y), float(z));
     glRotated(angle * 180.0 / kPi, 0.0, 0.0, 1.0);
     glScaled(sx, sy, 1.0);
-    if (GL_Image* plain = tagCast<GL_Image>(image))
-        drawTexturedList(plain, alphaTint(alpha, rgb), background);
-    else if (GL_GradientImage* flat = tagCast<GL_GradientImage>(image))
-        flat->draw(alpha);
-    else if (GL_TransImage* trans = tagCast<GL_TransImage>(image))
-        drawTransformedSource(trans, alpha, rgb, background);
+    drawAtOrigin(image, alphaTint(alpha, rgb), alpha, background);
     glPopMatrix();
 }
 
@@ -262,18 +261,12 @@ void GL_Canvas::drawImageMatrix(const float matrix[16], TKAL::Image* image, uint
         return;
     glPushMatrix();
     glMultMatrixf(matrix);
-    const double alpha = double(argb >> 24) / 255.0;
-    if (GL_Image* plain = tagCast<GL_Image>(image)) {
-        if (texCoords) {
-            glTranslated(-plain->hotSpotX(), -plain->hotSpotY(), 0.0);
-            drawTextureQuad(plain, argb, background, texCoords);
-        } else {
-            drawTexturedList(plain, argb, background);
-        }
-    } else if (GL_GradientImage* flat = tagCast<GL_GradientImage>(image)) {
-        flat->draw(alpha);
-    } else if (GL_TransImage* trans = tagCast<GL_TransImage>(image)) {
-        drawTransformedSource(trans, alpha, argb, background);
+    GL_Image* plain = texCoords ? tagCast<GL_Image>(image) : nullptr;
+    if (plain) {
+        glTranslated(-plain->hotSpotX(), -plain->hotSpotY(), 0.0);
+        drawTextureQuad(plain, argb, background, texCoords);
+    } else {
+        drawAtOrigin(image, argb, double(argb >> 24) / 255.0, background);
     }
     glPopMatrix();
 }
@@ -288,22 +281,9 @@ void GL_Canvas::drawGlyph(int x, int y, const TKAL::GlyphEntry* table, int index
     glPopMatrix();
 }
 
-// Kept inside its own matrix push, so consecutive rectangles do not add up
-// their translations.
 void GL_Canvas::fillRect(int x, int y, int w, int h, uint32_t argb)
 {
-    glPushMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glColor4ub(GLubyte(argb >> 16), GLubyte(argb >> 8), GLubyte(argb), GLubyte(argb >> 24));
-    glTranslatef(float(x), float(y), 0.0f);
-    glBegin(GL_QUADS);
-    glVertex2i(0, 0);
-    glVertex2i(0, h);
-    glVertex2i(w, h);
-    glVertex2i(w, 0);
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
-    glPopMatrix();
+    fillFlatRect(x, y, w, h, argb);
 }
 
 // Texturing is off while lines draw, so the last bound texture cannot tint

@@ -56,6 +56,9 @@ public:
     static int drawMode();
 
 private:
+    // Dispatches on the image's type at the current origin: textured
+    // pictures take the tint argb, flat ones alpha, transformed ones both.
+    void drawAtOrigin(TKAL::Image* image, uint32_t argb, double alpha, uint32_t background);
     // Draws a picture already translated to its drawing position.
     void drawTexturedList(GL_Image* image, uint32_t argb, uint32_t background);
     void drawTransformedSource(GL_TransImage* image, double alpha, uint32_t rgb, uint32_t background);

@@ -1,8 +1,7 @@
 #include "platform/gl/GL_GradientImage.h"
 
-#include <GL/gl.h>
-
 #include "platform/TagDefinition.h"
+#include "platform/gl/TintedDraw.h"
 #include "platform/gl/Truncation.h"
 
 TKAL_DEFINE_TYPE_TAG(GL_GradientImage, TKAL::GradientImage, "GL_GradientImage")
@@ -69,16 +68,5 @@ uint8_t alphaByte(double alpha)
 
 void GL_GradientImage::draw(double alpha)
 {
-    glDisable(GL_TEXTURE_2D);
-    glColor4ub(GLubyte(m_color >> 16), GLubyte(m_color >> 8), GLubyte(m_color), alphaByte(alpha));
-    glPushMatrix();
-    glTranslatef(float(m_org_x), float(m_org_y), 0.0f);
-    glBegin(GL_QUADS);
-    glVertex2i(0, 0);
-    glVertex2i(0, m_height);
-    glVertex2i(m_width, m_height);
-    glVertex2i(m_width, 0);
-    glEnd();
-    glPopMatrix();
-    glEnable(GL_TEXTURE_2D);
+    fillFlatRect(m_org_x, m_org_y, m_width, m_height, (uint32_t(alphaByte(alpha)) << 24) | (m_color & 0xFFFFFF));
 }

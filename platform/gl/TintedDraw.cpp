@@ -26,3 +26,19 @@ void drawTintedList(uint32_t list, uint32_t argb, uint32_t background)
     applyTint(argb, background);
     glCallList(list);
 }
+
+void fillFlatRect(int x, int y, int w, int h, uint32_t argb)
+{
+    glPushMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glColor4ub(GLubyte(argb >> 16), GLubyte(argb >> 8), GLubyte(argb), GLubyte(argb >> 24));
+    glTranslatef(float(x), float(y), 0.0f);
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(0, h);
+    glVertex2i(w, h);
+    glVertex2i(w, 0);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+    glPopMatrix();
+}

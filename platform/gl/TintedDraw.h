@@ -9,3 +9,7 @@
 void applyTint(uint32_t argb, uint32_t background);
 // applyTint, then calls list (0 draws nothing).
 void drawTintedList(uint32_t list, uint32_t argb, uint32_t background);
+// Fills the rectangle in argb with texturing off (on again afterwards). The
+// translation stays inside its own matrix push, so consecutive fills do not
+// add up their offsets.
+void fillFlatRect(int x, int y, int w, int h, uint32_t argb);
