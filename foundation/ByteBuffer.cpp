@@ -1,14 +1,13 @@
 #include "foundation/ByteBuffer.h"
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "foundation/FileDiskIO.h"
+#include "foundation/StreamLoops.h"
 #include "foundation/TextScan.h"
 
 namespace {
@@ -142,34 +141,19 @@ int32_t ByteBuffer::appendLong(int32_t value) { return appendNumber(*this, value
 
 int32_t ByteBuffer::appendFile(const char* path)
 {
-    if (!path)
-        return 0;
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
+    FileDiskIO file(path, false);
     struct stat info;
-    int32_t result = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= INT32_MAX) {
-        int32_t size = static_cast<int32_t>(info.st_size);
-        int32_t before = m_length;
-        char* target = extend(size);
-        if (target) {
-            int32_t got = 0;
-            while (got < size) {
-                ssize_t r = ::read(fd, target + got, static_cast<size_t>(size - got));
-                if (r < 0 && errno == EINTR)
-                    continue;
-                if (r <= 0)
-                    break;
-                got += static_cast<int32_t>(r);
-            }
-            // Keep only what was really read: the rest of the extension is garbage.
-            m_length = before + got;
-            result = got > 0 ? m_length : 0;
-        }
-    }
-    ::close(fd);
-    return result;
+    if (!file.isOpen() || ::fstat(file.descriptor(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        info.st_size > INT32_MAX)
+        return 0;
+    const int32_t size = static_cast<int32_t>(info.st_size);
+    const int32_t before = m_length;
+    char* target = extend(size);
+    if (!target)
+        return 0;
+    // Keep only what was really read: the rest of the extension is garbage.
+    m_length = before + readFully(file, target, size);
+    return m_length > before ? m_length : 0;
 }
 
 int32_t ByteBuffer::alignLength(int32_t n)
