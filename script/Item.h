@@ -250,8 +250,6 @@ private:
                            void (AttributeController::*controllerPass)(Item*, void*));
     // References to `target` held by this item's attributes.
     int32_t attributeReferencesTo(Item* target);
-    enum class ChildLoad { Loaded, NotLoaded };
-    ChildLoad loadChildContent(Item& child, const Property& node, FSContext* context);
     void loadDeclarations(const Properties& block);
     void loadValue(const Property& node, FSContext* context);
     void loadChildItem(const Property& node, FSContext* context);

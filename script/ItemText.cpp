@@ -124,7 +124,7 @@ void Item::loadChildItem(const Property& node, FSContext* context)
         globalLog().log(LogLevel::Error, "Prototype::newItem '%s'", node.name().c_str());
         return;
     }
-    loadChildContent(*child, node, context);
+    loadChild(*child, node, context);
 }
 
 bool Item::load(const Properties& node, FSContext* context)
@@ -149,16 +149,11 @@ bool Item::load(const Properties& node, FSContext* context)
 
 bool Item::loadChild(Item& child, const Property& node, FSContext* context)
 {
-    return loadChildContent(child, node, context) == ChildLoad::Loaded;
-}
-
-Item::ChildLoad Item::loadChildContent(Item& child, const Property& node, FSContext* context)
-{
     const std::string& value = node.value();
     if (value.empty() || value[0] != '@')
-        return child.load(node, context) ? ChildLoad::Loaded : ChildLoad::NotLoaded;
+        return child.load(node, context);
     if (!context)
-        return ChildLoad::NotLoaded;
+        return false;
     std::string path = value.substr(1);
     int32_t key = context->registerFile(path.c_str());
     if (key == 0) {
@@ -168,7 +163,7 @@ Item::ChildLoad Item::loadChildContent(Item& child, const Property& node, FSCont
         int32_t holder = context->findFile(path.c_str());
         if (child.m_file_key != holder)
             child.m_file_key = -holder;
-        return ChildLoad::NotLoaded;
+        return false;
     }
     child.m_file_key = key;
     std::unique_ptr<Properties> tree;
@@ -182,14 +177,14 @@ Item::ChildLoad Item::loadChildContent(Item& child, const Property& node, FSCont
         // file, so a save neither loses the "@" line nor writes over the file
         // that still holds the content to mend.
         child.m_file_key = -key;
-        return ChildLoad::NotLoaded;
+        return false;
     }
     size_t deferredBefore = context->deferredCount();
     child.load(*tree, context);
     // Deferred steps may point into this tree; it lives until they ran.
     if (context->deferredCount() > deferredBefore)
         context->keepTree(std::move(tree));
-    return ChildLoad::Loaded;
+    return true;
 }
 
 void Item::saveChild(Item& child, Properties& node, FSContext* context, SaveFilter* filter)
