@@ -173,17 +173,16 @@ void FSContext::clearLists()
     m_kept_trees.clear();
 }
 
-void FSContext::resolveOne(Item* root, const PendingReference& ref, bool& resolved)
+bool FSContext::resolveOne(Item* root, const PendingReference& ref)
 {
     ReferenceController& k = *ref.controller;
     Item& owner = *ref.item;
-    resolved = false;
     if (!root)
-        return;
+        return false;
     if (k.isList()) {
         auto* entries = dynamic_cast<RefListController*>(&k);
         if (!entries)
-            return;
+            return false;
         RefListController& list = *entries;
         std::string_view text(ref.path);
         while (!text.empty()) {
@@ -198,14 +197,15 @@ void FSContext::resolveOne(Item* root, const PendingReference& ref, bool& resolv
                 break;
             text.remove_prefix(bar + 1);
         }
-        return;
+        // The owner stays queued until the lists are emptied.
+        return false;
     }
     Item* target = findTarget(*root, ref.path);
-    if (target && k.isCompatible(target->prototype())) {
-        k.assign(&owner, ref.context, target);
-        announceResolved(owner);
-        resolved = true;
-    }
+    if (!target || !k.isCompatible(target->prototype()))
+        return false;
+    k.assign(&owner, ref.context, target);
+    announceResolved(owner);
+    return true;
 }
 
 void FSContext::resolveReferences(Item* root)
@@ -215,9 +215,7 @@ void FSContext::resolveReferences(Item* root)
     std::vector<PendingReference> kept;
     for (size_t i = 0; i < m_pending.size(); ++i) {
         PendingReference ref = m_pending[i];
-        bool resolved = false;
-        resolveOne(root, ref, resolved);
-        if (resolved)
+        if (resolveOne(root, ref))
             ref.item->release();
         else
             kept.push_back(std::move(ref));

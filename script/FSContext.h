@@ -121,7 +121,9 @@ private:
     std::unique_ptr<Properties> readTree(const char* path);
     void setBaseFolderFrom(const std::string& fullPath);
     void clearLists();
-    void resolveOne(Item* root, const PendingReference& ref, bool& resolved);
+    // True when the single reference was assigned, which ends its queue
+    // entry; list entries are added as they resolve and stay queued.
+    bool resolveOne(Item* root, const PendingReference& ref);
     const FileRecord* record(int32_t key) const;
 
     std::vector<PendingReference> m_pending;
