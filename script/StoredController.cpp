@@ -21,8 +21,8 @@ template <> constexpr uint32_t storedCode<unsigned long long>() { return VALUE_U
 template <> constexpr uint32_t storedCode<float>() { return VALUE_FLOAT; }
 template <> constexpr uint32_t storedCode<double>() { return VALUE_DOUBLE; }
 
-// Calls make.template operator()<T>() for the element type of `code`; null
-// for codes without a stored number type.
+// Calls `make` with a null T* (T the element type of `code`) and answers
+// what it builds; null for codes without a stored number type.
 template <class Make> std::unique_ptr<AttributeController> byNumberCode(uint32_t code, Make&& make)
 {
     switch (code) {
