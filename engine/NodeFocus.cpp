@@ -39,12 +39,7 @@ void Node::setFocus(Node* widget)
 
 void Node::clearFocus()
 {
-    Node* old = g_focused;
-    g_focused = nullptr;
-    if (old) {
-        old->setFlags(NODE_NEEDS_REDRAW);
-        old->focusChanged();
-    }
+    setFocus(nullptr);
 }
 
 bool Node::ancestorsVisible(Node* widget)
