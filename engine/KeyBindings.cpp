@@ -11,14 +11,14 @@ constexpr int32_t kMaxActions = 32;
 const NameValueTable* gameKeyNames()
 {
     static const NameValueTable table[] = {
-        {"MB_LEFT", 0x1}, {"MB_MIDDLE", 0x2}, {"MB_RIGHT", 0x4}, {"MB_WHEELUP", 0x8},
-        {"MB_WHEELDOWN", 0x10}, {"START", 0x40}, {"EXIT", 0x80}, {"VIEW_UP", 0x100},
-        {"VIEW_DOWN", 0x200}, {"VIEW_LEFT", 0x400}, {"VIEW_RIGHT", 0x800}, {"MOVE_UP", 0x1000},
-        {"MOVE_DOWN", 0x2000}, {"MOVE_LEFT", 0x4000}, {"MOVE_RIGHT", 0x8000}, {"FIRE_UP", 0x10000},
-        {"FIRE_DOWN", 0x20000}, {"FIRE_LEFT", 0x40000}, {"FIRE_RIGHT", 0x80000}, {"SELECT", 0x100000},
-        {"BACK", 0x200000}, {"NEXT", 0x400000}, {"PREV", 0x800000}, {"ZOOM_IN", 0x1000000},
-        {"ZOOM_OUT", 0x2000000}, {"PAUSE", 0x4000000}, {"MUTE", 0x8000000}, {"DEBUG1", 0x10000000},
-        {"DEBUG2", 0x20000000}, {"DEBUG3", 0x40000000}, {"DEBUG4", static_cast<int32_t>(0x80000000u)},
+        {"MB_LEFT", MB_LEFT}, {"MB_MIDDLE", MB_MIDDLE}, {"MB_RIGHT", MB_RIGHT}, {"MB_WHEELUP", MB_WHEELUP},
+        {"MB_WHEELDOWN", MB_WHEELDOWN}, {"START", START}, {"EXIT", EXIT}, {"VIEW_UP", VIEW_UP},
+        {"VIEW_DOWN", VIEW_DOWN}, {"VIEW_LEFT", VIEW_LEFT}, {"VIEW_RIGHT", VIEW_RIGHT}, {"MOVE_UP", MOVE_UP},
+        {"MOVE_DOWN", MOVE_DOWN}, {"MOVE_LEFT", MOVE_LEFT}, {"MOVE_RIGHT", MOVE_RIGHT}, {"FIRE_UP", FIRE_UP},
+        {"FIRE_DOWN", FIRE_DOWN}, {"FIRE_LEFT", FIRE_LEFT}, {"FIRE_RIGHT", FIRE_RIGHT}, {"SELECT", SELECT},
+        {"BACK", BACK}, {"NEXT", NEXT}, {"PREV", PREV}, {"ZOOM_IN", ZOOM_IN}, {"ZOOM_OUT", ZOOM_OUT},
+        {"PAUSE", PAUSE}, {"MUTE", MUTE}, {"DEBUG1", DEBUG1}, {"DEBUG2", DEBUG2}, {"DEBUG3", DEBUG3},
+        {"DEBUG4", static_cast<int32_t>(DEBUG4)},
         {nullptr, 0},
     };
     return table;
