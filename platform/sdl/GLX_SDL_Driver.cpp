@@ -76,7 +76,6 @@ void GLX_SDL_Driver::readDesktop()
 
 void GLX_SDL_Driver::desktopMode(int& width, int& height, int& depth)
 {
-    width = height = depth = 0;
     readDesktop();
     width = m_desktop_width;
     height = m_desktop_height;

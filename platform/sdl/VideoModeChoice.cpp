@@ -8,7 +8,7 @@ VideoModeRequest chooseVideoMode(int width, int height, int depth, int flags, in
                                  int desktopDepth)
 {
     VideoModeRequest r{width, height, depth, depth != 0, 0};
-    if (depth == 0 || depth < 16)
+    if (depth < 16)
         r.depth = desktopDepth;
     if (width == 0 || height == 0) {
         r.width = desktopWidth;
