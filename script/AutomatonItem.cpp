@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "bindings/AC_Storage.h"
-#include "foundation/TypeTag.h"
 #include "script/ReferenceController.h"
 #include "script/Scriptable.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -83,21 +83,7 @@ StateItem::StateItem(Proto& prototype, const char* name) : Item(prototype, name)
 
 StateItem::~StateItem() = default;
 
-const TypeTag* StateItem::staticTypeTag()
-{
-    static const TypeTag tag("StateItem", Item::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* StateItem::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* StateItem::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Item::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(StateItem, Item)
 
 void StateItem::addEditorAttributes()
 {
@@ -157,21 +143,7 @@ TransitionItem::TransitionItem(Proto& prototype, const char* name) : Item(protot
 
 TransitionItem::~TransitionItem() = default;
 
-const TypeTag* TransitionItem::staticTypeTag()
-{
-    static const TypeTag tag("TransitionItem", Item::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* TransitionItem::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* TransitionItem::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Item::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(TransitionItem, Item)
 
 void TransitionItem::addEditorAttributes()
 {
@@ -186,21 +158,7 @@ AutomatonItem::AutomatonItem(Proto& prototype, const char* name) : StateItem(pro
 
 AutomatonItem::~AutomatonItem() = default;
 
-const TypeTag* AutomatonItem::staticTypeTag()
-{
-    static const TypeTag tag("AutomatonItem", StateItem::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* AutomatonItem::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* AutomatonItem::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : StateItem::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(AutomatonItem, StateItem)
 
 Item* AutomatonItem::stateItem(int32_t i) const
 {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/MachineFactory.h"
 #include "script/State.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -23,22 +23,11 @@ bool someChildAnswers(const Conditions& group, bool answer)
 
 } // namespace
 
-#define VORLA_CONDITION_TAG(Class, Base)                                                                     \
-    const TypeTag* Class::staticTypeTag()                                                                  \
-    {                                                                                                      \
-        static const TypeTag tag(#Class, Base::staticTypeTag());                                           \
-        return &tag;                                                                                       \
-    }                                                                                                      \
-    const TypeTag* Class::typeTag() const { return staticTypeTag(); }                                      \
-    void* Class::cast(const TypeTag* tag) { return tag == staticTypeTag() ? this : Base::cast(tag); }
-
-VORLA_CONDITION_TAG(ConditionAnd, Conditions)
-VORLA_CONDITION_TAG(ConditionOr, Conditions)
-VORLA_CONDITION_TAG(ConditionNot, Conditions)
-VORLA_CONDITION_TAG(ConditionStateEnter, Condition)
-VORLA_CONDITION_TAG(ConditionStateFinished, Condition)
-
-#undef VORLA_CONDITION_TAG
+SCRIPT_DEFINE_TYPE_TAG(ConditionAnd, Conditions)
+SCRIPT_DEFINE_TYPE_TAG(ConditionOr, Conditions)
+SCRIPT_DEFINE_TYPE_TAG(ConditionNot, Conditions)
+SCRIPT_DEFINE_TYPE_TAG(ConditionStateEnter, Condition)
+SCRIPT_DEFINE_TYPE_TAG(ConditionStateFinished, Condition)
 
 bool ConditionAnd::test()
 {

@@ -1,9 +1,9 @@
 #include "script/Condition.h"
 
-#include "foundation/TypeTag.h"
 #include "script/Machine.h"
 #include "script/OwnedList.h"
 #include "script/State.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -25,21 +25,7 @@ Condition::Condition(const char* name, Machine* machine, Scriptable* context)
 
 Condition::~Condition() = default;
 
-const TypeTag* Condition::staticTypeTag()
-{
-    static const TypeTag tag("Condition", Scriptable::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Condition::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Condition::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Scriptable::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(Condition, Scriptable)
 
 bool Condition::copyFrom(const Condition&)
 {
@@ -78,21 +64,7 @@ Conditions::~Conditions()
     destroyChildren();
 }
 
-const TypeTag* Conditions::staticTypeTag()
-{
-    static const TypeTag tag("Conditions", Condition::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Conditions::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Conditions::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Condition::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(Conditions, Condition)
 
 bool Conditions::copyFrom(const Condition& other)
 {
@@ -215,21 +187,7 @@ Transition::~Transition()
     destroyChildren();
 }
 
-const TypeTag* Transition::staticTypeTag()
-{
-    static const TypeTag tag("Transition", Conditions::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Transition::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Transition::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Conditions::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(Transition, Conditions)
 
 void Transition::activate(bool on)
 {

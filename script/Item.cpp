@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/TypeTag.h"
 #include "script/AttributeController.h"
 #include "script/Folder.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
 #include "script/TextChunk.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -69,23 +69,7 @@ void registerItemTypeTags()
     Item::staticTypeTag();
 }
 
-const TypeTag* Item::staticTypeTag()
-{
-    static const TypeTag tag("Item", AttributesManager::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Item::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Item::cast(const TypeTag* tag)
-{
-    if (tag == staticTypeTag())
-        return this;
-    return AttributesManager::cast(tag) ? static_cast<AttributesManager*>(this) : nullptr;
-}
+SCRIPT_DEFINE_TYPE_TAG(Item, AttributesManager)
 
 Prototype& Item::defaultPrototype()
 {

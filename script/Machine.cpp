@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "foundation/TypeTag.h"
 #include "script/Condition.h"
 #include "script/OwnedList.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -76,21 +76,7 @@ Machine::~Machine()
     destroyInOrder(m_states);
 }
 
-const TypeTag* Machine::staticTypeTag()
-{
-    static const TypeTag tag("Machine", State::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Machine::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Machine::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : State::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(Machine, State)
 
 // --- stepping ----------------------------------------------------------------
 

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "foundation/Properties.h"
-#include "foundation/TypeTag.h"
 #include "foundation/XLog2.h"
 #include "script/AutomatonItem.h"
 #include "script/Item.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -29,23 +29,7 @@ Prototype::Prototype(const char* name, Prototype* parent, uint32_t classFlags)
 
 Prototype::~Prototype() = default;
 
-const TypeTag* Prototype::staticTypeTag()
-{
-    static const TypeTag tag("Prototype", AttributesManager::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Prototype::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Prototype::cast(const TypeTag* tag)
-{
-    if (tag == staticTypeTag())
-        return this;
-    return AttributesManager::cast(tag) ? static_cast<AttributesManager*>(this) : nullptr;
-}
+SCRIPT_DEFINE_TYPE_TAG(Prototype, AttributesManager)
 
 void registerBuiltinPrototypes()
 {

@@ -8,6 +8,7 @@
 #include "foundation/TypeTag.h"
 #include "script/Folder.h"
 #include "script/Item.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -135,20 +136,6 @@ void Scriptable::clearLiveInstances()
     liveRegistry().list.clear();
 }
 
-const TypeTag* Folder::staticTypeTag()
-{
-    static const TypeTag tag("Folder", Scriptable::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* Folder::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Folder::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Scriptable::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(Folder, Scriptable)
 
 } // namespace TollbeckScript

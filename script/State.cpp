@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "foundation/TypeTag.h"
 #include "script/Condition.h"
 #include "script/Machine.h"
 #include "script/OwnedList.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -39,21 +39,7 @@ State::~State()
     destroyInOrder(m_transitions);
 }
 
-const TypeTag* State::staticTypeTag()
-{
-    static const TypeTag tag("State", Scriptable::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* State::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* State::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Scriptable::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(State, Scriptable)
 
 bool State::copyFrom(const State&)
 {

@@ -1,7 +1,7 @@
 #include "script/TextChunk.h"
 
-#include "foundation/TypeTag.h"
 #include "script/Folder.h"
+#include "script/TypeTagDefinition.h"
 
 namespace TollbeckScript {
 
@@ -10,21 +10,7 @@ TextChunk::TextChunk()
     ++textChangeCounter;
 }
 
-const TypeTag* TextChunk::staticTypeTag()
-{
-    static const TypeTag tag("TextChunk", Scriptable::staticTypeTag());
-    return &tag;
-}
-
-const TypeTag* TextChunk::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* TextChunk::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : Scriptable::cast(tag);
-}
+SCRIPT_DEFINE_TYPE_TAG(TextChunk, Scriptable)
 
 void TextChunk::setText(const char* text)
 {
