@@ -6,17 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/TextScan.h"
+
 namespace {
 
 bool statPath(const char* path, struct ::stat& st)
 {
     return path && ::stat(path, &st) == 0;
-}
-
-// ASCII only: the match must not depend on the process locale.
-int lowerAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
 const char* lastSeparator(const char* path)

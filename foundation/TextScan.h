@@ -45,6 +45,8 @@ bool splitKeyValue(char* text, char** key, char** value, char separator);
 // Length of [begin, end) without its trailing blanks.
 int32_t trimmedLength(const char* begin, const char* end);
 int32_t trimmedLengthW(const uint16_t* begin, const uint16_t* end);
+// c with A-Z turned into a-z, any other value as it is; the process locale plays no part.
+inline int lowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 // True for a-z, A-Z, 0-9 and '_'.
 bool isIdentChar(int c);
 bool isIdentCharW(uint16_t c);

@@ -1,5 +1,6 @@
 #include "foundation/VFSMemory.h"
 
+#include "foundation/TextScan.h"
 #include "foundation/VFSPackage.h"
 
 #include <cstring>
@@ -7,8 +8,6 @@
 namespace VFS {
 
 namespace {
-
-inline unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 constexpr uint32_t kMemoryDirectoryFlags = 0x301;
 
@@ -22,7 +21,7 @@ int compareNames(const char* a, const char* b) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
     for (;; ++p, ++q) {
-        const int d = lower(*p) - lower(*q);
+        const int d = lowerAscii(*p) - lowerAscii(*q);
         if (d != 0 || !*p)
             return d;
     }
