@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Stored by setDrawMode, process-wide; drawing does not read it.
 int g_draw_mode = 0;
 
 // Sine and cosine of k x pi / 32 for k = 0..15: a quarter circle, mirrored
@@ -113,11 +114,6 @@ void GL_Canvas::setZoom(float factor)
 void GL_Canvas::setDrawMode(int mode)
 {
     g_draw_mode = mode;
-}
-
-int GL_Canvas::drawMode()
-{
-    return g_draw_mode;
 }
 
 bool GL_Canvas::pushMatrix()

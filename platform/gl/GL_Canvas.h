@@ -52,9 +52,6 @@ public:
     const TKAL::Rect& area() const { return m_area; }
     int clipDepth() const { return m_clip_depth; }
 
-    // The value setDrawMode last stored, process-wide; nothing reads it.
-    static int drawMode();
-
 private:
     // Dispatches on the image's type at the current origin: textured
     // pictures take the tint argb, flat ones alpha, transformed ones both.
