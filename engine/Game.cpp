@@ -66,7 +66,7 @@ Game::Game()
     m_machine = nullptr;
     m_frame = 0;
     m_game_time = 0;
-    m_keys_current = m_keys_previous = m_keys_changed = m_keys_pressed = m_keys_released = 0;
+    clearKeyWords();
     m_mouse_x = m_mouse_y = 0;
 }
 
@@ -252,6 +252,11 @@ TKAL::Input* Game::input()
 void Game::setInput(TKAL::Input* source)
 {
     m_input = source;
+    clearKeyWords();
+}
+
+void Game::clearKeyWords()
+{
     m_keys_current = m_keys_previous = m_keys_changed = m_keys_pressed = m_keys_released = 0;
 }
 

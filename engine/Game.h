@@ -214,6 +214,8 @@ public:
 
 private:
     void pumpEvent(const TKAL::InputEvent& event, int* result);
+    // The held, previous, changed, pressed and released key words.
+    static void clearKeyWords();
 };
 
 // Logs the message (cut at 2047 bytes) at FATAL level, shuts the platform
