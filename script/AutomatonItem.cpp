@@ -47,22 +47,6 @@ bool isStateChild(const Item* child)
     return child->prototype().isStatePrototype();
 }
 
-// The steps of a new automaton item after its construction: join the tree
-// and create the object, give up on refusal, add the diagram attributes,
-// then the prototype's hook.
-template <class AddAttributes>
-Item* finishNewItem(Prototype& prototype, Item* fresh, Item* parent, Scriptable* object, AddAttributes addAttributes)
-{
-    fresh->init(parent, object);
-    if (fresh->flags() & ITEM_CREATE_FAILED) {
-        fresh->release();
-        return nullptr;
-    }
-    addAttributes();
-    prototype.afterNewItem(*fresh);
-    return fresh;
-}
-
 } // namespace
 
 AttributeController& editorPointController()
@@ -210,7 +194,8 @@ Item* StateItem::Proto::newItem(Item* parent, const char* name, Scriptable* obje
 
 Item* StateItem::Proto::finishStateItem(StateItem* fresh, Item* parent, Scriptable* object)
 {
-    return finishNewItem(*this, fresh, parent, object, [fresh] { fresh->addEditorAttributes(); });
+    return adoptNewItem(fresh, parent, object,
+                        [](Item& item) { static_cast<StateItem&>(item).addEditorAttributes(); });
 }
 
 bool StateItem::Proto::isStatePrototype() const
@@ -250,8 +235,8 @@ Item* TransitionItem::Proto::newItem(Item* parent, const char* name, Scriptable*
 {
     if (parent && !parent->prototype().isStatePrototype())
         return nullptr;
-    auto* fresh = new TransitionItem(*this, name);
-    return finishNewItem(*this, fresh, parent, object, [fresh] { fresh->addEditorAttributes(); });
+    return adoptNewItem(new TransitionItem(*this, name), parent, object,
+                        [](Item& item) { static_cast<TransitionItem&>(item).addEditorAttributes(); });
 }
 
 bool TransitionItem::Proto::isTransitionPrototype() const

@@ -88,13 +88,15 @@ Item* Prototype::newItem(Item* parent, const char* name, Scriptable* object)
     return adoptNewItem(new Item(*this, name), parent, object);
 }
 
-Item* Prototype::adoptNewItem(Item* fresh, Item* parent, Scriptable* object)
+Item* Prototype::adoptNewItem(Item* fresh, Item* parent, Scriptable* object, void (*equip)(Item&))
 {
     fresh->init(parent, object);
     if (fresh->flags() & ITEM_CREATE_FAILED) {
         fresh->release();
         return nullptr;
     }
+    if (equip)
+        equip(*fresh);
     afterNewItem(*fresh);
     return fresh;
 }

@@ -114,9 +114,10 @@ public:
     virtual void endEdit(Item& item);
 
 protected:
-    // Finishes a freshly built item: init, then release on refusal (null) or
-    // afterNewItem.
-    Item* adoptNewItem(Item* fresh, Item* parent, Scriptable* object);
+    // Finishes a freshly built item: init, then release on refusal (null);
+    // otherwise `equip` (may be null) adds what the item class needs before
+    // afterNewItem runs.
+    Item* adoptNewItem(Item* fresh, Item* parent, Scriptable* object, void (*equip)(Item&) = nullptr);
 
 private:
     std::string m_name;
