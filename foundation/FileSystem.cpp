@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Paths.h"
 #include "foundation/TextScan.h"
 
 namespace {
@@ -13,13 +14,6 @@ namespace {
 bool statPath(const char* path, struct ::stat& st)
 {
     return path && ::stat(path, &st) == 0;
-}
-
-const char* lastSeparator(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    const char* back = std::strrchr(path, '\\');
-    return (back > slash) ? back : slash;
 }
 
 int32_t scanInto(const char* pattern, std::vector<std::string>& names, bool withFolder)

@@ -13,15 +13,6 @@ constexpr size_t kFullPathSize = 4097;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-const char* lastSeparator(const char* path) {
-    const char* last = nullptr;
-    for (const char* p = path; *p; ++p) {
-        if (isSeparator(*p))
-            last = p;
-    }
-    return last;
-}
-
 // An existing folder keeps its mode; a failure shows when files are opened.
 void makeFolder(const std::string& path) { (void)::mkdir(path.c_str(), 0700); }
 
@@ -51,6 +42,15 @@ std::string programUserFolder(bool create) {
     if (create)
         makeFolder(folder);
     return folder;
+}
+
+const char* lastSeparator(const char* path) {
+    const char* last = nullptr;
+    for (const char* p = path; p && *p; ++p) {
+        if (isSeparator(*p))
+            last = p;
+    }
+    return last;
 }
 
 const char* fileNamePart(const char* path) {

@@ -14,6 +14,9 @@ const char* userFolder();
 // With create set, makes the missing folders with mode 0700.
 std::string programUserFolder(bool create = true);
 
+// The last '/' or '\' of path, pointing into it; null when it has neither.
+const char* lastSeparator(const char* path);
+
 // The text after the last '/' or '\'; the whole path when it has neither.
 // Points into path.
 const char* fileNamePart(const char* path);

@@ -62,9 +62,13 @@ TEST(Paths, FileAndDirectoryPartsWithMixedSeparators) {
             EXPECT_EQ(directory, nullptr) << c.path;
         }
         EXPECT_STREQ(fileNamePart(c.path), c.file) << c.path;
+        const char* separator = lastSeparator(c.path);
+        EXPECT_EQ(separator ? separator + 1 : c.path, fileNamePart(c.path)) << c.path;
+        EXPECT_EQ(separator != nullptr, c.directory != nullptr) << c.path;
     }
     const char* path = "dir/name";
     EXPECT_EQ(fileNamePart(path), path + 4); // points into the argument
+    EXPECT_EQ(lastSeparator(nullptr), nullptr);
 }
 
 TEST(Paths, DirectoryPartLengthLimitAndCallerBuffer) {
