@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "foundation/BasicIO.h"
+#include "foundation/StreamLoops.h"
 #include "platform/gl/Pixmap.h"
 
 namespace {
@@ -30,13 +31,13 @@ void onWarning(png_structp, png_const_charp) {}
 void readBytes(png_structp png, png_bytep data, png_size_t length)
 {
     auto* stream = static_cast<BasicIO*>(png_get_io_ptr(png));
+    // In pieces a stream call can count.
     while (length > 0) {
         const int32_t step = int32_t(std::min<png_size_t>(length, 1 << 30));
-        const int32_t got = stream->read(data, step);
-        if (got <= 0)
+        if (readFully(*stream, data, step) != step)
             png_error(png, "read error");
-        data += got;
-        length -= png_size_t(got);
+        data += step;
+        length -= png_size_t(step);
     }
 }
 
