@@ -12,7 +12,7 @@ namespace TollbeckScript {
 // or 1, any non-zero word reads true) and leave the other payload bytes alone;
 // a null object changes nothing. Instances are static, built by the declaring
 // prototype's declareAttributes.
-template <auto Member, class Bound = typename binding::MemberTraits<decltype(Member)>::Class>
+template <auto Member, class Bound = binding::MemberClass<Member>>
 class AC_Member_Scalar : public AttributeController {
 public:
     using Value = typename binding::MemberTraits<decltype(Member)>::Value;

@@ -50,9 +50,7 @@ public:
 // pointer handed out lives until the object's next change. `set` calls the
 // setter every time, even with the value already held. A null object changes
 // nothing.
-template <auto Setter, auto Getter,
-          class Bound = binding::MoreDerived<typename binding::SetterTraits<decltype(Setter)>::Class,
-                                             typename binding::GetterOf<Getter>::Class>>
+template <auto Setter, auto Getter, class Bound = binding::AccessorClass<Setter, Getter>>
 class AC_Method_Scalar : public binding::AccessorGetter<Getter, Bound> {
     using SetterClass = typename binding::SetterTraits<decltype(Setter)>::Class;
     using GetterClass = typename binding::GetterOf<Getter>::Class;

@@ -1,6 +1,5 @@
 #pragma once
-// Pieces shared by the enumeration-like controllers: the default bound class
-// of a member or an accessor pair, and the walk over an option table.
+// The walk over an option table, shared by the enumeration-like controllers.
 
 #include <cstdint>
 
@@ -8,11 +7,6 @@
 
 namespace TollbeckScript {
 namespace binding {
-
-template <auto Member> using MemberClass = typename MemberTraits<decltype(Member)>::Class;
-template <auto Setter, auto Getter>
-using AccessorClass = MoreDerived<typename SetterTraits<decltype(Setter)>::Class,
-                                  typename GetterTraits<decltype(Getter)>::Class>;
 
 // Option `index` of `table` (rows ended by a null name): its name, with its
 // value stored in `value`. When a row before `index` ends the table, or the

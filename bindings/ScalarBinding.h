@@ -125,6 +125,13 @@ template <class C, class A> struct SetterTraits<void (C::*)(A)> {
 };
 template <class C, class A> struct SetterTraits<void (C::*)(A) noexcept> : SetterTraits<void (C::*)(A)> {};
 
+// The default bound class of a member, and of a setter and getter pair (the
+// more derived of their two classes).
+template <auto Member> using MemberClass = typename MemberTraits<decltype(Member)>::Class;
+template <auto Setter, auto Getter>
+using AccessorClass = MoreDerived<typename SetterTraits<decltype(Setter)>::Class,
+                                  typename GetterTraits<decltype(Getter)>::Class>;
+
 // The payload value as the setter's argument. Text setters that take a string
 // object get "" for a null pointer; a const char* setter gets the pointer as is.
 template <class Argument, class Value> decltype(auto) setterArgument(Value v)
