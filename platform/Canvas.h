@@ -25,6 +25,7 @@ public:
 
     // Takes a new area; resets the clip to the whole area.
     virtual void init(const Rect& area) = 0;
+    // Both act on the current matrix until popMatrix or the next begin().
     virtual void translate(int dx, int dy) = 0;
     virtual void scale(float sx, float sy) = 0;
     // Zooms about the area's centre, compounding with earlier zooms.
@@ -33,6 +34,7 @@ public:
     virtual float zoom() = 0;
     // Stored only; drawing ignores it.
     virtual void setDrawMode(int mode);
+    // Save and restore the current matrix; callers keep them balanced.
     virtual bool pushMatrix() = 0;
     virtual bool popMatrix() = 0;
     // The clip is the callers' bookkeeping, in canvas coordinates; the
@@ -43,10 +45,16 @@ public:
     virtual bool pushClip() = 0;
     // Restores the last saved clip; false when none is saved.
     virtual bool popClip() = 0;
+    // Canvas to screen coordinates and back.
     virtual Point toScreen(Point p) = 0;
     virtual Point fromScreen(Point p) = 0;
+    // Starts a frame's drawing: the matrix at the area's corner, the clip
+    // over the whole area; with clearDepth, depth testing on a cleared
+    // depth buffer.
     virtual void begin(bool clearDepth) = 0;
+    // Ends the drawing begun by begin().
     virtual void end() = 0;
+    // Sets the scissor box to the area.
     virtual void applyScissor() = 0;
     // Fills the whole area.
     virtual void fill(uint32_t argb) = 0;

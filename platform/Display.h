@@ -25,13 +25,16 @@ public:
 
     virtual ~Display();
 
+    // A static text naming the back end.
     virtual const char* name() = 0;
     virtual void setTitle(const char* title) = 0;
     // The native window handle, or 0.
     virtual uintptr_t windowHandle() = 0;
     // depth 0 asks for a window; flags are ModeFlags.
     virtual bool setVideoMode(int width, int height, int depth, int flags) = 0;
+    // The window's size and depth; the desktop's before any mode is set.
     virtual bool getMode(int& width, int& height, int& depth) = 0;
+    // Reserved slots; they do nothing (0) here.
     virtual void idleHook() = 0;
     virtual int reservedQuery() = 0;
     // The window now has this size.
@@ -42,10 +45,13 @@ public:
     virtual bool setVirtualSize(int width, int height) = 0;
     // The visible area in drawing coordinates.
     virtual void getVirtualSize(Rect& area) = 0;
+    // Accepted and ignored here.
     virtual void setOption(bool on) = 0;
     virtual void beginUpdate(const Rect& area) = 0;
+    // Shows the frame drawn since the last one; the area may be ignored.
     virtual void presentRect(const Rect& area) = 0;
     virtual void present() = 0;
+    // Fills the whole window in rgb.
     virtual void clear(uint32_t rgb) = 0;
     // A canvas over area, or over the whole window when area is null.
     virtual Canvas* newCanvas(const Rect* area) = 0;

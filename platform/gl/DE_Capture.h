@@ -19,9 +19,8 @@ public:
     // while that holds the picture: after the old screen is drawn and
     // before it is presented, or after the presentation where the SDL layer
     // draws into a framebuffer of its own that the swap keeps (SDL 1.2 over
-    // SDL2 does). False, holding nothing,
-    // without a GL canvas, a current display, an area on screen, or when
-    // the copy fails.
+    // SDL2 does). False, holding nothing, without a GL canvas, a current
+    // display, an area on screen, or when the copy fails.
     bool capture(TKAL::Canvas* canvas) override;
     bool release() override;
 
