@@ -1,5 +1,6 @@
 #include "foundation/ZipCodecs.h"
 
+#include "foundation/StreamLoops.h"
 #include "foundation/XLog2.h"
 
 #include <algorithm>
@@ -158,8 +159,7 @@ bool OZZipIO::flushOutput(bool force) {
     if (produced > 0) {
         if (!m_inner)
             return false;
-        const int32_t written = m_inner->write(m_out, produced);
-        if (written != produced || !m_inner->isOpen())
+        if (writeFully(*m_inner, m_out, produced) != produced || !m_inner->isOpen())
             return false;
     }
     m_zs.next_out = m_out;

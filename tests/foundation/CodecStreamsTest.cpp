@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -237,6 +238,26 @@ TEST_F(CodecStreams, ZWriterReportsAShortInnerWrite) {
     writer.finish();
     EXPECT_EQ(writer.error(), ZipError::InnerWrite);
     EXPECT_FALSE(writer.isOpen());
+}
+
+TEST_F(CodecStreams, ZWriterHandsItsOutputToAStreamThatTakesItInPieces) {
+    // Takes at most 1000 bytes per call, as the stream contract allows.
+    class PieceSink : public SBufIO {
+    public:
+        int32_t write(const void* data, int32_t n) override { return SBufIO::write(data, std::min(n, 1000)); }
+    };
+    const std::string plain = sampleBytes(200000, 7);
+    PieceSink sink;
+    {
+        OZZipIO writer(&sink, 0);
+        EXPECT_EQ(writer.write(plain.data(), static_cast<int32_t>(plain.size())),
+                  static_cast<int32_t>(plain.size()));
+        writer.finish();
+        EXPECT_TRUE(writer.isOpen());
+    }
+    SBufIO packed(sink.data(), static_cast<int32_t>(sink.size()));
+    IZZipIO reader(&packed, 0);
+    EXPECT_EQ(drain(reader), plain);
 }
 
 TEST_F(CodecStreams, RHeaderSizeCountsOnlyPresentBytes) {
