@@ -40,6 +40,8 @@ public:
     int32_t transitionItemCount() const { return static_cast<int32_t>(m_transitions.size()); }
     // Transition child i in list order, or null when out of range.
     Item* transitionItem(int32_t i) const;
+    // The transition children, in the children's order.
+    const std::vector<Item*>& transitionItems() const { return m_transitions; }
 
     // Creates a transition item under this one towards `target` (retained as
     // its target) through the prototype's transition prototype; null when the

@@ -197,11 +197,9 @@ bool TransitionProto::moveItem(Item& item, Item* newParent, int32_t index)
     auto* owner = tagCast<StateItem>(newParent);
     if (!transition || !owner)
         return true;
-    std::vector<Item*> siblings;
-    for (int32_t i = 0; i < owner->transitionItemCount(); ++i)
-        siblings.push_back(owner->transitionItem(i));
     State* source = transition->source();
-    return source->moveTransition(source->indexOfTransition(transition), rankAfterMove(item, index, siblings));
+    return source->moveTransition(source->indexOfTransition(transition),
+                                  rankAfterMove(item, index, owner->transitionItems()));
 }
 
 void TransitionProto::childPrototypes(const Item& item, std::vector<Prototype*>& out)
