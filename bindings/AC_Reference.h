@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "bindings/EnumBinding.h"
+#include "bindings/ScalarBinding.h"
 #include "script/ReferenceController.h"
 #include "script/Scriptable.h"
 

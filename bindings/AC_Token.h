@@ -6,7 +6,6 @@
 
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Method_Scalar.h"
-#include "bindings/EnumBinding.h"
 
 namespace TollbeckScript {
 
