@@ -40,8 +40,8 @@ std::string zlibCompress(const std::string& plain) {
     return out;
 }
 
-std::string encodeZ(const std::string& plain) {
-    SBufIO sink;
+// Encodes plain into sink (a fresh buffer unless given) and returns its bytes.
+std::string encodeZ(const std::string& plain, SBufIO&& sink = SBufIO()) {
     {
         OZZipIO writer(&sink, 0);
         EXPECT_EQ(writer.write(plain.data(), static_cast<int32_t>(plain.size())),
@@ -247,16 +247,9 @@ TEST_F(CodecStreams, ZWriterHandsItsOutputToAStreamThatTakesItInPieces) {
         int32_t write(const void* data, int32_t n) override { return SBufIO::write(data, std::min(n, 1000)); }
     };
     const std::string plain = sampleBytes(200000, 7);
-    PieceSink sink;
-    {
-        OZZipIO writer(&sink, 0);
-        EXPECT_EQ(writer.write(plain.data(), static_cast<int32_t>(plain.size())),
-                  static_cast<int32_t>(plain.size()));
-        writer.finish();
-        EXPECT_TRUE(writer.isOpen());
-    }
-    SBufIO packed(sink.data(), static_cast<int32_t>(sink.size()));
-    IZZipIO reader(&packed, 0);
+    std::string packed = encodeZ(plain, PieceSink());
+    SBufIO source(&packed[0], static_cast<int32_t>(packed.size()));
+    IZZipIO reader(&source, 0);
     EXPECT_EQ(drain(reader), plain);
 }
 
