@@ -45,18 +45,9 @@ uint64_t parseNumber64(const char* text)
         ++text;
     uint64_t v = 0;
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        for (text += 2;; ++text) {
-            int d;
-            if (*text >= '0' && *text <= '9')
-                d = *text - '0';
-            else if (*text >= 'a' && *text <= 'f')
-                d = *text - 'a' + 10;
-            else if (*text >= 'A' && *text <= 'F')
-                d = *text - 'A' + 10;
-            else
-                break;
+        text += 2;
+        for (int d; (d = hexDigitValue(*text)) >= 0; ++text)
             v = v * 16 + static_cast<uint64_t>(d);
-        }
     } else {
         for (; *text >= '0' && *text <= '9'; ++text)
             v = v * 10 + static_cast<uint64_t>(*text - '0');
