@@ -4,9 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,21 +17,6 @@ GLX_SDL_Driver* GLWindowTest::s_driver = nullptr;
 GL_Display* GLWindowTest::s_display = nullptr;
 
 namespace {
-
-// Keeps the GL driver modules loaded until the process ends. Closing the
-// window unloads them, and what they keep until exit would then be
-// reported from an unknown module instead of matching the suppressions by
-// library name.
-void pinGLDriverModules()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 // Xvfb resets itself whenever its last client disconnects and refuses
 // connections meanwhile. The suites of this program open and close SDL
@@ -82,7 +65,6 @@ void GLWindowTest::SetUpTestSuite()
         s_driver = nullptr;
         return;
     }
-    pinGLDriverModules();
 }
 
 void GLWindowTest::TearDownTestSuite()
