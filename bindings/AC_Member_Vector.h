@@ -11,11 +11,8 @@ namespace TollbeckScript {
 // the member and the caller's array; a null object or array changes nothing.
 // Instances are static, built by the declaring prototype's declareAttributes.
 template <auto Member, class Bound = typename binding::ArrayMemberTraits<decltype(Member)>::Class>
-class AC_Member_Vector
-    : public binding::VectorController<typename binding::ArrayMemberTraits<decltype(Member)>::Element,
-                                       binding::ArrayMemberTraits<decltype(Member)>::count> {
-    using Base = binding::VectorController<typename binding::ArrayMemberTraits<decltype(Member)>::Element,
-                                           binding::ArrayMemberTraits<decltype(Member)>::count>;
+class AC_Member_Vector : public binding::ArrayMemberController<Member> {
+    using Base = binding::ArrayMemberController<Member>;
 
 public:
     using Base::Base;

@@ -83,6 +83,10 @@ template <class C, class T, size_t N> struct ArrayMemberTraits<T (C::*)[N]> {
     using Element = T;
     static constexpr uint32_t count = static_cast<uint32_t>(N);
 };
+// The vector controller of an array member's element type and count.
+template <auto Member>
+using ArrayMemberController = VectorController<typename ArrayMemberTraits<decltype(Member)>::Element,
+                                               ArrayMemberTraits<decltype(Member)>::count>;
 
 } // namespace binding
 } // namespace TollbeckScript
