@@ -15,8 +15,6 @@ namespace {
 
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyPrevious = 295;
-constexpr int32_t kKeyNext = 296;
 constexpr int32_t kAxisDeadZone = 16000;
 // The pointer is at an edge within a sixth of the window.
 constexpr int32_t kEdgeDivisor = 6;
@@ -168,8 +166,8 @@ int Game::pumpInput()
     m_keys_released = m_keys_changed & ~m_keys_current;
 
     sendSyntheticKey(SELECT, kKeyReturn);
-    sendSyntheticKey(PREV, kKeyPrevious);
-    sendSyntheticKey(NEXT, kKeyNext);
+    sendSyntheticKey(PREV, Node::kKeyPrevious);
+    sendSyntheticKey(NEXT, Node::kKeyNext);
 
     if (m_keys_pressed || m_keys_released || (m_keys_current & POINTER_MOVED)) {
         globalEmitter().emit(MSG_INPUT_CHANGED, nullptr);

@@ -161,6 +161,10 @@ public:
 
     static constexpr uint32_t kInitialFlags = NODE_NEEDS_REDRAW | NODE_ACTIVE | NODE_UPDATED;
     static constexpr int32_t kFocusEventMessage = 1010;
+    // Key symbols whose key-up moves the focus back and forward; the input
+    // pump sends them for the PREV and NEXT game keys.
+    static constexpr int32_t kKeyPrevious = 295;
+    static constexpr int32_t kKeyNext = 296;
 
 private:
     static void moveFocus(bool backward);

@@ -11,8 +11,6 @@ namespace {
 Node* g_focused = nullptr;
 
 constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyPrevious = 295;
-constexpr int32_t kKeyNext = 296;
 
 } // namespace
 
