@@ -2,6 +2,7 @@
 
 #include "foundation/FileDiskIO.h"
 #include "foundation/SBufIO.h"
+#include "foundation/StreamLoops.h"
 #include "foundation/VFSMemory.h"
 #include "foundation/VFSPackage.h"
 
@@ -206,7 +207,7 @@ int64_t storeEntry(BasicIO& source, BasicIO& out, CodecWord codec, std::string& 
         const int32_t got = source.read(buffer.data(), static_cast<int32_t>(buffer.size()));
         if (got <= 0)
             break;
-        if (target->write(buffer.data(), got) != got) {
+        if (writeFully(*target, buffer.data(), got) != got) {
             error = "writing the package failed";
             return -1;
         }
@@ -238,7 +239,8 @@ bool PackageWriter::write(BasicIO& out) {
     putU32(head, n);
     const int64_t tableAt = out.tell() + static_cast<int64_t>(head.size());
     head.append(static_cast<size_t>(n + 1) * 12, '\0');
-    if (tableAt < 0 || out.write(head.data(), static_cast<int32_t>(head.size())) != static_cast<int32_t>(head.size()))
+    const int32_t headSize = static_cast<int32_t>(head.size());
+    if (tableAt < 0 || writeFully(out, head.data(), headSize) != headSize)
         return fail("writing the package index failed");
 
     std::string table;
@@ -269,8 +271,9 @@ bool PackageWriter::write(BasicIO& out) {
     putU32(table, static_cast<uint32_t>(end));
     putU32(table, 0);
     putU32(table, 0);
+    const int32_t tableSize = static_cast<int32_t>(table.size());
     if (out.seek(tableAt, 0) != tableAt ||
-        out.write(table.data(), static_cast<int32_t>(table.size())) != static_cast<int32_t>(table.size()) ||
+        writeFully(out, table.data(), tableSize) != tableSize ||
         out.seek(end, 0) != end || !out.isOpen())
         return fail("writing the entry table failed");
     return true;

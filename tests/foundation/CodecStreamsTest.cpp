@@ -1,11 +1,11 @@
 #include "foundation/SBufIO.h"
 #include "foundation/XLog2.h"
 #include "foundation/ZipCodecs.h"
+#include "PieceSink.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -241,11 +241,6 @@ TEST_F(CodecStreams, ZWriterReportsAShortInnerWrite) {
 }
 
 TEST_F(CodecStreams, ZWriterHandsItsOutputToAStreamThatTakesItInPieces) {
-    // Takes at most 1000 bytes per call, as the stream contract allows.
-    class PieceSink : public SBufIO {
-    public:
-        int32_t write(const void* data, int32_t n) override { return SBufIO::write(data, std::min(n, 1000)); }
-    };
     const std::string plain = sampleBytes(200000, 7);
     std::string packed = encodeZ(plain, PieceSink());
     SBufIO source(&packed[0], static_cast<int32_t>(packed.size()));

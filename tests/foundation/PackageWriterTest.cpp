@@ -6,11 +6,13 @@
 #include "foundation/ZipCodecs.h"
 #include "support/TempFolder.h"
 #include "support/VfsSupport.h"
+#include "PieceSink.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -108,6 +110,19 @@ TEST_F(PackageWriting, IndicesFollowTheCaseInsensitiveNameOrder) {
         ASSERT_TRUE(node) << e.first;
         EXPECT_EQ(static_cast<FilePakNode*>(node.get())->index(), e.second) << e.first;
     }
+}
+
+TEST_F(PackageWriting, AStreamThatTakesFewBytesPerCallGetsTheSameBytes) {
+    PackageWriter writer;
+    ASSERT_TRUE(writer.addBytes("small", "tiny", 0));
+    ASSERT_TRUE(writer.addBytes("big/stored", content(70000, 5), 0));
+    ASSERT_TRUE(writer.addBytes("big/zipped", content(70000, 6), 'z'));
+    SBufIO whole;
+    ASSERT_TRUE(writer.write(whole)) << writer.error();
+    PieceSink pieces(7);
+    ASSERT_TRUE(writer.write(pieces)) << writer.error();
+    ASSERT_EQ(pieces.size(), whole.size());
+    EXPECT_EQ(0, std::memcmp(pieces.data(), whole.data(), static_cast<size_t>(whole.size())));
 }
 
 TEST_F(PackageWriting, RefusedContent) {
