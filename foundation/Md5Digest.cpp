@@ -2,23 +2,11 @@
 
 #include <cstring>
 
+#include "foundation/ByteOrder.h"
+
 namespace {
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-// Little-endian word at p; compilers turn this into one load.
-inline uint32_t loadLe(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void storeLe(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 
 // The four round functions in forms with fewer dependent operations.
 inline uint32_t f(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
@@ -55,7 +43,7 @@ void md5Transform(uint32_t state[4], const unsigned char block[64])
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     uint32_t x[16];
     for (int k = 0; k < 16; ++k)
-        x[k] = loadLe(block + 4 * k);
+        x[k] = loadLittle32(block + 4 * k);
 
     MD5_STEP(f, a, b, c, d, x[0], 7, 0xd76aa478)
     MD5_STEP(f, d, a, b, c, x[1], 12, 0xe8c7b756)
@@ -158,14 +146,14 @@ void md5Update(Md5Context* context, const unsigned char* input, uint32_t length)
 void md5Final(unsigned char digest[16], Md5Context* context)
 {
     unsigned char bits[8];
-    storeLe(bits, context->count[0]);
-    storeLe(bits + 4, context->count[1]);
+    storeLittle32(bits, context->count[0]);
+    storeLittle32(bits + 4, context->count[1]);
     uint32_t index = (context->count[0] >> 3) & 0x3F;
     uint32_t padLength = index < 56 ? 56 - index : 120 - index;
     md5Update(context, kPadding, padLength);
     md5Update(context, bits, 8);
     for (int k = 0; k < 4; ++k)
-        storeLe(digest + 4 * k, context->state[k]);
+        storeLittle32(digest + 4 * k, context->state[k]);
     wipe(context, sizeof *context);
 }
 
