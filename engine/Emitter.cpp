@@ -71,9 +71,9 @@ void Emitter::clear()
         a = a->next();
         if (client->m_dead)
             continue;
-        Receiver* receiver = client->m_receiver;
+        // Every subscription goes, so every receiver leaves.
+        client->m_receiver->leaveEmitter(this);
         remove(client);
-        leaveIfUnsubscribed(receiver);
     }
 }
 

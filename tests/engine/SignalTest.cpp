@@ -132,6 +132,34 @@ TEST_F(EmitterTest, SubscribingTwiceCallsTwiceAndUnsubscribeTakesEveryMatch)
     emitter.unsubscribe(&r, 12); // nothing subscribed: nothing happens
 }
 
+// After a clear no receiver may still point at the emitter: the emitter
+// dies first here, and a receiver that kept it would unsubscribe from freed
+// memory when it is destroyed.
+TEST_F(EmitterTest, ClearReleasesEveryReceiverAlsoDuringAnEmission)
+{
+    static Emitter* emitter;
+    LogReceiver twice("twice"), clearer("clearer"), skipped("skipped");
+    for (bool duringEmission : {false, true}) {
+        callLog().clear();
+        auto local = std::make_unique<Emitter>();
+        emitter = local.get();
+        local->subscribe(&twice, 1, 0);
+        local->subscribe(&twice, 2, 0);
+        local->subscribe(&clearer, 1, 0);
+        local->subscribe(&skipped, 1, 0);
+        clearer.onCall = [](LogReceiver&, int32_t) { emitter->clear(); };
+        if (duringEmission)
+            local->emit(1, nullptr);
+        else
+            local->clear();
+        EXPECT_EQ(local->count(), 0) << duringEmission;
+        local->emit(1, nullptr);
+        local->emit(2, nullptr);
+        EXPECT_EQ(callLog(), duringEmission ? (Log{"twice.msg1", "clearer.msg1"}) : Log{}) << duringEmission;
+        local.reset();
+    }
+}
+
 TEST_F(EmitterTest, ReceiversMayRemoveOrDestroyOthersDuringAnEmission)
 {
     static Emitter* emitter;
