@@ -21,7 +21,7 @@ constexpr int32_t kEdgeDivisor = 6;
 
 // base + offset wrapping at 32 bits: recorded demos replay event values from
 // a file, which must not overflow the code and movement arithmetic.
-int32_t physicalCode(int32_t base, uint32_t offset)
+int32_t wrappingAdd(int32_t base, uint32_t offset)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(base) + offset);
 }
@@ -159,8 +159,8 @@ int Game::pumpInput()
     }
 
     applyPressedKeys();
-    m_mouse_dx = physicalCode(m_mouse_x, -uint32_t(m_mouse_previous_x));
-    m_mouse_dy = physicalCode(m_mouse_y, -uint32_t(m_mouse_previous_y));
+    m_mouse_dx = wrappingAdd(m_mouse_x, -uint32_t(m_mouse_previous_x));
+    m_mouse_dy = wrappingAdd(m_mouse_y, -uint32_t(m_mouse_previous_y));
     m_keys_changed = m_keys_previous ^ m_keys_current;
     m_keys_pressed = m_keys_changed & m_keys_current;
     m_keys_released = m_keys_changed & ~m_keys_current;
@@ -209,7 +209,7 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
             m_keys_current &= ~bits;
         setMousePosition(event.b, event.c);
         lookupMouseBinding(event.a, pressed);
-        lookupKeyBinding(physicalCode(CODE_MOUSE_BASE, uint32_t(event.a)), pressed);
+        lookupKeyBinding(wrappingAdd(CODE_MOUSE_BASE, uint32_t(event.a)), pressed);
         return;
     }
     case TKAL::EVENT_MOTION: {
@@ -238,8 +238,8 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
         }
         return;
     case TKAL::EVENT_JOY_AXIS: {
-        const int32_t negative = physicalCode(CODE_JOY_AXIS_BASE, 2 * uint32_t(event.b));
-        const int32_t positive = physicalCode(negative, 1);
+        const int32_t negative = wrappingAdd(CODE_JOY_AXIS_BASE, 2 * uint32_t(event.b));
+        const int32_t positive = wrappingAdd(negative, 1);
         if (event.c < -kAxisDeadZone) {
             lookupKeyBinding(negative, true);
         } else if (event.c > kAxisDeadZone) {
@@ -251,7 +251,7 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
         return;
     }
     case TKAL::EVENT_JOY_BUTTON:
-        lookupKeyBinding(physicalCode(CODE_JOY_BUTTON_BASE, uint32_t(event.b)), event.c != 0);
+        lookupKeyBinding(wrappingAdd(CODE_JOY_BUTTON_BASE, uint32_t(event.b)), event.c != 0);
         return;
     case TKAL::EVENT_JOY_HAT:
         for (int32_t bit : {TKAL::HAT_UP, TKAL::HAT_DOWN, TKAL::HAT_LEFT, TKAL::HAT_RIGHT})
