@@ -1,9 +1,5 @@
 #include "bindings/VectorBinding.h"
 
-#include <charconv>
-
-#include "foundation/TextScan.h"
-
 namespace TollbeckScript {
 namespace binding {
 
@@ -20,15 +16,9 @@ bool isNarrowVector(TypeWord word)
 bool narrowVectorFromText(AttributeController& controller, Item* item, void* object, const char* text)
 {
     TypeWord word = controller.typeWord();
-    if (!isNarrowVector(word))
-        return false;
     int16_t elements[TYPE_WORD_MAX_COUNT] = {};
-    const char* cursor = text ? text : "";
-    for (uint32_t i = 0, n = typeWordCount(word); i < n; ++i) {
-        int32_t v = 0;
-        parseNumber(&cursor, &v);
-        elements[i] = static_cast<int16_t>(v);
-    }
+    if (!isNarrowVector(word) || !readVectorText(word, text, elements))
+        return false;
     AttributeValue value(word);
     value.putPointer(elements);
     controller.set(item, object, value);
@@ -45,13 +35,7 @@ bool narrowVectorToText(AttributeController& controller, Item* item, void* objec
     AttributeValue value(word);
     value.putPointer(elements);
     controller.get(item, object, value);
-    for (uint32_t i = 0, n = typeWordCount(word); i < n; ++i) {
-        if (i)
-            out += ',';
-        char buffer[8];
-        auto r = std::to_chars(buffer, buffer + sizeof buffer, elements[i]);
-        out.append(buffer, r.ptr);
-    }
+    writeVectorText(word, elements, out);
     return true;
 }
 

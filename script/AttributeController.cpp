@@ -84,52 +84,16 @@ void appendGeneral(std::string& out, double v, int precision)
     out.append(buffer, r.ptr);
 }
 
-// Element types that the vector text form handles, with their width.
-bool isTextVectorCode(uint32_t code)
+// Vector element types whose text form the base itself reads and prints;
+// short vectors get theirs from their bindings.
+bool isBaseVectorTextCode(uint32_t code)
 {
     return code == VALUE_INT || code == VALUE_UINT || code == VALUE_FLOAT || code == VALUE_DOUBLE;
 }
 
-bool parseVector(TypeWord word, const char* text, AttributeValue& value, void* elements)
+bool isVectorTextCode(uint32_t code)
 {
-    uint32_t code = typeWordCode(word);
-    uint32_t n = typeWordCount(word);
-    if (!isTextVectorCode(code) || n > MAX_TEXT_ELEMENTS)
-        return false;
-    const char* cursor = text;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (code == VALUE_INT || code == VALUE_UINT) {
-            int32_t v = 0;
-            parseNumber(&cursor, &v);
-            static_cast<int32_t*>(elements)[i] = v;
-        } else {
-            double v = 0;
-            if (!parseDouble(&cursor, &v))
-                v = 0;
-            if (code == VALUE_FLOAT)
-                static_cast<float*>(elements)[i] = static_cast<float>(v);
-            else
-                static_cast<double*>(elements)[i] = v;
-        }
-    }
-    value = AttributeValue(vectorTypeWord(code == VALUE_UINT ? VALUE_INT : code, n));
-    value.putPointer(elements);
-    return true;
-}
-
-void printVector(TypeWord word, const void* elements, std::string& out)
-{
-    uint32_t code = typeWordCode(word);
-    for (uint32_t i = 0, n = typeWordCount(word); i < n; ++i) {
-        if (i)
-            out += ',';
-        switch (code) {
-        case VALUE_INT: appendInteger(out, static_cast<const int32_t*>(elements)[i]); break;
-        case VALUE_UINT: appendInteger(out, static_cast<const uint32_t*>(elements)[i]); break;
-        case VALUE_FLOAT: appendGeneral(out, static_cast<const float*>(elements)[i], 6); break;
-        default: appendGeneral(out, static_cast<const double*>(elements)[i], 12); break;
-        }
-    }
+    return code == VALUE_SHORT || isBaseVectorTextCode(code);
 }
 
 // The value read back by printScalar has a text form for these codes.
@@ -286,8 +250,10 @@ bool AttributeController::setFromText(Item* item, void* object, const char* text
 
     if (typeWordIsVector(m_type_word)) {
         alignas(8) unsigned char elements[MAX_TEXT_ELEMENTS * sizeof(double)];
-        if (!parseVector(m_type_word, text, value, elements))
+        if (!isBaseVectorTextCode(code) || !readVectorText(m_type_word, text, elements))
             return false;
+        value = AttributeValue(vectorTypeWord(code == VALUE_UINT ? VALUE_INT : code, typeWordCount(m_type_word)));
+        value.putPointer(elements);
         set(item, object, value);
         return true;
     }
@@ -348,13 +314,13 @@ bool AttributeController::toText(Item* item, void* object, std::string& out)
     out.clear();
     if (typeWordIsVector(m_type_word)) {
         // Other vectors have no text form; `get` is not asked to fill an array.
-        if (!isTextVectorCode(code) || typeWordCount(m_type_word) > MAX_TEXT_ELEMENTS)
+        if (!isBaseVectorTextCode(code) || typeWordCount(m_type_word) > MAX_TEXT_ELEMENTS)
             return true;
         alignas(8) unsigned char elements[MAX_TEXT_ELEMENTS * sizeof(double)] = {};
         AttributeValue value(m_type_word);
         value.putPointer(elements);
         get(item, object, value);
-        printVector(m_type_word, elements, out);
+        writeVectorText(m_type_word, elements, out);
         return true;
     }
     if (!hasScalarText(code))
@@ -384,6 +350,54 @@ void AttributeController::describe(Property& node) const
     }
     node.setValue(value);
     node.add("render").copyFrom(*m_render);
+}
+
+bool readVectorText(TypeWord word, const char* text, void* elements)
+{
+    uint32_t code = typeWordCode(word);
+    uint32_t n = typeWordCount(word);
+    if (!typeWordIsVector(word) || !isVectorTextCode(code) || n > MAX_TEXT_ELEMENTS)
+        return false;
+    const char* cursor = text ? text : "";
+    for (uint32_t i = 0; i < n; ++i) {
+        if (code == VALUE_FLOAT || code == VALUE_DOUBLE) {
+            double v = 0;
+            if (!parseDouble(&cursor, &v))
+                v = 0;
+            if (code == VALUE_FLOAT)
+                static_cast<float*>(elements)[i] = static_cast<float>(v);
+            else
+                static_cast<double*>(elements)[i] = v;
+            continue;
+        }
+        int32_t v = 0;
+        parseNumber(&cursor, &v);
+        if (code == VALUE_SHORT)
+            static_cast<int16_t*>(elements)[i] = static_cast<int16_t>(v);
+        else
+            static_cast<int32_t*>(elements)[i] = v;
+    }
+    return true;
+}
+
+bool writeVectorText(TypeWord word, const void* elements, std::string& out)
+{
+    uint32_t code = typeWordCode(word);
+    uint32_t n = typeWordCount(word);
+    if (!typeWordIsVector(word) || !isVectorTextCode(code) || n > MAX_TEXT_ELEMENTS)
+        return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i)
+            out += ',';
+        switch (code) {
+        case VALUE_SHORT: appendInteger(out, static_cast<const int16_t*>(elements)[i]); break;
+        case VALUE_INT: appendInteger(out, static_cast<const int32_t*>(elements)[i]); break;
+        case VALUE_UINT: appendInteger(out, static_cast<const uint32_t*>(elements)[i]); break;
+        case VALUE_FLOAT: appendGeneral(out, static_cast<const float*>(elements)[i], 6); break;
+        default: appendGeneral(out, static_cast<const double*>(elements)[i], 12); break;
+        }
+    }
+    return true;
 }
 
 AttributeController* findNamedController(const char* key)

@@ -78,6 +78,15 @@ private:
     std::unique_ptr<Property> m_render;
 };
 
+// The text form of number vectors: elements separated by anything that is
+// not part of a number (missing ones read 0), printed joined by ','. For
+// vectors of short, int, uint, float or double of at most
+// TYPE_WORD_MAX_COUNT elements; false, with nothing read or written, for
+// others. `elements` holds the type word's count of elements; printing
+// appends to `out`. The base controller leaves short vectors out.
+bool readVectorText(TypeWord word, const char* text, void* elements);
+bool writeVectorText(TypeWord word, const void* elements, std::string& out);
+
 // Process-wide controllers by key, for the "name#Key" attribute form of paths.
 // The registry does not own them; a later registration under a key replaces.
 AttributeController* findNamedController(const char* key);
