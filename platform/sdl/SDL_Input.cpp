@@ -4,10 +4,6 @@
 
 using TKAL::InputEvent;
 
-namespace TKAL {
-Input::~Input() = default;
-} // namespace TKAL
-
 int32_t modifierBits(uint32_t sdl)
 {
     int32_t bits = 0;

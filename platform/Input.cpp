@@ -1,0 +1,7 @@
+#include "platform/Input.h"
+
+namespace TKAL {
+
+Input::~Input() = default;
+
+} // namespace TKAL
