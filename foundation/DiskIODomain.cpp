@@ -85,10 +85,7 @@ std::string DiskIODomain::nativePath(const char* path)
         native += '/';
         native += path;
     }
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-    return native;
+    return forwardSlashes(std::move(native));
 }
 
 std::unique_ptr<BasicIO> DiskIODomain::openRead(const char* path)

@@ -22,12 +22,9 @@ int32_t scanInto(const char* pattern, std::vector<std::string>& names, bool with
         return 0;
     const char* sep = lastSeparator(pattern);
     std::string prefix = sep ? std::string(pattern, sep + 1) : std::string();
-    std::string folder = sep ? std::string(pattern, sep) : std::string(".");
+    std::string folder = forwardSlashes(sep ? std::string(pattern, sep) : std::string("."));
     if (sep && folder.empty())
         folder = "/";
-    for (char& c : folder)
-        if (c == '\\')
-            c = '/';
     const char* filePattern = sep ? sep + 1 : pattern;
 
     DIR* dir = ::opendir(folder.c_str());

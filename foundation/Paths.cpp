@@ -1,5 +1,6 @@
 #include "foundation/Paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -127,6 +128,11 @@ bool isAbsolutePath(const char* text) {
     if (isSeparator(text[0]) || text[1] == ':')
         return true;
     return std::strncmp(text, "game:", 5) == 0;
+}
+
+std::string forwardSlashes(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
 }
 
 void toForwardSlashes(char* text) {

@@ -44,3 +44,5 @@ bool isAbsolutePath(const char* text);
 
 // Turns every '\' of text into '/', in place.
 void toForwardSlashes(char* text);
+// text with every '\' turned into '/'.
+std::string forwardSlashes(std::string text);

@@ -22,12 +22,6 @@ Loader*& loaderListHead()
     return head;
 }
 
-std::string forwardSlashes(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
 std::string currentFullPath(const char* path)
 {
     const char* full = currentIODomain()->fullPath(path);

@@ -17,16 +17,6 @@ namespace {
 
 constexpr uint32_t kKeptMountFlags = MountReadOnly | MountAsync;
 
-// A '\' that arrives in a path is read as '/'.
-std::string forwardSlashes(const std::string& path) {
-    std::string out = path;
-    for (char& c : out) {
-        if (c == '\\')
-            c = '/';
-    }
-    return out;
-}
-
 bool statPath(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
 
 } // namespace

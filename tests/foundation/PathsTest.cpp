@@ -126,6 +126,8 @@ TEST(Paths, ToForwardSlashes) {
     char text[] = "a\\b/c\\\\d";
     toForwardSlashes(text);
     EXPECT_STREQ(text, "a/b/c//d");
+    EXPECT_EQ(forwardSlashes("a\\b/c\\\\d"), "a/b/c//d");
+    EXPECT_EQ(forwardSlashes(std::string("x\\\0\\y", 5)), std::string("x/\0/y", 5)); // the whole string
 }
 
 TEST(Paths, UserFolderFallsBackFromUserProfileToHomeToDot) {
