@@ -66,6 +66,7 @@ public:
     // finish through adoptNewItem.
     virtual Item* newItem(Item* parent, const char* name, Scriptable* object);
 
+    // Kind queries of the machine item classes; false here.
     virtual bool isStatePrototype() const;
     virtual bool isAutomatonPrototype() const;
     virtual bool isTransitionPrototype() const;
@@ -73,6 +74,8 @@ public:
     virtual const char* fileHint(const char* key) const;
     // File-backed classes load the item's object from `path`.
     virtual bool loadFile(Item& item, const char* path);
+    // A walk over the item's class content; folders pass it on to their
+    // children in order. Nothing here.
     virtual void visitItem(Item& item);
     // File-backed classes append the paths their object uses.
     virtual void collectFiles(Item& item, std::vector<std::string>& out);
@@ -82,7 +85,9 @@ public:
     virtual bool allowsChildPrototype(const Item& item, const Prototype* prototype);
     // References the object holds to `target` beyond its attributes.
     virtual int32_t countReferencesTo(Item& item, Item* target);
+    // True when `text` is exactly the prototype's name.
     virtual bool hasName(const char* text) const;
+    // The item's object when hasName(text), else null.
     virtual Scriptable* objectIfNamed(Item& item, const char* text);
     // The parent's icon; null without a parent.
     virtual const char* editorIcon(const Item* item) const;
@@ -94,13 +99,17 @@ public:
     virtual void declareAttributes();
     // Creates the item's object and attaches it; false refuses the item.
     virtual bool create(Item& item);
+    // Runs once on every item newItem answers, after its creation.
     virtual void afterNewItem(Item& item);
+    // Runs after the item's text was read, and again each time one of its
+    // references is resolved.
     virtual void afterLoad(Item& item);
     // Classes with objects detach them (Item::detachObjects) and delete the
     // returned one.
     virtual void destroy(Item& item);
     // False refuses the move.
     virtual bool moveItem(Item& item, Item* newParent, int32_t index);
+    // An editor action on the item's object; nothing here.
     virtual void trigger(Item& item);
     // Class data read before the attributes; false stops the load.
     virtual bool loadExtra(Item& item, const Properties& node, FSContext* context);
@@ -110,6 +119,7 @@ public:
     virtual bool beforeSave(Item& item, Properties& node, FSContext* context);
     // Deferred step once references are resolved.
     virtual void afterResolve(Item& item, const Properties& node, FSContext* context, Item* root);
+    // An editor opens and closes the item's object; nothing here.
     virtual void edit(Item& item);
     virtual void endEdit(Item& item);
 
