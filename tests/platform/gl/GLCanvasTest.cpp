@@ -276,20 +276,11 @@ TEST_F(GLCanvasTest, StippledLinesDrawnTwiceRestoreTheScreen)
     auto canvas = wholeWindow();
     canvas->fillRect(0, 0, 100, 100, 0xFF336699);
     canvas->fillRect(50, 0, 50, 100, 0xFFCC8800);
-    std::vector<uint8_t> before(100 * 100 * 4);
-    std::vector<uint8_t> after(before.size());
-    auto read = [&](std::vector<uint8_t>& out) {
-        readDrawnBuffer();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, kHeight - 100, 100, 100, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    };
-    read(before);
+    const std::vector<uint8_t> before = pixelsIn(0, 0, 100, 100);
     canvas->drawRect(10, 10, 80, 80, 1, 0xFFFFFF, 0xF0F0);
-    read(after);
-    EXPECT_NE(before, after);
+    EXPECT_NE(before, pixelsIn(0, 0, 100, 100));
     canvas->drawRect(10, 10, 80, 80, 1, 0xFFFFFF, 0xF0F0);
-    read(after);
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(before, pixelsIn(0, 0, 100, 100));
     // Solid lines after a stippled one are drawn plainly again.
     canvas->drawRect(10, 10, 80, 80, 3, 0xFFFFFF, 0);
     EXPECT_TRUE(pixelNear(50, 10, 255, 255, 255));
@@ -299,8 +290,7 @@ TEST_F(GLCanvasTest, CircleOfRadiusZeroIsAtMostAPoint)
 {
     auto canvas = wholeWindow();
     canvas->drawCircle(320, 240, 0, 1, 0xFFFFFF, 0);
-    std::vector<uint8_t> area(21 * 21 * 4);
-    glReadPixels(310, kHeight - 1 - 250, 21, 21, GL_RGBA, GL_UNSIGNED_BYTE, area.data());
+    const std::vector<uint8_t> area = pixelsIn(310, 230, 21, 21);
     int lit = 0;
     for (size_t i = 0; i < area.size(); i += 4)
         lit += area[i] > 0 ? 1 : 0;

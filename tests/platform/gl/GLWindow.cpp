@@ -92,12 +92,18 @@ void GLWindowTest::readDrawnBuffer()
     glReadBuffer(GLenum(drawn));
 }
 
-GLWindowTest::Pixel GLWindowTest::pixelAt(int x, int y)
+std::vector<uint8_t> GLWindowTest::pixelsIn(int x, int y, int w, int h)
 {
-    uint8_t rgba[4] = {0, 0, 0, 0};
+    std::vector<uint8_t> rgba(size_t(4 * w * h), 0);
     readDrawnBuffer();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glReadPixels(x, kHeight - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+GLWindowTest::Pixel GLWindowTest::pixelAt(int x, int y)
+{
+    const std::vector<uint8_t> rgba = pixelsIn(x, y, 1, 1);
     return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class GL_Display;
 class GL_Texture;
@@ -33,6 +34,9 @@ protected:
 
     // Makes glReadPixels read what drawing goes to.
     static void readDrawnBuffer();
+    // RGBA bytes of the drawn w x h area whose top-left pixel is at window
+    // position (x, y), y counted down; rows bottom first, as GL reads them.
+    static std::vector<uint8_t> pixelsIn(int x, int y, int w, int h);
     // The drawn pixel at window position (x, y), y counted down.
     static Pixel pixelAt(int x, int y);
     // Whether the pixel is within tolerance of r, g, b.
