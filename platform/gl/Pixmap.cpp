@@ -44,9 +44,10 @@ bool Pixmap::allocate(int format, int width, int height)
     const int64_t pitch = pixmapPitch(format, width);
     if (pitch <= 0 || height <= 0 || pitch > std::numeric_limits<int>::max())
         return false;
+    // Both factors fit in 31 bits, so the product cannot overflow.
     const int64_t rows = pitch * height;
     const int64_t palette = int64_t(paletteEntries(format)) * 4;
-    if (rows / height != pitch || rows > int64_t(std::numeric_limits<int32_t>::max()) - palette)
+    if (rows > int64_t(std::numeric_limits<int32_t>::max()) - palette)
         return false;
     auto* block = static_cast<uint8_t*>(std::calloc(size_t(rows + palette), 1));
     if (!block)

@@ -209,6 +209,7 @@ TEST(Pixmap, PitchesAndRefusedAllocations)
     EXPECT_FALSE(p.allocate(Pixmap::Rgba, 0, 4));
     EXPECT_FALSE(p.allocate(Pixmap::Rgba, 0x7FFFFFFF, 4));
     EXPECT_FALSE(p.allocate(Pixmap::Rgba, 100000, 100000));
+    EXPECT_FALSE(p.allocate(Pixmap::Index8, 0x7FFFFFF0, 0x7FFFFFFF)); // both sides at the limit
     EXPECT_EQ(p.m_pixels, nullptr);
     ASSERT_TRUE(p.allocate(Pixmap::Index8, 3, 2));
     // The palette follows the rows in the same block.
