@@ -29,13 +29,6 @@ const char* skipOpenParen(const char* text)
     return *text == '(' ? text + 1 : text;
 }
 
-void readIntoTree(Properties& tree, const char* text)
-{
-    SBufIO stream(const_cast<char*>(text), static_cast<int32_t>(std::strlen(text)));
-    PropertiesParser parser(stream, nullptr);
-    parser.parse(tree);
-}
-
 }  // namespace
 
 // --- Properties -------------------------------------------------------------
@@ -123,8 +116,11 @@ std::unique_ptr<Properties> Properties::fromFile(const char* path, IODomain* dom
 
 void Properties::readText(const char* text)
 {
-    if (text)
-        readIntoTree(*this, text);
+    if (!text)
+        return;
+    SBufIO stream(const_cast<char*>(text), static_cast<int32_t>(std::strlen(text)));
+    PropertiesParser parser(stream, nullptr);
+    parser.parse(*this);
 }
 
 Property* Properties::child(int32_t i)
@@ -413,8 +409,7 @@ Property::Property() = default;
 Property::Property(const char* name, const char* type, const char* value, const char* childrenText)
     : m_name(orEmpty(name)), m_type(orEmpty(type)), m_value(orEmpty(value))
 {
-    if (childrenText)
-        readIntoTree(*this, childrenText);
+    readText(childrenText);
 }
 
 Property::Property(std::string name, std::string type, std::string value) noexcept
