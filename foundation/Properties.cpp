@@ -301,8 +301,7 @@ double Properties::getDouble(const char* name, double def) const
 
 int64_t Properties::getHex64(const char* name, int64_t def) const
 {
-    const Property* c = find(name);
-    return c ? static_cast<int64_t>(parseHex64(c->value().c_str())) : def;
+    return static_cast<int64_t>(getUHex64(name, static_cast<uint64_t>(def)));
 }
 
 uint64_t Properties::getUHex64(const char* name, uint64_t def) const

@@ -80,6 +80,7 @@ TEST(PropertiesTypedGetters, ConvertOrFallBack)
     EXPECT_EQ(-1, tree.getHex64("neg", 0));
     EXPECT_EQ(~0ull, tree.getUHex64("neg", 0));
     EXPECT_EQ(5u, tree.getUHex64("missing", 5));
+    EXPECT_EQ(-5, tree.getHex64("missing", -5));
     EXPECT_STREQ("", tree.getString("e", "def"));
     EXPECT_STREQ("def", tree.getString("missing", "def"));
 }
