@@ -137,16 +137,7 @@ void DirMemoryNode::attachPreloaded(PakData* data, uint32_t firstIndex, int dept
     }
 }
 
-void DirMemoryNode::dropPreloaded(int depth) {
-    if (depth > kMaxWalkDepth)
-        return;
-    for (const auto& entry : m_children) {
-        if (auto* file = dynamic_cast<FilePakNode*>(entry.second))
-            file->setPreloadedData(nullptr, 0);
-        else if (auto* directory = dynamic_cast<DirMemoryNode*>(entry.second))
-            directory->dropPreloaded(depth + 1);
-    }
-}
+void DirMemoryNode::dropPreloaded(int depth) { attachPreloaded(nullptr, 0, depth); }
 
 bool DirMemoryNode::setPreloaded(bool on) {
     if (!on) {
