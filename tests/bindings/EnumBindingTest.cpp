@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BoundObject.h"
 #include "OptionCases.h"
 #include "bindings/AC_Enum.h"
 #include "bindings/AC_GameEnum.h"
@@ -32,11 +33,6 @@ public:
     int visibleId() const { return m_visible_id; }
     int m_visible_id = 0;
 };
-
-void* objectOf(Scriptable& s)
-{
-    return &s;
-}
 
 const TypeTag* imageTag()
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "BoundObject.h"
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "script/Scriptable.h"
@@ -66,11 +67,6 @@ class Offset : public Padding, public Scriptable {
 public:
     int m_value = 0;
 };
-
-void* objectOf(Scriptable& s)
-{
-    return &s;
-}
 
 AttributeValue filled(uint64_t bits)
 {

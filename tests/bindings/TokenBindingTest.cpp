@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BoundObject.h"
 #include "OptionCases.h"
 #include "bindings/AC_Token.h"
 #include "foundation/Properties.h"
@@ -33,11 +34,6 @@ public:
     unsigned int m_label = 0;
     int setterCalls = 0;
 };
-
-void* objectOf(Scriptable& s)
-{
-    return &s;
-}
 
 // The symbols folder without a folder object: nested folder objects are not
 // this test's subject.

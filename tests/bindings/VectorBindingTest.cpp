@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "BoundObject.h"
 #include "bindings/AC_Member_Vector.h"
 #include "bindings/AC_Method_Vector.h"
 #include "bindings/AC_Storage.h"
@@ -66,11 +67,6 @@ public:
         out[1] = -m_org[1];
     }
 };
-
-void* objectOf(Scriptable& s)
-{
-    return &s;
-}
 
 AttributeValue arrayValue(void* elements)
 {
