@@ -18,17 +18,6 @@ const char* const kConditions[] = {"Flag",       "FlagAlias",     "And",        
 const char* const kStrictStates[] = {"Rec", nullptr};
 const char* const kStrictConditions[] = {"Flag", nullptr};
 
-std::vector<std::string>& traceLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void collectTrace(const char* text, uint32_t, std::time_t)
-{
-    traceLines().push_back(text ? text : "");
-}
-
 } // namespace
 
 const MachineDescriptor* automatonDescriptor()
@@ -99,21 +88,7 @@ void registerAutomatonTypes()
         Prototype::registerPrototype(*p);
 }
 
-TraceCapture::TraceCapture()
-{
-    traceLines().clear();
-    m_sink = globalLog().addSink(collectTrace, LogLevel::Trace);
-}
-
-TraceCapture::~TraceCapture()
-{
-    globalLog().removeSink(m_sink);
-}
-
-const std::vector<std::string>& TraceCapture::lines() const
-{
-    return traceLines();
-}
+TraceCapture::TraceCapture() : LogCapture(LogLevel::Trace) {}
 
 std::vector<std::string> stateLabels(const Machine& machine)
 {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "MachineFakes.h"
 #include "script/AutomatonProto.h"
 #include "script/Item.h"
@@ -67,14 +68,9 @@ private:
 void registerAutomatonTypes();
 
 // Collects the TRACE lines logged while it lives.
-class TraceCapture {
+class TraceCapture : public LogCapture {
 public:
     TraceCapture();
-    ~TraceCapture();
-    const std::vector<std::string>& lines() const;
-
-private:
-    int32_t m_sink;
 };
 
 // The labels of a machine's recording states, in order.

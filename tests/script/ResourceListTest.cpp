@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "bindings/AC_Member_Scalar.h"
 #include "foundation/BasicIO.h"
 #include "foundation/Properties.h"
@@ -156,17 +158,6 @@ ListProtos& protos()
     return p;
 }
 
-std::vector<std::string>& loggedErrors()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void recordError(const char* text, uint32_t, std::time_t)
-{
-    loggedErrors().push_back(text);
-}
-
 // First difference between two trees, "" when they are equal node by node.
 std::string firstDifference(const Properties& a, const Properties& b, const std::string& at = "")
 {
@@ -198,10 +189,12 @@ protected:
     void SetUp() override
     {
         protos();
-        loggedErrors().clear();
-        m_sink = globalLog().addSink(&recordError, LogLevel::Error);
+        m_errors = std::make_unique<LogCapture>(LogLevel::Error);
     }
-    void TearDown() override { globalLog().removeSink(m_sink); }
+    void TearDown() override { m_errors.reset(); }
+
+    const std::vector<std::string>& loggedErrors() const { return m_errors->lines(); }
+    void clearLoggedErrors() { m_errors->clear(); }
 
     std::string write(const std::string& name, const std::string& text)
     {
@@ -229,7 +222,7 @@ protected:
     FSContext context;
 
 private:
-    int32_t m_sink = 0;
+    std::unique_ptr<LogCapture> m_errors;
 };
 
 const char* const ROOT_TEXT = R"TXT(
@@ -369,7 +362,7 @@ TEST_F(ResourceListTest, LoaderErrorLines)
         {"B = RlText : { ltext = \"= =\" }", "'B@ltext': Error 1 "},
     };
     for (const Case& c : cases) {
-        loggedErrors().clear();
+        clearLoggedErrors();
         Properties tree = parse(std::string(c.text) + "\nE = RlFolder : { }\n");
         EXPECT_TRUE(context.loadItem(root, tree));
         ASSERT_EQ(loggedErrors().size(), 1u) << c.text;
@@ -414,7 +407,7 @@ TEST_F(ResourceListTest, BrokenFilesAreLoggedAndKeepTheirLine)
     EXPECT_THROW(read(bad), PropertiesParser::Error) << "the broken text is still there";
 
     // A broken or missing root answers null and keeps the tree held so far.
-    loggedErrors().clear();
+    clearLoggedErrors();
     EXPECT_EQ(context.load(bad.c_str(), "ROOT"), nullptr);
     EXPECT_EQ(context.load(dir.file("nothing.rc").c_str(), "ROOT"), nullptr);
     EXPECT_EQ(context.load("", "ROOT"), nullptr);
@@ -594,7 +587,7 @@ TEST_F(ResourceListTest, FailedWriteOfAnOwnFileIsReported)
     // Unchanged files are not rewritten, so nothing fails.
     std::string savedPath = dir.file("saved.rc");
     EXPECT_TRUE(context.saveItem(root, savedPath.c_str(), nullptr));
-    loggedErrors().clear();
+    clearLoggedErrors();
     context.markChanged(root->childNamed("Own")->fileKey());
     EXPECT_FALSE(context.saveItem(root, savedPath.c_str(), nullptr));
     ASSERT_EQ(loggedErrors().size(), 1u);
