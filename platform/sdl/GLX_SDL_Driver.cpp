@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/XLog2.h"
@@ -104,10 +104,9 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
     int y = 0;
     centredWindowPosition(m_desktop_width, m_desktop_height, width, height, x, y);
     {
-        std::unique_ptr<ScopedVariable> placed;
+        std::optional<ScopedVariable> placed;
         if (centre)
-            placed = std::make_unique<ScopedVariable>("SDL_VIDEO_WINDOW_POS",
-                                                      std::to_string(x) + "," + std::to_string(y));
+            placed.emplace("SDL_VIDEO_WINDOW_POS", std::to_string(x) + "," + std::to_string(y));
         m_surface = SDL_SetVideoMode(width, height, depth, m_sdl_flags);
     }
     if (!m_surface) {
