@@ -12,13 +12,6 @@ namespace TollbeckScript {
 
 namespace {
 
-void* payloadPointer(ReferenceController& controller, Item* item, void* object)
-{
-    AttributeValue value(VALUE_REF);
-    controller.get(item, object, value);
-    return value.asPointer();
-}
-
 void appendPath(const Item& target, std::string& out)
 {
     std::string path;
@@ -60,7 +53,9 @@ const char* ReferenceController::referenceClassName() const
 
 void* ReferenceController::storedEntry(Item* item, void* object)
 {
-    return payloadPointer(*this, item, object);
+    AttributeValue value(VALUE_REF);
+    get(item, object, value);
+    return value.asPointer();
 }
 
 Item* ReferenceController::itemOfEntry(void* entry) const
