@@ -52,6 +52,7 @@ public:
 
     // "?" until a name is set.
     const char* name() const override;
+    // Reserved; 0.
     virtual int reservedQuery();
     // Unlinks from the old parent and appends as the last child of `parent`
     // (none for null).
@@ -65,16 +66,21 @@ public:
     virtual int32_t group();
     // Marks the node dead; 0.
     virtual int kill();
+    // Whether the point lies on the node; false here.
     virtual bool hitTest(int x, int y);
+    // Invisible nodes and their subtrees cannot take the focus; true here.
     virtual bool isVisible();
     // Every child's collectDirty, then clears the needs-redraw bit.
     virtual void collectDirty(RedrawGrid* grid, int x, int y);
     // Every child's draw in order, then clears the needs-redraw bit.
     virtual void draw(TKAL::Canvas* canvas, int x, int y, int scene);
+    // Whether the node can hold the keyboard focus; false here.
     virtual bool canFocus();
-    // At a root, while some widget has the focus, NEXT then PREV pressed this
-    // frame move the focus forward / backward (wrapping). False.
+    // Offered the pointer, relative to the layer; true takes it. Here: at a
+    // root, while some widget has the focus, NEXT then PREV pressed this
+    // frame move the focus forward / backward (wrapping); false.
     virtual bool handlePointer(int x, int y);
+    // Once per frame after the pointer was offered; nothing here.
     virtual void endPointerFrame();
     // While active: enters the machine with `argument`, reset(false), then
     // every child's activate. Parent before children.
