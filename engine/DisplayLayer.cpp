@@ -5,7 +5,7 @@
 
 #include "engine/Game.h"
 #include "engine/Node.h"
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace G2 {
 
@@ -40,7 +40,7 @@ DisplayLayer::~DisplayLayer()
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-TKAL_DEFINE_TYPE_TAG(DisplayLayer, Receiver, "DisplayLayer")
+DEFINE_TYPE_TAG(DisplayLayer, Receiver, "DisplayLayer")
 
 void DisplayLayer::update()
 {

@@ -2,7 +2,7 @@
 
 #include "bindings/AC_Member_Scalar.h"
 #include "engine/Emitter.h"
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 #include "script/Item.h"
 
 namespace G2 {
@@ -43,7 +43,7 @@ GlobalSignal::GlobalSignal() : m_running_id(g_next_running_id++)
 {
 }
 
-TKAL_DEFINE_TYPE_TAG(GlobalSignal, TollbeckScript::Scriptable, "GlobalSignal")
+DEFINE_TYPE_TAG(GlobalSignal, TollbeckScript::Scriptable, "GlobalSignal")
 
 void GlobalSignal::emit(void* data)
 {

@@ -4,7 +4,7 @@
 #include "engine/Game.h"
 #include "foundation/AbstractTree.h"
 #include "foundation/ValueType.h"
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 #include "script/Machine.h"
 
 namespace G2 {
@@ -36,7 +36,7 @@ Node::~Node()
     m_parent = nullptr;
 }
 
-TKAL_DEFINE_TYPE_TAG(Node, Receiver, "Node")
+DEFINE_TYPE_TAG(Node, Receiver, "Node")
 
 const char* Node::name() const
 {

@@ -4,7 +4,7 @@
 
 #include "engine/DelayedMessages.h"
 #include "engine/Emitter.h"
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace G2 {
 
@@ -19,7 +19,7 @@ Receiver::~Receiver()
         DelayedMessageList::instance().cancelAll(this);
 }
 
-TKAL_DEFINE_TYPE_TAG(Receiver, TollbeckScript::Scriptable, "Receiver")
+DEFINE_TYPE_TAG(Receiver, TollbeckScript::Scriptable, "Receiver")
 
 void Receiver::onDelayedMessage(int32_t)
 {

@@ -48,3 +48,18 @@ private:
     const char* m_name;
     const TypeTag* m_parent;
 };
+
+// Defines Class::staticTypeTag, typeTag and cast in the class's .cpp: the tag
+// is named `Name` and chained to Base's; the class answers itself for its own
+// tag and defers to Base otherwise.
+#define DEFINE_TYPE_TAG(Class, Base, Name)                                        \
+    const TypeTag* Class::staticTypeTag()                                         \
+    {                                                                             \
+        static const TypeTag tag(Name, Base::staticTypeTag());                    \
+        return &tag;                                                              \
+    }                                                                             \
+    const TypeTag* Class::typeTag() const { return staticTypeTag(); }             \
+    void* Class::cast(const TypeTag* tag)                                         \
+    {                                                                             \
+        return tag == staticTypeTag() ? static_cast<void*>(this) : Base::cast(tag); \
+    }

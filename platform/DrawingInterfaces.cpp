@@ -6,7 +6,7 @@
 #include "platform/Frame.h"
 #include "platform/Image.h"
 #include "platform/ImageItem.h"
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TKAL {
 
@@ -26,14 +26,14 @@ void noteResourceChange()
     g_resource_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
-TKAL_DEFINE_TYPE_TAG(Resource, TollbeckScript::Scriptable, "Resource")
-TKAL_DEFINE_TYPE_TAG(Image, Resource, "Image")
-TKAL_DEFINE_TYPE_TAG(TransImage, Image, "TransImage")
-TKAL_DEFINE_TYPE_TAG(GradientImage, Image, "GradientImage")
-TKAL_DEFINE_TYPE_TAG(ImageItem, TollbeckScript::Scriptable, "ImageItem")
-TKAL_DEFINE_TYPE_TAG(Frame, Resource, "Frame")
-TKAL_DEFINE_TYPE_TAG(PFrame, Frame, "PFrame")
-TKAL_DEFINE_TYPE_TAG(Font, Resource, "Font")
+DEFINE_TYPE_TAG(Resource, TollbeckScript::Scriptable, "Resource")
+DEFINE_TYPE_TAG(Image, Resource, "Image")
+DEFINE_TYPE_TAG(TransImage, Image, "TransImage")
+DEFINE_TYPE_TAG(GradientImage, Image, "GradientImage")
+DEFINE_TYPE_TAG(ImageItem, TollbeckScript::Scriptable, "ImageItem")
+DEFINE_TYPE_TAG(Frame, Resource, "Frame")
+DEFINE_TYPE_TAG(PFrame, Frame, "PFrame")
+DEFINE_TYPE_TAG(Font, Resource, "Font")
 
 void registerDrawingTypeTags()
 {

@@ -5,7 +5,7 @@
 #include "bindings/AC_Storage.h"
 #include "script/ReferenceController.h"
 #include "script/Scriptable.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -67,7 +67,7 @@ StateItem::StateItem(Proto& prototype, const char* name) : Item(prototype, name)
 
 StateItem::~StateItem() = default;
 
-SCRIPT_DEFINE_TYPE_TAG(StateItem, Item)
+DEFINE_TYPE_TAG(StateItem, Item, "StateItem")
 
 void StateItem::addEditorAttributes()
 {
@@ -127,7 +127,7 @@ TransitionItem::TransitionItem(Proto& prototype, const char* name) : Item(protot
 
 TransitionItem::~TransitionItem() = default;
 
-SCRIPT_DEFINE_TYPE_TAG(TransitionItem, Item)
+DEFINE_TYPE_TAG(TransitionItem, Item, "TransitionItem")
 
 void TransitionItem::addEditorAttributes()
 {
@@ -142,7 +142,7 @@ AutomatonItem::AutomatonItem(Proto& prototype, const char* name) : StateItem(pro
 
 AutomatonItem::~AutomatonItem() = default;
 
-SCRIPT_DEFINE_TYPE_TAG(AutomatonItem, StateItem)
+DEFINE_TYPE_TAG(AutomatonItem, StateItem, "AutomatonItem")
 
 Item* AutomatonItem::stateItem(int32_t i) const
 {

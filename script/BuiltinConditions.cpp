@@ -5,7 +5,7 @@
 #include "script/AutomatonProto.h"
 #include "script/MachineFactory.h"
 #include "script/State.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -23,11 +23,11 @@ bool someChildAnswers(const Conditions& group, bool answer)
 
 } // namespace
 
-SCRIPT_DEFINE_TYPE_TAG(ConditionAnd, Conditions)
-SCRIPT_DEFINE_TYPE_TAG(ConditionOr, Conditions)
-SCRIPT_DEFINE_TYPE_TAG(ConditionNot, Conditions)
-SCRIPT_DEFINE_TYPE_TAG(ConditionStateEnter, Condition)
-SCRIPT_DEFINE_TYPE_TAG(ConditionStateFinished, Condition)
+DEFINE_TYPE_TAG(ConditionAnd, Conditions, "ConditionAnd")
+DEFINE_TYPE_TAG(ConditionOr, Conditions, "ConditionOr")
+DEFINE_TYPE_TAG(ConditionNot, Conditions, "ConditionNot")
+DEFINE_TYPE_TAG(ConditionStateEnter, Condition, "ConditionStateEnter")
+DEFINE_TYPE_TAG(ConditionStateFinished, Condition, "ConditionStateFinished")
 
 bool ConditionAnd::test()
 {

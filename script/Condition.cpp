@@ -3,7 +3,7 @@
 #include "script/Machine.h"
 #include "script/OwnedList.h"
 #include "script/State.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -25,7 +25,7 @@ Condition::Condition(const char* name, Machine* machine, Scriptable* context)
 
 Condition::~Condition() = default;
 
-SCRIPT_DEFINE_TYPE_TAG(Condition, Scriptable)
+DEFINE_TYPE_TAG(Condition, Scriptable, "Condition")
 
 bool Condition::copyFrom(const Condition&)
 {
@@ -64,7 +64,7 @@ Conditions::~Conditions()
     destroyChildren();
 }
 
-SCRIPT_DEFINE_TYPE_TAG(Conditions, Condition)
+DEFINE_TYPE_TAG(Conditions, Condition, "Conditions")
 
 bool Conditions::copyFrom(const Condition& other)
 {
@@ -187,7 +187,7 @@ Transition::~Transition()
     destroyChildren();
 }
 
-SCRIPT_DEFINE_TYPE_TAG(Transition, Conditions)
+DEFINE_TYPE_TAG(Transition, Conditions, "Transition")
 
 void Transition::activate(bool on)
 {

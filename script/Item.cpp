@@ -9,7 +9,7 @@
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
 #include "script/TextChunk.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -69,7 +69,7 @@ void registerItemTypeTags()
     Item::staticTypeTag();
 }
 
-SCRIPT_DEFINE_TYPE_TAG(Item, AttributesManager)
+DEFINE_TYPE_TAG(Item, AttributesManager, "Item")
 
 Prototype& Item::defaultPrototype()
 {

@@ -4,7 +4,7 @@
 
 #include "script/Condition.h"
 #include "script/OwnedList.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -76,7 +76,7 @@ Machine::~Machine()
     destroyInOrder(m_states);
 }
 
-SCRIPT_DEFINE_TYPE_TAG(Machine, State)
+DEFINE_TYPE_TAG(Machine, State, "Machine")
 
 // --- stepping ----------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include "foundation/XLog2.h"
 #include "script/AutomatonItem.h"
 #include "script/Item.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -29,7 +29,7 @@ Prototype::Prototype(const char* name, Prototype* parent, uint32_t classFlags)
 
 Prototype::~Prototype() = default;
 
-SCRIPT_DEFINE_TYPE_TAG(Prototype, AttributesManager)
+DEFINE_TYPE_TAG(Prototype, AttributesManager, "Prototype")
 
 void registerBuiltinPrototypes()
 {

@@ -8,7 +8,7 @@
 #include "foundation/TypeTag.h"
 #include "script/Folder.h"
 #include "script/Item.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -136,6 +136,6 @@ void Scriptable::clearLiveInstances()
     liveRegistry().list.clear();
 }
 
-SCRIPT_DEFINE_TYPE_TAG(Folder, Scriptable)
+DEFINE_TYPE_TAG(Folder, Scriptable, "Folder")
 
 } // namespace TollbeckScript

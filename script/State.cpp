@@ -5,7 +5,7 @@
 #include "script/Condition.h"
 #include "script/Machine.h"
 #include "script/OwnedList.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -39,7 +39,7 @@ State::~State()
     destroyInOrder(m_transitions);
 }
 
-SCRIPT_DEFINE_TYPE_TAG(State, Scriptable)
+DEFINE_TYPE_TAG(State, Scriptable, "State")
 
 bool State::copyFrom(const State&)
 {

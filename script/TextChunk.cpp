@@ -1,7 +1,7 @@
 #include "script/TextChunk.h"
 
 #include "script/Folder.h"
-#include "script/TypeTagDefinition.h"
+#include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
 
@@ -10,7 +10,7 @@ TextChunk::TextChunk()
     ++textChangeCounter;
 }
 
-SCRIPT_DEFINE_TYPE_TAG(TextChunk, Scriptable)
+DEFINE_TYPE_TAG(TextChunk, Scriptable, "TextChunk")
 
 void TextChunk::setText(const char* text)
 {

@@ -1,10 +1,10 @@
 #include "platform/gl/GL_GradientImage.h"
 
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 #include "platform/gl/TintedDraw.h"
 #include "platform/gl/Truncation.h"
 
-TKAL_DEFINE_TYPE_TAG(GL_GradientImage, TKAL::GradientImage, "GL_GradientImage")
+DEFINE_TYPE_TAG(GL_GradientImage, TKAL::GradientImage, "GL_GradientImage")
 
 void GL_GradientImage::setHotSpot(int x, int y)
 {

@@ -1,13 +1,13 @@
 #include "platform/gl/GL_Image.h"
 
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 #include "platform/gl/GL_GradientImage.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/GL_TransImage.h"
 #include "platform/gl/TextureRects.h"
 #include "platform/gl/Truncation.h"
 
-TKAL_DEFINE_TYPE_TAG(GL_Image, TKAL::Image, "GL_Image")
+DEFINE_TYPE_TAG(GL_Image, TKAL::Image, "GL_Image")
 
 void registerGLImageTypeTags()
 {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/TagDefinition.h"
+#include "foundation/TypeTag.h"
 #include "platform/gl/Truncation.h"
 
-TKAL_DEFINE_TYPE_TAG(GL_TransImage, TKAL::TransImage, "GL_TransImage")
+DEFINE_TYPE_TAG(GL_TransImage, TKAL::TransImage, "GL_TransImage")
 
 GL_TransImage::GL_TransImage(TKAL::Image* source) : TKAL::TransImage(source) {}
 
