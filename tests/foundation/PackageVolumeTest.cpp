@@ -178,8 +178,9 @@ TEST_F(PackageVolume, AcceptedIndices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(mount(c.bytes));
-        if (c.content)
+        if (c.content) {
             EXPECT_EQ(readAll(domain, c.path), c.content);
+        }
         domain.unmountAll();
     }
     ASSERT_TRUE(mount(cases[0].bytes));
