@@ -5,6 +5,7 @@
 #include "platform/Font.h"
 #include "platform/Frame.h"
 #include "platform/Image.h"
+#include "foundation/UniqueId.h"
 #include "platform/ImageItem.h"
 #include "foundation/TypeTag.h"
 
@@ -94,7 +95,7 @@ GL_Texture* GradientImage::getTexture(Rect*)
 
 void GradientImage::setTexture(GL_Texture*, const Rect*, bool) {}
 
-ImageItem::ImageItem()
+ImageItem::ImageItem() : m_id(newUniqueId())
 {
     noteResourceChange();
 }

@@ -12,6 +12,7 @@ class Image;
 // it); its id is its slot in the engine's image store.
 class ImageItem : public TollbeckScript::Scriptable {
 public:
+    // Draws a fresh id and moves the resource change counter.
     ImageItem();
 
     const TypeTag* typeTag() const override;
@@ -32,7 +33,7 @@ public:
     static const TypeTag* staticTypeTag();
 
 private:
-    uint32_t m_id = 0;
+    uint32_t m_id;
 };
 
 } // namespace TKAL
