@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Font.h"
+#include "platform/gl/FontMetric.h"
+
+class GL_Texture;
+
+// A bitmap font: one display list per glyph of characters 32..255, built
+// from a texture and a metric that the font does not own. Measuring needs no
+// GL context; building, drawing and destruction do.
+class GL_Font : public TKAL::Font {
+public:
+    GL_Font();
+    // Deletes the glyph lists.
+    ~GL_Font() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+
+    void setUtf8(bool utf8) override;
+    // trunc(tallest glyph x vertical scale + vertical extension).
+    int lineHeight() override;
+    int advance(int code) override;
+    // UTF-8 text is measured up to its NUL (at most 1023 units), whatever
+    // the length. Null text measures 0.
+    int textWidth(const char* text, int length) override;
+    // Breaks after the last space that fits, else before the character that
+    // overflows; a line feed ends the line and adds half a line to height.
+    // UTF-8 text is not fitted: 0, nothing changed.
+    int fitText(int maxWidth, const char*& text, int& length, int& height) override;
+    // The z argument is not used; UTF-8 text is drawn up to its NUL.
+    void drawText(int x, int y, int z, const char* text, uint32_t argb, int length) override;
+    int textWidth16(const uint16_t* text, int length) override;
+    int fitText16(int maxWidth, const uint16_t*& text, int& length, int& height) override;
+    void drawText16(int x, int y, int z, const uint16_t* text, uint32_t argb, int length) override;
+    // Codes 33..255: their table entry; any other code (the space too): no
+    // list and the space advance.
+    uint32_t glyph(int code, int& advance) override;
+    uint32_t glyphUtf8(const char*& text, int& advance) override;
+
+    // Rebuilds the table from the texture and metric (kFontMetricBytes),
+    // either may be null (an empty table). Both are retained, not owned.
+    void buildGlyphs(GL_Texture* texture, const uint8_t* metric);
+
+    // The unscaled tallest glyph and space advance.
+    int baseLineHeight() const { return m_line_height; }
+    int spaceAdvance() const { return m_space_advance; }
+    GL_Texture* texture() const { return m_texture; }
+    const uint8_t* metric() const { return m_metric; }
+
+    static const TypeTag* staticTypeTag();
+
+    double m_scale[2] = {1.0, 1.0};
+    int m_v_ext = 0;
+
+protected:
+    // A list drawing the rectangle of the texture (0 for none); overridden
+    // where glyphs are built without a GL context.
+    virtual uint32_t compileGlyphList(GL_Texture* texture, int x, int y, int w, int h);
+    virtual void deleteGlyphList(uint32_t list);
+    // Deletes every list and empties the table.
+    void clearGlyphs();
+
+private:
+    template <typename Unit>
+    int fit(float maxWidth, const Unit*& text, int& length, int& height);
+    template <typename Unit>
+    void draw(int x, int y, const Unit* text, int count, uint32_t argb);
+
+    TKAL::GlyphEntry m_glyphs[kFontGlyphCount] = {};
+    int m_line_height = 0;
+    int m_space_advance = 0;
+    bool m_utf8 = true;
+    GL_Texture* m_texture = nullptr;
+    const uint8_t* m_metric = nullptr;
+};
+
+// Registers the GL font type tags, parents first.
+void registerGLFontTypeTags();

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/ResourceCache.h"
+#include "foundation/TypeTag.h"
+#include "platform/gl/FontMetric.h"
+#include "platform/gl/GL_Font.h"
+#include "platform/gl/GL_PMFont.h"
+#include "platform/gl/GL_Texture.h"
+#include "platform/gl/Loader_GL_FontMetric.h"
+#include "support/FontMetricBytes.h"
+#include "support/HexBytes.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// A font whose glyph lists are counters instead of GL lists, so the table
+// can be built and measured without a context.
+class CountingFont : public GL_Font {
+public:
+    ~CountingFont() override { clearGlyphs(); }
+
+    std::set<uint32_t> m_live;
+    int m_double_deletes = 0;
+
+protected:
+    uint32_t compileGlyphList(GL_Texture*, int, int, int w, int h) override
+    {
+        if (w <= 0 || h <= 0)
+            return 0;
+        m_live.insert(++m_last);
+        return m_last;
+    }
+    void deleteGlyphList(uint32_t list) override
+    {
+        if (m_live.erase(list) == 0)
+            ++m_double_deletes;
+    }
+
+private:
+    uint32_t m_last = 0;
+};
+
+// Letters a..e 10 wide, space record 7 wide (unused: the space advance is
+// half the line height), tallest glyph 11, 'x' without a glyph.
+FontMetricBytes letterMetric()
+{
+    FontMetricBytes metric;
+    metric.set(' ', 0, 0, 7, 4);
+    for (int c = 'a'; c <= 'e'; ++c)
+        metric.set(c, (c - 'a') * 10, 0, 10, 11);
+    return metric;
+}
+
+class BitmapFontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_font.setUtf8(false);
+        m_font.buildGlyphs(&m_texture, m_metric.data());
+    }
+
+    GL_Texture m_texture{0, 64, 64, false};
+    FontMetricBytes m_metric = letterMetric();
+    CountingFont m_font;
+};
+
+TEST(FontMetricTest, HandWrittenRecordsDecodeLittleEndianAndSigned)
+{
+    // Records of ' ', '!' and '"': x, y, w, h as little-endian int16.
+    const std::vector<uint8_t> golden = hexBytes("0000 0000 0500 1500"
+                                                 "3412 feff 0a00 0100"
+                                                 "ffff 0000 ff7f 0080");
+    std::vector<uint8_t> metric(kFontMetricBytes, 0);
+    std::copy(golden.begin(), golden.end(), metric.begin());
+    struct Case {
+        int index;
+        int x, y, w, h;
+    } cases[] = {{0, 0, 0, 5, 21}, {1, 0x1234, -2, 10, 1}, {2, -1, 0, 32767, -32768}, {223, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        const FontGlyphRecord r = fontGlyphRecord(metric.data(), c.index);
+        EXPECT_EQ(r.x, c.x) << c.index;
+        EXPECT_EQ(r.y, c.y) << c.index;
+        EXPECT_EQ(r.w, c.w) << c.index;
+        EXPECT_EQ(r.h, c.h) << c.index;
+    }
+    // The test builder writes the same bytes.
+    FontMetricBytes built;
+    built.set(' ', 0, 0, 5, 21).set('!', 0x1234, -2, 10, 1).set('"', -1, 0, 32767, -32768);
+    EXPECT_TRUE(std::equal(golden.begin(), golden.end(), built.bytes().begin()));
+}
+
+TEST(FontMetricLoaderTest, OnlyFilesOfAtLeastTheMetricSizeLoad)
+{
+    TempFolder folder;
+    Loader_GL_FontMetric loader;
+    RCacheStatic cache(folder.path().c_str(), nullptr);
+    FontMetricBytes metric;
+    metric.set('A', 1, 2, 3, 4);
+    struct Case {
+        const char* name;
+        size_t size;
+        bool loads;
+    } cases[] = {{"short.fm4", 1791, false}, {"exact.fm4", 1792, true}, {"long.fm4", 1793, true}, {"empty.fm4", 0, false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = metric.bytes();
+        bytes.resize(c.size, 0x7F);
+        FILE* f = std::fopen(folder.file(c.name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        int32_t status = -1;
+        auto* loaded = static_cast<const uint8_t*>(cache.get("GL_PMFont::Metric4", c.name, &status));
+        if (c.loads) {
+            ASSERT_NE(loaded, nullptr) << c.name;
+            const FontGlyphRecord r = fontGlyphRecord(loaded, 'A' - 32);
+            EXPECT_EQ(r.x + r.y + r.w + r.h, 10) << c.name;
+            EXPECT_EQ(fontGlyphRecord(loaded, 223).x, -1) << c.name;
+        } else {
+            EXPECT_EQ(loaded, nullptr) << c.name;
+            EXPECT_EQ(status, RCache::LOAD_FAILED) << c.name;
+        }
+    }
+    int32_t status = -1;
+    EXPECT_EQ(cache.get("GL_PMFont::Metric4", "missing.fm4", &status), nullptr);
+    EXPECT_EQ(status, RCache::LOAD_FAILED);
+}
+
+TEST_F(BitmapFontTest, TableTakesTallestGlyphAndHalvesItForTheSpace)
+{
+    EXPECT_EQ(m_font.baseLineHeight(), 11);
+    EXPECT_EQ(m_font.spaceAdvance(), 5);
+    EXPECT_EQ(m_font.lineHeight(), 11);
+
+    m_metric.set('z', 50, 0, 3, 21);
+    m_font.buildGlyphs(&m_texture, m_metric.data());
+    EXPECT_EQ(m_font.lineHeight(), 21);
+    EXPECT_EQ(m_font.spaceAdvance(), 10);
+    m_font.m_scale[1] = 2.0;
+    m_font.m_v_ext = 4;
+    EXPECT_EQ(m_font.lineHeight(), 46);
+    m_font.m_scale[1] = 0.75; // 15.75 + 4 truncates
+    EXPECT_EQ(m_font.lineHeight(), 19);
+}
+
+TEST_F(BitmapFontTest, GlyphsAndAdvancesByCode)
+{
+    int advance = -1;
+    // The space never has a list, even with a record of its own.
+    EXPECT_EQ(m_font.glyph(' ', advance), 0u);
+    EXPECT_EQ(advance, 5);
+    EXPECT_NE(m_font.glyph('a', advance), 0u);
+    EXPECT_EQ(advance, 10);
+    // No record: no list, no advance; outside 33..255: the space advance.
+    struct Case {
+        int code;
+        int advance;
+    } cases[] = {{'x', 0}, {'a', 10}, {' ', 5}, {9, 5}, {0, 5}, {256, 5}, {0x20AC, 5}, {-1, 5}, {255, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(m_font.advance(c.code), c.advance) << c.code;
+    m_font.m_scale[0] = 1.55;
+    EXPECT_EQ(m_font.advance('a'), 15);
+    EXPECT_EQ(m_font.advance(' '), 7);
+}
+
+TEST_F(BitmapFontTest, EmptyRectangleSharesTheSpaceEntryAndIsFreedOnce)
+{
+    m_metric.set('b', 10, 0, 0, 11);
+    m_font.buildGlyphs(&m_texture, m_metric.data());
+    int spaceAdvance = 0;
+    int advance = 0;
+    const uint32_t b = m_font.glyph('b', advance);
+    EXPECT_EQ(advance, 7); // character 32's record, not the space advance
+    EXPECT_NE(b, 0u);
+    EXPECT_EQ(m_font.glyph('!' - 1, spaceAdvance), 0u);
+    EXPECT_EQ(m_font.m_live.size(), 5u); // space and a, c, d, e
+
+    m_font.buildGlyphs(nullptr, m_metric.data());
+    EXPECT_TRUE(m_font.m_live.empty());
+    EXPECT_EQ(m_font.m_double_deletes, 0);
+    EXPECT_EQ(m_font.lineHeight(), 0);
+    EXPECT_EQ(m_font.advance('a'), 0);
+}
+
+TEST_F(BitmapFontTest, FittingBreaksAfterSpacesAtOverflowAndAtLineFeeds)
+{
+    struct Case {
+        const char* text;
+        int max;
+        int width;
+        int consumed;
+        int height;
+    } cases[] = {
+        {"ab cd", 27, 20, 3, 11},    // breaks after the space
+        {"abcd", 25, 20, 2, 11},     // cut at the overflowing c
+        {"ab\ncd", 100, 20, 3, 16},  // line feed consumed, half a line more
+        {"ab cd", 100, 45, 5, 11},   // all fits
+        {"ab cd", 5, 0, 0, 11},      // not even a
+        {"a\tb", 20, 20, 3, 11},     // control characters are free
+        {"ab  cd", 31, 25, 4, 11},   // the last space that fits
+        {"", 10, 0, 0, 11},
+    };
+    for (const Case& c : cases) {
+        const char* text = c.text;
+        int length = int(std::string(c.text).size());
+        int height = 0;
+        EXPECT_EQ(m_font.fitText(c.max, text, length, height), c.width) << c.text << " in " << c.max;
+        EXPECT_EQ(text - c.text, c.consumed) << c.text << " in " << c.max;
+        EXPECT_EQ(length, int(std::string(c.text).size()) - c.consumed) << c.text;
+        EXPECT_EQ(height, c.height) << c.text;
+    }
+}
+
+TEST_F(BitmapFontTest, RepeatedFittingWalksLinesAndSixteenBitTextFitsAlike)
+{
+    const char* text = "ab cd abcde";
+    int length = 11;
+    int height = 0;
+    std::vector<int> widths;
+    while (length > 0)
+        widths.push_back(m_font.fitText(30, text, length, height));
+    EXPECT_EQ(widths, (std::vector<int>{20, 20, 30, 20}));
+
+    const uint16_t wide[] = {'a', 'b', ' ', 'c', 'd', 0};
+    const uint16_t* cursor = wide;
+    length = 5;
+    EXPECT_EQ(m_font.fitText16(27, cursor, length, height), 20);
+    EXPECT_EQ(cursor, wide + 3);
+    EXPECT_EQ(length, 2);
+}
+
+TEST_F(BitmapFontTest, MeasuringEightBitUtf8AndSixteenBitText)
+{
+    m_metric.set(233, 60, 0, 4, 11);
+    m_font.buildGlyphs(&m_texture, m_metric.data());
+    // 8-bit: every byte is a code; a length of 0 or less measures to the NUL.
+    EXPECT_EQ(m_font.textWidth("ab\xE9", 0), 24);
+    EXPECT_EQ(m_font.textWidth("abcde", 2), 20);
+    EXPECT_EQ(m_font.textWidth("ab cd", -1), 45);
+    EXPECT_EQ(m_font.textWidth(nullptr, 0), 0);
+    // A line feed ends the measurement.
+    EXPECT_EQ(m_font.textWidth("ab\ncd", 0), 20);
+
+    m_font.setUtf8(true);
+    EXPECT_EQ(m_font.textWidth("ab\xC3\xA9", 1), 24); // length ignored
+    const char* fitted = "ab";
+    int length = 2;
+    int height = -3;
+    EXPECT_EQ(m_font.fitText(100, fitted, length, height), 0);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(height, -3);
+    const std::string longText(1100, 'a');
+    EXPECT_EQ(m_font.textWidth(longText.c_str(), 0), 10230);
+    const char* cursor = "\xC3\xA9z";
+    int advance = 0;
+    EXPECT_NE(m_font.glyphUtf8(cursor, advance), 0u);
+    EXPECT_EQ(advance, 4);
+    EXPECT_STREQ(cursor, "z");
+
+    const uint16_t wide[] = {'a', 0x20AC, 'b', 0};
+    EXPECT_EQ(m_font.textWidth16(wide, 0), 25);
+    EXPECT_EQ(m_font.textWidth16(wide, 1), 10);
+    m_font.m_scale[0] = 0.5;
+    EXPECT_EQ(m_font.textWidth16(wide, 0), 12); // 5 + 2.5 + 5 truncated
+}
+
+TEST(GLPMFontTest, NamesItsBitmapAndStartsEmpty)
+{
+    EXPECT_EQ(GL_PMFont::bitmapPath("fonts/big.fm4"), "fonts/big.png");
+    EXPECT_EQ(GL_PMFont::bitmapPath("a.xy"), ".png");
+    EXPECT_EQ(GL_PMFont::bitmapPath("abc"), "");
+    registerGLPMFontTypeTags();
+    GL_PMFont font;
+    EXPECT_STREQ(font.getPath(), "");
+    EXPECT_EQ(font.lineHeight(), 0);
+    EXPECT_EQ(font.advance(' '), 0);
+    EXPECT_NE(TollbeckScript::tagCast<TKAL::Font>(&font), nullptr);
+    EXPECT_NE(TollbeckScript::tagCast<GL_Font>(&font), nullptr);
+    font.setPath("abc");
+    EXPECT_STREQ(font.getPath(), "abc");
+    font.setPath(nullptr);
+    EXPECT_STREQ(font.getPath(), "");
+}
+
+} // namespace
