@@ -1,0 +1,39 @@
+#include "platform/sdl/Loader_SDL_WAV.h"
+
+#include <SDL_mixer.h>
+
+#include <memory>
+
+#include "foundation/BasicIO.h"
+#include "foundation/IODomain.h"
+#include "platform/sdl/StreamRWops.h"
+
+namespace {
+
+const char* const kSampleExtensions[] = {"wav", "ogg", "voc", nullptr};
+
+} // namespace
+
+Loader_SDL_WAV::Loader_SDL_WAV() : Loader("AudioChunk", kSampleExtensions) {}
+
+void Loader_SDL_WAV::free(void* resource)
+{
+    if (resource)
+        Mix_FreeChunk(static_cast<Mix_Chunk*>(resource));
+}
+
+void* Loader_SDL_WAV::load(RCache&, const char* path, const char*, int32_t& status)
+{
+    status = RCache::LOAD_FAILED;
+    IODomain* domain = currentIODomain();
+    std::unique_ptr<BasicIO> stream = domain ? domain->openRead(path) : nullptr;
+    if (!stream || !stream->isOpen())
+        return nullptr;
+    SDL_RWops ops;
+    bindStreamRWops(ops, *stream);
+    // 0: the mixer leaves the adapter (and so the stream) to us.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(&ops, 0);
+    if (chunk)
+        status = RCache::LOADED;
+    return chunk;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "foundation/ResourceCache.h"
+
+// Loads "AudioChunk" resources (".wav", ".ogg", ".voc") through the current
+// file domain, so samples may live inside a mounted package; the mixer tells
+// the format from the data. Registers itself when made; the game makes one
+// at start. The samples belong to the resource cache, which frees them
+// through free(). Loading needs the mixer device open.
+class Loader_SDL_WAV : public Loader {
+public:
+    Loader_SDL_WAV();
+
+    // Frees one sample this loader made; null is ignored.
+    void free(void* resource) override;
+    // A mixer chunk (TKAL::SoundChunk) with status 0, or null with status 4
+    // when the file is missing or does not decode.
+    void* load(RCache& cache, const char* path, const char* query, int32_t& status) override;
+};

@@ -1,0 +1,125 @@
+#include "platform/sdl/SDL_Audio.h"
+
+#include <SDL_mixer.h>
+
+#include "foundation/XLog2.h"
+
+bool SDL_Audio::s_open = false;
+
+namespace {
+
+Mix_Chunk* mixChunk(TKAL::SoundChunk* chunk)
+{
+    return reinterpret_cast<Mix_Chunk*>(chunk);
+}
+
+Mix_Music* mixMusic(TKAL::MusicHandle* music)
+{
+    return reinterpret_cast<Mix_Music*>(music);
+}
+
+} // namespace
+
+SDL_Audio::SDL_Audio(int frequency, uint16_t format, bool stereo, int chunkSize)
+    : m_frequency(frequency), m_format(format), m_output_channels(stereo ? 2 : 1), m_chunk_size(chunkSize)
+{
+    if (s_open)
+        return;
+    const int result = Mix_OpenAudio(m_frequency, m_format, m_output_channels, m_chunk_size);
+    globalLog().log(LogLevel::Info, "Mix_OpenAudio -> %s (%d)", result == 0 ? "OK" : "ERROR", result);
+    s_open = true;
+}
+
+bool SDL_Audio::isOpen()
+{
+    return s_open;
+}
+
+void SDL_Audio::close()
+{
+    // Only the open this class made is undone: the mixer counts its opens,
+    // and a second close would undo someone else's.
+    if (!s_open)
+        return;
+    Mix_CloseAudio();
+    s_open = false;
+}
+
+void SDL_Audio::allocateChannels(int count)
+{
+    Mix_AllocateChannels(count);
+}
+
+bool SDL_Audio::playChunk(int channel, TKAL::SoundChunk* chunk, int plays, int fadeInMs, int limitMs)
+{
+    const int loops = plays - 1;  // 0 plays gives -1, the mixer's "loop forever"
+    const int played = fadeInMs != 0 ? Mix_FadeInChannelTimed(channel, mixChunk(chunk), loops, fadeInMs, limitMs)
+                                     : Mix_PlayChannelTimed(channel, mixChunk(chunk), loops, limitMs);
+    return played >= 0;
+}
+
+void SDL_Audio::stopChannel(int channel, int fadeOutMs)
+{
+    if (fadeOutMs != 0)
+        Mix_FadeOutChannel(channel, fadeOutMs);
+    else
+        Mix_HaltChannel(channel);
+}
+
+int SDL_Audio::mixerVolume(float volume)
+{
+    // A negative level would only query the mixer and leave the old volume.
+    if (!(volume > 0.0f))
+        return 0;
+    if (volume >= 1.0f)
+        return MIX_MAX_VOLUME;
+    return static_cast<int>(volume * MIX_MAX_VOLUME);
+}
+
+void SDL_Audio::setChannelVolume(int channel, float volume)
+{
+    Mix_Volume(channel, mixerVolume(volume));
+}
+
+bool SDL_Audio::isChannelPlaying(int channel)
+{
+    return Mix_Playing(channel) != 0;
+}
+
+TKAL::MusicHandle* SDL_Audio::loadMusic(const char* path)
+{
+    if (!path)
+        return nullptr;
+    return reinterpret_cast<TKAL::MusicHandle*>(Mix_LoadMUS(path));
+}
+
+void SDL_Audio::freeMusic(TKAL::MusicHandle* music)
+{
+    if (music)
+        Mix_FreeMusic(mixMusic(music));
+}
+
+bool SDL_Audio::playMusic(TKAL::MusicHandle* music, int loops, int fadeInMs)
+{
+    const int result = fadeInMs != 0 ? Mix_FadeInMusic(mixMusic(music), loops, fadeInMs)
+                                     : Mix_PlayMusic(mixMusic(music), loops);
+    return result == 0;
+}
+
+void SDL_Audio::stopMusic(int fadeOutMs)
+{
+    if (fadeOutMs != 0)
+        Mix_FadeOutMusic(fadeOutMs);
+    else
+        Mix_HaltMusic();
+}
+
+void SDL_Audio::setMusicVolume(float volume)
+{
+    Mix_VolumeMusic(mixerVolume(volume));
+}
+
+bool SDL_Audio::isMusicPlaying()
+{
+    return Mix_PlayingMusic() != 0;
+}

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/IODomain.h"
+#include "foundation/ResourceCache.h"
+#include "foundation/SBufIO.h"
+#include "foundation/VFS.h"
+#include "foundation/XLog2.h"
+#include "platform/sdl/Loader_SDL_WAV.h"
+#include "platform/sdl/SDL_Audio.h"
+#include "platform/sdl/StreamRWops.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// A 16-bit mono PCM WAV file of `samples` samples of a square wave at 22050
+// Hz. `claimedData`, when not negative, replaces the data chunk's size.
+std::string wavBytes(uint32_t samples, int64_t claimedData = -1)
+{
+    std::string out;
+    auto u32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&out](uint16_t v) {
+        out.push_back(char(v & 0xff));
+        out.push_back(char(v >> 8));
+    };
+    const uint32_t dataBytes = samples * 2;
+    const uint32_t claimed = claimedData >= 0 ? uint32_t(claimedData) : dataBytes;
+    out += "RIFF";
+    u32(36 + claimed);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);          // PCM
+    u16(1);          // mono
+    u32(22050);      // rate
+    u32(22050 * 2);  // bytes per second
+    u16(2);          // block align
+    u16(16);         // bits
+    out += "data";
+    u32(claimed);
+    for (uint32_t i = 0; i < samples; ++i)
+        u16((i / 50) % 2 ? 0x2000 : 0xE000);
+    return out;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string>& loggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void recordLine(const char* text, uint32_t, std::time_t)
+{
+    loggedLines().push_back(text);
+}
+
+// Waits (bounded) for the mixer thread to make `done` true.
+template <typename Predicate>
+bool eventually(Predicate done)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (done())
+            return true;
+        SDL_Delay(10);
+    }
+    return done();
+}
+
+constexpr int kFrequency = 22050;
+constexpr uint16_t kFormat = 0x8010;
+
+// Each test opens the device through a fresh audio object and closes it
+// afterwards, so the process-wide open state starts closed every time.
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        loggedLines().clear();
+        m_sink = globalLog().addSink(recordLine, LogLevel::Info);
+        m_audio.reset(new SDL_Audio(kFrequency, kFormat, true, 1024));
+        ASSERT_TRUE(m_audio->isOpen());
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0) << Mix_GetError();
+        m_audio->allocateChannels(8);
+    }
+
+    void TearDown() override
+    {
+        m_audio->stopMusic(0);
+        m_audio->stopChannel(-1, 0);
+        m_audio->close();
+        globalLog().removeSink(m_sink);
+    }
+
+    TKAL::SoundChunk* loadSample(const std::string& name, const std::string& bytes, int32_t* status)
+    {
+        writeFile(m_folder.file(name), bytes);
+        return static_cast<TKAL::SoundChunk*>(m_cache.get("AudioChunk", name.c_str(), status));
+    }
+
+    TempFolder m_folder;
+    RCacheStatic m_cache{m_folder.path().c_str(), nullptr};
+    Loader_SDL_WAV m_loader;
+    std::unique_ptr<SDL_Audio> m_audio;
+    int32_t m_sink = 0;
+};
+
+TEST_F(SdlAudioTest, OnlyTheFirstObjectOpensAndLogsAndCloseLetsTheNextReopen)
+{
+    ASSERT_EQ(loggedLines().size(), 1u);
+    EXPECT_EQ(loggedLines()[0], "Mix_OpenAudio -> OK (0)");
+    EXPECT_EQ(m_audio->outputChannels(), 2);
+
+    SDL_Audio second(44100, AUDIO_U8, false, 512);
+    EXPECT_EQ(loggedLines().size(), 1u) << "a second object must not reopen the device";
+    EXPECT_TRUE(second.isOpen());
+    EXPECT_EQ(second.frequency(), 44100);
+    EXPECT_EQ(second.format(), AUDIO_U8);
+    EXPECT_EQ(second.outputChannels(), 1);
+    EXPECT_EQ(second.chunkSize(), 512);
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+    EXPECT_EQ(frequency, kFrequency);
+    EXPECT_EQ(channels, 2);
+
+    second.close();
+    EXPECT_FALSE(m_audio->isOpen());
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "device still open after close";
+    m_audio->close();  // a second close must not undo an open it did not make
+
+    m_audio.reset(new SDL_Audio(kFrequency, kFormat, true, 1024));
+    EXPECT_TRUE(m_audio->isOpen());
+    ASSERT_EQ(loggedLines().size(), 2u);
+    EXPECT_EQ(loggedLines()[1], "Mix_OpenAudio -> OK (0)");
+}
+
+TEST_F(SdlAudioTest, VolumesBecomeMixerLevelsTruncatedAndClamped)
+{
+    struct Case {
+        float volume;
+        int level;
+    };
+    const Case cases[] = {
+        {0.5f, 64}, {1.0f, 128}, {0.999f, 127}, {0.0f, 0}, {0.004f, 0},
+        {-0.5f, 0}, {1.5f, 128}, {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        Mix_Volume(2, 100);
+        m_audio->setChannelVolume(2, c.volume);
+        EXPECT_EQ(Mix_Volume(2, -1), c.level);
+        Mix_VolumeMusic(100);
+        m_audio->setMusicVolume(c.volume);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.level);
+    }
+}
+
+TEST_F(SdlAudioTest, ChunksPlayStopAndFadeOnChannels)
+{
+    int32_t status = 0;
+    TKAL::SoundChunk* chunk = loadSample("tone.wav", wavBytes(2205), &status);
+    ASSERT_NE(chunk, nullptr) << status;
+
+    EXPECT_TRUE(m_audio->playChunk(3, chunk, 0, 0, -1));
+    EXPECT_TRUE(m_audio->isChannelPlaying(3));
+    m_audio->stopChannel(3, 0);
+    EXPECT_FALSE(m_audio->isChannelPlaying(3)) << "a fade-out of 0 halts at once";
+
+    EXPECT_TRUE(m_audio->playChunk(3, chunk, 0, 100, -1));
+    EXPECT_TRUE(m_audio->isChannelPlaying(3));
+    m_audio->stopChannel(3, 5000);
+    EXPECT_TRUE(m_audio->isChannelPlaying(3)) << "a fade-out keeps playing while it fades";
+    m_audio->stopChannel(3, 0);
+
+    EXPECT_FALSE(m_audio->playChunk(-1, nullptr, 1, 0, -1));
+    EXPECT_FALSE(m_audio->playChunk(-1, nullptr, 1, 50, -1));
+
+    m_audio->allocateChannels(1);
+    EXPECT_TRUE(m_audio->playChunk(-1, chunk, 0, 0, -1));
+    EXPECT_FALSE(m_audio->playChunk(-1, chunk, 1, 0, -1)) << "every channel is busy";
+    m_audio->stopChannel(-1, 0);
+    m_cache.release(chunk);
+}
+
+// Counts the bytes the mixer plays on one channel (called on the mixer thread).
+void countPlayed(int, void*, int length, void* counter)
+{
+    static_cast<std::atomic<long>*>(counter)->fetch_add(length);
+}
+
+TEST_F(SdlAudioTest, PlaysRepeatTheChunkThatOftenAndZeroPlaysGoOn)
+{
+    int32_t status = 0;
+    TKAL::SoundChunk* chunk = loadSample("click.wav", wavBytes(220), &status);
+    ASSERT_NE(chunk, nullptr) << status;
+    const long length = long(reinterpret_cast<Mix_Chunk*>(chunk)->alen);
+
+    std::atomic<long> once{0};
+    std::atomic<long> thrice{0};
+    ASSERT_NE(Mix_RegisterEffect(1, countPlayed, nullptr, &once), 0) << Mix_GetError();
+    ASSERT_NE(Mix_RegisterEffect(2, countPlayed, nullptr, &thrice), 0) << Mix_GetError();
+    ASSERT_TRUE(m_audio->playChunk(0, chunk, 0, 0, -1));
+    ASSERT_TRUE(m_audio->playChunk(1, chunk, 1, 0, -1));
+    ASSERT_TRUE(m_audio->playChunk(2, chunk, 3, 0, -1));
+    ASSERT_TRUE(m_audio->playChunk(4, chunk, 0, 0, 30));
+    EXPECT_TRUE(eventually([&] { return !m_audio->isChannelPlaying(1); })) << "one play never ended";
+    EXPECT_TRUE(eventually([&] { return !m_audio->isChannelPlaying(2); })) << "three plays never ended";
+    EXPECT_TRUE(eventually([&] { return !m_audio->isChannelPlaying(4); })) << "time limit ignored";
+    EXPECT_EQ(once.load(), length);
+    EXPECT_EQ(thrice.load(), 3 * length);
+    EXPECT_TRUE(m_audio->isChannelPlaying(0)) << "zero plays must loop without end";
+    m_audio->stopChannel(-1, 0);
+    m_cache.release(chunk);
+}
+
+TEST_F(SdlAudioTest, MusicLoadsFromDiskPlaysAndStops)
+{
+    const std::string path = m_folder.file("song.wav");
+    writeFile(path, wavBytes(22050));
+    EXPECT_EQ(m_audio->loadMusic(m_folder.file("missing.wav").c_str()), nullptr);
+    EXPECT_EQ(m_audio->loadMusic(nullptr), nullptr);
+    EXPECT_FALSE(m_audio->playMusic(nullptr, -1, 0));
+    m_audio->freeMusic(nullptr);
+
+    TKAL::MusicHandle* music = m_audio->loadMusic(path.c_str());
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    EXPECT_TRUE(m_audio->playMusic(music, -1, 0));
+    EXPECT_TRUE(m_audio->isMusicPlaying());
+    m_audio->stopMusic(0);
+    EXPECT_FALSE(m_audio->isMusicPlaying()) << "a fade-out of 0 halts at once";
+
+    EXPECT_TRUE(m_audio->playMusic(music, -1, 100));
+    EXPECT_TRUE(m_audio->isMusicPlaying());
+    m_audio->stopMusic(5000);
+    EXPECT_TRUE(m_audio->isMusicPlaying()) << "a fade-out keeps playing while it fades";
+    m_audio->stopMusic(0);
+    m_audio->freeMusic(music);
+}
+
+TEST_F(SdlAudioTest, LoaderReportsUnreadableSamplesAsFailed)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"good.wav", wavBytes(100), true},
+        {"good_as.ogg", wavBytes(100), true},  // the format comes from the data
+        {"short_header.wav", wavBytes(100).substr(0, 30), false},
+        {"noise.voc", std::string(64, 'x'), false},
+        {"empty.wav", std::string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t status = 0;
+        void* chunk = loadSample(c.name, c.bytes, &status);
+        EXPECT_EQ(chunk != nullptr, c.loads);
+        EXPECT_EQ(status, c.loads ? 0 : int32_t(RCache::LOAD_FAILED));
+        if (chunk)
+            m_cache.release(chunk);
+    }
+    int32_t status = 0;
+    EXPECT_EQ(m_cache.get("AudioChunk", "absent.wav", &status), nullptr);
+    EXPECT_EQ(status, RCache::LOAD_FAILED);
+}
+
+TEST_F(SdlAudioTest, SampleShorterThanItsHeaderClaimsKeepsOnlyWhatItHolds)
+{
+    // The mixer here either refuses such a file or keeps the samples present
+    // (100 mono samples become 100 stereo frames of 4 bytes); never more.
+    int32_t status = 0;
+    void* chunk = loadSample("cut.wav", wavBytes(100, 100000), &status);
+    if (chunk) {
+        EXPECT_LE(reinterpret_cast<Mix_Chunk*>(chunk)->alen, 100u * 4);
+        m_cache.release(chunk);
+    } else {
+        EXPECT_EQ(status, RCache::LOAD_FAILED);
+    }
+}
+
+TEST_F(SdlAudioTest, SamplesAreReadThroughTheCurrentFileDomain)
+{
+    writeFile(m_folder.file("voice.wav"), wavBytes(100));
+    VFS::registerStandardDrivers();
+    VFS::Domain domain;
+    ASSERT_TRUE(domain.mount(("disk:" + m_folder.path()).c_str(), "/", 0));
+    setCurrentIODomain(&domain);
+    int32_t status = 77;
+    void* chunk = m_loader.load(m_cache, "voice.wav", "", status);
+    setCurrentIODomain(nullptr);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(status, 0);
+    m_loader.free(chunk);
+
+    status = 77;
+    EXPECT_EQ(m_loader.load(m_cache, "voice.wav", "", status), nullptr) << "the disk domain has no such file here";
+    EXPECT_EQ(status, RCache::LOAD_FAILED);
+}
+
+TEST(StreamRWopsTest, CallbacksGoToTheStreamInWholeObjects)
+{
+    char bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    SBufIO stream(bytes, sizeof bytes);
+    SDL_RWops ops;
+    bindStreamRWops(ops, stream);
+    EXPECT_EQ(ops.type, 0u);
+
+    struct Seek {
+        int offset;
+        int whence;
+        int position;
+    };
+    const Seek seeks[] = {
+        {4, 0, 4}, {2, 1, 6}, {-3, 2, 7}, {1, 7, 1}, {-1, 0, -1}, {11, 0, -1},
+    };
+    stream.seek(0, 0);
+    for (const Seek& s : seeks) {
+        SCOPED_TRACE(testing::Message() << s.offset << " whence " << s.whence);
+        EXPECT_EQ(SDL_RWseek(&ops, s.offset, s.whence), s.position);
+    }
+
+    char buffer[16] = {};
+    SDL_RWseek(&ops, 0, 0);
+    EXPECT_EQ(SDL_RWread(&ops, buffer, 4, 3), 2) << "10 bytes hold two whole 4-byte objects";
+    EXPECT_EQ(buffer[7], 7);
+    EXPECT_EQ(SDL_RWread(&ops, buffer, 0, 3), 0);
+    EXPECT_EQ(SDL_RWread(&ops, buffer, 4, -1), 0);
+    EXPECT_EQ(SDL_RWread(&ops, buffer, 4, 1), 0) << "at the end";
+
+    SDL_RWseek(&ops, 8, 0);
+    const char more[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(SDL_RWwrite(&ops, more, 1, 4), 2) << "the external block takes what fits";
+    EXPECT_EQ(bytes[9], 'b');
+    EXPECT_EQ(SDL_RWwrite(&ops, more, 0, 4), 0);
+
+    EXPECT_EQ(SDL_RWclose(&ops), 0);
+    EXPECT_EQ(stream.seek(0, 0), 0) << "closing leaves the stream usable";
+}
+
+} // namespace
