@@ -11,12 +11,13 @@ struct MusicHandle;
 
 // The sound output: numbered mixer channels that play samples, and one
 // music stream. Every call comes from the main thread. Volumes are 0..1;
-// values outside are taken as the nearer end.
+// values outside are taken as the nearer end. While no device is open (the
+// open failed, or after close) every call is refused without effect.
 class Audio {
 public:
     // Whether the device open was attempted and the device not closed since.
     virtual bool isOpen() = 0;
-    // Closes the device; later calls are refused by the mixer.
+    // Closes the device.
     virtual void close() = 0;
     // Sets the number of mixer channels.
     virtual void allocateChannels(int count) = 0;

@@ -18,6 +18,14 @@ Mix_Music* mixMusic(TKAL::MusicHandle* music)
     return reinterpret_cast<Mix_Music*>(music);
 }
 
+// Whether the mixer really holds an open device. After a failed open or a
+// close the mixer does not refuse channel calls by itself: it reads its freed
+// channel table. Those calls are dropped here instead.
+bool mixerReady()
+{
+    return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
 } // namespace
 
 SDL_Audio::SDL_Audio(int frequency, uint16_t format, bool stereo, int chunkSize)
@@ -47,11 +55,15 @@ void SDL_Audio::close()
 
 void SDL_Audio::allocateChannels(int count)
 {
+    if (!mixerReady())
+        return;
     Mix_AllocateChannels(count);
 }
 
 bool SDL_Audio::playChunk(int channel, TKAL::SoundChunk* chunk, int plays, int fadeInMs, int limitMs)
 {
+    if (!mixerReady())
+        return false;
     const int loops = plays - 1;  // 0 plays gives -1, the mixer's "loop forever"
     const int played = fadeInMs != 0 ? Mix_FadeInChannelTimed(channel, mixChunk(chunk), loops, fadeInMs, limitMs)
                                      : Mix_PlayChannelTimed(channel, mixChunk(chunk), loops, limitMs);
@@ -60,6 +72,8 @@ bool SDL_Audio::playChunk(int channel, TKAL::SoundChunk* chunk, int plays, int f
 
 void SDL_Audio::stopChannel(int channel, int fadeOutMs)
 {
+    if (!mixerReady())
+        return;
     if (fadeOutMs != 0)
         Mix_FadeOutChannel(channel, fadeOutMs);
     else
@@ -78,17 +92,21 @@ int SDL_Audio::mixerVolume(float volume)
 
 void SDL_Audio::setChannelVolume(int channel, float volume)
 {
+    if (!mixerReady())
+        return;
     Mix_Volume(channel, mixerVolume(volume));
 }
 
 bool SDL_Audio::isChannelPlaying(int channel)
 {
+    if (!mixerReady())
+        return false;
     return Mix_Playing(channel) != 0;
 }
 
 TKAL::MusicHandle* SDL_Audio::loadMusic(const char* path)
 {
-    if (!path)
+    if (!path || !mixerReady())
         return nullptr;
     return reinterpret_cast<TKAL::MusicHandle*>(Mix_LoadMUS(path));
 }
@@ -101,6 +119,8 @@ void SDL_Audio::freeMusic(TKAL::MusicHandle* music)
 
 bool SDL_Audio::playMusic(TKAL::MusicHandle* music, int loops, int fadeInMs)
 {
+    if (!mixerReady())
+        return false;
     const int result = fadeInMs != 0 ? Mix_FadeInMusic(mixMusic(music), loops, fadeInMs)
                                      : Mix_PlayMusic(mixMusic(music), loops);
     return result == 0;
@@ -108,6 +128,8 @@ bool SDL_Audio::playMusic(TKAL::MusicHandle* music, int loops, int fadeInMs)
 
 void SDL_Audio::stopMusic(int fadeOutMs)
 {
+    if (!mixerReady())
+        return;
     if (fadeOutMs != 0)
         Mix_FadeOutMusic(fadeOutMs);
     else
@@ -116,10 +138,14 @@ void SDL_Audio::stopMusic(int fadeOutMs)
 
 void SDL_Audio::setMusicVolume(float volume)
 {
+    if (!mixerReady())
+        return;
     Mix_VolumeMusic(mixerVolume(volume));
 }
 
 bool SDL_Audio::isMusicPlaying()
 {
+    if (!mixerReady())
+        return false;
     return Mix_PlayingMusic() != 0;
 }

@@ -149,12 +149,46 @@ TEST_F(SdlAudioTest, OnlyTheFirstObjectOpensAndLogsAndCloseLetsTheNextReopen)
     second.close();
     EXPECT_FALSE(m_audio->isOpen());
     EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "device still open after close";
+    EXPECT_FALSE(m_audio->isChannelPlaying(0)) << "calls after close are refused";
+    m_audio->setChannelVolume(0, 1.0f);
     m_audio->close();  // a second close must not undo an open it did not make
 
     m_audio.reset(new SDL_Audio(kFrequency, kFormat, true, 1024));
     EXPECT_TRUE(m_audio->isOpen());
     ASSERT_EQ(loggedLines().size(), 2u);
     EXPECT_EQ(loggedLines()[1], "Mix_OpenAudio -> OK (0)");
+}
+
+TEST_F(SdlAudioTest, FailedOpenIsLoggedAndCountsAsOpenWhileTheMixerRefusesCalls)
+{
+    m_audio->close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // so the next open picks the driver again
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+        m_audio.reset(new SDL_Audio(kFrequency, kFormat, true, 1024));
+    }
+    ASSERT_EQ(loggedLines().size(), 2u);
+    EXPECT_EQ(loggedLines()[1].rfind("Mix_OpenAudio -> ERROR (", 0), 0u) << loggedLines()[1];
+    EXPECT_NE(loggedLines()[1], "Mix_OpenAudio -> ERROR (0)");
+    EXPECT_TRUE(m_audio->isOpen());
+    // Every call is refused without effect (the mixer alone would read its
+    // freed channel table here).
+    m_audio->allocateChannels(8);
+    m_audio->setChannelVolume(0, 0.5f);
+    m_audio->setMusicVolume(0.5f);
+    m_audio->stopChannel(0, 0);
+    m_audio->stopChannel(0, 100);
+    m_audio->stopMusic(0);
+    m_audio->stopMusic(100);
+    EXPECT_FALSE(m_audio->isChannelPlaying(0));
+    EXPECT_FALSE(m_audio->isChannelPlaying(-1));
+    EXPECT_FALSE(m_audio->isMusicPlaying());
+    const std::string song = m_folder.file("song.wav");
+    writeFile(song, wavBytes(100));
+    EXPECT_EQ(m_audio->loadMusic(song.c_str()), nullptr);
+    int32_t status = 0;
+    EXPECT_EQ(loadSample("tone.wav", wavBytes(100), &status), nullptr) << "the mixer decodes only when open";
+    EXPECT_EQ(status, RCache::LOAD_FAILED);
 }
 
 TEST_F(SdlAudioTest, VolumesBecomeMixerLevelsTruncatedAndClamped)
