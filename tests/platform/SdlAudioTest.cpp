@@ -120,8 +120,8 @@ protected:
     }
 
     TempFolder m_folder;
+    Loader_SDL_WAV m_loader;  // outlives the cache, which frees through it
     RCacheStatic m_cache{m_folder.path().c_str(), nullptr};
-    Loader_SDL_WAV m_loader;
     std::unique_ptr<SDL_Audio> m_audio;
     int32_t m_sink = 0;
 };

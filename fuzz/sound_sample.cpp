@@ -1,0 +1,31 @@
+// Sound samples as packages hold them, decoded by the mixer through the
+// stream adapter. The mixer runs on the dummy driver.
+
+#include <SDL_mixer.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "foundation/SBufIO.h"
+#include "platform/sdl/SDL_Audio.h"
+#include "platform/sdl/StreamRWops.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SDL_Audio* audio = [] {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return new SDL_Audio(22050, AUDIO_S16LSB, true, 1024);
+    }();
+    (void)audio;
+    if (size > (1u << 20))
+        return 0;
+    std::vector<uint8_t> bytes(data, data + size);
+    SBufIO stream(bytes.data(), int32_t(bytes.size()));
+    SDL_RWops ops;
+    bindStreamRWops(ops, stream);
+    if (Mix_Chunk* chunk = Mix_LoadWAV_RW(&ops, 0))
+        Mix_FreeChunk(chunk);
+    return 0;
+}
