@@ -9,6 +9,9 @@
 // keeps its cache references for its whole life.
 class GL_PMFont : public GL_Font {
 public:
+    // The data prototype "Font" (GL_PMFontProto.h).
+    class Proto;
+
     GL_PMFont();
 
     const TypeTag* typeTag() const override;

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Properties.h"
 #include "foundation/ResourceCache.h"
 #include "foundation/TypeTag.h"
 #include "platform/gl/FontMetric.h"
 #include "platform/gl/GL_Font.h"
 #include "platform/gl/GL_PMFont.h"
+#include "platform/gl/GL_PMFontProto.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/Loader_GL_FontMetric.h"
 #include "support/FontMetricBytes.h"
 #include "support/HexBytes.h"
 #include "support/TempFolder.h"
+#include "script/AttributeController.h"
+#include "script/Item.h"
 
 namespace {
 
@@ -285,6 +289,81 @@ TEST(GLPMFontTest, NamesItsBitmapAndStartsEmpty)
     EXPECT_STREQ(font.getPath(), "abc");
     font.setPath(nullptr);
     EXPECT_STREQ(font.getPath(), "");
+}
+
+} // namespace
+
+namespace {
+
+class FontProtoTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_proto.declareAttributes(); }
+    void TearDown() override
+    {
+        if (m_item)
+            m_item->release();
+    }
+
+    TollbeckScript::AttributeController& controller(const char* name)
+    {
+        return *m_proto.attributeController(m_proto.findAttribute(name));
+    }
+
+    GL_PMFont::Proto m_proto;
+    TollbeckScript::Item* m_item = nullptr;
+};
+
+TEST_F(FontProtoTest, DeclaresFileScaleAndExtensionUnderResource)
+{
+    const char* names[] = {"file", "scale", "v_ext"};
+    const char* editors[] = {"File", "Vector", "Number"};
+    ASSERT_EQ(m_proto.attributeCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(m_proto.attributeName(i), names[i]);
+        EXPECT_EQ(m_proto.attributeController(i)->render().value(), std::string(editors[i])) << names[i];
+        EXPECT_EQ(m_proto.attributeFlags(i) & 0xFFu, 0u) << names[i];
+    }
+    EXPECT_STREQ(m_proto.name(), "Font");
+    EXPECT_EQ(m_proto.classFlags(), 2u);
+    EXPECT_EQ(m_proto.itemFlags() & 0x15u, 0x15u);
+    ASSERT_NE(m_proto.parent(), nullptr);
+    EXPECT_STREQ(m_proto.parent()->name(), "Resource");
+    EXPECT_EQ(m_proto.parent()->classFlags(), 1u);
+    EXPECT_EQ(m_proto.parent()->parent(), nullptr);
+    EXPECT_STREQ(m_proto.editorIcon(nullptr), ":font");
+    EXPECT_STREQ(m_proto.fileHint("filter"), "Font metric (*.fm4)");
+    EXPECT_STREQ(m_proto.fileHint("title"), "Archivo de font");
+    EXPECT_STREQ(m_proto.fileHint("folder"), "");
+}
+
+TEST_F(FontProtoTest, ItemsOwnAFontBoundToTheirAttributes)
+{
+    m_item = m_proto.newItem(nullptr, "titles", nullptr);
+    ASSERT_NE(m_item, nullptr);
+    GL_PMFont* font = TollbeckScript::tagCast<GL_PMFont>(m_item->object());
+    ASSERT_NE(font, nullptr);
+    std::string text;
+    ASSERT_TRUE(controller("scale").toText(m_item, font, text));
+    EXPECT_EQ(text, "1,1");
+    ASSERT_TRUE(controller("scale").setFromText(m_item, font, "2,0.5"));
+    ASSERT_TRUE(controller("v_ext").setFromText(m_item, font, "-3"));
+    EXPECT_EQ(font->m_scale[0], 2.0);
+    EXPECT_EQ(font->m_scale[1], 0.5);
+    EXPECT_EQ(font->m_v_ext, -3);
+    ASSERT_TRUE(controller("file").setFromText(m_item, font, "fonts/big.fm4"));
+    EXPECT_STREQ(font->getPath(), "fonts/big.fm4");
+
+    EXPECT_TRUE(m_proto.loadFile(*m_item, "fonts/small.fm4"));
+    text.clear();
+    ASSERT_TRUE(controller("file").toText(m_item, font, text));
+    EXPECT_EQ(text, "fonts/small.fm4");
+    std::vector<std::string> files;
+    m_proto.collectFiles(*m_item, files);
+    EXPECT_EQ(files, (std::vector<std::string>{"fonts/small.png", "fonts/small.fm4"}));
+    m_proto.loadFile(*m_item, "ab");
+    files.clear();
+    m_proto.collectFiles(*m_item, files);
+    EXPECT_EQ(files, (std::vector<std::string>{"ab"}));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Prototype "Font": data items that each own a GL_PMFont.
+
+#include <string>
+#include <vector>
+
+#include "platform/gl/GL_PMFont.h"
+#include "script/Prototype.h"
+
+// Parent "Resource", class flags 2; items get the flags 0x15. Attributes
+// "file" (the metric path), "scale" and "v_ext".
+class GL_PMFont::Proto : public TollbeckScript::Prototype {
+public:
+    Proto();
+
+    void declareAttributes() override;
+    // Attaches a new, empty font.
+    bool create(TollbeckScript::Item& item) override;
+    // Detaches and deletes the font; its texture and metric stay cached.
+    void destroy(TollbeckScript::Item& item) override;
+    const char* editorIcon(const TollbeckScript::Item* item) const override;
+    // The named parameter of the "file" editor description; "" when absent.
+    const char* fileHint(const char* key) const override;
+    // Sets the font's path; always true.
+    bool loadFile(TollbeckScript::Item& item, const char* path) override;
+    // The bitmap (the path with "png" in place of its last 3 characters),
+    // then the metric path.
+    void collectFiles(TollbeckScript::Item& item, std::vector<std::string>& out) override;
+};
