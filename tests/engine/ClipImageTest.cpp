@@ -332,8 +332,9 @@ protected:
     {
         for (int32_t i = 0; i < proto.attributeCount(); ++i) {
             for (const auto& [name, text] : values) {
-                if (std::strcmp(name, proto.attributeName(i)) == 0)
+                if (std::strcmp(name, proto.attributeName(i)) == 0) {
                     ASSERT_TRUE(proto.attributeController(i)->setFromText(item, item->object(), text)) << name;
+                }
             }
         }
     }
@@ -342,8 +343,9 @@ protected:
         std::string text;
         int32_t i = proto.findAttribute(name);
         EXPECT_GE(i, 0) << name;
-        if (i >= 0)
+        if (i >= 0) {
             EXPECT_TRUE(proto.attributeController(i)->toText(item, item->object(), text));
+        }
         return text;
     }
     ClipImage& object() { return *TollbeckScript::tagCast<ClipImage>(item->object()); }
