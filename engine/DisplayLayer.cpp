@@ -1,11 +1,17 @@
 #include "engine/DisplayLayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
+#include "engine/DefaultText.h"
 #include "engine/Game.h"
 #include "engine/Node.h"
+#include "engine/RedrawGrid.h"
 #include "foundation/TypeTag.h"
+#include "platform/Canvas.h"
+#include "platform/Display.h"
+#include "platform/gl/GL_Display.h"
 
 namespace G2 {
 
@@ -22,13 +28,43 @@ std::vector<DisplayLayer*>& liveLayers()
     return *layers;
 }
 
+// The frames-per-second overlay, shared by every layer.
+constexpr char kFpsBlanks[] = "        ";
+constexpr int kFpsFrames = 64;
+
+struct FpsOverlay {
+    char text[48] = "        ";
+    uint32_t last = 0;
+};
+
+FpsOverlay& fpsOverlay()
+{
+    static FpsOverlay overlay;
+    return overlay;
+}
+
+void measureFps()
+{
+    if (Game::m_frame & (kFpsFrames - 1))
+        return;
+    FpsOverlay& fps = fpsOverlay();
+    const uint32_t now = Game::current() ? Game::current()->now() : fps.last;
+    // Unsigned difference: the clock wraps.
+    const int32_t elapsed = int32_t(now - fps.last);
+    if (elapsed > 0)
+        std::snprintf(fps.text, sizeof fps.text, "%s%2.2f", kFpsBlanks, kFpsFrames * 1000.0 / elapsed);
+    fps.last = now;
+}
+
 } // namespace
 
 DisplayLayer::DisplayLayer(int x, int y, int width, int height, TKAL::Display* display)
     : m_rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(width),
              static_cast<int16_t>(height)},
-      m_display(display)
+      m_display(display ? display : currentGLDisplay())
 {
+    if (m_display)
+        m_canvas.reset(m_display->newCanvas(&m_rect));
     liveLayers().push_back(this);
 }
 
@@ -54,6 +90,68 @@ void DisplayLayer::cleanup()
 {
     if (m_modal)
         Node::disposeChildren(m_modal, NODE_DEAD);
+}
+
+bool DisplayLayer::prepare()
+{
+    if (!m_effect)
+        return false;
+    if (m_effect->isReady())
+        return true;
+    if (m_canvas)
+        m_effect->capture(m_canvas.get());
+    return false;
+}
+
+void DisplayLayer::collectDirty(RedrawGrid* grid)
+{
+    if (!grid)
+        return;
+    grid->setClip(m_rect.x, m_rect.y, m_rect.w, m_rect.h);
+    if (m_flags & (FILL_ALWAYS | FILL_ONCE))
+        grid->markClip();
+    else if (m_root)
+        m_root->collectDirty(grid, m_rect.x, m_rect.y);
+}
+
+void DisplayLayer::draw()
+{
+    if (!m_root && !m_effect)
+        Game::setFlags(GAME_STOP_REQUEST);
+    TKAL::Canvas* canvas = m_canvas.get();
+    if (!canvas)
+        return;
+    canvas->begin(m_clear_depth != 0);
+    if (m_flags & (FILL_ALWAYS | FILL_ONCE))
+        canvas->fill(m_background);
+    if (m_root)
+        m_root->draw(canvas, 0, 0, m_scene);
+    if (m_modal) {
+        canvas->applyScissor();
+        m_modal->draw(canvas, 0, 0, m_scene);
+    }
+    if (m_effect && !m_effect->draw(canvas, true))
+        m_effect.reset();
+    if (m_post_draw)
+        m_post_draw(canvas);
+    if (m_flags & SHOW_FPS) {
+        measureFps();
+        drawDefaultText(canvas, 0, 0, fpsOverlay().text);
+    }
+    canvas->end();
+}
+
+bool DisplayLayer::startEffect(int kind, unsigned frames)
+{
+    m_effect.reset();
+    if (m_display)
+        m_effect.reset(m_display->newEffect(kind, frames));
+    return m_effect != nullptr;
+}
+
+const char* DisplayLayer::fpsText()
+{
+    return fpsOverlay().text;
 }
 
 void DisplayLayer::endFrame()
@@ -94,6 +192,8 @@ void DisplayLayer::setRect(int x, int y, int width, int height)
     if (r.x == m_rect.x && r.y == m_rect.y && r.w == m_rect.w && r.h == m_rect.h)
         return;
     m_rect = r;
+    if (m_canvas)
+        m_canvas->init(m_rect);
 }
 
 void DisplayLayer::followWindowSize(uint32_t width, uint32_t height)

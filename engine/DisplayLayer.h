@@ -3,13 +3,18 @@
 // optional modal node.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/Receiver.h"
 #include "platform/Rect.h"
 
+class RedrawGrid;
+
 namespace TKAL {
+class Canvas;
 class Display;
-}
+class DisplayEffect;
+} // namespace TKAL
 
 namespace TollbeckScript {
 class Condition;
@@ -19,9 +24,9 @@ namespace G2 {
 
 class Node;
 
-// This class covers the scene-graph side of a layer: its rectangle, flags,
-// root and modal nodes, their update, disposal and pointer input. Roots and
-// modal nodes are owned elsewhere; the game's layer list does not own layers.
+// A layer owns its canvas (made by the display over its rectangle) and its
+// running screen transition. Roots and modal nodes are owned elsewhere; the
+// game's layer list does not own layers. The display must outlive the layer.
 class DisplayLayer : public Receiver {
 public:
     enum Flags : uint32_t {
@@ -36,7 +41,11 @@ public:
     static constexpr uint32_t kModalBit = 0x200000;
     static constexpr uint32_t kModalClearedBits = 0x1F;
 
+    // Called after the nodes and the effect are drawn; the canvas is begun.
+    using PostDraw = void (*)(TKAL::Canvas* canvas);
+
     // `display` is kept, not owned; null stands for the process's display.
+    // Without any display the layer has no canvas and draws nothing.
     DisplayLayer(int x, int y, int width, int height, TKAL::Display* display = nullptr);
     ~DisplayLayer() override;
 
@@ -48,6 +57,16 @@ public:
     virtual void update();
     // Deletes the modal node's dead children.
     virtual void cleanup();
+    // Lets an effect that holds no picture yet capture the canvas's area;
+    // answers whether the effect was ready (false without an effect).
+    virtual bool prepare();
+    // Limits the grid to the layer and marks what must be drawn again: the
+    // whole layer while a fill flag is set, else the root's dirty areas.
+    virtual void collectDirty(RedrawGrid* grid);
+    // Draws the background, the root, the modal node, the effect, the
+    // post-draw callback and the frames-per-second text on the canvas. With
+    // neither root nor effect it raises the game's stop request.
+    virtual void draw();
     // Clears both fill flags after a frame with FILL_ONCE.
     virtual void endFrame();
     // Offers the game's pointer, relative to the layer, to the modal node and
@@ -59,7 +78,7 @@ public:
     virtual void updatePointer();
 
     const TKAL::Rect& rect() const { return m_rect; }
-    // Stores the rectangle when any value differs.
+    // Stores the rectangle when any value differs and sets the canvas over it.
     void setRect(int x, int y, int width, int height);
     // With FOLLOW_WINDOW and both sizes above 100: setRect(0, 0, width, height).
     void followWindowSize(uint32_t width, uint32_t height);
@@ -90,18 +109,35 @@ public:
     uint32_t background() const { return m_background; }
     void setBackground(uint32_t argb) { m_background = argb; }
     TKAL::Display* display() const { return m_display; }
+    // Null when no display was there to make one.
+    TKAL::Canvas* canvas() const { return m_canvas.get(); }
+    uint8_t clearDepth() const { return m_clear_depth; }
+    void setClearDepth(uint8_t clearDepth) { m_clear_depth = clearDepth; }
+    void setPostDraw(PostDraw callback) { m_post_draw = callback; }
+
+    // Replaces a running effect by a new one of the display's `kind` lasting
+    // `frames` frames; false (and no effect) when the display makes none.
+    bool startEffect(int kind, unsigned frames);
+    bool hasEffect() const { return m_effect != nullptr; }
+
+    // The frames-per-second text: eight blanks and the last figure.
+    static const char* fpsText();
 
     static constexpr uint32_t kInitialFlags = VISIBLE | ROOT_IS_GLOBAL;
 
 private:
     int32_t m_scene = 0;
     uint32_t m_background = 0;
+    uint8_t m_clear_depth = 0;
+    PostDraw m_post_draw = nullptr;
     TKAL::Rect m_rect;
     uint32_t m_flags = kInitialFlags;
     Node* m_root = nullptr;
     Node* m_modal = nullptr;
     Node* m_focus_to_restore = nullptr;
     TKAL::Display* m_display;
+    std::unique_ptr<TKAL::Canvas> m_canvas;
+    std::unique_ptr<TKAL::DisplayEffect> m_effect;
 };
 
 } // namespace G2

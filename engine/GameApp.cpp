@@ -1,0 +1,233 @@
+#include "engine/GameApp.h"
+
+#include "engine/DisplayLayer.h"
+#include "engine/RedrawGrid.h"
+#include "foundation/XLog2.h"
+#include "platform/Canvas.h"
+#include "platform/Display.h"
+#include "platform/gl/GL_Display.h"
+
+namespace G2 {
+
+namespace {
+
+constexpr uint32_t kDebugOutlineRgb = 0xFF8000;
+
+TKAL::Rect windowRect(int width, int height)
+{
+    return {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+}
+
+int videoFlags()
+{
+    int flags = 0;
+    if (Game::m_flags & GAME_VIDEO_NO_FRAME)
+        flags |= TKAL::Display::NoFrame;
+    if (Game::m_flags & GAME_VIDEO_CENTRED)
+        flags |= TKAL::Display::Centre;
+    if (Game::m_flags & GAME_VIDEO_RESIZABLE)
+        flags |= TKAL::Display::Resizable;
+    return flags;
+}
+
+} // namespace
+
+GameApp::GameApp(const char* caption, TKAL::Display* display) : m_caption(caption), m_display(display) {}
+
+// The grid and the debug canvas go before the display does.
+GameApp::~GameApp() = default;
+
+TKAL::Display* GameApp::display() const
+{
+    return m_display ? m_display : currentGLDisplay();
+}
+
+bool GameApp::SetVideo(int width, int height, int depth)
+{
+    TKAL::Display* d = display();
+    globalLog().log(LogLevel::Info, "SetVideo(%d,%d,%d) '%s'", width, height, depth, d ? d->name() : "");
+    input();
+    m_screen_rect = windowRect(width, height);
+    m_view_rect = windowRect(width, height);
+    m_depth = depth;
+    m_full_screen = depth != 0;
+    createRedrawGrid(0, 0);
+    m_debug_canvas.reset();
+    if (!d || !d->setVideoMode(width, height, depth, videoFlags()))
+        return false;
+    int w = width, h = height, got_depth = depth;
+    if (d->getMode(w, h, got_depth)) {
+        m_screen_rect = windowRect(w, h);
+        m_view_rect = windowRect(w, h);
+        m_depth = got_depth;
+        m_full_screen = got_depth != 0;
+    }
+    d->getVirtualSize(m_view_rect);
+    d->setTitle(m_caption ? m_caption : "");
+    d->setOption(!(m_flags & GAME_NO_DISPLAY_OPTION));
+    return true;
+}
+
+bool GameApp::resize(int width, int height)
+{
+    TKAL::Display* d = display();
+    if (!d || !d->resize(width, height))
+        return false;
+    d->getVirtualSize(m_view_rect);
+    m_screen_rect.w = static_cast<int16_t>(width);
+    m_screen_rect.h = static_cast<int16_t>(height);
+    return true;
+}
+
+bool GameApp::setLogicalSize(int width, int height)
+{
+    TKAL::Display* d = display();
+    if (d && d->setVirtualSize(width, height))
+        d->getVirtualSize(m_view_rect);
+    return true;
+}
+
+void GameApp::applyDisplayFlags()
+{
+    if (TKAL::Display* d = display()) {
+        d->idleHook();
+        d->setOption(!(m_flags & GAME_NO_DISPLAY_OPTION));
+    }
+}
+
+int GameApp::listVideoModes(TKAL::VideoMode* modes, int capacity)
+{
+    TKAL::Display* d = display();
+    if (!d || !modes || capacity <= 0)
+        return 0;
+    return d->listModes(modes, capacity);
+}
+
+bool GameApp::videoMode(int* width, int* height, int* depth)
+{
+    TKAL::Display* d = display();
+    int w = 0, h = 0, dp = 0;
+    const bool ok = d && d->getMode(w, h, dp);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (depth)
+        *depth = dp;
+    return ok;
+}
+
+bool GameApp::createRedrawGrid(int cellWidth, int cellHeight)
+{
+    m_grid.reset();
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return true;
+    if (cellWidth > m_screen_rect.w / 2 || cellHeight > m_screen_rect.h / 2)
+        return false;
+    m_grid.reset(new RedrawGrid);
+    m_grid->init(m_screen_rect.w, m_screen_rect.h, cellWidth, cellHeight);
+    return true;
+}
+
+void GameApp::render()
+{
+    TKAL::Display* d = display();
+    const bool idle = (m_flags & GAME_IDLE_NO_RENDER) && !(m_flags & GAME_ACTIVITY);
+    if (d && !idle) {
+        if (!m_grid)
+            fullRedraw(d);
+        else if (m_flags & GAME_DEBUG_DIRTY)
+            debugDirtyRedraw(d);
+        else
+            dirtyRedraw(d);
+    }
+    clearFlags(GAME_ACTIVITY);
+}
+
+bool GameApp::clearScreen(TKAL::Display* d)
+{
+    if (!(m_flags & (GAME_CLEAR | GAME_CLEAR_ONCE)))
+        return false;
+    d->clear(m_background);
+    if (m_flags & GAME_CLEAR_ONCE)
+        clearFlags(GAME_CLEAR | GAME_CLEAR_ONCE);
+    return true;
+}
+
+void GameApp::fullRedraw(TKAL::Display* d)
+{
+    for (DisplayLayer* layer : layers())
+        if (layer)
+            layer->prepare();
+    d->beginUpdate(m_screen_rect);
+    clearFlags(GAME_ACTIVITY);
+    clearScreen(d);
+    // A layer may leave the list while it draws; walk a copy.
+    const std::vector<DisplayLayer*> list = layers();
+    for (DisplayLayer* layer : list) {
+        if (!layer || !(layer->flags() & DisplayLayer::VISIBLE))
+            continue;
+        d->beginUpdate(m_screen_rect);
+        layer->draw();
+        layer->endFrame();
+    }
+    d->present();
+}
+
+void GameApp::collectDirty()
+{
+    m_grid->clearAll();
+    for (DisplayLayer* layer : layers())
+        if (layer)
+            layer->collectDirty(m_grid.get());
+}
+
+void GameApp::dirtyRedraw(TKAL::Display* d)
+{
+    d->beginUpdate(m_screen_rect);
+    clearFlags(GAME_ACTIVITY);
+    const std::vector<DisplayLayer*> list = layers();
+    if (clearScreen(d)) {
+        for (DisplayLayer* layer : list) {
+            if (!layer)
+                continue;
+            d->beginUpdate(m_screen_rect);
+            layer->draw();
+        }
+        d->presentRect(m_screen_rect);
+        return;
+    }
+    collectDirty();
+    TKAL::Rect area;
+    while (m_grid->nextRect(&area)) {
+        for (DisplayLayer* layer : list) {
+            if (!layer)
+                continue;
+            d->beginUpdate(area);
+            layer->draw();
+        }
+        d->presentRect(area);
+    }
+    for (DisplayLayer* layer : list)
+        if (layer)
+            layer->endFrame();
+}
+
+void GameApp::debugDirtyRedraw(TKAL::Display* d)
+{
+    collectDirty();
+    fullRedraw(d);
+    d->beginUpdate(m_screen_rect);
+    if (!m_debug_canvas)
+        m_debug_canvas.reset(d->newCanvas(&m_screen_rect));
+    if (!m_debug_canvas)
+        return;
+    m_debug_canvas->begin(false);
+    TKAL::Rect area;
+    while (m_grid->nextRect(&area))
+        m_debug_canvas->drawRect(area.x, area.y, area.w, area.h, 1, kDebugOutlineRgb, 0);
+    d->presentRect(m_screen_rect);
+    m_debug_canvas->end();
+}
+
+} // namespace G2

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFakes.h"
+#include "RecordingDisplay.h"
+#include "engine/DisplayLayer.h"
+#include "engine/GameApp.h"
+#include "engine/RedrawGrid.h"
+
+namespace {
+
+using EngineFakes::callLog;
+using EngineFakes::entriesOf;
+using EngineFakes::rectText;
+using EngineFakes::RecordingDisplay;
+using G2::DisplayLayer;
+using G2::Game;
+using Strings = std::vector<std::string>;
+
+class TestApp : public G2::GameApp {
+public:
+    explicit TestApp(TKAL::Display* display) : G2::GameApp("Vorla", display) {}
+    int start(int, char**, uint32_t) override { return 0; }
+    int finish(int code) override { return code; }
+};
+
+class GameAppTest : public ::testing::Test {
+protected:
+    GameAppTest()
+    {
+        EngineFakes::resetEngineState();
+        Game::setInput(&input);
+    }
+    ~GameAppTest() override
+    {
+        Game::setInput(nullptr);
+        Game::clearLayers();
+    }
+
+    // A layer over (x, y, w, h) in the game's list that fills every frame.
+    DisplayLayer& addLayer(int x, int y, int w, int h)
+    {
+        m_layers.emplace_back(new DisplayLayer(x, y, w, h, &display));
+        m_layers.back()->setFlags(DisplayLayer::FILL_ALWAYS);
+        Game::insertLayer(m_layers.back().get(), -1);
+        return *m_layers.back();
+    }
+
+    RecordingDisplay display;
+    ScriptedInput input;
+    TestApp app{&display};
+
+private:
+    std::vector<std::unique_ptr<DisplayLayer>> m_layers;
+};
+
+TEST_F(GameAppTest, SetVideoTakesTheModeTheDisplayGives)
+{
+    Game::m_flags = G2::GAME_VIDEO_NO_FRAME | G2::GAME_VIDEO_RESIZABLE | G2::GAME_NO_DISPLAY_OPTION;
+    ASSERT_TRUE(app.createRedrawGrid(16, 16));
+    ASSERT_TRUE(app.SetVideo(800, 600, 0));
+    EXPECT_EQ(callLog(), (Strings{"display.mode(800,600,0,5)", "display.title(Vorla)", "display.option(0)"}));
+    EXPECT_EQ(app.redrawGrid(), nullptr);
+    EXPECT_EQ(rectText(Game::m_screen_rect), "0,0,800,600");
+    EXPECT_FALSE(app.fullScreen());
+
+    display.acceptMode = false;
+    EXPECT_FALSE(app.SetVideo(1024, 768, 32));
+    EXPECT_EQ(rectText(Game::m_screen_rect), "0,0,1024,768");
+    EXPECT_TRUE(app.fullScreen());
+}
+
+TEST_F(GameAppTest, ResizeAndLogicalSizeFollowTheDisplaysView)
+{
+    ASSERT_TRUE(app.SetVideo(640, 480, 0));
+    EXPECT_TRUE(app.setLogicalSize(320, 240));
+    EXPECT_EQ(rectText(Game::m_view_rect), "160,120,320,240");
+    EXPECT_TRUE(app.resize(800, 600));
+    EXPECT_EQ(rectText(Game::m_screen_rect), "0,0,800,600");
+    display.acceptResize = false;
+    EXPECT_FALSE(app.resize(1000, 1000));
+    EXPECT_EQ(rectText(Game::m_screen_rect), "0,0,800,600");
+}
+
+TEST_F(GameAppTest, RedrawGridSizes)
+{
+    struct Case {
+        int w, h;
+        bool result, grid;
+    };
+    const Case cases[] = {{0, 5, true, false}, {5, -1, true, false}, {321, 10, false, false},
+                          {10, 241, false, false}, {320, 240, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(app.createRedrawGrid(c.w, c.h), c.result);
+        EXPECT_EQ(app.redrawGrid() != nullptr, c.grid);
+    }
+}
+
+TEST_F(GameAppTest, AFullRedrawClearsOnceAndDrawsOnlyVisibleLayers)
+{
+    app.setBackgroundColour(0x123456);
+    addLayer(0, 0, 640, 480);
+    addLayer(0, 0, 10, 10).clearFlags(DisplayLayer::VISIBLE);
+    Game::m_flags = G2::GAME_CLEAR | G2::GAME_CLEAR_ONCE | G2::GAME_ACTIVITY;
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(callLog(), (Strings{"display.begin(0,0,640,480)", "display.clear(123456)", "display.begin(0,0,640,480)",
+                                  "canvas.begin(0)", "canvas.fill(00000000)", "canvas.end", "display.present"}));
+    EXPECT_EQ(Game::m_flags & (G2::GAME_CLEAR | G2::GAME_CLEAR_ONCE | G2::GAME_ACTIVITY), 0u);
+}
+
+TEST_F(GameAppTest, AnIdleFrameDrawsNothingUnderIdleNoRender)
+{
+    addLayer(0, 0, 640, 480);
+    Game::m_flags = G2::GAME_IDLE_NO_RENDER;
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(callLog(), Strings{});
+    Game::setFlags(G2::GAME_ACTIVITY);
+    app.render();
+    EXPECT_EQ(entriesOf("display.present").size(), 1u);
+    EXPECT_EQ(Game::m_flags & G2::GAME_ACTIVITY, 0u);
+}
+
+TEST_F(GameAppTest, ADirtyRedrawDrawsAndShowsOnlyTheMarkedRectangles)
+{
+    addLayer(32, 16, 32, 16).setFlags(DisplayLayer::FILL_ONCE);
+    ASSERT_TRUE(app.createRedrawGrid(16, 16));
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(entriesOf("display."), (Strings{"display.begin(0,0,640,480)", "display.begin(32,16,32,16)",
+                                              "display.presentRect(32,16,32,16)"}));
+    // The one-frame fill ended with the frame: nothing is marked any more.
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(entriesOf("display."), Strings{"display.begin(0,0,640,480)"});
+}
+
+TEST_F(GameAppTest, TheDebugRedrawOutlinesTheDirtyRectangles)
+{
+    addLayer(32, 16, 32, 16);
+    ASSERT_TRUE(app.createRedrawGrid(16, 16));
+    Game::m_flags = G2::GAME_DEBUG_DIRTY;
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(entriesOf("canvas.rect"), Strings{"canvas.rect(32,16,32,16,1,FF8000,0)"});
+    EXPECT_EQ(entriesOf("display.present"), (Strings{"display.present", "display.presentRect(0,0,640,480)"}));
+}
+
+} // namespace
