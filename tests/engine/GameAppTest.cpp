@@ -8,6 +8,7 @@
 #include "engine/DisplayLayer.h"
 #include "engine/GameApp.h"
 #include "engine/RedrawGrid.h"
+#include "engine/WindowResolutions.h"
 
 namespace {
 
@@ -148,6 +149,33 @@ TEST_F(GameAppTest, TheDebugRedrawOutlinesTheDirtyRectangles)
     app.render();
     EXPECT_EQ(entriesOf("canvas.rect"), Strings{"canvas.rect(32,16,32,16,1,FF8000,0)"});
     EXPECT_EQ(entriesOf("display.present"), (Strings{"display.present", "display.presentRect(0,0,640,480)"}));
+}
+
+TEST(WindowResolutionsTest, ListsAutoThenTheDisplaysModes)
+{
+    RecordingDisplay display;
+    display.modes = {{800, 600, 0}, {1024, 768, 0}, {800, 600, 0}};
+    const G2::WindowResolutions table(&display);
+    ASSERT_EQ(table.count(), 4);
+    EXPECT_EQ(table.typeId(), 288);
+    EXPECT_EQ(table.itemFlags(2), AbstractTree::ITEM_SELECTABLE);
+    EXPECT_EQ(table.itemType(2), VALUE_STRING);
+    EXPECT_STREQ(table.item(0).asText(), "auto");
+    EXPECT_STREQ(table.item(2).asText(), "1024x768");
+    EXPECT_EQ(table.packedAt(2), 768u << 16 | 1024u);
+    EXPECT_EQ(table.packedAt(4), 0u);
+    EXPECT_EQ(table.modeAt(-1).width, 0);
+    EXPECT_EQ(table.modeAt(3).height, 600);
+    // The first row of a size; a size the display does not list is "auto".
+    EXPECT_EQ(table.indexOfPacked(600u << 16 | 800u), 1);
+    EXPECT_EQ(table.indexOfPacked(480u << 16 | 640u), 0);
+}
+
+TEST(WindowResolutionsTest, KeepsAtMostSixtyModes)
+{
+    RecordingDisplay display;
+    display.modes.assign(70, TKAL::VideoMode{640, 480, 0});
+    EXPECT_EQ(G2::WindowResolutions(&display).count(), 61);
 }
 
 } // namespace
