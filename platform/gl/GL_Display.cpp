@@ -7,6 +7,7 @@
 #include "platform/gl/GL_Canvas.h"
 #include "platform/gl/GL_GradientImage.h"
 #include "platform/gl/GL_Image.h"
+#include "platform/gl/GL_PFrame.h"
 #include "platform/gl/GL_TransImage.h"
 
 namespace {
@@ -167,7 +168,7 @@ TKAL::GradientImage* GL_Display::newGradientImage()
 
 TKAL::PFrame* GL_Display::newPFrame()
 {
-    return nullptr;
+    return new GL_PFrame();
 }
 
 TKAL::DisplayEffect* GL_Display::newEffect(int kind, unsigned frames)
