@@ -1,0 +1,36 @@
+#pragma once
+// Base of the prototypes whose items each hold one image item in the
+// default image store.
+
+#include "script/Prototype.h"
+
+namespace TKAL {
+class Display;
+class ImageItem;
+} // namespace TKAL
+
+namespace G2 {
+
+// Parent "Image"; items get the flags 0x15 when the attributes are declared.
+class StoredImageItemProto : public TollbeckScript::Prototype {
+public:
+    // Images come from `display` (not owned), or from the current GL display
+    // at each create for null.
+    StoredImageItemProto(const char* typeName, uint32_t classFlags, TKAL::Display* display);
+
+    // Attaches a new object to the item and puts it in the default store.
+    bool create(TollbeckScript::Item& item) override;
+    // Frees the object's slot, then deletes it.
+    void destroy(TollbeckScript::Item& item) override;
+
+protected:
+    // A new image item over `display` (may be null); owned by the caller.
+    virtual TKAL::ImageItem* newObject(TKAL::Display* display) = 0;
+    // Adds the item flags every stored image item has.
+    void addStoredItemFlags();
+
+private:
+    TKAL::Display* m_display;
+};
+
+} // namespace G2

@@ -1,0 +1,62 @@
+#pragma once
+// A coloured rectangle as an image item: backgrounds, bars and veils.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ImageItem.h"
+
+namespace TKAL {
+class Display;
+class GradientImage;
+} // namespace TKAL
+
+namespace G2 {
+
+// Every value lives in the owned gradient image; the item only forwards.
+// Without a gradient image (no display) setters do nothing and getters
+// answer the gradient image's defaults. Main thread only.
+class GradientImageItem : public TKAL::ImageItem {
+public:
+    // The gradient image comes from `display` (not kept; none for null).
+    explicit GradientImageItem(TKAL::Display* display);
+    ~GradientImageItem() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // The owned gradient image, or null.
+    TKAL::Image* image() override;
+    void* getPixmap() override;
+    // The rectangle's top-left corner relative to the drawing position.
+    void setOrg(const int org[2]) override;
+    void getOrg(int org[2]) override;
+
+    using TKAL::ImageItem::getSize;
+    void setSize(const int size[2]);
+    void getSize(int size[2]);
+    // 0xAARRGGBB; the alpha byte is kept but not drawn.
+    void setColor(uint32_t argb);
+    uint32_t color() const;
+    // 0 lineal, 1 radial, 2 flat.
+    void setModel(uint32_t model);
+    uint32_t model() const;
+    void setDispersion(float dispersion);
+    float dispersion() const;
+    void setCornersUp(const float corners[4]);
+    void getCornersUp(float corners[4]);
+    void setCornersDown(const float corners[4]);
+    void getCornersDown(float corners[4]);
+
+    // Prototype "GradientImage" (engine/GradientImageItemProto.h).
+    class Proto;
+
+private:
+    std::unique_ptr<TKAL::GradientImage> m_gradient;
+};
+
+// Registers the "GradientImageItem" tag after its parents.
+void registerGradientImageItemTypeTags();
+
+} // namespace G2
