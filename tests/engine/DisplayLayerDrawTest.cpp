@@ -6,6 +6,7 @@
 
 #include "EngineFakes.h"
 #include "RecordingDisplay.h"
+#include "engine/DefaultText.h"
 #include "engine/DisplayLayer.h"
 #include "engine/RedrawGrid.h"
 
@@ -156,10 +157,18 @@ TEST_F(DisplayLayerDrawTest, TheFramesPerSecondTextChangesEverySixtyFourthFrame)
     DrawNode root("root");
     showRoot(layer, root);
     layer.setFlags(DisplayLayer::SHOW_FPS);
+    EngineFakes::RecordingFont font;
+    G2::setDefaultFont(&font, 0xFFFFFF00);
+    struct ForgetFont {
+        ~ForgetFont() { G2::setDefaultFont(nullptr, 0); }
+    } forget;
     game.fakeNow = 100000;
     Game::m_frame = 0;
     layer.draw();
     const std::string first = DisplayLayer::fpsText();
+    // The text goes over everything else, before the canvas ends.
+    ASSERT_GE(callLog().size(), 2u);
+    EXPECT_EQ(callLog()[callLog().size() - 2], "font.text(0,0,FFFFFF00," + first + ")");
     for (Game::m_frame = 1; Game::m_frame < 64; ++Game::m_frame) {
         game.fakeNow += 7;
         layer.draw();

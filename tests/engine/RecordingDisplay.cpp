@@ -62,6 +62,11 @@ void RecordingCanvas::drawRect(int x, int y, int w, int h, int lineWidth, uint32
     record("canvas.rect(%d,%d,%d,%d,%d,%06X,%u)", x, y, w, h, lineWidth, rgb, unsigned(stipple));
 }
 
+void RecordingFont::drawText(int x, int y, int, const char* text, uint32_t argb, int)
+{
+    record("font.text(%d,%d,%08X,%s)", x, y, argb, text);
+}
+
 RecordingEffect::~RecordingEffect()
 {
     record("effect.deleted");

@@ -7,6 +7,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
+#include "platform/Font.h"
 
 namespace EngineFakes {
 
@@ -43,6 +44,22 @@ public:
     void drawCircle(int, int, int, int, uint32_t, uint16_t) override {}
 
     TKAL::Rect area;
+};
+
+// Logs "font.text(x,y,argb,text)" for every 8-bit text drawn.
+class RecordingFont : public TKAL::Font {
+public:
+    void setUtf8(bool) override {}
+    int lineHeight() override { return 10; }
+    int advance(int) override { return 8; }
+    int textWidth(const char*, int) override { return 0; }
+    int fitText(int, const char*&, int&, int&) override { return 0; }
+    void drawText(int x, int y, int z, const char* text, uint32_t argb, int length) override;
+    int textWidth16(const uint16_t*, int) override { return 0; }
+    int fitText16(int, const uint16_t*&, int&, int&) override { return 0; }
+    void drawText16(int, int, int, const uint16_t*, uint32_t, int) override {}
+    uint32_t glyph(int, int&) override { return 0; }
+    uint32_t glyphUtf8(const char*&, int&) override { return 0; }
 };
 
 // Finishes after `frames` draws; ready once it has captured.
