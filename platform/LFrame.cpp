@@ -54,19 +54,31 @@ void LFrame::drawBlend(TKAL::Canvas* canvas, const TKAL::Rect& target, Frame* fr
              lerpArgb(other->m_frame_color, m_frame_color, t), uint32_t(truncToInt(width < 0 ? 0 : width)));
 }
 
+namespace {
+
+// A part of no positive size is left out: GL would draw it mirrored, over
+// the border or outside the rectangle.
+void fillPart(TKAL::Canvas* canvas, int x, int y, int w, int h, uint32_t argb)
+{
+    if (w > 0 && h > 0)
+        canvas->fillRect(x, y, w, h, argb);
+}
+
+} // namespace
+
 void LFrame::drawRect(TKAL::Canvas* canvas, const TKAL::Rect& r, uint32_t fill, uint32_t border, uint32_t width)
 {
     if (!canvas)
         return;
     const int k = width > 0x7FFF ? 0x7FFF : int(width);
     if (fill != 0)
-        canvas->fillRect(int16_t(r.x + k), int16_t(r.y + k), int16_t(r.w - 2 * k), int16_t(r.h - 2 * k), fill);
+        fillPart(canvas, int16_t(r.x + k), int16_t(r.y + k), int16_t(r.w - 2 * k), int16_t(r.h - 2 * k), fill);
     if (border == 0 || k == 0)
         return;
-    canvas->fillRect(r.x, r.y, r.w, k, border);
-    canvas->fillRect(r.x, r.y + r.h - k, r.w, k, border);
-    canvas->fillRect(r.x, r.y + k, k, r.h - 2 * k, border);
-    canvas->fillRect(r.x + r.w - k, r.y + k, k, r.h - 2 * k, border);
+    fillPart(canvas, r.x, r.y, r.w, k, border);
+    fillPart(canvas, r.x, r.y + r.h - k, r.w, k, border);
+    fillPart(canvas, r.x, r.y + k, k, r.h - 2 * k, border);
+    fillPart(canvas, r.x + r.w - k, r.y + k, k, r.h - 2 * k, border);
 }
 
 } // namespace G2

@@ -179,6 +179,9 @@ TEST(LFrameDraw, FillInsideThenTopBottomLeftRightStrips)
          {"10,10,100,2:FFFFFFFF", "10,58,100,2:FFFFFFFF", "10,12,2,46:FFFFFFFF", "108,12,2,46:FFFFFFFF"}},
         {"width 0", 0xFF0000FF, 0xFFFFFFFF, 0, false, {"10,10,100,50:FF0000FF"}},
         {"border colour 0", 0xFF0000FF, 0, 5, false, {"15,15,90,40:FF0000FF"}},
+        // Borders meeting in the middle: no mirrored inside or side strips.
+        {"border wider than half", 0xFF0000FF, 0xFFFFFFFF, 30, false,
+         {"10,10,100,30:FFFFFFFF", "10,30,100,30:FFFFFFFF"}},
         // Invisible colours are still drawn; only 0 skips.
         {"defaults", 0x00FF0000, 0x00FFFF00, 2, false,
          {"12,12,96,46:00FF0000", "10,10,100,2:00FFFF00", "10,58,100,2:00FFFF00", "10,12,2,46:00FFFF00",
