@@ -203,6 +203,7 @@ TEST_F(SoundFrontEndTest, FirstRequestNumbersTheRecordsAndTakesTheFirstFreeOne)
     EXPECT_EQ(m_audio.calls.back(), "stop 5 0");
     EXPECT_EQ(G2::g_sound_channels[5].m_chunk, G2::releasedChunk());
     EXPECT_EQ(G2::g_sound_channels[5].m_owner, nullptr);
+    m_audio.playing.insert(5);  // the mixer may still report the halted channel
     EXPECT_EQ(acquire(sample(2)), &G2::g_sound_channels[5]) << "a released record is reused at once";
 }
 
