@@ -1,14 +1,14 @@
 #pragma once
 // Prototype "ClipImage": data items that show a rectangle of an image file.
 
+#include "engine/StoredImageItemProto.h"
 #include "platform/media/ClipImage.h"
-#include "script/Prototype.h"
 
 namespace G2 {
 
 // Parent "Image", hidden; items get the flags 0x15. Each item's clip image
 // sits in the default image store from create until destroy.
-class ClipImage::Proto : public TollbeckScript::Prototype {
+class ClipImage::Proto : public StoredImageItemProto {
 public:
     // Images come from `display` (not owned), or from the current GL display
     // at each create for null.
@@ -17,11 +17,9 @@ public:
     // "__index__", "mfilter", "resource", "clip", "org": the flag comes
     // before the surface, and the surface before the clip, when an item loads.
     void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
-    void destroy(TollbeckScript::Item& item) override;
 
-private:
-    TKAL::Display* m_display;
+protected:
+    TKAL::ImageItem* newObject(TKAL::Display* display) override;
 };
 
 } // namespace G2
