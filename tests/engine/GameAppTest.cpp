@@ -140,6 +140,19 @@ TEST_F(GameAppTest, ADirtyRedrawDrawsAndShowsOnlyTheMarkedRectangles)
     EXPECT_EQ(entriesOf("display."), Strings{"display.begin(0,0,640,480)"});
 }
 
+TEST_F(GameAppTest, AScreenClearUnderAGridRedrawsAndShowsTheWholeScreen)
+{
+    addLayer(32, 16, 32, 16);
+    ASSERT_TRUE(app.createRedrawGrid(16, 16));
+    Game::m_flags = G2::GAME_CLEAR_ONCE;
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(entriesOf("display."), (Strings{"display.begin(0,0,640,480)", "display.clear(000000)",
+                                              "display.begin(0,0,640,480)", "display.presentRect(0,0,640,480)"}));
+    EXPECT_EQ(entriesOf("canvas.fill").size(), 1u);
+    EXPECT_EQ(Game::m_flags & (G2::GAME_CLEAR | G2::GAME_CLEAR_ONCE), 0u);
+}
+
 TEST_F(GameAppTest, TheDebugRedrawOutlinesTheDirtyRectangles)
 {
     addLayer(32, 16, 32, 16);
