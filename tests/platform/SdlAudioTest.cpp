@@ -21,40 +21,9 @@
 #include "platform/sdl/SDL_Audio.h"
 #include "platform/sdl/StreamRWops.h"
 #include "support/TempFolder.h"
+#include "support/WavBytes.h"
 
 namespace {
-
-// A 16-bit mono PCM WAV file of `samples` samples of a square wave at 22050
-// Hz. `claimedData`, when not negative, replaces the data chunk's size.
-std::string wavBytes(uint32_t samples, int64_t claimedData = -1)
-{
-    std::string out;
-    auto u32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(char((v >> (8 * i)) & 0xff));
-    };
-    auto u16 = [&out](uint16_t v) {
-        out.push_back(char(v & 0xff));
-        out.push_back(char(v >> 8));
-    };
-    const uint32_t dataBytes = samples * 2;
-    const uint32_t claimed = claimedData >= 0 ? uint32_t(claimedData) : dataBytes;
-    out += "RIFF";
-    u32(36 + claimed);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);          // PCM
-    u16(1);          // mono
-    u32(22050);      // rate
-    u32(22050 * 2);  // bytes per second
-    u16(2);          // block align
-    u16(16);         // bits
-    out += "data";
-    u32(claimed);
-    for (uint32_t i = 0; i < samples; ++i)
-        u16((i / 50) % 2 ? 0x2000 : 0xE000);
-    return out;
-}
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
@@ -184,10 +153,10 @@ TEST_F(SdlAudioTest, FailedOpenIsLoggedAndCountsAsOpenWhileTheMixerRefusesCalls)
     EXPECT_FALSE(m_audio->isChannelPlaying(-1));
     EXPECT_FALSE(m_audio->isMusicPlaying());
     const std::string song = m_folder.file("song.wav");
-    writeFile(song, wavBytes(100));
+    writeFile(song, squareWaveWav(100));
     EXPECT_EQ(m_audio->loadMusic(song.c_str()), nullptr);
     int32_t status = 0;
-    EXPECT_EQ(loadSample("tone.wav", wavBytes(100), &status), nullptr) << "the mixer decodes only when open";
+    EXPECT_EQ(loadSample("tone.wav", squareWaveWav(100), &status), nullptr) << "the mixer decodes only when open";
     EXPECT_EQ(status, RCache::LOAD_FAILED);
 }
 
@@ -215,7 +184,7 @@ TEST_F(SdlAudioTest, VolumesBecomeMixerLevelsTruncatedAndClamped)
 TEST_F(SdlAudioTest, ChunksPlayStopAndFadeOnChannels)
 {
     int32_t status = 0;
-    TKAL::SoundChunk* chunk = loadSample("tone.wav", wavBytes(2205), &status);
+    TKAL::SoundChunk* chunk = loadSample("tone.wav", squareWaveWav(2205), &status);
     ASSERT_NE(chunk, nullptr) << status;
 
     EXPECT_TRUE(m_audio->playChunk(3, chunk, 0, 0, -1));
@@ -248,7 +217,7 @@ void countPlayed(int, void*, int length, void* counter)
 TEST_F(SdlAudioTest, PlaysRepeatTheChunkThatOftenAndZeroPlaysGoOn)
 {
     int32_t status = 0;
-    TKAL::SoundChunk* chunk = loadSample("click.wav", wavBytes(220), &status);
+    TKAL::SoundChunk* chunk = loadSample("click.wav", squareWaveWav(220), &status);
     ASSERT_NE(chunk, nullptr) << status;
     const long length = long(reinterpret_cast<Mix_Chunk*>(chunk)->alen);
 
@@ -273,7 +242,7 @@ TEST_F(SdlAudioTest, PlaysRepeatTheChunkThatOftenAndZeroPlaysGoOn)
 TEST_F(SdlAudioTest, MusicLoadsFromDiskPlaysAndStops)
 {
     const std::string path = m_folder.file("song.wav");
-    writeFile(path, wavBytes(22050));
+    writeFile(path, squareWaveWav(22050));
     EXPECT_EQ(m_audio->loadMusic(m_folder.file("missing.wav").c_str()), nullptr);
     EXPECT_EQ(m_audio->loadMusic(nullptr), nullptr);
     EXPECT_FALSE(m_audio->playMusic(nullptr, -1, 0));
@@ -302,9 +271,9 @@ TEST_F(SdlAudioTest, LoaderReportsUnreadableSamplesAsFailed)
         bool loads;
     };
     const Case cases[] = {
-        {"good.wav", wavBytes(100), true},
-        {"good_as.ogg", wavBytes(100), true},  // the format comes from the data
-        {"short_header.wav", wavBytes(100).substr(0, 30), false},
+        {"good.wav", squareWaveWav(100), true},
+        {"good_as.ogg", squareWaveWav(100), true},  // the format comes from the data
+        {"short_header.wav", squareWaveWav(100).substr(0, 30), false},
         {"noise.voc", std::string(64, 'x'), false},
         {"empty.wav", std::string(), false},
     };
@@ -327,7 +296,7 @@ TEST_F(SdlAudioTest, SampleShorterThanItsHeaderClaimsKeepsOnlyWhatItHolds)
     // The mixer here either refuses such a file or keeps the samples present
     // (100 mono samples become 100 stereo frames of 4 bytes); never more.
     int32_t status = 0;
-    void* chunk = loadSample("cut.wav", wavBytes(100, 100000), &status);
+    void* chunk = loadSample("cut.wav", squareWaveWav(100, 100000), &status);
     if (chunk) {
         EXPECT_LE(reinterpret_cast<Mix_Chunk*>(chunk)->alen, 100u * 4);
         m_cache.release(chunk);
@@ -338,7 +307,7 @@ TEST_F(SdlAudioTest, SampleShorterThanItsHeaderClaimsKeepsOnlyWhatItHolds)
 
 TEST_F(SdlAudioTest, SamplesAreReadThroughTheCurrentFileDomain)
 {
-    writeFile(m_folder.file("voice.wav"), wavBytes(100));
+    writeFile(m_folder.file("voice.wav"), squareWaveWav(100));
     VFS::registerStandardDrivers();
     VFS::Domain domain;
     ASSERT_TRUE(domain.mount(("disk:" + m_folder.path()).c_str(), "/", 0));

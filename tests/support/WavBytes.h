@@ -5,8 +5,9 @@
 #include <string>
 
 // A 16-bit mono PCM WAV file at 22050 Hz holding `samples` samples of a
-// square wave.
-inline std::string squareWaveWav(uint32_t samples)
+// square wave. `claimedData`, when not negative, replaces the data chunk's
+// size (a file that claims more than it holds).
+inline std::string squareWaveWav(uint32_t samples, int64_t claimedData = -1)
 {
     std::string out;
     auto put = [&out](uint32_t v, int bytes) {
@@ -14,8 +15,9 @@ inline std::string squareWaveWav(uint32_t samples)
             out.push_back(char((v >> (8 * i)) & 0xff));
     };
     const uint32_t dataBytes = samples * 2;
+    const uint32_t claimed = claimedData >= 0 ? uint32_t(claimedData) : dataBytes;
     out += "RIFF";
-    put(36 + dataBytes, 4);
+    put(36 + claimed, 4);
     out += "WAVEfmt ";
     put(16, 4);
     put(1, 2);          // PCM
@@ -25,7 +27,7 @@ inline std::string squareWaveWav(uint32_t samples)
     put(2, 2);          // block align
     put(16, 2);         // bits
     out += "data";
-    put(dataBytes, 4);
+    put(claimed, 4);
     for (uint32_t i = 0; i < samples; ++i)
         put((i / 50) % 2 ? 0x2000 : 0xE000, 2);
     return out;
