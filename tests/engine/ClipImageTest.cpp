@@ -21,6 +21,7 @@
 #include "foundation/Properties.h"
 #include "script/AttributeController.h"
 #include "script/Item.h"
+#include "support/NullDisplay.h"
 
 using G2::ClipImage;
 
@@ -55,26 +56,8 @@ public:
 };
 
 // Only newImage is used by clip images.
-class ImageOnlyDisplay : public TKAL::Display {
+class ImageOnlyDisplay : public NullDisplay {
 public:
-    const char* name() override { return "test"; }
-    void setTitle(const char*) override {}
-    uintptr_t windowHandle() override { return 0; }
-    bool setVideoMode(int, int, int, int) override { return false; }
-    bool getMode(int&, int&, int&) override { return false; }
-    void idleHook() override {}
-    int reservedQuery() override { return 0; }
-    bool resize(int, int) override { return false; }
-    bool setVirtualSize(int, int) override { return false; }
-    void getVirtualSize(TKAL::Rect& area) override { area = TKAL::Rect{0, 0, 0, 0}; }
-    void setOption(bool) override {}
-    void beginUpdate(const TKAL::Rect&) override {}
-    void presentRect(const TKAL::Rect&) override {}
-    void present() override {}
-    void clear(uint32_t) override {}
-    TKAL::Canvas* newCanvas(const TKAL::Rect*) override { return nullptr; }
-    void* reservedFactoryA() override { return nullptr; }
-    void* reservedFactoryB() override { return nullptr; }
     TKAL::Image* newImage(GL_Texture* texture, const TKAL::Rect* source) override
     {
         auto* image = new RecordingImage;
@@ -82,12 +65,6 @@ public:
         image->setCount = 0;
         return image;
     }
-    TKAL::TransImage* newTransImage(TKAL::Image*) override { return nullptr; }
-    TKAL::GradientImage* newGradientImage() override { return nullptr; }
-    TKAL::PFrame* newPFrame() override { return nullptr; }
-    TKAL::DisplayEffect* newEffect(int, unsigned) override { return nullptr; }
-    int effectCount() override { return 0; }
-    const char* effectName(int) override { return ""; }
 };
 
 // "Surface" files named "<w>x<h>.png" load as textures of that size (GL name

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "support/NullDisplay.h"
 #include "platform/Image.h"
 #include "platform/ImageItem.h"
 #include "script/Item.h"
@@ -30,34 +31,12 @@ public:
     int hotX = 0, hotY = 0;
 };
 
-class ImageFactoryDisplay : public TKAL::Display {
+class ImageFactoryDisplay : public NullDisplay {
 public:
-    const char* name() override { return "test"; }
-    void setTitle(const char*) override {}
-    uintptr_t windowHandle() override { return 0; }
-    bool setVideoMode(int, int, int, int) override { return false; }
-    bool getMode(int&, int&, int&) override { return false; }
-    void idleHook() override {}
-    int reservedQuery() override { return 0; }
-    bool resize(int, int) override { return false; }
-    bool setVirtualSize(int, int) override { return false; }
-    void getVirtualSize(TKAL::Rect& area) override { area = TKAL::Rect{0, 0, 0, 0}; }
-    void setOption(bool) override {}
-    void beginUpdate(const TKAL::Rect&) override {}
-    void presentRect(const TKAL::Rect&) override {}
-    void present() override {}
-    void clear(uint32_t) override {}
-    TKAL::Canvas* newCanvas(const TKAL::Rect*) override { return nullptr; }
-    void* reservedFactoryA() override { return nullptr; }
-    void* reservedFactoryB() override { return nullptr; }
     // A 10 x 10 SizedImage.
     TKAL::Image* newImage(GL_Texture*, const TKAL::Rect*) override;
     TKAL::TransImage* newTransImage(TKAL::Image* source) override;
     TKAL::GradientImage* newGradientImage() override;
-    TKAL::PFrame* newPFrame() override { return nullptr; }
-    TKAL::DisplayEffect* newEffect(int, unsigned) override { return nullptr; }
-    int effectCount() override { return 0; }
-    const char* effectName(int) override { return ""; }
 };
 
 // "x,y,w,h", so that a failure shows the whole rectangle.

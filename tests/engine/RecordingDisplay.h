@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Display.h"
 #include "platform/Font.h"
+#include "support/NullDisplay.h"
 
 namespace EngineFakes {
 
@@ -77,15 +78,12 @@ public:
 };
 
 // A window of a settable size that maps the virtual screen one to one.
-class RecordingDisplay : public TKAL::Display {
+class RecordingDisplay : public NullDisplay {
 public:
     const char* name() override { return "recording"; }
     void setTitle(const char* title) override;
-    uintptr_t windowHandle() override { return 0; }
     bool setVideoMode(int width, int height, int depth, int flags) override;
     bool getMode(int& width, int& height, int& depth) override;
-    void idleHook() override {}
-    int reservedQuery() override { return 0; }
     bool resize(int width, int height) override;
     int listModes(TKAL::VideoMode* out, int capacity) override;
     bool setVirtualSize(int width, int height) override;
@@ -96,12 +94,6 @@ public:
     void present() override;
     void clear(uint32_t rgb) override;
     TKAL::Canvas* newCanvas(const TKAL::Rect* area) override;
-    void* reservedFactoryA() override { return nullptr; }
-    void* reservedFactoryB() override { return nullptr; }
-    TKAL::Image* newImage(GL_Texture*, const TKAL::Rect*) override { return nullptr; }
-    TKAL::TransImage* newTransImage(TKAL::Image*) override { return nullptr; }
-    TKAL::GradientImage* newGradientImage() override { return nullptr; }
-    TKAL::PFrame* newPFrame() override { return nullptr; }
     // Kinds below effectCount() make an effect of `frames` draws.
     TKAL::DisplayEffect* newEffect(int kind, unsigned frames) override;
     int effectCount() override { return 2; }
