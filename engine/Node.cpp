@@ -5,6 +5,8 @@
 #include "foundation/AbstractTree.h"
 #include "foundation/ValueType.h"
 #include "foundation/TypeTag.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/SoundChannel.h"
 #include "script/Machine.h"
 
 namespace G2 {
@@ -24,6 +26,7 @@ Node::Node(Node* parent) : m_name(kUnnamed)
 
 Node::~Node()
 {
+    dropSound();
     if (onFocus())
         clearFocus();
     // Nothing may keep pointing at a deleted node.
@@ -46,6 +49,21 @@ const char* Node::name() const
 void Node::setName(const char* name)
 {
     m_name = name ? name : kUnnamed;
+}
+
+SoundChannel* Node::playSound(AudioClip* clip)
+{
+    dropSound();
+    m_sound = clip ? clip->acquireChannel(this) : nullptr;
+    return m_sound;
+}
+
+void Node::dropSound()
+{
+    // The record may have been released and taken by another owner since.
+    if (m_sound && m_sound->m_owner == this)
+        m_sound->release();
+    m_sound = nullptr;
 }
 
 int Node::reservedQuery()
@@ -142,6 +160,8 @@ void Node::preUpdate()
 {
     if (!(m_flags & NODE_UPDATED))
         return;
+    if (m_sound && !(m_sound->m_owner == this && m_sound->isPlaying()))
+        dropSound();
     for (Node* child = m_first; child; child = child->m_next)
         child->preUpdate();
 }

@@ -21,6 +21,9 @@ class Machine;
 
 namespace G2 {
 
+class AudioClip;
+struct SoundChannel;
+
 // Bits of the node flags word used by the node code; widgets and actors add
 // their own.
 enum NodeFlags : uint32_t {
@@ -40,10 +43,10 @@ class Node : public Receiver {
 public:
     // Appended as the parent's last child when a parent is given.
     explicit Node(Node* parent = nullptr);
-    // Drops the focus when this node holds it, stops being the game's global
-    // node and any display layer's root, modal node or focus to restore,
-    // deletes the children and unlinks from the parent. The machine belongs
-    // to whoever set it.
+    // Halts and releases the node's sound record, drops the focus when this
+    // node holds it, stops being the game's global node and any display
+    // layer's root, modal node or focus to restore, deletes the children and
+    // unlinks from the parent. The machine belongs to whoever set it.
     ~Node() override;
 
     const TypeTag* typeTag() const override;
@@ -87,7 +90,8 @@ public:
     virtual void activate(TollbeckScript::Condition* argument);
     // While active: every child's deactivate, then leaves the machine.
     virtual void deactivate();
-    // While updated: every child's preUpdate.
+    // While updated: releases the sound record once it has stopped playing,
+    // then every child's preUpdate.
     virtual void preUpdate();
     // While updated: steps the machine, then every child's update. A child
     // whose updated bit is clear is skipped with its subtree.
@@ -101,6 +105,15 @@ public:
 
     // Copies the text; null sets "?".
     void setName(const char* name);
+
+    // Halts and releases the current sound record, then takes a record of
+    // `clip` owned by this node and keeps it until its sound ends, the next
+    // playSound or the node's end. The record is not started: the caller
+    // sets its volume and distance and plays it. Null when `clip` is null or
+    // refused a record (no device, its limit reached, all records taken).
+    SoundChannel* playSound(AudioClip* clip);
+    // The record this node holds, or null.
+    SoundChannel* soundChannel() const { return m_sound; }
 
     uint32_t flags() const { return m_flags; }
     bool hasFlags(uint32_t bits) const { return (m_flags & bits) != 0; }
@@ -174,10 +187,15 @@ public:
 
 private:
     static void moveFocus(bool backward);
+    // Halts and releases the record (when it is still this node's) and
+    // forgets it.
+    void dropSound();
 
     std::string m_name;
     uint32_t m_flags = kInitialFlags;
     TollbeckScript::Machine* m_machine = nullptr;
+    // One of the process-wide records, held while its owner is this node.
+    SoundChannel* m_sound = nullptr;
     Node* m_parent = nullptr;
     Node* m_previous = nullptr;
     Node* m_next = nullptr;

@@ -13,7 +13,7 @@ void AudioClip::setPath(const char* path)
     m_chunk = cache ? static_cast<TKAL::SoundChunk*>(cache->get("AudioChunk", m_path.c_str(), &status)) : nullptr;
 }
 
-SoundChannel* AudioClip::acquireChannel(Actor* owner)
+SoundChannel* AudioClip::acquireChannel(Node* owner)
 {
     return acquireSoundChannel(m_chunk, m_volume, m_max, owner);
 }

@@ -13,7 +13,7 @@ struct SoundChunk;
 
 namespace G2 {
 
-class Actor;
+class Node;
 struct SoundChannel;
 
 // Answers the "Resource" tag. The sample belongs to the global resource
@@ -37,7 +37,7 @@ public:
     // `owner` (may be null), or null when there is no device, when the
     // sample already plays on m_max channels (0 refuses always) or when all
     // records are taken.
-    SoundChannel* acquireChannel(Actor* owner);
+    SoundChannel* acquireChannel(Node* owner);
 
     float m_volume = 1.0f;
     uint32_t m_max = 1;

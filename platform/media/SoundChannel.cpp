@@ -124,7 +124,7 @@ void setMusicVolume(float v)
         g_audio->setMusicVolume(g_music_volume * g_song_volume);
 }
 
-SoundChannel* acquireSoundChannel(TKAL::SoundChunk* chunk, float volume, uint32_t maxPlaying, Actor* owner)
+SoundChannel* acquireSoundChannel(TKAL::SoundChunk* chunk, float volume, uint32_t maxPlaying, Node* owner)
 {
     if (!openAudio())
         return nullptr;

@@ -12,7 +12,7 @@ struct SoundChunk;
 
 namespace G2 {
 
-class Actor;
+class Node;
 
 // One of the eight records in g_sound_channels. Taken while it has an owner;
 // an unowned record is free once its channel is idle, or at once when
@@ -24,8 +24,9 @@ struct SoundChannel {
     // The sample last started here: null when never used, releasedChunk()
     // after release. Owned by the resource cache.
     TKAL::SoundChunk* m_chunk = nullptr;
-    // Not owned; null for a free record or a sound started without owner.
-    Actor* m_owner = nullptr;
+    // The node (usually an actor) holding the record; not owned. Null for a
+    // free record or a sound started without owner.
+    Node* m_owner = nullptr;
     // Base volume 0..1 (the clip's, or the playing state's).
     float m_volume = 0.0f;
     // Owner's distance from the listener in pixels, as last given.
@@ -81,7 +82,7 @@ void setMusicVolume(float v);
 // `owner` (may be null): null without a device, when `chunk` already plays
 // on `maxPlaying` or more records, or when all eight are taken. The first
 // request numbers the records' channels.
-SoundChannel* acquireSoundChannel(TKAL::SoundChunk* chunk, float volume, uint32_t maxPlaying, Actor* owner);
+SoundChannel* acquireSoundChannel(TKAL::SoundChunk* chunk, float volume, uint32_t maxPlaying, Node* owner);
 
 // Puts the front end back to its start state (no device, fresh records,
 // initial volumes); the records' channels are not stopped.

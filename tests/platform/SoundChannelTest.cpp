@@ -2,93 +2,15 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/Audio.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/Song.h"
 #include "platform/media/SoundChannel.h"
+#include "support/FakeAudio.h"
 
 namespace {
-
-// A device that records every call and plays what the test says.
-class FakeAudio final : public TKAL::Audio {
-public:
-    bool isOpen() override
-    {
-        calls.push_back("isOpen");
-        return open;
-    }
-    void close() override { calls.push_back("close"); }
-    void allocateChannels(int count) override { calls.push_back("allocate " + std::to_string(count)); }
-    bool playChunk(int channel, TKAL::SoundChunk* chunk, int plays, int fadeInMs, int limitMs) override
-    {
-        calls.push_back("play " + std::to_string(channel) + " " + std::to_string(plays) + " " +
-                        std::to_string(fadeInMs) + " " + std::to_string(limitMs));
-        played.push_back(chunk);
-        playing.insert(channel);
-        return true;
-    }
-    void stopChannel(int channel, int fadeOutMs) override
-    {
-        calls.push_back("stop " + std::to_string(channel) + " " + std::to_string(fadeOutMs));
-        playing.erase(channel);
-    }
-    void setChannelVolume(int channel, float volume) override
-    {
-        calls.push_back("volume " + std::to_string(channel));
-        channelVolume = volume;
-    }
-    bool isChannelPlaying(int channel) override
-    {
-        if (channel < 0)
-            throw std::logic_error("channel -1 asks about every channel");
-        return playing.count(channel) != 0;
-    }
-    TKAL::MusicHandle* loadMusic(const char* path) override
-    {
-        calls.push_back(std::string("loadMusic ") + path);
-        if (!loadable.count(path))
-            return nullptr;
-        return reinterpret_cast<TKAL::MusicHandle*>(&musicSlots[++loads % 4]);
-    }
-    void freeMusic(TKAL::MusicHandle* music) override
-    {
-        freed.push_back(music);
-        calls.push_back("freeMusic");
-    }
-    bool playMusic(TKAL::MusicHandle* music, int loops, int fadeInMs) override
-    {
-        calls.push_back("playMusic " + std::to_string(loops) + " " + std::to_string(fadeInMs));
-        current = music;
-        return true;
-    }
-    void stopMusic(int fadeOutMs) override { calls.push_back("stopMusic " + std::to_string(fadeOutMs)); }
-    void setMusicVolume(float volume) override { musicVolume = volume; }
-    bool isMusicPlaying() override { return current != nullptr; }
-
-    bool open = true;
-    std::vector<std::string> calls;
-    std::vector<TKAL::SoundChunk*> played;
-    std::set<int> playing;
-    std::set<std::string> loadable;
-    std::vector<TKAL::MusicHandle*> freed;
-    TKAL::MusicHandle* current = nullptr;
-    float channelVolume = -1.0f;
-    float musicVolume = -1.0f;
-    int loads = 0;
-    char musicSlots[4] = {};
-};
-
-FakeAudio* g_fake = nullptr;
-
-TKAL::Audio* fakeSource()
-{
-    return g_fake;
-}
 
 TKAL::SoundChunk* sample(int n)
 {
@@ -98,31 +20,19 @@ TKAL::SoundChunk* sample(int n)
 
 class SoundFrontEndTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        G2::resetAudioFrontEnd();
-        g_fake = &m_audio;
-        G2::setAudioSource(fakeSource);
-    }
-    void TearDown() override
-    {
-        G2::setAudioSource(nullptr);
-        G2::resetAudioFrontEnd();
-        g_fake = nullptr;
-    }
-
-    G2::SoundChannel* acquire(TKAL::SoundChunk* chunk, uint32_t max = 8, G2::Actor* owner = nullptr, float volume = 1)
+    G2::SoundChannel* acquire(TKAL::SoundChunk* chunk, uint32_t max = 8, G2::Node* owner = nullptr, float volume = 1)
     {
         return G2::acquireSoundChannel(chunk, volume, max, owner);
     }
 
-    static G2::Actor* actor(int n)
+    // Owners are only compared, never called.
+    static G2::Node* actor(int n)
     {
         static char actors[8];
-        return reinterpret_cast<G2::Actor*>(&actors[n]);
+        return reinterpret_cast<G2::Node*>(&actors[n]);
     }
 
-    FakeAudio m_audio;
+    FakeAudioDevice m_audio;
 };
 
 TEST_F(SoundFrontEndTest, DeviceIsAskedUntilOpenThenKeptWithEightChannels)
@@ -135,7 +45,7 @@ TEST_F(SoundFrontEndTest, DeviceIsAskedUntilOpenThenKeptWithEightChannels)
     G2::setMusicVolume(0.25f);
     EXPECT_EQ(G2::g_music_volume, 0.25f) << "the volume is recorded without a device";
 
-    G2::setAudioSource(fakeSource);
+    G2::setAudioSource(FakeAudioDevice::source);
     m_audio.open = false;
     EXPECT_FALSE(G2::openAudio());
     EXPECT_FALSE(G2::openAudio());
