@@ -341,7 +341,9 @@ void PropertiesParser::readWord(int32_t first)
 {
     m_token += static_cast<char>(first);
     // From the current file only; the separator that ends the word is left
-    // unread, to start the next token.
+    // unread, to start the next token, except a line feed: that one is read
+    // and pushed back, so that it counts on the line before anything that
+    // follows the word can report an error.
     Source& source = *m_current;
     const WordEnds& ends = wordEnds();
     for (;;) {
@@ -354,8 +356,14 @@ void PropertiesParser::readWord(int32_t first)
             ++p;
         m_token.append(begin, p);
         source.pos += static_cast<size_t>(p - begin);
-        if (p < stop)
+        if (p < stop) {
+            if (*p == '\n') {
+                ++source.pos;
+                ++source.line;
+                source.pushedBack = '\n';
+            }
             return;
+        }
     }
 }
 

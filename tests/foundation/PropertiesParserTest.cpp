@@ -143,7 +143,7 @@ TEST(PropertiesParser, ErrorsWithTheirLines)
         {"a = $", 4, 1, ""},
         {"a = $ = b", 4, 1, ""},
         {"a = { b = 1 }\nc = $b", 5, 2, "a={b=1}"},
-        {"c = $later\nlater = 1", 5, 1, ""},
+        {"c = $later\nlater = 1", 5, 2, ""},
         {"a = $missing", 5, 1, ""},
         {"a = 1\nb = 'x\ny' {\nc = 2", 6, 4, "a=1;b=x\ny{c=2}"},
         {"a {", 6, 1, "=a"},
@@ -157,6 +157,29 @@ TEST(PropertiesParser, ErrorsWithTheirLines)
         EXPECT_EQ(c.line, o.line) << c.text;
         EXPECT_EQ(c.treeBefore, o.tree) << c.text;
     }
+}
+
+TEST(PropertiesParser, ALineFeedEndingAWordCountsBeforeAnyError)
+{
+    // Each error is found right after the first line's last word or token:
+    // whatever its code, the line feed read as the terminator has counted.
+    struct Case {
+        const char* text;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"a = $missing\nb = 1", 5},
+        {"a = $\nb = 1", 4},
+        {"a { b\n", 6},
+        {"<missing.txt\nb = 1", 8},
+    };
+    for (const Case& c : cases) {
+        Outcome o = parseText(c.text);
+        EXPECT_EQ(c.code, o.code) << c.text;
+        EXPECT_EQ(2, o.line) << c.text;
+    }
+    // A carriage return ends the word; its line feed is not read yet.
+    EXPECT_EQ(1, parseText("a = $missing\r\nb = 1").line);
 }
 
 TEST(PropertiesParser, ThrowsByDefaultWithTheSpanishMessage)
