@@ -124,6 +124,8 @@ public:
     virtual void endEdit(Item& item);
 
 protected:
+    // Derived classes clear the hidden bit of a base that sets it.
+    void clearClassFlags(uint32_t bits) { m_class_flags &= ~bits; }
     // Finishes a freshly built item: init, then release on refusal (null);
     // otherwise `equip` (may be null) adds what the item class needs before
     // afterNewItem runs.

@@ -1,0 +1,32 @@
+#include "engine/AttachOffset.h"
+
+#include "engine/Actor.h"
+
+namespace G2 {
+
+void AttachOffset::reset()
+{
+    *this = AttachOffset();
+}
+
+void AttachOffset::set(float offsetX, float offsetY, float offsetAngle, int32_t mode)
+{
+    m_offset_x = offsetX;
+    m_offset_y = offsetY;
+    m_offset_angle = offsetAngle;
+    m_mode = mode;
+}
+
+void AttachOffset::apply(const Actor* owner)
+{
+    if (!owner)
+        return;
+    const Point2F at = owner->position();
+    m_transform.m_x = at.x + m_offset_x;
+    m_transform.m_y = at.y + m_offset_y;
+    m_transform.m_angle = m_offset_angle;
+    if (m_mode & ATTACH_ORIENTATION)
+        m_transform.m_angle += owner->angle();
+}
+
+} // namespace G2

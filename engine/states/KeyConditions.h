@@ -1,0 +1,139 @@
+#pragma once
+// Conditions on the game keys: "KeyOn" (keys held or going down), "KeyOff"
+// (keys up or going up) and "KeyActivity" (time since the last press).
+// They only read the game-key words the frame's input pump computed before
+// any machine runs, so every machine sees the same words in one frame.
+
+#include <cstdint>
+
+#include "foundation/ValueType.h"
+#include "script/AutomatonProto.h"
+#include "script/Condition.h"
+
+namespace G2 {
+
+// True when any key of the mask is held ("changed": went down this frame).
+// With "history" the mask narrows to the keys that the transition's source
+// state captured (query kQueryCapturedKeys; no answer or 0 leaves it whole),
+// which ties a jump's release to the keys that charged it. In a world that
+// takes no input the condition is disabled for good when it is armed.
+class ConditionKeyOn : public TollbeckScript::Condition {
+public:
+    // The prototype of "KeyOn" and "KeyOff".
+    class Proto;
+
+    ConditionKeyOn(const char* name, TollbeckScript::Conditions* parent);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies keys, changed and history; a copy starts enabled. True.
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    // Either value: when the machine drives an actor whose world takes no
+    // input, the condition never holds again.
+    void activate(bool on) override;
+    bool test() override;
+
+    uint32_t keys() const { return m_uMascara; }
+    void setKeys(uint32_t mask) { m_uMascara = mask; }
+    bool changed() const { return m_changed; }
+    void setChanged(bool on) { m_changed = on; }
+    bool history() const { return m_history; }
+    void setHistory(bool on) { m_history = on; }
+    bool enabled() const { return m_enabled; }
+
+    // The key under which states answer the game keys they captured (a
+    // 32-bit mask), asked with depth kCapturedKeysDepth.
+    static constexpr int32_t kQueryCapturedKeys = 50;
+    static constexpr int32_t kCapturedKeysDepth = 2;
+
+protected:
+    // Whether any of `keys` (the words the class tests) remains after the
+    // mask and the history restriction.
+    bool anyOf(uint32_t keys);
+
+private:
+    uint32_t m_uMascara = 0;
+    bool m_changed = false;
+    bool m_enabled = true;
+    bool m_history = false;
+};
+
+// True when any key of the mask is up ("changed": went up this frame).
+class ConditionKeyOff : public ConditionKeyOn {
+public:
+    using ConditionKeyOn::ConditionKeyOn;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool test() override;
+};
+
+// Activity mode (the default): true once, at the first test more than
+// "delay" ms after a press of one of its keys; presses while it waits do
+// not restart the delay. Inactivity mode: true at every test once no key of
+// the mask was pressed for more than "delay" ms since the state was entered
+// or the last press; holding a key is not activity.
+// Measured on the real time, as the delayed messages are: unlike the game
+// clock it is not reproduced by demo playback, so a recorded demo may fire
+// these conditions in other frames.
+class ConditionKeyActivity : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    // Every key, delay 0, activity mode.
+    ConditionKeyActivity(const char* name, TollbeckScript::Conditions* parent);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies keys, delay and mode. True.
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    // Either value: disarms and restarts the delay from now.
+    void activate(bool on) override;
+    bool test() override;
+
+    void setKeys(uint32_t mask) { m_uMascara = mask; }
+    void setDelay(uint32_t ms) { m_delay = ms; }
+    void setActivityMode(bool on) { m_activity = on ? 1 : 0; }
+
+private:
+    uint32_t m_uMascara = 0xFFFFFFFFu;
+    uint32_t m_delay = 0;
+    uint32_t m_due = 0;
+    char m_activity = 1;
+    bool m_armed = false;
+};
+
+// "KeyOn" and "KeyOff": attributes "keys" (the game-key names as options),
+// "changed" and "history".
+class ConditionKeyOn::Proto : public TollbeckScript::ConditionProto {
+public:
+    // `keyNames` (not copied, static) becomes the options of "keys".
+    Proto(const char* name, const NameValueTable* keyNames);
+    void declareAttributes() override;
+
+private:
+    const NameValueTable* m_key_names;
+};
+
+// "KeyActivity": attributes "activity", "keys" and "delay".
+class ConditionKeyActivity::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto(const char* name, const NameValueTable* keyNames);
+    void declareAttributes() override;
+
+private:
+    const NameValueTable* m_key_names;
+};
+
+// The condition factories and prototypes "KeyOn", "KeyOff" and
+// "KeyActivity" with the game-key names; part of the game's type
+// registration. Later calls do nothing.
+void registerKeyConditions();
+
+} // namespace G2
