@@ -44,7 +44,8 @@ public:
 
 // A state of an actor machine that plays its clip when entered. Derived
 // action and movie states keep the attributes (declared first by their
-// prototypes through Actor::State::Proto::declareAttributes), call
+// prototypes through Actor::State::Proto::declareAttributes), copy their
+// own settings in copyFrom and call this class's copyFrom too, call
 // playSound from their own enter, and may store a value in the query word.
 class Actor::State : public TollbeckScript::State {
 public:

@@ -39,11 +39,13 @@ struct WorldViewSettings {
     int32_t m_map_position[2] = {0, 0};
 };
 
-// The world owns its actors as children and deletes the dead ones in the
-// derived world's disposal pass. The image store and the map stack are not
-// owned and must outlive their use. Its camera, drawing and level
-// operations are empty here; the game's physics world implements them. The
-// most recently constructed world is the current one. Main thread only.
+// The world owns its actors as children; the derived world deletes the dead
+// ones in its update (Node::disposeChildren with NODE_DEAD). The image store
+// and the map stack are not owned and must outlive their use. Its camera,
+// drawing and level operations are empty here; the game's physics world
+// implements them, and deletes its actors in its own destructor when their
+// destructors need its part. The most recently constructed world is the
+// current one. Main thread only.
 class World : public Node {
 public:
     // Under `parent` (may be null); becomes the current world.
