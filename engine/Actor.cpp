@@ -1,9 +1,12 @@
 #include "engine/Actor.h"
 
+#include <cmath>
+
 #include "engine/ActorMachine.h"
 #include "engine/Game.h"
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
+#include "platform/media/SoundChannel.h"
 
 namespace G2 {
 
@@ -84,6 +87,8 @@ void Actor::preUpdate()
         setFlags(ACTOR_TIMER_EXPIRED);
     }
     Node::preUpdate();
+    if (SoundChannel* sound = soundChannel())
+        sound->setDistance(distanceFromListener());
 }
 
 void Actor::update()
@@ -143,6 +148,12 @@ float Actor::timerFraction() const
     if (elapsed >= m_timer_duration)
         return 0.0f;
     return 1.0f - static_cast<float>(elapsed) / static_cast<float>(m_timer_duration);
+}
+
+float Actor::distanceFromListener() const
+{
+    const Point2F offset = offsetFromListener();
+    return std::hypot(offset.x, offset.y);
 }
 
 Point2F Actor::offsetFromListener() const

@@ -103,6 +103,8 @@ public:
     float timerFraction() const;
     // Position minus the world's listener position; (0, 0) without a world.
     Point2F offsetFromListener() const;
+    // The length of offsetFromListener: what sounds of this actor hear.
+    float distanceFromListener() const;
 
     World* world() const { return m_world; }
     Character* character() const { return m_character; }

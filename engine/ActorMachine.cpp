@@ -1,7 +1,5 @@
 #include "engine/ActorMachine.h"
 
-#include <cmath>
-
 #include "foundation/TypeTag.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/SoundChannel.h"
@@ -84,12 +82,11 @@ bool Actor::State::playSound()
     Actor* actor = TollbeckScript::tagCast<Actor>(context());
     if (!m_audio || !actor)
         return false;
-    SoundChannel* channel = m_auto_free ? m_audio->acquireChannel(nullptr) : nullptr;
+    SoundChannel* channel = m_auto_free ? m_audio->acquireChannel(nullptr) : actor->playSound(m_audio);
     if (!channel)
         return false;
-    const Point2F offset = actor->offsetFromListener();
     channel->m_volume = m_volume;
-    channel->setDistance(std::hypot(offset.x, offset.y));
+    channel->setDistance(actor->distanceFromListener());
     channel->play(static_cast<int>(m_loops), static_cast<int>(m_fade));
     return true;
 }

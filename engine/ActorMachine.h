@@ -76,11 +76,17 @@ public:
     // The clip, not owned (an item of the data); null plays nothing.
     AudioClip* audio() const { return m_audio; }
     void setAudio(AudioClip* clip) { m_audio = clip; }
+    // Times the clip plays (0: until stopped).
     uint32_t loops() const { return m_loops; }
+    void setLoops(uint32_t loops) { m_loops = loops; }
     uint32_t fadeMs() const { return m_fade; }
+    void setFadeMs(uint32_t ms) { m_fade = ms; }
     float volume() const { return m_volume; }
-    // True: the sound plays on a free record that no actor owns.
+    void setVolume(float volume) { m_volume = volume; }
+    // True: the sound plays on a free record that no actor owns, and goes
+    // on after the actor; false: on the actor's own record.
     bool autoFree() const { return m_auto_free; }
+    void setAutoFree(bool on) { m_auto_free = on; }
     // A pointer-sized value derived states keep (readers of key 1 take it as
     // an actor pointer); null by default.
     void* queryWord() const { return m_query_word; }
