@@ -231,7 +231,7 @@ TEST_F(KeyConditionTest, KeyActivityInActivityModeIsNotPostponedByMorePresses)
     runActivity(*condition, {{3000, FIRE_LEFT, false}});
     Game::m_real_time = 3500;
     condition->activate(false);
-    runActivity(*condition, {{4100, 0, false}}) ; // leaving the state disarmed it
+    runActivity(*condition, {{4100, 0, false}}); // leaving the state disarmed it
 }
 
 TEST_F(KeyConditionTest, KeyActivityInInactivityModeHoldsWhileNoKeyIsPressed)
