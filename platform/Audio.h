@@ -29,10 +29,12 @@ public:
     virtual void stopChannel(int channel, int fadeOutMs) = 0;
     virtual void setChannelVolume(int channel, float volume) = 0;
     virtual bool isChannelPlaying(int channel) = 0;
-    // Reads the file at path itself, from the disk (not through the file
-    // domains); null on failure. The caller owns the result.
+    // Opens the file at `path` through the current file domain, so music
+    // can live inside a mounted package; the music keeps reading that stream
+    // while it plays. Null when the file cannot be opened or decoded. The
+    // caller owns the result, stream included.
     virtual MusicHandle* loadMusic(const char* path) = 0;
-    // Frees a handle from loadMusic; null is ignored.
+    // Frees a handle from loadMusic with its stream; null is ignored.
     virtual void freeMusic(MusicHandle* music) = 0;
     // Starts the music with `loops` (-1: without end), fading in over
     // fadeInMs when not 0; false when the mixer refused.

@@ -1,9 +1,24 @@
 #include "platform/media/Song.h"
 
+#include "foundation/Paths.h"
+#include "foundation/ResourceCache.h"
 #include "platform/Audio.h"
 #include "platform/media/SoundChannel.h"
 
 namespace G2 {
+
+namespace {
+
+// Music is found where samples are: '\' read as '/', and a relative name
+// below the resource cache's base folder.
+std::string musicFile(const std::string& path)
+{
+    if (RCache* cache = globalResourceCache())
+        return cache->resolve(path.c_str(), nullptr);
+    return forwardSlashes(path);
+}
+
+} // namespace
 
 Song::~Song()
 {
@@ -17,7 +32,7 @@ void Song::setPath(const char* path)
         return;
     freeMusic();
     if (!m_path.empty())
-        m_music = g_audio->loadMusic(m_path.c_str());
+        m_music = g_audio->loadMusic(musicFile(m_path).c_str());
 }
 
 void Song::freeMusic()
@@ -34,7 +49,7 @@ void Song::play(int loops)
     if (!m_music) {
         if (m_path.empty())
             return;
-        m_music = g_audio->loadMusic(m_path.c_str());
+        m_music = g_audio->loadMusic(musicFile(m_path).c_str());
         if (!m_music)
             return;
     }

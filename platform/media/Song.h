@@ -12,7 +12,8 @@ struct MusicHandle;
 namespace G2 {
 
 // Answers the "Scriptable" tag. Owns its loaded music, which it frees
-// through the audio device. Main thread only.
+// through the audio device; the music is read through the file domains, like
+// samples, for as long as it lives. Main thread only.
 class Song : public TollbeckScript::Scriptable {
 public:
     // The data prototype "Music" (SongProto.h).
@@ -23,7 +24,9 @@ public:
     ~Song() override;
 
     // Stores the path; with a usable device frees the old music and loads
-    // the new file at once (none when it does not load).
+    // the new file at once (none when it does not load). The file is read
+    // with '\' taken as '/', a relative path below the global resource
+    // cache's base folder.
     void setPath(const char* path);
     const char* getPath() const { return m_path.c_str(); }
     // Gives the loaded music back to the device and forgets it.

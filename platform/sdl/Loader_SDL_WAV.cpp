@@ -29,6 +29,9 @@ void* Loader_SDL_WAV::load(RCache&, const char* path, const char*, int32_t& stat
     std::unique_ptr<BasicIO> stream = domain ? domain->openRead(path) : nullptr;
     if (!stream || !stream->isOpen())
         return nullptr;
+    stream = seekableStream(std::move(stream));
+    if (!stream)
+        return nullptr;
     SDL_RWops ops;
     bindStreamRWops(ops, *stream);
     // 0: the mixer leaves the adapter (and so the stream) to us.

@@ -2,9 +2,22 @@
 
 #include <SDL_mixer.h>
 
+#include <memory>
+
+#include "foundation/BasicIO.h"
+#include "foundation/IODomain.h"
 #include "foundation/XLog2.h"
+#include "platform/sdl/StreamRWops.h"
 
 bool SDL_Audio::s_open = false;
+
+// What a music handle points at: the mixer reads the stream through the
+// adapter for as long as the music lives, so the three go together.
+struct TKAL::MusicHandle {
+    std::unique_ptr<BasicIO> stream;
+    SDL_RWops ops;
+    Mix_Music* music = nullptr;
+};
 
 namespace {
 
@@ -15,7 +28,7 @@ Mix_Chunk* mixChunk(TKAL::SoundChunk* chunk)
 
 Mix_Music* mixMusic(TKAL::MusicHandle* music)
 {
-    return reinterpret_cast<Mix_Music*>(music);
+    return music ? music->music : nullptr;
 }
 
 // Whether the mixer really holds an open device. After a failed open or a
@@ -108,13 +121,27 @@ TKAL::MusicHandle* SDL_Audio::loadMusic(const char* path)
 {
     if (!path || !mixerReady())
         return nullptr;
-    return reinterpret_cast<TKAL::MusicHandle*>(Mix_LoadMUS(path));
+    IODomain* domain = currentIODomain();
+    auto handle = std::make_unique<TKAL::MusicHandle>();
+    std::unique_ptr<BasicIO> stream = domain ? domain->openRead(path) : nullptr;
+    if (!stream || !stream->isOpen())
+        return nullptr;
+    handle->stream = seekableStream(std::move(stream));
+    if (!handle->stream)
+        return nullptr;
+    bindStreamRWops(handle->ops, *handle->stream);
+    // The mixer does not close the adapter: the handle owns it.
+    handle->music = Mix_LoadMUSType_RW(&handle->ops, MUS_NONE, 0);
+    return handle->music ? handle.release() : nullptr;
 }
 
 void SDL_Audio::freeMusic(TKAL::MusicHandle* music)
 {
-    if (music)
-        Mix_FreeMusic(mixMusic(music));
+    if (!music)
+        return;
+    // The mixer may still read the stream until the music is freed.
+    Mix_FreeMusic(music->music);
+    delete music;
 }
 
 bool SDL_Audio::playMusic(TKAL::MusicHandle* music, int loops, int fadeInMs)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/BasicIO.h"
+#include "foundation/SBufIO.h"
 
 namespace {
 
@@ -69,4 +70,22 @@ void bindStreamRWops(SDL_RWops& ops, BasicIO& stream)
     ops.close = closeStream;
     ops.type = 0;
     ops.hidden.unknown.data1 = &stream;
+}
+
+std::unique_ptr<BasicIO> seekableStream(std::unique_ptr<BasicIO> stream, int64_t limit)
+{
+    if (!stream)
+        return nullptr;
+    if (stream->tell() >= 0 && stream->seek(0, 1) >= 0)
+        return stream;
+    if (limit < 0 || limit >= INT32_MAX)
+        return nullptr;
+    // Decoded entries know their size: one block, grown only when they lie.
+    const int64_t expected = stream->size();
+    auto copy = std::make_unique<SBufIO>(nullptr, 0, expected > 0 && expected <= limit ? expected + 1 : 0);
+    // One byte past the limit tells a stream that fits from one that does not.
+    if (copy->copyFrom(*stream, limit + 1) > limit)
+        return nullptr;
+    copy->seek(0, 0);
+    return copy;
 }

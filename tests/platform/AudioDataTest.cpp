@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/IODomain.h"
+#include "foundation/PackageWriter.h"
 #include "foundation/Properties.h"
 #include "foundation/ResourceCache.h"
+#include "foundation/VFS.h"
+#include "foundation/ZipCodecs.h"
 #include "platform/media/AudioClipProto.h"
 #include "platform/media/SongProto.h"
 #include "platform/media/SoundChannel.h"
@@ -193,6 +200,63 @@ TEST_F(AudioDataTest, MusicItemsLoadTheirFileAndFreeItWhenDestroyed)
     EXPECT_TRUE(G2::isMusicPlaying());
     G2::stopMusic(0);
     EXPECT_FALSE(G2::isMusicPlaying());
+}
+
+// Restores the disk domain and the cache's folder, and unmounts, on the way
+// out of a test that reads a package.
+struct PackageDomain {
+    explicit PackageDomain(RCache& cache) : cache(cache), folder(cache.baseFolder()) {}
+    ~PackageDomain()
+    {
+        cache.setBaseFolder(folder.c_str(), nullptr);
+        setCurrentIODomain(nullptr);
+        domain.unmountAll();
+    }
+
+    RCache& cache;
+    std::string folder;
+    VFS::Domain domain;
+};
+
+TEST_F(AudioDataTest, SongsAndSamplesPlayFromTheMountedPackage)
+{
+    VFS::registerStandardDrivers();
+    registerZipCodecs();
+    VFS::PackageWriter writer;
+    ASSERT_TRUE(writer.addBytes("data/music/theme.wav", squareWaveWav(22050), 0)) << writer.error();
+    ASSERT_TRUE(writer.addBytes("data/sfx/hit.wav", squareWaveWav(2205), 'z')) << writer.error();
+    const std::string package = m_folder.file("game.vfs");
+    ASSERT_TRUE(writer.writeFile(package)) << writer.error();
+
+    PackageDomain packaged(m_cache);
+    ASSERT_TRUE(packaged.domain.mount(("pzz:" + package).c_str(), "/", VFS::MountReadOnly));
+    setCurrentIODomain(&packaged.domain);
+    m_cache.setBaseFolder("/data", nullptr);
+
+    // The stored song is read from the package file while it plays; the
+    // packed sample is decoded on the fly, which cannot seek. Data written on
+    // the other platform names its files with '\'.
+    G2::AudioClip clip;
+    clip.setPath("sfx\\hit.wav");
+    ASSERT_NE(clip.chunk(), nullptr) << "the sample comes from the package";
+    G2::SoundChannel* channel = clip.acquireChannel(nullptr);
+    ASSERT_NE(channel, nullptr);
+    channel->play(1, 0);
+    EXPECT_TRUE(channel->isPlaying());
+
+    G2::Song song;
+    song.setPath("music\\theme.wav");
+    ASSERT_TRUE(song.isLoaded()) << "the music comes from the package " << Mix_GetError();
+    EXPECT_STREQ(song.getPath(), "music\\theme.wav") << "the data keeps its own spelling";
+    song.play(1);
+    EXPECT_TRUE(G2::isMusicPlaying());
+    SDL_Delay(20);  // the mixer thread reads on from the song's stream
+    EXPECT_TRUE(G2::isMusicPlaying());
+    G2::stopMusic(0);
+
+    G2::Song missing;
+    missing.setPath("music/none.wav");
+    EXPECT_FALSE(missing.isLoaded());
 }
 
 } // namespace

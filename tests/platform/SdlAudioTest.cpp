@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -239,7 +241,7 @@ TEST_F(SdlAudioTest, PlaysRepeatTheChunkThatOftenAndZeroPlaysGoOn)
     m_cache.release(chunk);
 }
 
-TEST_F(SdlAudioTest, MusicLoadsFromDiskPlaysAndStops)
+TEST_F(SdlAudioTest, MusicLoadsThroughTheFileDomainPlaysAndStops)
 {
     const std::string path = m_folder.file("song.wav");
     writeFile(path, squareWaveWav(22050));
@@ -362,6 +364,42 @@ TEST(StreamRWopsTest, CallbacksGoToTheStreamInWholeObjects)
 
     EXPECT_EQ(SDL_RWclose(&ops), 0);
     EXPECT_EQ(stream.seek(0, 0), 0) << "closing leaves the stream usable";
+}
+
+// Hands out its bytes like a decoder does: no seeking, no position.
+class ForwardOnlyStream : public BasicIO {
+public:
+    explicit ForwardOnlyStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    int32_t read(void* buffer, int32_t n) override
+    {
+        const int32_t got = std::min<int32_t>(n, int32_t(m_bytes.size() - m_read));
+        std::memcpy(buffer, m_bytes.data() + m_read, size_t(got));
+        m_read += size_t(got);
+        return got;
+    }
+    int32_t write(const void*, int32_t) override { return 0; }
+
+private:
+    std::string m_bytes;
+    size_t m_read = 0;
+};
+
+TEST(StreamRWopsTest, StreamsThatCannotSeekAreCopiedIntoMemoryUpToTheLimit)
+{
+    std::unique_ptr<BasicIO> seekable = std::make_unique<SBufIO>();
+    BasicIO* const original = seekable.get();
+    EXPECT_EQ(seekableStream(std::move(seekable)).get(), original) << "a seekable stream is used as it is";
+    EXPECT_EQ(seekableStream(nullptr), nullptr);
+
+    const std::string bytes(100000, 'w');
+    std::unique_ptr<BasicIO> copy = seekableStream(std::make_unique<ForwardOnlyStream>(bytes), 100000);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->size(), 100000);
+    EXPECT_EQ(copy->seek(-1, 2), 99999);
+    EXPECT_EQ(copy->seek(0, 0), 0);
+
+    EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes), 99999), nullptr) << "one byte too many";
+    EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes), -1), nullptr);
 }
 
 } // namespace
