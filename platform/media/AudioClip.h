@@ -17,18 +17,26 @@ class Node;
 struct SoundChannel;
 
 // Answers the "Resource" tag. The sample belongs to the global resource
-// cache and stays there when the clip goes. Main thread only.
+// cache, which must outlive the clip; the clip holds one reference to it.
+// Main thread only.
 class AudioClip : public TKAL::Resource {
 public:
     // The data prototype "AudioClip" (AudioClipProto.h).
     class Proto;
 
     AudioClip() = default;
+    // Gives the sample back (see setPath).
+    ~AudioClip() override;
 
-    // Stores the path and fetches its "AudioChunk" sample from the global
-    // resource cache; a missing or unreadable file leaves a null sample and
-    // reports nothing. The previous sample is not given back: a channel may
-    // still be playing it.
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // Gives the previous sample back to the cache, then stores the path and
+    // fetches its "AudioChunk" sample from the global resource cache; a
+    // missing or unreadable file leaves a null sample and reports nothing.
+    // When the clip held the last reference to the previous sample, every
+    // record holding it is first halted and released, since the cache frees
+    // it; a sample shared with another clip plays on.
     void setPath(const char* path);
     const char* getPath() const { return m_path.c_str(); }
     TKAL::SoundChunk* chunk() const { return m_chunk; }
@@ -43,6 +51,8 @@ public:
     uint32_t m_max = 1;
 
 private:
+    void giveBackChunk();
+
     TKAL::SoundChunk* m_chunk = nullptr;
     std::string m_path;
 };

@@ -153,6 +153,15 @@ SoundChannel* acquireSoundChannel(TKAL::SoundChunk* chunk, float volume, uint32_
     return nullptr;
 }
 
+void releaseSoundChannelsOf(const TKAL::SoundChunk* chunk)
+{
+    if (!isRealChunk(chunk))
+        return;
+    for (SoundChannel& record : g_sound_channels)
+        if (record.m_chunk == chunk)
+            record.release();
+}
+
 void resetAudioFrontEnd()
 {
     g_audio = nullptr;

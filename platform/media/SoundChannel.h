@@ -84,6 +84,10 @@ void setMusicVolume(float v);
 // request numbers the records' channels.
 SoundChannel* acquireSoundChannel(TKAL::SoundChunk* chunk, float volume, uint32_t maxPlaying, Node* owner);
 
+// Halts and releases every record that holds `chunk`, playing or not, so
+// that none can start it once the cache has freed it.
+void releaseSoundChannelsOf(const TKAL::SoundChunk* chunk);
+
 // Puts the front end back to its start state (no device, fresh records,
 // initial volumes); the records' channels are not stopped.
 void resetAudioFrontEnd();

@@ -26,15 +26,6 @@ protected:
         m_step.m_max = 8;
     }
 
-    // The node's record, started as an actor state would.
-    SoundChannel* playOn(Node& node, G2::AudioClip& clip)
-    {
-        SoundChannel* record = node.playSound(&clip);
-        if (record)
-            record->play(1, 0);
-        return record;
-    }
-
     FakeChunkLoader m_loader;  // outlives the cache, which frees through it
     RCacheStatic m_cache{".", nullptr};
     FakeAudioDevice m_audio;
@@ -46,7 +37,7 @@ TEST_F(NodeSoundTest, TheRecordIsOwnedByTheNodeAndReleasedOnceItsSoundEnds)
 {
     Node root;
     Node* child = new Node(&root);
-    SoundChannel* record = playOn(*child, m_shot);
+    SoundChannel* record = started(child->playSound(&m_shot));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(child->soundChannel(), record);
     EXPECT_EQ(record->m_owner, child);
@@ -68,7 +59,7 @@ TEST_F(NodeSoundTest, TheRecordIsOwnedByTheNodeAndReleasedOnceItsSoundEnds)
 
     // A record acquired but never started (effects muted) goes the same way.
     G2::g_effects_muted = true;
-    ASSERT_NE(playOn(root, m_shot), nullptr);
+    ASSERT_NE(started(root.playSound(&m_shot)), nullptr);
     root.preUpdate();
     EXPECT_EQ(root.soundChannel(), nullptr);
 }
@@ -76,10 +67,10 @@ TEST_F(NodeSoundTest, TheRecordIsOwnedByTheNodeAndReleasedOnceItsSoundEnds)
 TEST_F(NodeSoundTest, PlayingAgainHaltsTheOldRecordFirst)
 {
     Node node;
-    SoundChannel* first = playOn(node, m_shot);
+    SoundChannel* first = started(node.playSound(&m_shot));
     ASSERT_NE(first, nullptr);
     m_audio.calls.clear();
-    SoundChannel* second = playOn(node, m_shot);
+    SoundChannel* second = started(node.playSound(&m_shot));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(m_audio.calls.front(), "stop 0 0") << "halted, no fade";
     EXPECT_EQ(second, first) << "the released record is taken again at once";
@@ -92,7 +83,7 @@ TEST_F(NodeSoundTest, PlayingAgainHaltsTheOldRecordFirst)
     G2::AudioClip refused;
     refused.setPath("never.wav");
     refused.m_max = 0;
-    playOn(node, m_step);
+    started(node.playSound(&m_step));
     EXPECT_EQ(node.playSound(&refused), nullptr);
     EXPECT_EQ(node.soundChannel(), nullptr) << "a refused clip leaves no record";
 }
@@ -102,7 +93,7 @@ TEST_F(NodeSoundTest, DestroyingANodeHaltsItsSoundAndFreesTheRecord)
     Node root;
     Node* parent = new Node(&root);
     Node* child = new Node(parent);
-    SoundChannel* record = playOn(*child, m_step);
+    SoundChannel* record = started(child->playSound(&m_step));
     ASSERT_NE(record, nullptr);
     const int channel = record->m_channel;
     m_audio.calls.clear();
@@ -115,10 +106,10 @@ TEST_F(NodeSoundTest, DestroyingANodeHaltsItsSoundAndFreesTheRecord)
     // left alone when the node goes.
     Node* first = new Node(&root);
     Node* second = new Node(&root);
-    SoundChannel* shared = playOn(*first, m_step);
+    SoundChannel* shared = started(first->playSound(&m_step));
     ASSERT_NE(shared, nullptr);
     shared->release();
-    ASSERT_EQ(playOn(*second, m_step), shared);
+    ASSERT_EQ(started(second->playSound(&m_step)), shared);
     delete first;
     EXPECT_EQ(shared->m_owner, second);
     EXPECT_TRUE(shared->isPlaying());

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ResourceCache.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/Song.h"
 #include "platform/media/SoundChannel.h"
@@ -249,6 +251,78 @@ TEST_F(SoundFrontEndTest, WithoutADeviceSongsAndClipsOnlyKeepTheirPaths)
     EXPECT_EQ(clip.chunk(), nullptr);
     EXPECT_EQ(clip.acquireChannel(nullptr), nullptr);
     EXPECT_TRUE(m_audio.calls.empty());
+}
+
+// Clips over the recording device whose samples are tokens of the fake
+// loader, frees noted among the device calls.
+class ClipSampleTest : public ::testing::Test {
+protected:
+    ClipSampleTest() { m_loader.log = &m_audio.calls; }
+
+    FakeChunkLoader m_loader;  // outlives the cache, which frees through it
+    RCacheStatic m_cache{".", nullptr};
+    FakeAudioDevice m_audio;
+};
+
+TEST_F(ClipSampleTest, APathChangeHaltsTheRecordsOfItsLastSampleBeforeTheCacheFreesIt)
+{
+    ASSERT_EQ(globalResourceCache(), &m_cache);
+    G2::AudioClip clip;
+    clip.m_max = 3;
+    clip.setPath("shot.wav");
+    G2::AudioClip other;
+    other.setPath("step.wav");
+    G2::Node* owner = reinterpret_cast<G2::Node*>(&m_loader);  // only compared
+    G2::SoundChannel* owned = started(clip.acquireChannel(owner), 0);
+    G2::SoundChannel* unowned = started(clip.acquireChannel(nullptr), 0);
+    G2::SoundChannel* idle = clip.acquireChannel(owner);  // taken, not started
+    G2::SoundChannel* elsewhere = started(other.acquireChannel(nullptr), 0);
+    ASSERT_TRUE(owned && unowned && idle && elsewhere);
+
+    m_audio.calls.clear();
+    clip.setPath("boom.wav");
+    EXPECT_EQ(m_audio.calls, (std::vector<std::string>{"stop 0 0", "stop 1 0", "stop 2 0", "free sample"}));
+    for (G2::SoundChannel* record : {owned, unowned, idle}) {
+        EXPECT_EQ(record->m_chunk, G2::releasedChunk());
+        EXPECT_EQ(record->m_owner, nullptr);
+    }
+    EXPECT_TRUE(elsewhere->isPlaying()) << "another sample plays on";
+    EXPECT_EQ(m_loader.loads, 3);
+    ASSERT_NE(clip.chunk(), nullptr);
+    EXPECT_STREQ(clip.getPath(), "boom.wav");
+
+    m_audio.calls.clear();
+    clip.setPath("missing.wav");  // nothing playing: only the give-back
+    EXPECT_EQ(m_audio.calls, std::vector<std::string>{"free sample"});
+}
+
+TEST_F(ClipSampleTest, ASharedSamplePlaysOnUntilItsLastClipGoes)
+{
+    auto clip = std::make_unique<G2::AudioClip>();
+    clip->setPath("shot.wav");
+    G2::AudioClip twin;
+    twin.setPath("shot.wav");
+    ASSERT_EQ(twin.chunk(), clip->chunk());
+    G2::SoundChannel* record = started(twin.acquireChannel(nullptr), 0);
+    ASSERT_NE(record, nullptr);
+
+    m_audio.calls.clear();
+    clip->setPath("");
+    clip.reset();
+    EXPECT_TRUE(m_audio.calls.empty()) << "the twin still holds the sample";
+    EXPECT_TRUE(record->isPlaying());
+
+    twin.setPath("step.wav");
+    EXPECT_EQ(m_audio.calls, (std::vector<std::string>{"stop 0 0", "free sample"}));
+    {
+        G2::AudioClip last;
+        last.setPath("step.wav");
+        started(last.acquireChannel(nullptr), 0);
+        twin.setPath(nullptr);
+        m_audio.calls.clear();
+    }
+    EXPECT_EQ(m_audio.calls, (std::vector<std::string>{"stop 0 0", "free sample"})) << "destruction gives it back";
+    EXPECT_EQ(m_cache.entryCount(), 0u);
 }
 
 } // namespace

@@ -80,6 +80,15 @@ public:
     char musicSlots[4] = {};
 };
 
+// Starts a record as an actor state would (no fade) and hands it on; null
+// stays null.
+inline G2::SoundChannel* started(G2::SoundChannel* record, int plays = 1)
+{
+    if (record)
+        record->play(plays, 0);
+    return record;
+}
+
 // While it lives, the front end starts from its initial state with this
 // device as the one openAudio finds; afterwards it has no device again.
 // One at a time.
@@ -127,11 +136,15 @@ public:
     void free(void* resource) override
     {
         ++frees;
+        if (log)
+            log->push_back("free sample");
         delete static_cast<char*>(resource);
     }
 
     int loads = 0;
     int frees = 0;
+    // Where frees are also noted, when set (a device's call list).
+    std::vector<std::string>* log = nullptr;
 
 private:
     static constexpr const char* kExtensions[] = {"wav", nullptr};
