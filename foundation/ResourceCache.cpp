@@ -161,6 +161,14 @@ RCacheEntry* RCache::findInChain(const char* name)
     return findEntry(name);
 }
 
+RCache* RCache::holderInChain(const char* name)
+{
+    if (m_parent)
+        if (RCache* holder = m_parent->holderInChain(name))
+            return holder;
+    return findEntry(name) ? this : nullptr;
+}
+
 void RCache::load(RCacheEntry& entry, const char* resourceClass, const char* name)
 {
     entry.status = LOAD_FAILED;

@@ -95,6 +95,9 @@ public:
     void* get(const char* resourceClass, const char* name, int32_t* status = nullptr);
     // Parents first (the farthest ancestor first), then this cache.
     RCacheEntry* findInChain(const char* name);
+    // The cache of the chain that holds the entry findInChain finds, where
+    // a reference taken by get must be given back; null when none has it.
+    RCache* holderInChain(const char* name);
     // Picks the loader (once) and runs it; status 0 on success.
     void load(RCacheEntry& entry, const char* resourceClass, const char* name);
     // Frees the resource through its loader; status 9.

@@ -19,9 +19,28 @@ bool fetched(int32_t status)
     return status == 0 || status == 1;
 }
 
+// Gives one reference of the named resource back to the cache of the global
+// chain that holds it, and forgets the name.
+void giveBack(std::string& name)
+{
+    RCache* cache = globalResourceCache();
+    RCache* holder = cache && !name.empty() ? cache->holderInChain(name.c_str()) : nullptr;
+    if (holder)
+        holder->releaseByName(name.c_str());
+    name.clear();
+}
+
 } // namespace
 
 GL_PMFont::GL_PMFont() = default;
+
+GL_PMFont::~GL_PMFont()
+{
+    // No glyph may use the texture once it is given back.
+    buildGlyphs(nullptr, nullptr);
+    giveBack(m_held_bitmap);
+    giveBack(m_held_metric);
+}
 
 std::string GL_PMFont::bitmapPath(const std::string& metricPath)
 {
@@ -41,8 +60,19 @@ void GL_PMFont::setPath(const char* path)
     void* texture = cache->get("Surface", bitmap.c_str(), &status);
     if (!fetched(status))
         return;
+    std::string newBitmap = texture ? bitmap : std::string();
     status = 0;
     void* metric = cache->get("GL_PMFont::Metric4", m_path.c_str(), &status);
-    if (fetched(status) && texture && metric)
-        buildGlyphs(static_cast<GL_Texture*>(texture), static_cast<const uint8_t*>(metric));
+    std::string newMetric = fetched(status) && metric ? m_path : std::string();
+    if (newBitmap.empty() || newMetric.empty()) {
+        giveBack(newBitmap);
+        giveBack(newMetric);
+        return;
+    }
+    buildGlyphs(static_cast<GL_Texture*>(texture), static_cast<const uint8_t*>(metric));
+    // Taken before the old pair goes, so a path set again keeps its entries.
+    giveBack(m_held_bitmap);
+    giveBack(m_held_metric);
+    m_held_bitmap = std::move(newBitmap);
+    m_held_metric = std::move(newMetric);
 }

@@ -5,21 +5,26 @@
 #include "platform/gl/GL_Font.h"
 
 // The font item: its glyphs come from a ".fm4" metric and the ".png" bitmap
-// of the same name, both fetched from the global resource cache. The font
-// keeps its cache references for its whole life.
+// of the same name, both fetched from the global resource cache, which must
+// outlive the font. The font holds one reference to each of the two its
+// glyphs were built from, until they are replaced or the font goes.
 class GL_PMFont : public GL_Font {
 public:
     // The data prototype "Font" (GL_PMFontProto.h).
     class Proto;
 
     GL_PMFont();
+    // Drops the glyphs, then gives the bitmap and metric back to the cache.
+    ~GL_PMFont() override;
 
     const TypeTag* typeTag() const override;
     void* cast(const TypeTag* tag) override;
 
     // Stores the path, then rebuilds the glyphs when both the metric and the
-    // bitmap (the path with ".png" in place of its last 4 characters) load;
-    // otherwise the previous glyphs stay.
+    // bitmap (the path with ".png" in place of its last 4 characters) load,
+    // giving the previous pair back to the cache; otherwise the previous
+    // glyphs stay, and a bitmap fetched for a metric that failed is given
+    // back at once.
     void setPath(const char* path);
     const char* getPath() const { return m_path.c_str(); }
 
@@ -30,6 +35,10 @@ public:
 
 private:
     std::string m_path;
+    // Cache names of the bitmap and metric the glyphs were built from;
+    // empty while the font holds none.
+    std::string m_held_bitmap;
+    std::string m_held_metric;
 };
 
 // Registers the font item type tags, parents first.

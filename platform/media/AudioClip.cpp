@@ -5,21 +5,6 @@
 
 namespace G2 {
 
-namespace {
-
-// The cache of the chain that holds the entry `name`, searched as a fetch
-// searches: the farthest ancestor first.
-RCache* holderOf(RCache* cache, const char* name)
-{
-    if (!cache)
-        return nullptr;
-    if (RCache* above = holderOf(cache->parent(), name))
-        return above;
-    return cache->findEntry(name) ? cache : nullptr;
-}
-
-} // namespace
-
 AudioClip::~AudioClip()
 {
     giveBackChunk();
@@ -29,7 +14,8 @@ void AudioClip::giveBackChunk()
 {
     if (!m_chunk)
         return;
-    RCache* holder = holderOf(globalResourceCache(), m_path.c_str());
+    RCache* cache = globalResourceCache();
+    RCache* holder = cache ? cache->holderInChain(m_path.c_str()) : nullptr;
     const RCacheEntry* entry = holder ? holder->findEntry(m_path.c_str()) : nullptr;
     const bool shared = entry && entry->resource == m_chunk && entry->references > 1;
     // The mixer must never reach a freed sample.

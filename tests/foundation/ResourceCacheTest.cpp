@@ -149,8 +149,10 @@ TEST(ResourceCache, ParentsAreSearchedFirstAndReplacedEntriesAreFreed)
     void* fromParent = parent.get("TestChain", "a.png", &status);
     EXPECT_EQ(child.get("TestChain", "a.png", &status), fromParent);
     EXPECT_EQ(loader.loads, 1);
-    // Counted on the cache that was asked.
+    // Counted on the entry that was found, which the parent holds.
     EXPECT_EQ(parent.findEntry("a.png")->references, 2u);
+    EXPECT_EQ(child.holderInChain("a.png"), &parent);
+    EXPECT_EQ(child.holderInChain("none.png"), nullptr);
 
     child.get("TestChain", "b.png", &status);
     EXPECT_EQ(loader.lastPath, "/c/b.png");
@@ -158,6 +160,7 @@ TEST(ResourceCache, ParentsAreSearchedFirstAndReplacedEntriesAreFreed)
     EXPECT_EQ(loader.frees, 1);
     EXPECT_EQ(fresh->status, RCache::NOT_LOADED);
     EXPECT_EQ(child.entryCount(), 1u);
+    EXPECT_EQ(child.holderInChain("b.png"), &child);
 
     parent.clear();
     EXPECT_EQ(loader.frees, 2);

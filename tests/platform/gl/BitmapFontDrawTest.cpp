@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GLWindow.h"
@@ -121,6 +122,50 @@ TEST_F(BitmapFontDrawTest, FailedLoadsKeepThePreviousGlyphs)
     font.drawText(10, 50, 0, "A", 0xFFFF0000, 0);
     readDrawnBuffer();
     EXPECT_TRUE(pixelNear(14, 58, 255, 0, 0));
+}
+
+TEST_F(BitmapFontDrawTest, EachPathHoldsOneReferenceToItsBitmapAndMetricUntilReplaced)
+{
+    for (const char* name : {"other.png", "other.fm4"}) {
+        std::vector<uint8_t> bytes;
+        FILE* f = std::fopen(m_folder.file(std::string("font") + (name + 5)).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            bytes.push_back(uint8_t(c));
+        std::fclose(f);
+        writeFile(name, bytes);
+    }
+    auto references = [this](const char* name) {
+        const RCacheEntry* entry = m_cache->findEntry(name);
+        return entry ? int(entry->references) : -1;  // -1: given back and freed
+    };
+    {
+        GL_PMFont font;
+        font.setPath("font.fm4");
+        font.setPath("font.fm4");
+        EXPECT_EQ(references("font.png"), 1);
+        EXPECT_EQ(references("font.fm4"), 1);
+
+        font.setPath("short.fm4");  // its bitmap loads, its metric does not
+        EXPECT_EQ(references("short.png"), -1) << "the bitmap of a failed metric is not kept";
+        EXPECT_EQ(references("font.png"), 1) << "the glyphs still use it";
+
+        font.setPath("other.fm4");
+        EXPECT_EQ(references("font.png"), -1);
+        EXPECT_EQ(references("font.fm4"), -1);
+        EXPECT_EQ(references("other.png"), 1);
+        EXPECT_EQ(font.lineHeight(), 16);
+
+        GL_PMFont twin;
+        twin.setPath("other.fm4");
+        EXPECT_EQ(references("other.fm4"), 2);
+        font.setUtf8(false);
+        font.drawText(10, 50, 0, "A", 0xFFFF0000, 0);
+        readDrawnBuffer();
+        EXPECT_TRUE(pixelNear(14, 58, 255, 0, 0)) << "the new texture draws";
+    }
+    EXPECT_EQ(references("other.png"), -1) << "destroyed fonts give theirs back";
+    EXPECT_EQ(references("other.fm4"), -1);
 }
 
 } // namespace
