@@ -1,7 +1,7 @@
 // Text and ".fm4" metric records from data: the glyph table is built from
 // any records (lists stand in for GL ones) and the text is measured and
-// fitted as 8-bit, UTF-8 and 16-bit text without reading past it; fitting
-// moves the cursor and the count together.
+// broken into lines as 8-bit, UTF-8 and 16-bit text without reading past it;
+// every line moves the cursor and the count on together.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -51,27 +51,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     font.m_scale[0] = 1.0 + double(data[2] % 4);
     const int limit = int(data[1]) * 4;
 
-    font.setUtf8(false);
-    font.textWidth(text.data(), 0);
-    const char* cursor = text.data();
-    int length = int(text.size()) - 1;
+    // Lines are fitted the way a text widget breaks them, in 8-bit and in
+    // UTF-8: every call moves on, and the cursor and the count move together
+    // and stay inside the text.
     int height = 0;
-    while (length > 0) {
-        const char* before = cursor;
-        font.fitText(limit, cursor, length, height);
-        // The cursor and the count move together and stay inside the text.
-        if (cursor < before || length < 0 || size_t(cursor - text.data()) + size_t(length) != textLength)
-            std::abort();
-        if (cursor == before)
-            break; // a glyph wider than the limit
+    for (bool utf8 : {false, true}) {
+        font.setUtf8(utf8);
+        font.textWidth(text.data(), 0);
+        const char* cursor = text.data();
+        int length = int(text.size()) - 1;
+        while (length > 0) {
+            const char* before = cursor;
+            font.fitLine(limit, cursor, length, height);
+            if (cursor <= before || length < 0 || size_t(cursor - text.data()) + size_t(length) != textLength)
+                std::abort();
+        }
     }
-    font.setUtf8(true);
-    font.textWidth(text.data(), 0);
     const uint16_t* wideCursor = wide.data();
-    length = int(wide.size()) - 1;
-    font.fitText16(limit, wideCursor, length, height);
-    if (size_t(wideCursor - wide.data()) + size_t(length) != wide.size() - 1)
-        std::abort();
+    int length = int(wide.size()) - 1;
+    while (length > 0) {
+        const uint16_t* before = wideCursor;
+        font.fitLine16(limit, wideCursor, length, height);
+        if (wideCursor <= before || size_t(wideCursor - wide.data()) + size_t(length) != wide.size() - 1)
+            std::abort();
+    }
     font.textWidth16(wide.data(), 0);
     return 0;
 }

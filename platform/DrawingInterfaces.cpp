@@ -1,4 +1,5 @@
 #include <atomic>
+#include <type_traits>
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
@@ -54,6 +55,34 @@ Resource::Resource()
 }
 
 void Resource::reservedHook() {}
+
+namespace {
+
+template <typename Unit>
+int fitTakingOne(Font& font, int width, const Unit*& text, int& length)
+{
+    // The fit took nothing: the first unit goes on the line by itself.
+    width += font.advance(static_cast<std::make_unsigned_t<Unit>>(*text));
+    ++text;
+    --length;
+    return width;
+}
+
+} // namespace
+
+int Font::fitLine(int maxWidth, const char*& text, int& length, int& height)
+{
+    const char* start = text;
+    const int width = fitText(maxWidth, text, length, height);
+    return text == start && text && length > 0 ? fitTakingOne(*this, width, text, length) : width;
+}
+
+int Font::fitLine16(int maxWidth, const uint16_t*& text, int& length, int& height)
+{
+    const uint16_t* start = text;
+    const int width = fitText16(maxWidth, text, length, height);
+    return text == start && text && length > 0 ? fitTakingOne(*this, width, text, length) : width;
+}
 
 void* Image::getPixmap()
 {

@@ -25,12 +25,19 @@ public:
     virtual int advance(int code) = 0;
     virtual int textWidth(const char* text, int length) = 0;
     // Fits text into maxWidth: advances text and length past what fits and
-    // answers its width; height receives the line height used.
+    // answers its width; height receives the line height used. A first
+    // character wider than maxWidth is not taken.
     virtual int fitText(int maxWidth, const char*& text, int& length, int& height) = 0;
     virtual void drawText(int x, int y, int z, const char* text, uint32_t argb, int length) = 0;
     virtual int textWidth16(const uint16_t* text, int length) = 0;
     virtual int fitText16(int maxWidth, const uint16_t*& text, int& length, int& height) = 0;
     virtual void drawText16(int x, int y, int z, const uint16_t* text, uint32_t argb, int length) = 0;
+    // fitText for callers that break a text into lines: a line that would
+    // take nothing takes its first character all the same, so every call
+    // moves on while length > 0. Here one unit; fonts that read UTF-8 take
+    // the whole sequence.
+    virtual int fitLine(int maxWidth, const char*& text, int& length, int& height);
+    virtual int fitLine16(int maxWidth, const uint16_t*& text, int& length, int& height);
     // Glyph handle of the character (0 = nothing to draw).
     virtual uint32_t glyph(int code, int& advance) = 0;
     // Decodes one UTF-8 character, advancing text past it.

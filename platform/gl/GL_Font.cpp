@@ -43,6 +43,43 @@ int terminatedLength(const Unit* text)
     return n;
 }
 
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// How fitting reads characters: one unit each (8-bit and 16-bit text), or
+// one UTF-8 sequence of up to three bytes, never past the remaining count.
+// A byte that starts no complete sequence is a character of its own with
+// code 0, which takes no width.
+struct OneUnitPerCharacter {
+    template <typename Unit>
+    static int next(const Unit* text, int, int& units)
+    {
+        units = 1;
+        return unitCode(*text);
+    }
+};
+
+struct Utf8Characters {
+    static int next(const char* text, int remaining, int& units)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[0]);
+        units = 1;
+        if (lead < 0x80)
+            return lead;
+        if ((lead & 0xE0) == 0xC0 && remaining >= 2 && isContinuation(text[1])) {
+            units = 2;
+            return ((lead & 0x1F) << 6) | (text[1] & 0x3F);
+        }
+        if ((lead & 0xF0) == 0xE0 && remaining >= 3 && isContinuation(text[1]) && isContinuation(text[2])) {
+            units = 3;
+            return ((lead & 0x0F) << 12) | ((text[1] & 0x3F) << 6) | (text[2] & 0x3F);
+        }
+        return 0;
+    }
+};
+
 } // namespace
 
 GL_Font::GL_Font() = default;
@@ -87,8 +124,8 @@ uint32_t GL_Font::glyphUtf8(const char*& text, int& advance)
     return glyph(unit, advance);
 }
 
-template <typename Unit>
-int GL_Font::fit(float maxWidth, const Unit*& text, int& length, int& height)
+template <typename Reader, typename Unit>
+int GL_Font::fit(float maxWidth, const Unit*& text, int& length, int& height, bool takeFirst)
 {
     height = lineHeight();
     const Unit* cursor = text;
@@ -99,7 +136,8 @@ int GL_Font::fit(float maxWidth, const Unit*& text, int& length, int& height)
     const Unit* breakAt = nullptr;
     int breakCount = 0;
     while (n > 0) {
-        const int c = unitCode(*cursor);
+        int units = 1;
+        const int c = Reader::next(cursor, n, units);
         float next = width;
         if (c == ' ') {
             hasBreak = true;
@@ -122,12 +160,15 @@ int GL_Font::fit(float maxWidth, const Unit*& text, int& length, int& height)
                 cursor = breakAt + 1;
                 n = breakCount - 1;
                 width = breakWidth;
+                break;
             }
-            break;
+            // A line that takes nothing would be asked again for ever.
+            if (!takeFirst || cursor != text)
+                break;
         }
         width = next;
-        ++cursor;
-        --n;
+        cursor += units;
+        n -= units;
     }
     text = cursor;
     length = n;
@@ -145,10 +186,10 @@ int GL_Font::textWidth(const char* text, int length)
         units[count] = 0;
         const uint16_t* cursor = units;
         int n = count;
-        return fit(float(kMeasureWidth), cursor, n, height);
+        return fit<OneUnitPerCharacter>(float(kMeasureWidth), cursor, n, height, false);
     }
     int n = length > 0 ? length : terminatedLength(text);
-    return fit(float(kMeasureWidth), text, n, height);
+    return fit<OneUnitPerCharacter>(float(kMeasureWidth), text, n, height, false);
 }
 
 int GL_Font::textWidth16(const uint16_t* text, int length)
@@ -157,21 +198,40 @@ int GL_Font::textWidth16(const uint16_t* text, int length)
         return 0;
     int height = 0;
     int n = length > 0 ? length : terminatedLength(text);
-    return fit(float(kMeasureWidth), text, n, height);
+    return fit<OneUnitPerCharacter>(float(kMeasureWidth), text, n, height, false);
+}
+
+int GL_Font::fitChars(int maxWidth, const char*& text, int& length, int& height, bool takeFirst)
+{
+    if (!text)
+        return 0;
+    if (m_utf8)
+        return fit<Utf8Characters>(float(maxWidth), text, length, height, takeFirst);
+    return fit<OneUnitPerCharacter>(float(maxWidth), text, length, height, takeFirst);
 }
 
 int GL_Font::fitText(int maxWidth, const char*& text, int& length, int& height)
 {
-    if (m_utf8 || !text)
-        return 0;
-    return fit(float(maxWidth), text, length, height);
+    return fitChars(maxWidth, text, length, height, false);
 }
 
 int GL_Font::fitText16(int maxWidth, const uint16_t*& text, int& length, int& height)
 {
     if (!text)
         return 0;
-    return fit(float(maxWidth), text, length, height);
+    return fit<OneUnitPerCharacter>(float(maxWidth), text, length, height, false);
+}
+
+int GL_Font::fitLine(int maxWidth, const char*& text, int& length, int& height)
+{
+    return fitChars(maxWidth, text, length, height, true);
+}
+
+int GL_Font::fitLine16(int maxWidth, const uint16_t*& text, int& length, int& height)
+{
+    if (!text)
+        return 0;
+    return fit<OneUnitPerCharacter>(float(maxWidth), text, length, height, true);
 }
 
 template <typename Unit>

@@ -28,13 +28,17 @@ public:
     int textWidth(const char* text, int length) override;
     // Breaks after the last space that fits, else before the character that
     // overflows; a line feed ends the line and adds half a line to height.
-    // UTF-8 text is not fitted: 0, nothing changed.
+    // UTF-8 text is fitted by characters, length counting bytes; a byte that
+    // starts no complete sequence of at most three is a character without
+    // width.
     int fitText(int maxWidth, const char*& text, int& length, int& height) override;
     // The z argument is not used; UTF-8 text is drawn up to its NUL.
     void drawText(int x, int y, int z, const char* text, uint32_t argb, int length) override;
     int textWidth16(const uint16_t* text, int length) override;
     int fitText16(int maxWidth, const uint16_t*& text, int& length, int& height) override;
     void drawText16(int x, int y, int z, const uint16_t* text, uint32_t argb, int length) override;
+    int fitLine(int maxWidth, const char*& text, int& length, int& height) override;
+    int fitLine16(int maxWidth, const uint16_t*& text, int& length, int& height) override;
     // Codes 33..255: their table entry; any other code (the space too): no
     // list and the space advance.
     uint32_t glyph(int code, int& advance) override;
@@ -64,8 +68,11 @@ protected:
     void clearGlyphs();
 
 private:
-    template <typename Unit>
-    int fit(float maxWidth, const Unit*& text, int& length, int& height);
+    // The fit over characters that Reader reads; with takeFirst a first
+    // character wider than maxWidth is taken all the same.
+    template <typename Reader, typename Unit>
+    int fit(float maxWidth, const Unit*& text, int& length, int& height, bool takeFirst);
+    int fitChars(int maxWidth, const char*& text, int& length, int& height, bool takeFirst);
     template <typename Unit>
     void draw(int x, int y, const Unit* text, int count, uint32_t argb);
 

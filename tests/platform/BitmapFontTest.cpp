@@ -252,12 +252,6 @@ TEST_F(BitmapFontTest, MeasuringEightBitUtf8AndSixteenBitText)
 
     m_font.setUtf8(true);
     EXPECT_EQ(m_font.textWidth("ab\xC3\xA9", 1), 24); // length ignored
-    const char* fitted = "ab";
-    int length = 2;
-    int height = -3;
-    EXPECT_EQ(m_font.fitText(100, fitted, length, height), 0);
-    EXPECT_EQ(length, 2);
-    EXPECT_EQ(height, -3);
     const std::string longText(1100, 'a');
     EXPECT_EQ(m_font.textWidth(longText.c_str(), 0), 10230);
     const char* cursor = "\xC3\xA9z";
@@ -271,6 +265,126 @@ TEST_F(BitmapFontTest, MeasuringEightBitUtf8AndSixteenBitText)
     EXPECT_EQ(m_font.textWidth16(wide, 1), 10);
     m_font.m_scale[0] = 0.5;
     EXPECT_EQ(m_font.textWidth16(wide, 0), 12); // 5 + 2.5 + 5 truncated
+}
+
+TEST_F(BitmapFontTest, Utf8TextIsFittedByCharactersAndWrapsIntoLines)
+{
+    // é (233) and á (225) have glyphs; lengths count bytes.
+    m_metric.set(233, 0, 20, 10, 11).set(225, 10, 20, 10, 11).set('l', 20, 20, 10, 11);
+    m_metric.set('s', 30, 20, 10, 11).set('t', 40, 20, 10, 11);
+    m_font.buildGlyphs(&m_texture, m_metric.data());
+    m_font.setUtf8(true);
+
+    const std::string text = "\xC3\xA9l est\xC3\xA1 ab";  // "él está ab"
+    const char* cursor = text.c_str();
+    int length = int(text.size());
+    int height = 0;
+    std::vector<std::string> lines;
+    std::vector<int> widths;
+    while (length > 0) {
+        const char* start = cursor;
+        widths.push_back(m_font.fitText(45, cursor, length, height));
+        ASSERT_GT(cursor, start) << "every line of this text fits something";
+        lines.emplace_back(start, cursor);
+        EXPECT_EQ(size_t(cursor - text.c_str()) + size_t(length), text.size());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"\xC3\xA9l ", "est\xC3\xA1 ", "ab"}));
+    EXPECT_EQ(widths, (std::vector<int>{20, 40, 20}));
+    EXPECT_EQ(height, 11);
+
+    struct Case {
+        std::string text;
+        int length;  // bytes offered
+        int max;
+        int width;
+        int consumed;
+    } cases[] = {
+        {"\xC3\xA9" "a", 3, 15, 10, 2},   // cut before the a, never inside the é
+        {"a\xFF" "b", 3, 100, 20, 3},      // a stray byte is a character without width
+        {"a\xC3\xA9", 2, 100, 10, 2},     // a sequence cut by the length is not decoded
+        {"\xE2\x82\xAC" "a", 4, 100, 15, 4}, // a three-byte character without glyph: the space advance
+        {"\xC3\xA9", 2, 5, 0, 0},         // nothing fits
+    };
+    for (const Case& c : cases) {
+        const char* at = c.text.c_str();
+        int left = c.length;
+        EXPECT_EQ(m_font.fitText(c.max, at, left, height), c.width) << testing::PrintToString(c.text);
+        EXPECT_EQ(at - c.text.c_str(), c.consumed) << testing::PrintToString(c.text);
+        EXPECT_EQ(left, c.length - c.consumed);
+    }
+}
+
+TEST_F(BitmapFontTest, FittingLinesAlwaysMovesOnEvenWhenNothingFits)
+{
+    m_metric.set(233, 0, 20, 10, 11);
+    m_font.buildGlyphs(&m_texture, m_metric.data());
+    struct Case {
+        bool utf8;
+        std::string text;
+        int max;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false, "ab cd", 5, {"a", "b ", "c", "d"}},  // every glyph wider; the space still breaks
+        {false, "ab cd", 27, {"ab ", "cd"}},            // as fitText when something fits
+        {true, "\xC3\xA9\xC3\xA9", 5, {"\xC3\xA9", "\xC3\xA9"}}, // whole sequences
+        {true, "ab\ncd", 5, {"a", "b\n", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        m_font.setUtf8(c.utf8);
+        const char* cursor = c.text.c_str();
+        int length = int(c.text.size());
+        int height = 0;
+        std::vector<std::string> lines;
+        for (int guard = 0; length > 0 && guard < 20; ++guard) {
+            const char* start = cursor;
+            m_font.fitLine(c.max, cursor, length, height);
+            lines.emplace_back(start, cursor);
+        }
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
+    }
+
+    const uint16_t wide[] = {'a', 'b', 0};
+    const uint16_t* cursor = wide;
+    int length = 2;
+    int height = 0;
+    EXPECT_EQ(m_font.fitLine16(5, cursor, length, height), 10);
+    EXPECT_EQ(cursor, wide + 1);
+    EXPECT_EQ(length, 1);
+}
+
+// A font that fits nothing, to show the interface's own line fitting.
+class StubbornFont : public TKAL::Font {
+public:
+    void setUtf8(bool) override {}
+    int lineHeight() override { return 10; }
+    int advance(int code) override { return code; }
+    int textWidth(const char*, int) override { return 0; }
+    int fitText(int, const char*&, int&, int& height) override { return height = 10, 0; }
+    void drawText(int, int, int, const char*, uint32_t, int) override {}
+    int textWidth16(const uint16_t*, int) override { return 0; }
+    int fitText16(int, const uint16_t*&, int&, int& height) override { return height = 10, 0; }
+    void drawText16(int, int, int, const uint16_t*, uint32_t, int) override {}
+    uint32_t glyph(int, int&) override { return 0; }
+    uint32_t glyphUtf8(const char*&, int&) override { return 0; }
+};
+
+TEST(FontInterfaceTest, LineFittingTakesOneUnitWhereTheFitTookNothing)
+{
+    StubbornFont font;
+    const char* text = "\xE9z";
+    int length = 2;
+    int height = 0;
+    EXPECT_EQ(font.fitLine(1, text, length, height), 233) << "the unit's advance, read unsigned";
+    EXPECT_STREQ(text, "z");
+    EXPECT_EQ(length, 1);
+    length = 0;
+    EXPECT_EQ(font.fitLine(1, text, length, height), 0) << "nothing left: nothing taken";
+    EXPECT_STREQ(text, "z");
+    const uint16_t wide[] = {7, 0};
+    const uint16_t* cursor = wide;
+    length = 1;
+    EXPECT_EQ(font.fitLine16(1, cursor, length, height), 7);
+    EXPECT_EQ(length, 0);
 }
 
 TEST(GLPMFontTest, NamesItsBitmapAndStartsEmpty)
