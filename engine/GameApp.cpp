@@ -18,6 +18,13 @@ TKAL::Rect windowRect(int width, int height)
     return {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
 }
 
+// The layers the renders draw: the full redraw, the dirty paths and the
+// clear under the grid alike leave out hidden ones.
+bool drawn(const DisplayLayer* layer)
+{
+    return layer && (layer->flags() & DisplayLayer::VISIBLE);
+}
+
 int videoFlags()
 {
     int flags = 0;
@@ -47,14 +54,23 @@ bool GameApp::SetVideo(int width, int height, int depth)
     TKAL::Display* d = display();
     globalLog().log(LogLevel::Info, "SetVideo(%d,%d,%d) '%s'", width, height, depth, d ? d->name() : "");
     input();
+    // A refused mode leaves the window as it was, and so the rectangles.
+    const TKAL::Rect oldScreen = m_screen_rect;
+    const TKAL::Rect oldView = m_view_rect;
+    const int32_t oldDepth = m_depth;
     m_screen_rect = windowRect(width, height);
     m_view_rect = windowRect(width, height);
     m_depth = depth;
     m_full_screen = depth != 0;
     createRedrawGrid(0, 0);
     m_debug_canvas.reset();
-    if (!d || !d->setVideoMode(width, height, depth, videoFlags()))
+    if (!d || !d->setVideoMode(width, height, depth, videoFlags())) {
+        m_screen_rect = oldScreen;
+        m_view_rect = oldView;
+        m_depth = oldDepth;
+        m_full_screen = oldDepth != 0;
         return false;
+    }
     int w = width, h = height, got_depth = depth;
     if (d->getMode(w, h, got_depth)) {
         m_screen_rect = windowRect(w, h);
@@ -165,7 +181,7 @@ void GameApp::fullRedraw(TKAL::Display* d)
     // A layer may leave the list while it draws; walk a copy.
     const std::vector<DisplayLayer*> list = layers();
     for (DisplayLayer* layer : list) {
-        if (!layer || !(layer->flags() & DisplayLayer::VISIBLE))
+        if (!drawn(layer))
             continue;
         d->beginUpdate(m_screen_rect);
         layer->draw();
@@ -178,7 +194,7 @@ void GameApp::collectDirty()
 {
     m_grid->clearAll();
     for (DisplayLayer* layer : layers())
-        if (layer)
+        if (drawn(layer))
             layer->collectDirty(m_grid.get());
 }
 
@@ -189,7 +205,7 @@ void GameApp::dirtyRedraw(TKAL::Display* d)
     const std::vector<DisplayLayer*> list = layers();
     if (clearScreen(d)) {
         for (DisplayLayer* layer : list) {
-            if (!layer)
+            if (!drawn(layer))
                 continue;
             d->beginUpdate(m_screen_rect);
             layer->draw();
@@ -201,7 +217,7 @@ void GameApp::dirtyRedraw(TKAL::Display* d)
     TKAL::Rect area;
     while (m_grid->nextRect(&area)) {
         for (DisplayLayer* layer : list) {
-            if (!layer)
+            if (!drawn(layer))
                 continue;
             d->beginUpdate(area);
             layer->draw();
@@ -209,7 +225,7 @@ void GameApp::dirtyRedraw(TKAL::Display* d)
         d->presentRect(area);
     }
     for (DisplayLayer* layer : list)
-        if (layer)
+        if (drawn(layer))
             layer->endFrame();
 }
 

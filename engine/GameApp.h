@@ -28,8 +28,8 @@ public:
 
     // Sets the window (depth 0) or full-screen mode, drops the redraw grid
     // and the debug canvas, and takes back the mode the display gave. False
-    // when the display refuses or there is none; the rectangles then already
-    // hold the requested size.
+    // when the display refuses or there is none; the rectangles and the
+    // depth then stay those of the previous mode.
     bool SetVideo(int width, int height, int depth);
     // Follows a window resize; false when the display refuses.
     bool resize(int width, int height) override;
@@ -49,8 +49,9 @@ public:
     RedrawGrid* redrawGrid() const { return m_grid.get(); }
 
     // Draws the visible layers in full, or only their dirty rectangles while
-    // a redraw grid is installed; nothing in an idle frame under
-    // GAME_IDLE_NO_RENDER. Clears GAME_ACTIVITY.
+    // a redraw grid is installed (hidden layers neither mark nor draw);
+    // nothing in an idle frame under GAME_IDLE_NO_RENDER. Clears
+    // GAME_ACTIVITY.
     void render() override;
 
     const char* caption() const { return m_caption; }

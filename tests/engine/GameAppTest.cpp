@@ -69,8 +69,10 @@ TEST_F(GameAppTest, SetVideoTakesTheModeTheDisplayGives)
 
     display.acceptMode = false;
     EXPECT_FALSE(app.SetVideo(1024, 768, 32));
-    EXPECT_EQ(rectText(Game::m_screen_rect), "0,0,1024,768");
-    EXPECT_TRUE(app.fullScreen());
+    EXPECT_EQ(rectText(Game::m_screen_rect), "0,0,800,600") << "a refused mode keeps the previous one";
+    EXPECT_EQ(rectText(Game::m_view_rect), "0,0,800,600");
+    EXPECT_FALSE(app.fullScreen());
+    EXPECT_EQ(app.colourDepth(), 0);
 }
 
 TEST_F(GameAppTest, ResizeAndLogicalSizeFollowTheDisplaysView)
@@ -151,6 +153,30 @@ TEST_F(GameAppTest, AScreenClearUnderAGridRedrawsAndShowsTheWholeScreen)
                                               "display.begin(0,0,640,480)", "display.presentRect(0,0,640,480)"}));
     EXPECT_EQ(entriesOf("canvas.fill").size(), 1u);
     EXPECT_EQ(Game::m_flags & (G2::GAME_CLEAR | G2::GAME_CLEAR_ONCE), 0u);
+}
+
+TEST_F(GameAppTest, HiddenLayersNeitherMarkNorDrawOnTheDirtyPaths)
+{
+    DisplayLayer& shown = addLayer(32, 16, 32, 16);
+    DisplayLayer& hidden = addLayer(0, 0, 640, 480);  // fills and marks the whole screen when drawn
+    hidden.clearFlags(DisplayLayer::VISIBLE);
+    ASSERT_TRUE(app.createRedrawGrid(16, 16));
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(entriesOf("display."), (Strings{"display.begin(0,0,640,480)", "display.begin(32,16,32,16)",
+                                              "display.presentRect(32,16,32,16)"}));
+    EXPECT_EQ(entriesOf("canvas.fill").size(), 1u) << "only the shown layer draws";
+
+    shown.clearFlags(DisplayLayer::VISIBLE);
+    Game::m_flags = G2::GAME_CLEAR_ONCE;
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(entriesOf("canvas."), Strings{}) << "the clear under the grid draws no hidden layer";
+
+    Game::m_flags = G2::GAME_DEBUG_DIRTY;
+    callLog().clear();
+    app.render();
+    EXPECT_EQ(entriesOf("canvas.rect"), Strings{}) << "nothing hidden is outlined";
 }
 
 TEST_F(GameAppTest, TheDebugRedrawOutlinesTheDirtyRectangles)
