@@ -65,13 +65,6 @@ void ImageStore::release(int32_t slot)
 
 void ImageStore::clear()
 {
-    // An item added twice sits in two slots but must be deleted once.
-    std::unordered_set<TKAL::ImageItem*> deleted;
-    TKAL::ImageItem* free = &NullImage::instance();
-    for (TKAL::ImageItem* item : m_items) {
-        if (item && item != free && deleted.insert(item).second)
-            delete item;
-    }
     m_items.clear();
 }
 

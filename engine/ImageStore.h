@@ -32,9 +32,9 @@ private:
     NullImage();
 };
 
-// Slots hold image items the store does not own while they are in use: the
-// prototypes that create them delete them, after releasing their slot. Slot
-// numbers stay stable until clear. Main thread only.
+// Slots hold image items the store never owns: the prototypes that create
+// them delete them, after releasing their slot. Slot numbers stay stable
+// until clear. Main thread only.
 class ImageStore : public TKAL::Resource {
 public:
     ImageStore();
@@ -50,7 +50,9 @@ public:
     // Frees the slot (the null image takes it); out-of-range slots are ignored.
     // The item is neither deleted nor told.
     void release(int32_t slot);
-    // Deletes every item still in a slot (each once), then empties the table.
+    // Empties the table, deleting nothing: the items stay with the data items
+    // that own them, so clearing before or after the data is released frees
+    // each item once.
     void clear();
 
     // Number of slots, free ones included.

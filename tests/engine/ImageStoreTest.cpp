@@ -154,23 +154,23 @@ TEST(ImageStore, RenumberDuplicatesLeavesFreeSlotsAlone)
     EXPECT_EQ(&NullImage::instance(), store.item(2));
 }
 
-TEST(ImageStore, ClearDeletesHeldItemsOnceAndEmptiesTheTable)
+TEST(ImageStore, ClearEmptiesTheTableAndDeletesNothing)
 {
     int deletions = 0;
-    auto* once = new CountedItem(&deletions);
-    auto* twice = new CountedItem(&deletions);
-    CountedItem released(&deletions);
+    CountedItem held(&deletions);
+    CountedItem twice(&deletions);
     ImageStore store;
-    store.add(once);
-    store.add(&released);
-    store.add(twice);
-    store.add(twice);
+    store.add(&held);
+    store.add(&twice);
+    store.add(&twice);
     store.add(nullptr);
-    store.release(1);
+    store.release(0);
 
     store.clear();
-    EXPECT_EQ(2, deletions);
+    EXPECT_EQ(0, deletions) << "the items belong to their data items";
     EXPECT_EQ(0, store.count());
+    EXPECT_EQ(-1, store.indexOf(&twice));
+    EXPECT_EQ(0, store.add(&held)) << "slots count from 0 again";
     EXPECT_EQ(NullImage::kId, NullImage::instance().id());
 }
 
@@ -291,6 +291,35 @@ TEST(ImageStore, ItemPrototypesTakeAndFreeSlots)
     second->release();
     EXPECT_EQ(3, deletions);
     EXPECT_EQ(3, store.count());
+}
+
+TEST(ImageStore, ShutdownFreesEveryStoredItemOnceInEitherOrder)
+{
+    // The game releases its data tree and clears the store as it ends; the
+    // order must not matter, nor may a store cleared early free anything
+    // the data items still hold.
+    for (bool clearFirst : {true, false}) {
+        SCOPED_TRACE(clearFirst ? "store cleared first" : "data released first");
+        ImageStore store;
+        int deletions = 0;
+        StoredItemProto proto(store, deletions);
+        Prototype folder("TestImageFolder", nullptr, 0);
+        Item* root = folder.newItem(nullptr, "IMAGES", nullptr);
+        ASSERT_NE(nullptr, root);
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_NE(nullptr, proto.newItem(root, name, nullptr));
+        Item* loose = proto.newItem(nullptr, "loose", nullptr);
+        ASSERT_EQ(4, store.count());
+
+        if (clearFirst)
+            store.clear();
+        root->release();
+        loose->release();
+        if (!clearFirst)
+            store.clear();
+        EXPECT_EQ(4, deletions);
+        EXPECT_EQ(0, store.count());
+    }
 }
 
 } // namespace
