@@ -154,6 +154,12 @@ const char* DisplayLayer::fpsText()
     return fpsOverlay().text;
 }
 
+void DisplayLayer::setFpsTextChar(int position, char c)
+{
+    if (position >= 0 && position < int(sizeof kFpsBlanks) - 1 && c != '\0')
+        fpsOverlay().text[position] = c;
+}
+
 void DisplayLayer::endFrame()
 {
     if (m_flags & FILL_ONCE)

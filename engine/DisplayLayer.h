@@ -122,6 +122,10 @@ public:
 
     // The frames-per-second text: eight blanks and the last figure.
     static const char* fpsText();
+    // Puts `c` at `position` of the eight leading blanks, where body actors
+    // show their contact marks until the next measurement rewrites them;
+    // other positions and the NUL are ignored, so the figure stays whole.
+    static void setFpsTextChar(int position, char c);
 
     static constexpr uint32_t kInitialFlags = VISIBLE | ROOT_IS_GLOBAL;
 

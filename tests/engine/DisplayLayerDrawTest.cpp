@@ -181,6 +181,21 @@ TEST_F(DisplayLayerDrawTest, TheFramesPerSecondTextChangesEverySixtyFourthFrame)
     Game::m_frame = 128;
     layer.draw();
     EXPECT_STREQ(DisplayLayer::fpsText(), "        128.00");
+
+    // Actors mark the leading blanks; the figure cannot be reached or cut.
+    DisplayLayer::setFpsTextChar(0, '#');
+    DisplayLayer::setFpsTextChar(1, '-');
+    for (int position : {-1, 8, 13, 100})
+        DisplayLayer::setFpsTextChar(position, '!');
+    DisplayLayer::setFpsTextChar(2, '\0');
+    EXPECT_STREQ(DisplayLayer::fpsText(), "#-      128.00");
+    Game::m_frame = 129;
+    layer.draw();
+    EXPECT_EQ(callLog()[callLog().size() - 2], "font.text(0,0,FFFFFF00,#-      128.00)") << "drawn as marked";
+    game.fakeNow = 101000;
+    Game::m_frame = 192;
+    layer.draw();
+    EXPECT_STREQ(DisplayLayer::fpsText(), "        128.00") << "a measurement rewrites the blanks";
 }
 
 } // namespace
