@@ -22,6 +22,7 @@
 #include "platform/sdl/SDL_Audio.h"
 #include "script/AttributeController.h"
 #include "script/Item.h"
+#include "support/GeneratedMedia.h"
 #include "support/TempFolder.h"
 #include "support/WavBytes.h"
 
@@ -257,6 +258,35 @@ TEST_F(AudioDataTest, SongsAndSamplesPlayFromTheMountedPackage)
     G2::Song missing;
     missing.setPath("music/none.wav");
     EXPECT_FALSE(missing.isLoaded());
+}
+
+TEST_F(AudioDataTest, TheGeneratedSoundsPlayAsSamplesAndAsMusic)
+{
+    const std::string folder = VORLA_TEST_MEDIA;
+    const struct {
+        const char* name;
+        int plays;
+    } samples[] = {{"blip.wav", 1}, {"loop.wav", 0}};
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.name);
+        G2::AudioClip clip;
+        clip.setPath((folder + "/" + s.name).c_str());
+        ASSERT_NE(clip.chunk(), nullptr) << "generated sound missing in " << folder;
+        // The mixer keeps 22050 Hz and plays it in stereo: four bytes a frame.
+        const size_t frames = (generatedFile(s.name).size() - 44) / 2;
+        EXPECT_EQ(reinterpret_cast<Mix_Chunk*>(clip.chunk())->alen, frames * 4);
+        G2::SoundChannel* channel = clip.acquireChannel(nullptr);
+        ASSERT_NE(channel, nullptr);
+        channel->play(s.plays, 0);
+        EXPECT_TRUE(channel->isPlaying());
+    }
+
+    G2::Song song;
+    song.setPath((folder + "/music.wav").c_str());
+    ASSERT_TRUE(song.isLoaded());
+    song.play(-1);
+    EXPECT_TRUE(G2::isMusicPlaying());
+    G2::stopMusic(0);
 }
 
 } // namespace
