@@ -34,16 +34,19 @@ const char* userFolder() {
     return ".";
 }
 
-std::string programUserFolder(bool create) {
+std::string userAppFolder(const char* application, bool create) {
     std::string folder = userFolder();
     folder += "/.tollbeck";
     if (create)
         makeFolder(folder);
-    folder += "/vorla";
+    folder += "/";
+    folder += application ? application : "";
     if (create)
         makeFolder(folder);
     return folder;
 }
+
+std::string programUserFolder(bool create) { return userAppFolder("vorla", create); }
 
 const char* lastSeparator(const char* path) {
     const char* last = nullptr;

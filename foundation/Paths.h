@@ -10,8 +10,12 @@
 // than 2048 characters, else "HOME" on the same terms, else ".". Static buffer.
 const char* userFolder();
 
-// userFolder() + "/.tollbeck/vorla", the folder of the log and profile files.
-// With create set, makes the missing folders with mode 0700.
+// userFolder() + "/.tollbeck/" + application: one application's per-user
+// folder. With create set, makes the missing folders below userFolder() with
+// mode 0700 (existing ones keep theirs).
+std::string userAppFolder(const char* application, bool create = true);
+
+// userAppFolder("vorla"), the folder of the log and profile files.
 std::string programUserFolder(bool create = true);
 
 // The last '/' or '\' of path, pointing into it; null when it has neither.

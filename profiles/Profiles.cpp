@@ -1,0 +1,485 @@
+#include "profiles/Profiles.h"
+
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <random>
+
+#include "foundation/Contract.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Paths.h"
+#include "foundation/Properties.h"
+#include "foundation/TextScan.h"
+#include "foundation/XLog2.h"
+#include "profiles/DecimalText.h"
+#include "profiles/SyncTask.h"
+
+namespace G2 {
+
+namespace {
+
+// The system's name in "sys".
+constexpr const char* kSystemName = "Linux";
+
+// Children every file of its kind holds; a file without it is damaged.
+constexpr const char* kRootRequiredChild = "last_sn";
+constexpr const char* kSlotRequiredChild = "ok";
+
+// The named child's decimal value within [min, max]; def when the child is
+// missing or holds no number, or (logged) when the number is out of range.
+int64_t readField(const Properties& tree, const char* name, int64_t def, int64_t min, int64_t max)
+{
+    const Property* child = tree.find(name);
+    if (!child)
+        return def;
+    int64_t value = def;
+    if (readDecimal(child->value().c_str(), min, max, &value) == DecimalRead::OutOfRange)
+        globalLog().log(LogLevel::Warning, "[Profiles] \"%s\" out of range, %lld used", name,
+                        static_cast<long long>(def));
+    return value;
+}
+
+uint32_t readUnsigned(const Properties& tree, const char* name, uint32_t def)
+{
+    return static_cast<uint32_t>(readField(tree, name, def, 0, UINT32_MAX));
+}
+
+int32_t readSigned(const Properties& tree, const char* name, int32_t def)
+{
+    return static_cast<int32_t>(readField(tree, name, def, INT32_MIN, INT32_MAX));
+}
+
+uint64_t levelId(const Profiles::Level& level)
+{
+    return uint64_t(level.idHigh()) << 32 | level.idLow();
+}
+
+// Fills bytes from the kernel's random source, else from the standard
+// library's nondeterministic one.
+void randomBytes(uint8_t* bytes, size_t n)
+{
+    size_t filled = 0;
+    while (filled < n) {
+        const ssize_t got = ::getrandom(bytes + filled, n - filled, 0);
+        if (got > 0)
+            filled += static_cast<size_t>(got);
+        else if (got < 0 && errno != EINTR)
+            break;
+    }
+    if (filled == n)
+        return;
+    std::random_device device;
+    for (; filled < n; ++filled)
+        bytes[filled] = static_cast<uint8_t>(device());
+}
+
+} // namespace
+
+std::string makeInstallationId()
+{
+    uint8_t bytes[8];
+    randomBytes(bytes, sizeof bytes);
+    static const char digits[] = "0123456789abcdef";
+    std::string id;
+    for (uint8_t b : bytes) {
+        id += digits[b >> 4];
+        id += digits[b & 15];
+    }
+    return id;
+}
+
+// --- level records and slots ------------------------------------------------
+
+Profiles::Level::~Level() = default;
+
+Profiles::Slot::~Slot() = default;
+
+void Profiles::Slot::clear()
+{
+    BProps::clear();
+    m_current_level = nullptr;
+    m_levels.clear();
+    m_in_use = false;
+    m_id = 0;
+    m_sn = 0;
+    setDirty(true);
+}
+
+void Profiles::Slot::create(const std::string& name)
+{
+    clear();
+    m_name = name;
+    m_sn = m_store->drawSerial();
+    m_in_use = true;
+}
+
+void Profiles::Slot::setName(const std::string& name)
+{
+    m_name = name;
+    setDirty(true);
+}
+
+void Profiles::Slot::setCheat(int32_t cheat)
+{
+    m_cheat = cheat;
+    setDirty(true);
+}
+
+Profiles::Level* Profiles::Slot::findLevel(uint32_t low, uint32_t high)
+{
+    for (const auto& level : m_levels)
+        if (level->idLow() == low && level->idHigh() == high)
+            return level.get();
+    return nullptr;
+}
+
+Profiles::Level& Profiles::Slot::level(uint32_t low, uint32_t high)
+{
+    if (Level* found = findLevel(low, high))
+        return *found;
+    m_levels.push_back(std::make_unique<Level>(low, high));
+    return *m_levels.back();
+}
+
+Profiles::Level& Profiles::Slot::selectLevel(uint32_t low, uint32_t high)
+{
+    m_current_level = &level(low, high);
+    return *m_current_level;
+}
+
+bool Profiles::Slot::changed() const
+{
+    if (dirty())
+        return true;
+    for (const auto& level : m_levels)
+        if (level->dirty())
+            return true;
+    return false;
+}
+
+void Profiles::Slot::markSaved()
+{
+    setDirty(false);
+    for (const auto& level : m_levels)
+        level->setDirty(false);
+}
+
+void Profiles::Slot::merge(const Properties& tree)
+{
+    m_id = readUnsigned(tree, "id", m_id);
+    read(tree);
+    const Property* levels = tree.find("levels");
+    if (!levels)
+        return;
+    for (const Property& child : levels->children()) {
+        const uint64_t id = parseHex64(child.name().c_str());
+        level(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)).read(child);
+    }
+}
+
+void Profiles::Slot::load(const Properties& tree, int32_t index)
+{
+    m_index = index;
+    m_in_use = readSigned(tree, "ok", 0) != 0;
+    if (m_in_use) {
+        m_sn = readUnsigned(tree, "sn", m_sn);
+        m_cheat = readSigned(tree, "cheat", m_cheat);
+        m_name = tree.getString("name", m_name.c_str());
+        merge(tree);
+        const uint64_t current = tree.getUHex64("current", 0);
+        if (current != 0)
+            selectLevel(static_cast<uint32_t>(current), static_cast<uint32_t>(current >> 32));
+    }
+    m_store->updateSlot(*this);
+    markSaved();
+}
+
+std::unique_ptr<Properties> Profiles::Slot::toProperties()
+{
+    m_store->updateSlot(*this);
+    auto tree = std::make_unique<Properties>();
+    tree->setInt("ok", m_in_use ? 1 : 0);
+    if (!m_in_use)
+        return tree;
+    if (m_current_level)
+        tree->setString("current", hex64ToText(levelId(*m_current_level)));
+    tree->setUInt("sn", m_sn);
+    tree->setUInt("id", m_id);
+    tree->setInt("cheat", m_cheat);
+    tree->setString("inst", m_store->installationId().c_str());
+    tree->setString("sys", m_store->systemText().c_str());
+    tree->setString("name", m_name.c_str());
+    write(*tree);
+    Property& levels = tree->add("levels");
+    for (const auto& level : m_levels)
+        level->write(levels.add(hex64ToText(levelId(*level))));
+    return tree;
+}
+
+bool Profiles::Slot::save(const std::string& path)
+{
+    std::unique_ptr<Properties> tree = toProperties();
+    if (!writeProfileFile(*tree, path, m_store->key()))
+        return false;
+    markSaved();
+    return true;
+}
+
+// --- the store --------------------------------------------------------------
+
+Profiles::Profiles(const std::string& appFolder, int32_t slotCount, Settings settings)
+    : m_settings(std::move(settings)), m_slot_count(slotCount > 0 ? slotCount : 1)
+{
+    VORLA_CONTRACT(slotCount > 0);
+    // Absolute, so that a later change of the working directory or of the
+    // disk domain's base folder cannot move the files.
+    m_folder = fullPath(userAppFolder(appFolder.c_str(), false).c_str());
+    for (int32_t i = 0; i <= m_slot_count; ++i) {
+        m_slots.push_back(std::make_unique<Slot>(this));
+        m_slots.back()->m_index = i < m_slot_count ? i : 0;
+    }
+    m_current_slot = m_slots[0].get();
+    // The demo player draws serial number 1; the root file's counter then
+    // replaces the count. It is never written, synchronised or found by
+    // serial number, so player slots may carry 1 as well.
+    m_slots[m_slot_count]->create("DEMO");
+}
+
+Profiles::~Profiles()
+{
+    if (m_open)
+        shutdown();
+    dropReplies();
+}
+
+void Profiles::updateSlot(Slot&) {}
+
+void Profiles::open()
+{
+    VORLA_CONTRACT(!m_opened_once);
+    if (m_opened_once)
+        return;
+    m_opened_once = true;
+    load();
+    selectSlot(m_current_index);
+    m_queue = std::make_unique<Worker::Queue>(this);
+    if (!m_queue->start())
+        globalLog().log(LogLevel::Error, "[Profiles] the worker thread could not start");
+    m_open = true;
+}
+
+void Profiles::shutdown()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_queue && !m_queue->stop(m_settings.stop_timeout_ms))
+        globalLog().log(LogLevel::Warning,
+                        "[Profiles] the worker did not stop within %d ms; its task is abandoned",
+                        m_settings.stop_timeout_ms);
+    // After this the worker reaches neither the store nor its reply queue.
+    m_queue.reset();
+    dropReplies();
+    save();
+}
+
+void Profiles::dropReplies()
+{
+    while (Worker::Task* task = m_replies.tryTake())
+        delete task;
+}
+
+std::string Profiles::rootPath() const
+{
+    return m_folder + (key() ? "/xoot.prop" : "/root.prop");
+}
+
+std::string Profiles::slotPath(int32_t i) const
+{
+    char name[32];
+    std::snprintf(name, sizeof name, key() ? "/X%08X.prop" : "/P%08X.prop", static_cast<uint32_t>(i));
+    return m_folder + name;
+}
+
+std::string Profiles::systemText() const
+{
+    return m_settings.app_version + " - " + kSystemName;
+}
+
+void Profiles::load()
+{
+    setDirty(false);
+    // The user's root may be missing (a fresh home); the store's own two
+    // folders are private to the user.
+    const std::string parent = m_folder.substr(0, m_folder.rfind('/'));
+    makeParentDirectories(parent.c_str());
+    ::mkdir(parent.c_str(), 0700);
+    ::mkdir(m_folder.c_str(), 0700);
+    if (!isDirectory(m_folder.c_str()))
+        globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s'", m_folder.c_str());
+
+    ProfileFileResult rootFile = readProfileFile(rootPath(), key(), kRootRequiredChild);
+    loadRoot(*rootFile.tree);
+    for (int32_t i = 0; i < m_slot_count; ++i) {
+        ProfileFileResult slotFile = readProfileFile(slotPath(i), key(), kSlotRequiredChild);
+        m_slots[i]->load(*slotFile.tree, i);
+    }
+    repairSerials();
+}
+
+void Profiles::loadRoot(const Properties& tree)
+{
+    m_current_index = readSigned(tree, "current", 0);
+    if (!isPlayerIndex(m_current_index)) {
+        globalLog().log(LogLevel::Warning, "[Profiles] current slot %d out of range, 0 used",
+                        m_current_index);
+        m_current_index = 0;
+    }
+    m_last_sn = readUnsigned(tree, "last_sn", 0);
+    m_spfn = readUnsigned(tree, "SPFN", 0);
+    m_installation_id = tree.getString("inst", "");
+    if (m_installation_id.empty()) {
+        m_installation_id = makeInstallationId();
+        setDirty(true);
+    }
+    read(tree);
+}
+
+void Profiles::repairSerials()
+{
+    for (int32_t i = 0; i < m_slot_count; ++i)
+        if (m_slots[i]->inUse() && m_slots[i]->sn() > m_last_sn)
+            m_last_sn = m_slots[i]->sn();
+    for (int32_t i = 0; i < m_slot_count; ++i) {
+        Slot& slot = *m_slots[i];
+        if (!slot.inUse())
+            continue;
+        bool taken = slot.sn() == 0;
+        for (int32_t j = 0; j < i && !taken; ++j)
+            taken = m_slots[j]->inUse() && m_slots[j]->sn() == slot.sn();
+        if (!taken)
+            continue;
+        slot.m_sn = drawSerial();
+        // Written at the next save, so the number is drawn only once.
+        slot.setDirty(true);
+        globalLog().log(LogLevel::Info, "[Profiles] slot %d gets serial number %u", i, slot.sn());
+    }
+}
+
+uint32_t Profiles::drawSerial()
+{
+    auto held = [this](uint32_t sn) {
+        for (int32_t i = 0; i < m_slot_count; ++i)
+            if (m_slots[i]->inUse() && m_slots[i]->sn() == sn)
+                return true;
+        return false;
+    };
+    do {
+        ++m_last_sn;
+    } while (m_last_sn == 0 || held(m_last_sn));
+    setDirty(true);
+    return m_last_sn;
+}
+
+Profiles::Slot* Profiles::slot(int32_t i)
+{
+    return i >= 0 && i <= m_slot_count ? m_slots[i].get() : nullptr;
+}
+
+bool Profiles::selectSlot(int32_t i)
+{
+    poll();
+    if (!isPlayerIndex(i)) {
+        globalLog().log(LogLevel::Warning, "[Profiles] slot %d does not exist", i);
+        return false;
+    }
+    m_current_index = i;
+    if (!m_demo_mode) {
+        m_current_slot = m_slots[i].get();
+        if (!m_current_slot->inUse())
+            m_current_slot->create("Smith");
+    }
+    setDirty(true);
+    return true;
+}
+
+void Profiles::setDemoMode(bool on)
+{
+    m_demo_mode = on;
+    m_current_slot = on ? m_slots[m_slot_count].get() : m_slots[m_current_index].get();
+}
+
+Profiles::Slot* Profiles::findSlotBySn(uint32_t sn)
+{
+    for (int32_t i = 0; i < m_slot_count; ++i)
+        if (m_slots[i]->inUse() && m_slots[i]->sn() == sn)
+            return m_slots[i].get();
+    return nullptr;
+}
+
+std::unique_ptr<Properties> Profiles::rootProperties() const
+{
+    auto tree = std::make_unique<Properties>();
+    tree->setInt("current", m_current_index);
+    tree->setUInt("last_sn", m_last_sn);
+    tree->setUInt("SPFN", m_spfn);
+    tree->setString("inst", m_installation_id.c_str());
+    tree->setString("sys", systemText().c_str());
+    write(*tree);
+    return tree;
+}
+
+bool Profiles::save()
+{
+    bool saved = true;
+    if (dirty()) {
+        if (writeProfileFile(*rootProperties(), rootPath(), key()))
+            setDirty(false);
+        else
+            saved = false;
+    }
+    for (int32_t i = 0; i < m_slot_count; ++i)
+        if (m_slots[i]->changed() && !m_slots[i]->save(slotPath(i)))
+            saved = false;
+    return saved;
+}
+
+uint32_t Profiles::sync(int32_t i, const SyncTaskFactory& makeTask)
+{
+    m_sync_merged = false;
+    if (!m_queue || !isPlayerIndex(i) || !m_slots[i]->inUse())
+        return 0;
+    std::unique_ptr<SyncTask> task = makeTask(*m_slots[i]);
+    if (!task)
+        return 0;
+    return m_queue->post(std::move(task), &m_replies);
+}
+
+bool Profiles::poll()
+{
+    std::unique_ptr<Worker::Task> task(m_replies.tryTake());
+    if (!task)
+        return false;
+    if (auto* sync = dynamic_cast<SyncTask*>(task.get())) {
+        if (std::unique_ptr<Properties> response = sync->takeResponse()) {
+            m_last_response = std::move(response);
+            if (Slot* slot = findSlotBySn(sync->slotSn())) {
+                slot->merge(*m_last_response);
+                m_sync_merged = true;
+            }
+        }
+    }
+    m_sync_finished = true;
+    return true;
+}
+
+const Properties* Profiles::lastResponse()
+{
+    poll();
+    return m_last_response.get();
+}
+
+} // namespace G2

@@ -1,0 +1,248 @@
+#pragma once
+// The per-user profile store: player slots, a demo slot and level records,
+// each a keyed integer record, kept in one folder of profile files.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profiles/BProps.h"
+#include "profiles/ProfileFile.h"
+#include "profiles/Worker.h"
+
+class Properties;
+
+namespace G2 {
+
+class SyncTask;
+
+// The configuration of a profile store.
+struct ProfileSettings {
+    // DES key of the files and synchronisation bodies; none gives plain files
+    // ("root.prop", "P%08X.prop") and the plain upload path.
+    std::optional<ProfileKey> key;
+    // The game's version, written at the head of "sys".
+    std::string app_version;
+    // How long shutdown waits for the worker before it abandons the task in
+    // progress.
+    int32_t stop_timeout_ms = 5000;
+};
+
+// The store's own keys live in the root file; each player slot has its own
+// file; the demo slot has none. The store owns its slots, their level records,
+// the worker queue on which slots are synchronised, and the replies of the
+// online service until they are merged.
+//
+// Two phases, because the updateSlot hook of a derived class cannot run from
+// a base constructor or destructor: the constructor builds empty records;
+// open() reads the files, selects the current slot and starts the worker;
+// shutdown() stops the worker and saves. Owners call shutdown() before they
+// destroy the store; the destructor shuts down a store still open, with this
+// class's hook only.
+//
+// Main thread only. The worker touches only the tasks it runs and the reply
+// queue (Worker::Queue says how an abandoned one keeps away from the store).
+class Profiles : public BProps, public Worker::Context {
+public:
+    using Settings = ProfileSettings;
+
+    // A level's record within a slot, identified by the two 32-bit halves of
+    // the level's id.
+    class Level : public BProps {
+    public:
+        Level(uint32_t low, uint32_t high) : m_id_low(low), m_id_high(high) {}
+        ~Level() override;
+
+        uint32_t idLow() const { return m_id_low; }
+        uint32_t idHigh() const { return m_id_high; }
+
+    private:
+        uint32_t m_id_low;
+        uint32_t m_id_high;
+    };
+
+    // A player (or the demo player) with its keys and level records. Owned by
+    // its store, which must outlive it.
+    class Slot : public BProps {
+    public:
+        explicit Slot(Profiles* store) : m_store(store) {}
+        ~Slot() override;
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+        // Becomes a new player: cleared, named, with the store's next serial
+        // number, in use; marks the slot and the store changed.
+        void create(const std::string& name);
+        // Becomes empty and not in use (keys, levels, id and serial number
+        // gone; name and cheat kept); marks the slot changed.
+        void clear();
+        // The level record with that id; null when none.
+        Level* findLevel(uint32_t low, uint32_t high);
+        // The level record with that id, appended when missing.
+        Level& level(uint32_t low, uint32_t high);
+        // level(low, high), which becomes the current level.
+        Level& selectLevel(uint32_t low, uint32_t high);
+        // The slot as a properties tree (owned by the caller), after the
+        // store's updateSlot hook: "ok" alone for a slot not in use.
+        std::unique_ptr<Properties> toProperties();
+        // Writes toProperties to path (enciphered under the store's key) and,
+        // when that succeeded, marks the slot and its levels unchanged.
+        bool save(const std::string& path);
+        // Takes the tree read from the slot's file: in use or not, and for a
+        // slot in use its serial number, cheat, name, merged values and
+        // current level; then the hook; leaves everything unchanged.
+        void load(const Properties& tree, int32_t index);
+        // Merges "id", "bprops" and "levels" of tree (a file or a reply of
+        // the online service); marks nothing changed.
+        void merge(const Properties& tree);
+
+        // The slot or one of its level records changed since last written.
+        bool changed() const;
+        // Marks the slot and its levels unchanged.
+        void markSaved();
+
+        int32_t index() const { return m_index; }
+        uint32_t id() const { return m_id; }
+        uint32_t sn() const { return m_sn; }
+        const std::string& name() const { return m_name; }
+        void setName(const std::string& name);
+        bool inUse() const { return m_in_use; }
+        Level* currentLevel() const { return m_current_level; }
+        const std::vector<std::unique_ptr<Level>>& levels() const { return m_levels; }
+        int32_t cheat() const { return m_cheat; }
+        void setCheat(int32_t cheat);
+        Profiles& store() const { return *m_store; }
+
+    private:
+        friend class Profiles;
+
+        int32_t m_index = 0;
+        uint32_t m_id = 0;
+        uint32_t m_sn = 0;
+        std::string m_name = "Smith";
+        bool m_in_use = false;
+        Level* m_current_level = nullptr;
+        std::vector<std::unique_ptr<Level>> m_levels;
+        int32_t m_cheat = 0;
+        Profiles* m_store;
+    };
+
+    // Builds the task that synchronises slot; called on the main thread.
+    // Null queues nothing.
+    using SyncTaskFactory = std::function<std::unique_ptr<SyncTask>(Slot& slot)>;
+
+    // The folder is "<userFolder()>/.tollbeck/<appFolder>"; slotCount player
+    // slots (at least 1) and the demo slot, which is a player named "DEMO".
+    Profiles(const std::string& appFolder, int32_t slotCount, Settings settings = Settings());
+    ~Profiles() override;
+
+    Profiles(const Profiles&) = delete;
+    Profiles& operator=(const Profiles&) = delete;
+
+    // Creates the folder (mode 0700), reads the root file and every player
+    // slot file, selects the current slot and starts the worker. Once.
+    void open();
+    // Stops the worker (abandoning a task still running after the stop
+    // timeout), drops finished synchronisations not yet merged, and saves.
+    // Nothing for a store not open.
+    void shutdown();
+    bool isOpen() const { return m_open; }
+
+    // Called with a slot right after its file was read and right before it
+    // becomes a properties tree; nothing here.
+    virtual void updateSlot(Slot& slot);
+
+    // Slot i, 0 to slotCount() (the demo slot last); null outside.
+    Slot* slot(int32_t i);
+    Slot& currentSlot() { return *m_current_slot; }
+    // The selected player slot, 0 to slotCount() - 1.
+    int32_t currentIndex() const { return m_current_index; }
+    int32_t slotCount() const { return m_slot_count; }
+    // Polls, then makes player slot i the selected one (the current one
+    // unless in demo mode), making it a new player "Smith" when not in use,
+    // and marks the store changed. An index outside the player slots is
+    // refused (false, logged) and changes nothing.
+    bool selectSlot(int32_t i);
+    // The demo slot becomes current, or again the selected player slot
+    // (which is not made a player).
+    void setDemoMode(bool on);
+    bool demoMode() const { return m_demo_mode; }
+    // The first player slot in use with that serial number; null when none.
+    Slot* findSlotBySn(uint32_t sn);
+
+    // Writes the root file when the store changed and the file of every
+    // player slot that changed, or whose level records did. What was written
+    // is marked unchanged; what failed keeps its marks (and was logged).
+    // True when everything needed was written.
+    bool save();
+
+    const std::string& folder() const { return m_folder; }
+    std::string rootPath() const;
+    std::string slotPath(int32_t i) const;
+
+    // Queues the synchronisation of player slot i made by makeTask, with the
+    // store's reply queue. Clears the merged flag whatever follows. 0 (nothing
+    // queued) for a slot not in use, the demo slot, an index outside the
+    // player slots, a store not open, or a null task; else the task's id.
+    uint32_t sync(int32_t i, const SyncTaskFactory& makeTask);
+    // Takes one finished synchronisation: its reply becomes the last response
+    // and is merged into the player slot in use with the task's serial
+    // number, when there is one. True when a task was taken.
+    bool poll();
+    // Polls, then the last reply received; null before the first.
+    const Properties* lastResponse();
+    // Set by every task poll took; the game reads and clears it.
+    bool syncFinished() const { return m_sync_finished; }
+    void setSyncFinished(bool finished) { m_sync_finished = finished; }
+    // Set when a reply was merged, cleared when a synchronisation is queued.
+    bool syncMerged() const { return m_sync_merged; }
+
+    const ProfileKey* key() const { return m_settings.key ? &*m_settings.key : nullptr; }
+    // The service's upload path: "/tup" for enciphered bodies, else "/put".
+    const char* syncPath() const { return key() ? "/tup" : "/put"; }
+    // The "sys" text: the game's version, " - ", the system's name.
+    std::string systemText() const;
+    const std::string& installationId() const { return m_installation_id; }
+    uint32_t lastSn() const { return m_last_sn; }
+    // The root file's "SPFN", kept as read.
+    uint32_t spfn() const { return m_spfn; }
+
+private:
+    void load();
+    void loadRoot(const Properties& tree);
+    // Serial numbers after every slot was read: the counter takes the
+    // largest in use, and slots without one, or sharing one, get a new one.
+    void repairSerials();
+    // The next serial number: never 0 and never one a player slot holds.
+    uint32_t drawSerial();
+    std::unique_ptr<Properties> rootProperties() const;
+    void dropReplies();
+    bool isPlayerIndex(int32_t i) const { return i >= 0 && i < m_slot_count; }
+
+    Settings m_settings;
+    std::string m_installation_id;
+    bool m_sync_finished = false;
+    bool m_sync_merged = false;
+    std::string m_folder;
+    int32_t m_slot_count;
+    int32_t m_current_index = 0;
+    Slot* m_current_slot = nullptr;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    uint32_t m_last_sn = 0;
+    uint32_t m_spfn = 0;
+    bool m_demo_mode = false;
+    bool m_open = false;
+    bool m_opened_once = false;
+    std::unique_ptr<Worker::Queue> m_queue;
+    Worker::ReplyQueue m_replies;
+    std::unique_ptr<Properties> m_last_response;
+};
+
+// A new installation id: 16 lower-case hexadecimal digits drawn from the
+// system's random source, so that installations started together differ.
+std::string makeInstallationId();
+
+} // namespace G2

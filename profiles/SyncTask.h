@@ -1,0 +1,41 @@
+#pragma once
+// The base of the tasks that synchronise one player slot with the online
+// service.
+
+#include <cstdint>
+#include <memory>
+
+#include "profiles/Profiles.h"
+#include "profiles/Worker.h"
+
+class Properties;
+
+namespace G2 {
+
+// Built on the main thread from a slot and queued with Profiles::sync; runs
+// on the worker, which works only on what the task copied from the slot;
+// handed back to the store, whose poll merges the reply into the player slot
+// in use with the same serial number (a slot re-created meanwhile has another
+// one, so a stale reply never reaches it). A derived task sends the slot in
+// run() and keeps the parsed reply with setResponse.
+class SyncTask : public Worker::Task {
+public:
+    ~SyncTask() override;
+
+    // The serial number of the slot that was sent.
+    uint32_t slotSn() const { return m_slot_sn; }
+    // The reply, handed to the caller; null when none arrived.
+    std::unique_ptr<Properties> takeResponse();
+
+protected:
+    // Main thread: records slot's serial number.
+    explicit SyncTask(const Profiles::Slot& slot);
+    // Worker thread: keeps the parsed reply.
+    void setResponse(std::unique_ptr<Properties> response);
+
+private:
+    uint32_t m_slot_sn;
+    std::unique_ptr<Properties> m_response;
+};
+
+} // namespace G2

@@ -1,0 +1,177 @@
+#include "profiles/ProfileFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "../foundation/RecordingLogSink.h"
+#include "ProfileTestSupport.h"
+#include "foundation/Properties.h"
+#include "foundation/SBufIO.h"
+#include "foundation/XLog2.h"
+
+using G2::ProfileFileStatus;
+using G2::ProfileKey;
+
+namespace {
+
+const ProfileKey kKey = {'t', 'e', 's', 't', 'k', 'e', 'y', '1'};
+
+std::string containerOf(const std::string& text, const ProfileKey& key)
+{
+    Properties tree;
+    SBufIO in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
+    G2::readProfileText(in, tree);
+    SBufIO out;
+    EXPECT_TRUE(G2::writeProfileText(tree, out, &key));
+    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.size()));
+}
+
+// Errors logged while the object lives.
+class ErrorLog {
+public:
+    ErrorLog() : m_sink(globalLog().addSink(RecordingLogSink<1>::record, LogLevel::Error))
+    {
+        RecordingLogSink<1>::take();
+    }
+    ~ErrorLog() { globalLog().removeSink(m_sink); }
+    std::vector<LoggedLine> take() { return RecordingLogSink<1>::take(); }
+
+private:
+    int32_t m_sink;
+};
+
+} // namespace
+
+TEST(ProfileFile, AWrittenFileReadsBackPlainOrEnciphered)
+{
+    ProfileHome home;
+    home.write("probe", "");
+    Properties tree;
+    tree.setString("ok", "1");
+    tree.add("bprops").add("3").setString("1", "5");
+    for (const ProfileKey* key : {static_cast<const ProfileKey*>(nullptr), &kKey}) {
+        const std::string path = home.path("file.prop");
+        ASSERT_TRUE(G2::writeProfileFile(tree, path, key));
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_FALSE(home.exists("file.prop.tmp"));
+        const std::string bytes = home.read("file.prop");
+        EXPECT_EQ(bytes.find("bprops") == std::string::npos, key != nullptr);
+
+        G2::ProfileFileResult result = G2::readProfileFile(path, key, "ok");
+        EXPECT_EQ(result.status, ProfileFileStatus::Read);
+        EXPECT_EQ(result.tree->getInt("ok", 0), 1);
+        EXPECT_EQ(std::string(result.tree->findPath("bprops:3:1")->value()), "5");
+    }
+    G2::ProfileFileResult missing = G2::readProfileFile(home.path("none.prop"), nullptr, "ok");
+    EXPECT_EQ(missing.status, ProfileFileStatus::Missing);
+    EXPECT_EQ(missing.tree->count(), 0);
+}
+
+TEST(ProfileFile, TheContainerCheckAcceptsOnlyWholeContainers)
+{
+    const std::string small = containerOf("ok = 1\nname = Ana\n", kKey);
+    const std::string big = containerOf("text = \"" + std::string(70000, 'x') + "\"\n", kKey);
+    const std::string exact = containerOf("t = " + std::string(65528 - 5, 'y') + "\n", kKey);
+    ASSERT_EQ(exact.size(), 65536u) << "one full block and nothing after it";
+    auto whole = [](const std::string& bytes) {
+        return G2::isWholeDesContainer(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       static_cast<int64_t>(bytes.size()));
+    };
+    EXPECT_TRUE(whole(small));
+    EXPECT_TRUE(whole(big));
+    EXPECT_TRUE(whole(exact));
+    EXPECT_FALSE(whole(""));
+    EXPECT_FALSE(whole(small.substr(0, small.size() - 1)));
+    EXPECT_FALSE(whole(small.substr(0, 7)));
+    EXPECT_FALSE(whole(small + '\0'));
+    EXPECT_FALSE(whole(big.substr(0, 65540)));
+    std::string badLength = small;
+    badLength[0] = 4;
+    badLength[1] = badLength[2] = badLength[3] = 0;
+    EXPECT_FALSE(whole(badLength));
+}
+
+TEST(ProfileFile, ADamagedFileIsMovedAsideWholeAndLogged)
+{
+    const std::string good = "ok = 1\nname = Ana\nbprops =  {\n  3 =  {\n    1 = 5\n    }\n  }\n";
+    const std::string enciphered = containerOf(good, kKey);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const ProfileKey* key;
+    };
+    const Case cases[] = {
+        {"empty", "", nullptr},
+        {"cut inside a block", good.substr(0, good.find("1 = 5")), nullptr},
+        {"cut inside a quote", "ok = 1\nname = \"An", nullptr},
+        {"stray brace", "ok = 1\n}\nname = Ana\n", nullptr},
+        {"no ok", "name = Ana\n", nullptr},
+        {"binary garbage", std::string("\x01\xff{{\x00\x13=:=", 10), nullptr},
+        {"include", "ok = 1\n<other.prop>\n", nullptr},
+        {"plain under a key", good, &kKey},
+        {"container cut short", enciphered.substr(0, enciphered.size() - 3), &kKey},
+        {"another key", containerOf(good, ProfileKey{1, 2, 3, 4, 5, 6, 7, 8}), &kKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileHome home;
+        home.write("P00000000.prop", c.bytes);
+        const std::string path = home.path("P00000000.prop");
+        ErrorLog errors;
+        G2::ProfileFileResult result = G2::readProfileFile(path, c.key, "ok");
+        EXPECT_EQ(result.status, ProfileFileStatus::Damaged);
+        EXPECT_EQ(result.tree->count(), 0);
+        EXPECT_EQ(result.quarantinedAs, path + ".corrupt");
+        EXPECT_FALSE(home.exists("P00000000.prop"));
+        EXPECT_EQ(home.read("P00000000.prop.corrupt"), c.bytes);
+        std::vector<LoggedLine> lines = errors.take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(path), std::string::npos) << lines[0].text;
+    }
+}
+
+TEST(ProfileFile, ATooLargeFileCountsAsDamaged)
+{
+    ProfileHome home;
+    home.write("P00000000.prop", "ok = 1\n");
+    const std::string path = home.path("P00000000.prop");
+    ASSERT_EQ(::truncate(path.c_str(), G2::kMaxProfileFileBytes + 1), 0);
+    ErrorLog errors;
+    EXPECT_EQ(G2::readProfileFile(path, nullptr, "ok").status, ProfileFileStatus::Damaged);
+    EXPECT_TRUE(home.exists("P00000000.prop.corrupt"));
+}
+
+TEST(ProfileFile, QuarantineNeverReplacesAnEarlierOne)
+{
+    ProfileHome home;
+    const std::string path = home.path("root.prop");
+    for (int i = 1; i <= 3; ++i)
+        home.write("root.prop", "damage " + std::to_string(i)), G2::quarantineFile(path);
+    EXPECT_EQ(home.files(), (std::vector<std::string>{"root.prop.2.corrupt", "root.prop.3.corrupt",
+                                                       "root.prop.corrupt"}));
+    EXPECT_EQ(home.read("root.prop.corrupt"), "damage 1");
+    EXPECT_EQ(home.read("root.prop.3.corrupt"), "damage 3");
+    EXPECT_EQ(G2::quarantineFile(home.path("missing.prop")), "");
+}
+
+TEST(ProfileFile, AFailedSaveLeavesTheOldFileAsItWas)
+{
+    ProfileHome home;
+    home.write("P00000000.prop", "ok = 0\n");
+    Properties tree;
+    tree.setString("ok", "1");
+    // A folder in the way of the temporary file makes the write fail even
+    // for root, who ignores permissions.
+    ASSERT_EQ(::mkdir(home.path("P00000000.prop.tmp").c_str(), 0700), 0);
+    ErrorLog errors;
+    EXPECT_FALSE(G2::writeProfileFile(tree, home.path("P00000000.prop"), nullptr));
+    EXPECT_EQ(home.read("P00000000.prop"), "ok = 0\n");
+    EXPECT_EQ(errors.take().size(), 1u);
+}
