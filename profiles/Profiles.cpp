@@ -24,6 +24,9 @@ namespace {
 // The system's name in "sys".
 constexpr const char* kSystemName = "Linux";
 
+// Hexadecimal digits of a level record's name ("%08X%08X").
+constexpr size_t kLevelNameDigits = 16;
+
 // Children every file of its kind holds; a file without it is damaged.
 constexpr const char* kRootRequiredChild = "last_sn";
 constexpr const char* kSlotRequiredChild = "ok";
@@ -174,10 +177,18 @@ void Profiles::Slot::merge(const Properties& tree)
     const Property* levels = tree.find("levels");
     if (!levels)
         return;
+    int32_t skipped = 0;
     for (const Property& child : levels->children()) {
+        // Longer names would wrap into the id of another level.
+        if (child.name().size() > kLevelNameDigits) {
+            ++skipped;
+            continue;
+        }
         const uint64_t id = parseHex64(child.name().c_str());
         level(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)).read(child);
     }
+    if (skipped > 0)
+        globalLog().log(LogLevel::Warning, "[Profiles] %d level names too long skipped", skipped);
 }
 
 void Profiles::Slot::load(const Properties& tree, int32_t index)

@@ -96,7 +96,8 @@ public:
         // current level; then the hook; leaves everything unchanged.
         void load(const Properties& tree, int32_t index);
         // Merges "id", "bprops" and "levels" of tree (a file or a reply of
-        // the online service); marks nothing changed.
+        // the online service); marks nothing changed. A level name longer
+        // than 16 digits is skipped.
         void merge(const Properties& tree);
 
         // The slot or one of its level records changed since last written.

@@ -35,7 +35,8 @@ TEST(ProfileSync, AReplyIsMergedIntoTheSlotItWasSentFor)
     ASSERT_TRUE(store.save());
 
     const char* reply = "id = 4711\nbprops = { 2 = { 5 = 50 } }\n"
-                        "levels = { 0000000300000001 = { bprops = { 1 = { 7 = 70 } } } }\n"
+                        "levels = { 0000000300000001 = { bprops = { 1 = { 7 = 70 } } }\n"
+                        "           10000000000000002 = { bprops = { 1 = { 7 = 1 } } } }\n"
                         "rank = 3\n";
     EXPECT_EQ(store.sync(0, cannedReply(reply)), 1u);
     EXPECT_FALSE(store.syncMerged());
@@ -47,6 +48,7 @@ TEST(ProfileSync, AReplyIsMergedIntoTheSlotItWasSentFor)
     EXPECT_EQ(slot.get(2 | P, 5), 50);
     ASSERT_NE(slot.findLevel(1, 3), nullptr);
     EXPECT_EQ(slot.findLevel(1, 3)->get(1 | P, 7), 70);
+    EXPECT_EQ(slot.levels().size(), 1u) << "an overlong level name must not wrap into level 2";
     EXPECT_FALSE(slot.dirty()) << "merged values reach the file with the slot's next write";
     const Properties* last = store.lastResponse();
     ASSERT_NE(last, nullptr);

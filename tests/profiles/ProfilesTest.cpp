@@ -445,7 +445,8 @@ TEST(Profiles, SelectingStaysWithinThePlayerSlotsAndRespectsDemoMode)
     EXPECT_TRUE(store.slot(1)->inUse());
     EXPECT_EQ(store.findSlotBySn(store.slot(1)->sn()), store.slot(1));
     EXPECT_EQ(store.findSlotBySn(0), nullptr);
-    EXPECT_EQ(store.findSlotBySn(store.slot(4)->sn() + 100), nullptr);
+    store.slot(0)->clear();
+    EXPECT_EQ(store.findSlotBySn(store.slot(4)->sn()), nullptr) << "the demo slot is never found";
     store.shutdown();
 }
 
