@@ -47,11 +47,23 @@ bool readWholeFile(const std::string& path, std::string& bytes, const char** rea
     return true;
 }
 
-// Parses the file's bytes into tree; false with a reason when they do not
-// make a whole profile text.
-bool parseFileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
-                    const char** reason)
+} // namespace
+
+bool readProfileText(BasicIO& in, Properties& tree)
 {
+    PropertiesParser parser(in);
+    parser.setThrowOnError(false);
+    parser.setUntrusted();
+    return parser.parse(tree) && parser.warnings().empty();
+}
+
+bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
+                      const char** reason)
+{
+    if (bytes.size() > static_cast<size_t>(kMaxProfileFileBytes)) {
+        *reason = "too large";
+        return false;
+    }
     SBufIO raw(bytes.data(), static_cast<int32_t>(bytes.size()));
     bool clean;
     if (key) {
@@ -68,16 +80,6 @@ bool parseFileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
     if (!clean)
         *reason = "not a properties text";
     return clean;
-}
-
-} // namespace
-
-bool readProfileText(BasicIO& in, Properties& tree)
-{
-    PropertiesParser parser(in);
-    parser.setThrowOnError(false);
-    parser.setUntrusted();
-    return parser.parse(tree) && parser.warnings().empty();
 }
 
 bool isWholeDesContainer(const uint8_t* bytes, int64_t length)
@@ -126,7 +128,7 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
 
     std::string bytes;
     const char* reason = nullptr;
-    if (readWholeFile(path, bytes, &reason) && parseFileBytes(bytes, key, *result.tree, &reason)) {
+    if (readWholeFile(path, bytes, &reason) && readProfileBytes(bytes, key, *result.tree, &reason)) {
         if (!requiredChild || result.tree->find(requiredChild)) {
             result.status = ProfileFileStatus::Read;
             return result;

@@ -45,6 +45,13 @@ struct ProfileFileResult {
 // text read without error or warning; tree keeps what was read either way.
 bool readProfileText(BasicIO& in, Properties& tree);
 
+// Parses the bytes of a profile file (deciphered with key when not null) into
+// tree. True when they make a whole profile text: with a key, a whole
+// container (isWholeDesContainer), and a text that reads as readProfileText
+// wants; else false with a short reason. tree keeps what was read.
+bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
+                      const char** reason);
+
 // Reads the profile file at path, deciphered with key when not null. A file
 // that exists but cannot be read whole (it cannot be opened, is larger than
 // kMaxProfileFileBytes, is empty, holds a broken container, fails to parse,

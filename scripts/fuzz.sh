@@ -18,12 +18,16 @@ for f in "$build"/fuzz/fuzz_*; do
   name=$(basename "$f")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  seeds="$root/fuzz/seeds/${name#fuzz_}"
-  echo "=== $name (${seconds}s)"
-  if [ -d "$seeds" ]; then
-    "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "$seeds" || status=1
-  else
-    "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" || status=1
+  target=${name#fuzz_}
+  inputs=("$corpus")
+  [ -d "$root/fuzz/seeds/$target" ] && inputs+=("$root/fuzz/seeds/$target")
+  # A tool named <target>_seeds writes generated seeds into the folder it is given.
+  if [ -x "$build/${target}_seeds" ]; then
+    generated="$build/seeds/$target"
+    rm -rf "$generated" && mkdir -p "$generated"
+    "$build/${target}_seeds" "$generated" && inputs+=("$generated")
   fi
+  echo "=== $name (${seconds}s)"
+  "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "${inputs[@]}" || status=1
 done
 exit $status
