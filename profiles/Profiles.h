@@ -109,6 +109,7 @@ public:
         uint32_t id() const { return m_id; }
         uint32_t sn() const { return m_sn; }
         const std::string& name() const { return m_name; }
+        // Marks the slot changed, as setCheat does.
         void setName(const std::string& name);
         bool inUse() const { return m_in_use; }
         Level* currentLevel() const { return m_current_level; }
