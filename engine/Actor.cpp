@@ -63,7 +63,7 @@ Random* Actor::randomGenerator()
     return &decider->m_own_random;
 }
 
-int32_t Actor::group()
+int32_t Actor::group() const
 {
     return m_label ? m_label : Node::group();
 }

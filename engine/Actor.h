@@ -65,7 +65,7 @@ public:
     // The chosen generator (see the class comment); never null.
     Random* randomGenerator() override;
     // The label when non-zero, else the node's rule.
-    int32_t group() override;
+    int32_t group() const override;
     // Marks the actor dead, then tells the actors it owns (ownerLost) and
     // forgets its owner. A dead actor's kill does nothing, so owner cycles
     // end. 0.

@@ -91,7 +91,7 @@ Node* Node::insertAfter(Node* parent, Node* sibling)
     return sibling;
 }
 
-int32_t Node::group()
+int32_t Node::group() const
 {
     return m_parent ? m_parent->group() : 0;
 }
@@ -102,12 +102,12 @@ int Node::kill()
     return 0;
 }
 
-bool Node::hitTest(int, int)
+bool Node::hitTest(int, int) const
 {
     return false;
 }
 
-bool Node::isVisible()
+bool Node::isVisible() const
 {
     return true;
 }
@@ -126,7 +126,7 @@ void Node::draw(TKAL::Canvas* canvas, int x, int y, int scene)
     m_flags &= ~NODE_NEEDS_REDRAW;
 }
 
-bool Node::canFocus()
+bool Node::canFocus() const
 {
     return false;
 }

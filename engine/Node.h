@@ -66,19 +66,19 @@ public:
     virtual Node* insertAfter(Node* parent, Node* sibling);
     // The context passed to the game values when this node reads one: the
     // parent's, 0 at a root.
-    virtual int32_t group();
+    virtual int32_t group() const;
     // Marks the node dead; 0.
     virtual int kill();
     // Whether the point lies on the node; false here.
-    virtual bool hitTest(int x, int y);
+    virtual bool hitTest(int x, int y) const;
     // Invisible nodes and their subtrees cannot take the focus; true here.
-    virtual bool isVisible();
+    virtual bool isVisible() const;
     // Every child's collectDirty, then clears the needs-redraw bit.
     virtual void collectDirty(RedrawGrid* grid, int x, int y);
     // Every child's draw in order, then clears the needs-redraw bit.
     virtual void draw(TKAL::Canvas* canvas, int x, int y, int scene);
     // Whether the node can hold the keyboard focus; false here.
-    virtual bool canFocus();
+    virtual bool canFocus() const;
     // Offered the pointer, relative to the layer; true takes it. Here: at a
     // root, while some widget has the focus, NEXT then PREV pressed this
     // frame move the focus forward / backward (wrapping); false.

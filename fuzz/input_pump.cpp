@@ -49,8 +49,8 @@ public:
 class Widget : public G2::Node {
 public:
     explicit Widget(G2::Node* parent) : Node(parent) {}
-    bool canFocus() override { return true; }
-    bool hitTest(int x, int y) override { return x < 100 && y < 100; }
+    bool canFocus() const override { return true; }
+    bool hitTest(int x, int y) const override { return x < 100 && y < 100; }
 };
 
 } // namespace

@@ -52,8 +52,8 @@ public:
     void activate(TollbeckScript::Condition* argument) override;
     void deactivate() override;
     void preUpdate() override;
-    bool canFocus() override { return focusable; }
-    bool isVisible() override { return visible; }
+    bool canFocus() const override { return focusable; }
+    bool isVisible() const override { return visible; }
     bool handlePointer(int x, int y) override;
     void endPointerFrame() override;
     int onMessage(int32_t id, void* sender, void* data) override;

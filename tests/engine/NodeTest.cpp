@@ -99,7 +99,7 @@ TEST(NodeTree, FlagsDeepAndChildAtPoint)
 {
     struct Box : Node {
         Box(Node* parent, const char* name, int x0, int x1) : Node(parent), x0(x0), x1(x1) { setName(name); }
-        bool hitTest(int x, int) override { return x >= x0 && x < x1; }
+        bool hitTest(int x, int) const override { return x >= x0 && x < x1; }
         int x0, x1;
     };
     Node root;

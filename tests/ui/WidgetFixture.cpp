@@ -1,0 +1,68 @@
+#include "WidgetFixture.h"
+
+#include "ui/WidgetMachine.h"
+
+namespace WidgetFixture {
+
+WidgetTest::WidgetTest()
+{
+    UiFakes::resetUiState();
+}
+
+WidgetTest::~WidgetTest()
+{
+    UiFakes::resetUiState();
+    G2::Widget::Machine::setDescriptor(nullptr);
+}
+
+int ProbeWidget::onMessage(int32_t id, void* sender, void* data)
+{
+    messages.push_back(std::to_string(id) + ":" + std::to_string(messageValue(data)));
+    senders.push_back(sender);
+    return 0;
+}
+
+std::vector<std::string> ProbeWidget::take()
+{
+    std::vector<std::string> out;
+    out.swap(messages);
+    senders.clear();
+    return out;
+}
+
+int ProbeReceiver::onMessage(int32_t id, void* sender, void* data)
+{
+    messages.push_back(std::to_string(id) + ":" + std::to_string(G2::Widget::messageValue(data)));
+    lastSender = sender;
+    return 0;
+}
+
+G2::Widget* addChild(G2::Widget* parent, int w, int h)
+{
+    auto* child = new G2::Widget(parent);
+    child->resizeTo(w, h);
+    return child;
+}
+
+std::unique_ptr<G2::Widget> makeRoot(int w, int h)
+{
+    auto root = std::make_unique<G2::Widget>(nullptr);
+    root->resizeTo(w, h);
+    return root;
+}
+
+void settle(G2::Widget* widget)
+{
+    if (widget->needsLayout())
+        widget->layout(widget->innerRect());
+    for (G2::Node* node = widget->firstChild(); node; node = node->nextSibling())
+        if (auto* child = TollbeckScript::tagCast<G2::Widget>(node))
+            settle(child);
+}
+
+std::string rectOf(const G2::Widget* widget)
+{
+    return UiFakes::rectText(widget->rect());
+}
+
+} // namespace WidgetFixture

@@ -1,0 +1,64 @@
+#pragma once
+// Common ground of the widget tests: a clean engine state around each test,
+// widget doubles that record what reaches them, and tree builders.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/TestLayer.h"
+#include "ui/Widget.h"
+
+namespace WidgetFixture {
+
+// Resets the shared state before and after each test, and the widget
+// machine descriptor after it.
+class WidgetTest : public ::testing::Test {
+protected:
+    WidgetTest();
+    ~WidgetTest() override;
+};
+
+// A widget that records the messages reaching its onMessage as "id:data",
+// and whose focusability and group are settings.
+class ProbeWidget : public G2::Widget {
+public:
+    explicit ProbeWidget(G2::Node* parent, bool focusable = false) : Widget(parent), focusable(focusable) {}
+
+    int onMessage(int32_t id, void* sender, void* data) override;
+    bool canFocus() const override { return focusable; }
+    int32_t group() const override { return fixedGroup >= 0 ? fixedGroup : Widget::group(); }
+    std::unique_ptr<G2::Widget> clone() const override { return cloneAs<ProbeWidget>(); }
+
+    // Messages received, in order, and cleared by take().
+    std::vector<std::string> take();
+
+    bool focusable;
+    int32_t fixedGroup = -1;
+    std::vector<std::string> messages;
+    std::vector<void*> senders;
+};
+
+// A receiver that records "id:data" of what an emitter sends it.
+class ProbeReceiver : public G2::Receiver {
+public:
+    int onMessage(int32_t id, void* sender, void* data) override;
+    std::vector<std::string> messages;
+    void* lastSender = nullptr;
+};
+
+// A child widget under `parent` with hint size w x h.
+G2::Widget* addChild(G2::Widget* parent, int w, int h);
+// A root widget of hint size w x h, owned by the caller.
+std::unique_ptr<G2::Widget> makeRoot(int w, int h);
+// Runs every pending layout of the subtree, so that the layout marks are
+// clear.
+void settle(G2::Widget* widget);
+// The rectangle as "x,y wxh".
+std::string rectOf(const G2::Widget* widget);
+
+} // namespace WidgetFixture

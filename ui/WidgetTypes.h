@@ -1,0 +1,14 @@
+#pragma once
+// Explicit registration of the widget base for the game's type registration.
+
+namespace G2 {
+
+// Registers, once: the "Widget" and "Widget::Machine" type tags, the
+// "Widget" and "WidgetMachine" prototypes (running their attribute
+// declarations) and the "WidgetMachine" state factory (a machine nested in a
+// widget machine). The game calls it after the built-in prototypes and the
+// "Style" and "Frame" prototypes, and before every other widget family's
+// registration, whose prototypes derive from "Widget".
+void registerWidgetTypes();
+
+} // namespace G2
