@@ -1,6 +1,11 @@
 #include "WidgetFixture.h"
 
+#include "platform/LFrameProto.h"
+#include "platform/StylePrototype.h"
+#include "script/AutomatonProto.h"
+#include "script/MachineFactory.h"
 #include "ui/WidgetMachine.h"
+#include "ui/WidgetTypes.h"
 
 namespace WidgetFixture {
 
@@ -35,6 +40,46 @@ int ProbeReceiver::onMessage(int32_t id, void* sender, void* data)
     messages.push_back(std::to_string(id) + ":" + std::to_string(G2::Widget::messageValue(data)));
     lastSender = sender;
     return 0;
+}
+
+void CountState::step()
+{
+    if (onStep)
+        onStep();
+    ++steps;
+}
+
+int& CountState::leaves()
+{
+    static int count = 0;
+    return count;
+}
+
+const TollbeckScript::MachineDescriptor* countingDescriptor()
+{
+    static const char* const states[] = {"UiCount", "WidgetMachine", nullptr};
+    static const char* const conditions[] = {nullptr};
+    static const TollbeckScript::MachineDescriptor descriptor{"WidgetMachine", states, conditions};
+    return &descriptor;
+}
+
+void registerTestTypes()
+{
+    using namespace TollbeckScript;
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerBuiltinPrototypes();
+    Prototype::registerPrototype(TKAL::stylePrototype());
+    Prototype::registerPrototype(TKAL::framePrototype());
+    static G2::LFrame::Proto lineFrame;
+    Prototype::registerPrototype(lineFrame);
+    Prototype::registerPrototype(TransitionProto::machineTransition());
+    G2::registerWidgetTypes();
+    registerStateFactory(std::make_unique<StateFactoryX<CountState>>("UiCount"));
+    static StateProto count("UiCount");
+    Prototype::registerPrototype(count);
 }
 
 G2::Widget* addChild(G2::Widget* parent, int w, int h)

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+
+#include "script/Machine.h"
 #include "support/TestLayer.h"
 #include "ui/Widget.h"
 
@@ -50,6 +53,31 @@ public:
     std::vector<std::string> messages;
     void* lastSender = nullptr;
 };
+
+// A state type ("UiCount") that counts its calls; `onStep` runs inside step,
+// before the count. Leaves are counted for all instances, so that a machine
+// deleted unleft can be told from one that was left.
+class CountState : public TollbeckScript::State {
+public:
+    CountState(const char* name, TollbeckScript::Machine* owner) : State(name, owner) {}
+    void enter(State*, TollbeckScript::Condition*) override { ++entered; }
+    void leave(State*, TollbeckScript::Condition*) override { ++leaves(); }
+    void step() override;
+
+    static int& leaves();
+
+    int entered = 0;
+    int steps = 0;
+    std::function<void()> onStep;
+};
+
+// A descriptor allowing "UiCount" and nested "WidgetMachine" states.
+const TollbeckScript::MachineDescriptor* countingDescriptor();
+
+// Registers, once, the widget types, the built-in prototypes, "Style",
+// "Frame", "LFrame", "MachineTransition", and the "UiCount" state factory
+// and prototype.
+void registerTestTypes();
 
 // A child widget under `parent` with hint size w x h.
 G2::Widget* addChild(G2::Widget* parent, int w, int h);
