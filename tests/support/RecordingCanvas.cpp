@@ -144,12 +144,13 @@ TKAL::Rect rectAt(int x, int y, int w = 0, int h = 0)
 
 void RecordingCanvas::fill(uint32_t argb)
 {
+    // The whole area, whatever the matrix.
     DrawCall call;
     call.kind = "fill";
     call.argb = argb;
+    call.rect = TKAL::Rect{0, 0, m_area.w, m_area.h};
+    call.clip = areaClip();
     calls.push_back(call);
-    calls.back().rect = TKAL::Rect{0, 0, m_area.w, m_area.h};
-    calls.back().clip = areaClip();
 }
 
 void RecordingCanvas::drawImage(int x, int y, int, TKAL::Image* image)
