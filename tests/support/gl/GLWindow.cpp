@@ -1,4 +1,4 @@
-#include "GLWindow.h"
+#include "support/gl/GLWindow.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
