@@ -29,6 +29,11 @@ TKAL::Font* defaultFont()
     return defaultText().font;
 }
 
+uint32_t defaultTextColor()
+{
+    return defaultText().argb;
+}
+
 void drawDefaultText(TKAL::Canvas* canvas, int x, int y, const char* text)
 {
     const DefaultText& d = defaultText();

@@ -15,6 +15,9 @@ namespace G2 {
 // its own once its fonts are loaded.
 void setDefaultFont(TKAL::Font* font, uint32_t argb);
 TKAL::Font* defaultFont();
+// The colour set with the font (opaque white until then); new labels and
+// text cells copy it.
+uint32_t defaultTextColor();
 
 // Draws 8-bit text at (x, y) of the begun canvas; nothing without a font.
 void drawDefaultText(TKAL::Canvas* canvas, int x, int y, const char* text);

@@ -11,6 +11,8 @@
 
 namespace G2 {
 
+static_assert(WIDGET_MODAL == DisplayLayer::kModalBit, "the display layer marks its pop-ups with this bit");
+
 Widget::Widget(Node* parent) : Node(parent)
 {
     findParentWidget();
@@ -76,7 +78,6 @@ bool Widget::handlePointer(int x, int y)
     const int lx = x - m_rect.x;
     const int ly = y - m_rect.y;
     if (lx >= 0 && ly >= 0 && lx < m_rect.w && ly < m_rect.h) {
-        taken = true;
         setFlags(WIDGET_HIT);
         if (Game::m_keys_current & POINTER_MOVED) {
             if (!hasFlags(WIDGET_HOVER))
@@ -90,10 +91,10 @@ bool Widget::handlePointer(int x, int y)
         }
         for (Node* child = lastChild(); child; child = child->previousSibling())
             if (child->isVisible() && child->handlePointer(lx - m_border, ly - m_border))
-                break;
+                return true;
+        taken = true;
     }
-    // A root's own handling (NEXT and PREV move the focus) runs whatever the
-    // children answered: the keys must work wherever the pointer rests.
+    // A root's own handling: NEXT and PREV pressed move the focus.
     const bool nodeTook = Node::handlePointer(x, y);
     return taken || nodeTook;
 }
@@ -284,49 +285,55 @@ void Widget::setStyle(TKAL::Frame* frame)
 
 void Widget::setAlign(int align)
 {
-    if (align == m_align)
+    const uint8_t value = static_cast<uint8_t>(align);
+    if (value == m_align)
         return;
-    m_align = static_cast<int8_t>(align);
+    m_align = value;
     relayout(false);
 }
 
 void Widget::setExpand(int expand)
 {
-    if (expand == m_expand)
+    const uint8_t value = static_cast<uint8_t>(expand);
+    if (value == m_expand)
         return;
-    m_expand = static_cast<int8_t>(expand);
+    m_expand = value;
     relayout(true);
 }
 
 void Widget::setBorder(int border)
 {
-    if (border == m_border)
+    const uint16_t value = static_cast<uint16_t>(border);
+    if (value == m_border)
         return;
-    m_border = static_cast<uint16_t>(border);
+    m_border = value;
     relayout(true);
 }
 
 void Widget::setSpacing(int spacing)
 {
-    if (spacing == m_spacing)
+    const uint16_t value = static_cast<uint16_t>(spacing);
+    if (value == m_spacing)
         return;
-    m_spacing = static_cast<uint16_t>(spacing);
+    m_spacing = value;
     relayout(true);
 }
 
 void Widget::setFlow(int flow)
 {
-    if (flow == m_flow)
+    const uint8_t value = static_cast<uint8_t>(flow);
+    if (value == m_flow)
         return;
-    m_flow = static_cast<int8_t>(flow);
+    m_flow = value;
     m_relayout = true;
 }
 
 void Widget::setGravity(int gravity)
 {
-    if (gravity == m_gravity)
+    const uint8_t value = static_cast<uint8_t>(gravity);
+    if (value == m_gravity)
         return;
-    m_gravity = static_cast<int8_t>(gravity);
+    m_gravity = value;
     m_relayout = true;
 }
 

@@ -283,10 +283,10 @@ private:
     int32_t m_visible_id = 0;
     uint16_t m_border = 0;
     uint16_t m_spacing = 0;
-    int8_t m_expand = 0;
-    int8_t m_flow = 0;
-    int8_t m_align = 0;
-    int8_t m_gravity = 0;
+    uint8_t m_expand = 0;
+    uint8_t m_flow = 0;
+    uint8_t m_align = 0;
+    uint8_t m_gravity = 0;
     bool m_relayout = true;
     bool m_visible = true;
     Emitter m_emitter{this};

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "engine/DisplayLayer.h"
 #include "engine/Node.h"
 
 namespace G2 {
@@ -76,7 +75,7 @@ enum WidgetFlags : uint32_t {
     WIDGET_HIT = 0x40,
     WIDGET_STAGE = 0x100000,
     // Modal pop-up of a display layer: root placement keeps its rectangle.
-    WIDGET_MODAL = DisplayLayer::kModalBit,
+    WIDGET_MODAL = 0x200000, // DisplayLayer::kModalBit
     WIDGET_GROUP_MEMBER = 0x400000,
     WIDGET_EXCLUSIVE_MEMBER = 0x1000000,
     // Bring the selected row into view at the next layout (lists, tables).

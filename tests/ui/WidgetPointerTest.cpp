@@ -146,18 +146,23 @@ TEST_F(WidgetPointerTest, ADisabledOrInvisibleSubtreeGetsNoPointerInput)
     EXPECT_EQ(std::vector<std::string>({"1021:0"}), back->take());
 }
 
-TEST_F(WidgetPointerTest, TheFocusKeysWorkWhereverThePointerRests)
+TEST_F(WidgetPointerTest, TheRootMovesTheFocusWithItsKeysWhenNoChildTookThePointer)
 {
     auto* first = new ProbeWidget(root.get(), true);
     auto* second = new ProbeWidget(root.get(), true);
     first->placeAt(0, 90);
     second->placeAt(20, 90);
+    auto* corner = new ProbeWidget(root.get());
+    corner->placeAt(190, 0);
+    corner->resizeTo(10, 10);
+    back->setVisible(false);
     screen.draw();
     G2::Node::setFocus(first);
-    screen.pointer(60, 30); // over the button
-    screen.pointer(60, 30, NEXT, 0, false);
-    EXPECT_EQ(second, G2::Node::focused());
-    screen.pointer(60, 30, PREV, NEXT, false);
+    screen.pointer(60, 30, NEXT); // the button takes the pointer
+    EXPECT_EQ(first, G2::Node::focused());
+    screen.pointer(150, 50, PREV, NEXT); // no child here
+    EXPECT_EQ(second, G2::Node::focused()) << "backwards from the first, wrapping through the root";
+    screen.pointer(150, 50, NEXT, PREV, false);
     EXPECT_EQ(first, G2::Node::focused());
 }
 
