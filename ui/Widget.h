@@ -39,12 +39,18 @@ class DisplayLayer;
 // - Override clone (through cloneAs<YourClass>) and copyFrom (calling the
 //   base first) when the class has settings of its own.
 // - Draw inside drawContent, which runs with the canvas at the inner origin
-//   and clipped to the inner rectangle; override draw itself only to draw
-//   outside the inner rectangle, bracketing it with beginDraw and endDraw.
-// - Choose the style frame of the current state in updateStyle; override
-//   layout (calling the base when the children flow) and measure for
-//   arrangements of your own.
-// - Read and write game values with group() as the index.
+//   and clipped to the inner rectangle (read it with getClip and cut your
+//   drawing to it); override draw itself only to draw outside the inner
+//   rectangle, bracketing your drawing with drawStyle and endDraw.
+// - Choose the style frame of the current state in updateStyle (setStyle
+//   starts a blend when style_steps is set); override layout (calling the
+//   base when the children flow) and measure for arrangements of your own,
+//   placing parts with placeRect.
+// - Read and write game values with group() as the index; a class that
+//   stands for a row or a member overrides group().
+// - Give the class a prototype deriving from Widget::Proto (WidgetProto.h)
+//   and a registration function of its family, called after
+//   registerWidgetTypes.
 class Widget : public Node {
 public:
     class Machine;
@@ -261,6 +267,12 @@ protected:
     void drawChildren(TKAL::Canvas* canvas, int scene);
     // Restores the clip and matrix drawStyle changed; clears needs-redraw.
     void endDraw(TKAL::Canvas* canvas, const DrawState& state);
+    // For measure overrides: the size the widget wants, kept in 16 bits.
+    void setNaturalSize(int w, int h)
+    {
+        m_natural_size[0] = static_cast<uint16_t>(w);
+        m_natural_size[1] = static_cast<uint16_t>(h);
+    }
 
 private:
     void findParentWidget();

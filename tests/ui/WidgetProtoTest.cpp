@@ -336,6 +336,23 @@ TEST_F(WidgetProtoTest, DeletingItemsDeletesTheirWidgetsAndTellsTheGame)
     root->removeChild(screens);
     screens->release();
     EXPECT_EQ(std::vector<std::string>({"deleted", "deleted"}), game.calls);
+
+    // A template the widget itself refers to goes with it as well.
+    load(R"TXT(
+Solo = Widget : {
+  machine = "Solo:own"
+  own = WidgetMachine : {
+    only = UiCount : {
+    }
+  }
+}
+)TXT");
+    auto* solo = objectAt<Widget>("Solo");
+    ASSERT_NE(nullptr, solo);
+    EXPECT_EQ(objectAt<TollbeckScript::Machine>("Solo:own"), solo->machineTemplate());
+    Item* soloItem = root->findPath("Solo");
+    root->removeChild(soloItem);
+    soloItem->release();
 }
 
 TEST_F(WidgetProtoTest, EditingAScreenFocusesItsFirstFocusableWidget)
