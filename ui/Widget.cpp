@@ -225,11 +225,13 @@ void Widget::updateStyle()
 
 void Widget::setHintPos(const int* xy)
 {
+    VORLA_CONTRACT(xy != nullptr);
     placeAt(xy[0], xy[1]);
 }
 
 void Widget::getHintPos(int* xy) const
 {
+    VORLA_CONTRACT(xy != nullptr);
     xy[0] = m_hint_pos[0];
     xy[1] = m_hint_pos[1];
 }
@@ -251,11 +253,13 @@ void Widget::placeAt(int x, int y)
 
 void Widget::setHintSize(const int* wh)
 {
+    VORLA_CONTRACT(wh != nullptr);
     resizeTo(wh[0], wh[1]);
 }
 
 void Widget::getHintSize(int* wh) const
 {
+    VORLA_CONTRACT(wh != nullptr);
     wh[0] = m_hint_size[0];
     wh[1] = m_hint_size[1];
 }
@@ -360,12 +364,14 @@ void Widget::setIniFocus(bool on)
 
 void Widget::borderExtent(int* x, int* y) const
 {
+    VORLA_CONTRACT(x != nullptr && y != nullptr);
     *x = 2 * m_border;
     *y = 2 * m_border;
 }
 
 void Widget::rootPosition(int* x, int* y) const
 {
+    VORLA_CONTRACT(x != nullptr && y != nullptr);
     int px = m_rect.x;
     int py = m_rect.y;
     for (const Widget* w = m_parent_widget; w; w = w->m_parent_widget) {

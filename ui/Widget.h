@@ -78,13 +78,13 @@ public:
     // The "visibility" flag, or, while a visible_id is set, whether that game
     // int value (at group()) is non-zero.
     bool isVisible() const override;
-    // While visible: a widget with a layout pending lays its children out and
-    // marks its rectangle; else one that needs a redraw marks its rectangle;
+    // While visible (`grid` not null): a widget with a layout pending lays
+    // its children out and marks its rectangle; else one that needs a redraw marks its rectangle;
     // else the children are asked, from the inner origin.
     void collectDirty(RedrawGrid* grid, int x, int y) override;
     // Draws the style frame, the focus frame, drawContent and the children
-    // (x and y are unused: the canvas already stands at the parent's inner
-    // origin). A root widget is placed in its display layer first. Leaves
+    // on the begun `canvas` (not null; x and y are unused: the canvas already
+    // stands at the parent's inner origin). A root widget is placed in its display layer first. Leaves
     // the canvas's clip and matrix as it found them.
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     // Tracks hover, hit and pressed buttons, sends 1020 and offers the point
@@ -149,12 +149,13 @@ public:
     // --- settings (attributes) ----------------------------------------------
     // Setters do nothing when the value is unchanged.
 
-    // Hint position (two ints); a root also moves there. Marks the parent.
+    // Hint position (two ints, not null); a root also moves there. Marks the
+    // parent.
     void setHintPos(const int* xy);
     void getHintPos(int* xy) const;
     void placeAt(int x, int y);
-    // Hint size (two ints); also the natural and current size. Marks every
-    // ancestor.
+    // Hint size (two ints, not null); also the natural and current size.
+    // Marks every ancestor.
     void setHintSize(const int* wh);
     void getHintSize(int* wh) const;
     void resizeTo(int w, int h);
@@ -230,7 +231,7 @@ public:
 
     // --- pop-ups ------------------------------------------------------------------
 
-    // Makes `popup` the modal widget of the display layer holding `anchor`,
+    // Makes `popup` (not null) the modal widget of the display layer holding `anchor`,
     // moved to (x, y) and shown; false when no layer holds the anchor.
     static bool openPopUp(Widget* popup, Node* anchor, int x, int y, bool takeFocus);
     // Closes the modal widget of the display layer holding `node`, if any.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/RedrawGrid.h"
+#include "foundation/Contract.h"
 #include "platform/Canvas.h"
 #include "platform/Frame.h"
 #include "ui/Widget.h"
@@ -49,6 +50,7 @@ TKAL::Rect Widget::innerRect() const
 
 void Widget::collectDirty(RedrawGrid* grid, int x, int y)
 {
+    VORLA_CONTRACT(grid != nullptr);
     if (!isVisible())
         return;
     if (m_relayout) {
@@ -64,6 +66,7 @@ void Widget::collectDirty(RedrawGrid* grid, int x, int y)
 
 void Widget::draw(TKAL::Canvas* canvas, int, int, int scene)
 {
+    VORLA_CONTRACT(canvas != nullptr);
     if (!isVisible())
         return;
     if (!m_parent_widget)
