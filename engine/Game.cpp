@@ -8,6 +8,7 @@
 #include "engine/DisplayLayer.h"
 #include "engine/Emitter.h"
 #include "engine/Node.h"
+#include "foundation/Contract.h"
 #include "foundation/XLog2.h"
 #include "platform/MainLoop.h"
 #include "platform/ProcessEntry.h"
@@ -29,6 +30,29 @@ std::vector<DisplayLayer*>& layerList()
 {
     static std::vector<DisplayLayer*>* list = new std::vector<DisplayLayer*>;
     return *list;
+}
+
+// The copies that the running layer passes walk, innermost last. The vectors
+// are kept between frames, so a pass allocates nothing once they have grown.
+struct LayerPassCopies {
+    std::vector<std::vector<DisplayLayer*>> levels;
+    size_t running = 0;
+};
+
+LayerPassCopies& passCopies()
+{
+    static LayerPassCopies* copies = new LayerPassCopies;
+    return *copies;
+}
+
+// Blanks `layer` (every layer for null) in the running passes' copies.
+void blankInPasses(const DisplayLayer* layer)
+{
+    LayerPassCopies& copies = passCopies();
+    for (size_t level = 0; level < copies.running; ++level)
+        for (DisplayLayer*& entry : copies.levels[level])
+            if (!layer || entry == layer)
+                entry = nullptr;
 }
 
 } // namespace
@@ -157,6 +181,35 @@ uint32_t Game::clearFlags(uint32_t bits)
     return previous;
 }
 
+Game::LayerPass::LayerPass()
+{
+    LayerPassCopies& copies = passCopies();
+    if (copies.levels.size() <= copies.running)
+        copies.levels.emplace_back();
+    m_level = copies.running++;
+    const std::vector<DisplayLayer*>& list = layerList();
+    copies.levels[m_level].assign(list.begin(), list.end());
+}
+
+Game::LayerPass::~LayerPass()
+{
+    LayerPassCopies& copies = passCopies();
+    // Passes end in the reverse order of their start: each lives on a stack.
+    VORLA_CONTRACT(copies.running == m_level + 1);
+    copies.levels[m_level].clear();
+    copies.running = m_level;
+}
+
+size_t Game::LayerPass::size() const
+{
+    return passCopies().levels[m_level].size();
+}
+
+DisplayLayer* Game::LayerPass::at(size_t i) const
+{
+    return passCopies().levels[m_level][i];
+}
+
 int Game::insertLayer(DisplayLayer* layer, int position)
 {
     std::vector<DisplayLayer*>& list = layerList();
@@ -174,12 +227,15 @@ int Game::insertLayer(DisplayLayer* layer, int position)
 void Game::clearLayers()
 {
     layerList().clear();
+    blankInPasses(nullptr);
 }
 
 void Game::removeLayer(DisplayLayer* layer)
 {
     std::vector<DisplayLayer*>& list = layerList();
     list.erase(std::remove(list.begin(), list.end(), layer), list.end());
+    if (layer)
+        blankInPasses(layer);
 }
 
 const std::vector<DisplayLayer*>& Game::layers()
@@ -220,8 +276,9 @@ void Game::updateLayers()
         m_global_node->preUpdate();
         m_global_node->update();
     }
-    for (DisplayLayer* layer : layerList())
-        if (layer)
+    LayerPass pass;
+    for (size_t i = 0; i < pass.size(); ++i)
+        if (DisplayLayer* layer = pass.at(i))
             layer->update();
 }
 
@@ -229,17 +286,18 @@ void Game::disposeDeadNodes()
 {
     if (m_global_node)
         Node::disposeChildren(m_global_node, NODE_DEAD);
-    for (DisplayLayer* layer : layerList())
-        if (layer)
+    LayerPass pass;
+    for (size_t i = 0; i < pass.size(); ++i)
+        if (DisplayLayer* layer = pass.at(i))
             layer->cleanup();
 }
 
 void Game::updateLayerPointers()
 {
-    const std::vector<DisplayLayer*>& list = layerList();
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (*it)
-            (*it)->updatePointer();
+    LayerPass pass;
+    for (size_t i = pass.size(); i-- > 0;)
+        if (DisplayLayer* layer = pass.at(i))
+            layer->updatePointer();
 }
 
 TKAL::Input* Game::input()

@@ -116,12 +116,33 @@ public:
     // Not owned; null for none.
     static void setMachine(TollbeckScript::Machine* machine) { m_machine = machine; }
 
+    // A walk over the layer list that layers may join or leave meanwhile (a
+    // dialog opened or closed from a click, a layer deleted with its node):
+    // it visits the layers listed when it began, in order, skipping each one
+    // removed since (the entry reads null); layers added meanwhile wait for
+    // the next pass. Passes nest; each lives on the stack of one walk.
+    class LayerPass {
+    public:
+        LayerPass();
+        ~LayerPass();
+        LayerPass(const LayerPass&) = delete;
+        LayerPass& operator=(const LayerPass&) = delete;
+
+        size_t size() const;
+        // Layer i of the list as the pass began; null once removed.
+        DisplayLayer* at(size_t i) const;
+
+    private:
+        size_t m_level;
+    };
+
     // Display layers, bottom first (not owned). A negative position appends
     // and answers the new index; 0..count-1 inserts before that layer and
     // answers the position; a larger one inserts nothing and answers -1.
     static int insertLayer(DisplayLayer* layer, int position);
     static void clearLayers();
-    // Takes every entry of `layer` out of the list.
+    // Takes every entry of `layer` out of the list and out of the passes
+    // running over it; a dying layer calls this.
     static void removeLayer(DisplayLayer* layer);
     static const std::vector<DisplayLayer*>& layers();
     // The bottom layer for null; else the first layer, from the bottom, whose
@@ -134,6 +155,7 @@ public:
     // `argument`. Nothing when the node already is the global node.
     static void setGlobalNode(Node* node, TollbeckScript::Condition* argument);
     // The global node's preUpdate and update, then every layer's update.
+    // These passes, and the pump's offer of the pointer, are LayerPasses.
     static void updateLayers();
     // Deletes the global node's dead descendants, then every layer's cleanup.
     static void disposeDeadNodes();

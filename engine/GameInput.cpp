@@ -171,9 +171,9 @@ int Game::pumpInput()
 
     if (m_keys_pressed || m_keys_released || (m_keys_current & POINTER_MOVED)) {
         globalEmitter().emit(MSG_INPUT_CHANGED, nullptr);
-        const std::vector<DisplayLayer*>& list = layers();
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (*it && (*it)->processInput())
+        LayerPass pass;
+        for (size_t i = pass.size(); i-- > 0;)
+            if (DisplayLayer* layer = pass.at(i); layer && layer->processInput())
                 break;
     }
     updateLayerPointers();
