@@ -1,8 +1,11 @@
 #include "engine/Node.h"
 
+#include <vector>
+
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
 #include "foundation/AbstractTree.h"
+#include "foundation/Contract.h"
 #include "foundation/ValueType.h"
 #include "foundation/TypeTag.h"
 #include "platform/media/AudioClip.h"
@@ -15,6 +18,44 @@ namespace {
 
 constexpr const char* kUnnamed = "?";
 constexpr int32_t kTableTypeCode = 32;
+
+// The children that the running walks visit, innermost walk last; kept
+// between frames, so a walk allocates nothing once it has grown.
+std::vector<Node*>& walkStack()
+{
+    static std::vector<Node*>* stack = new std::vector<Node*>;
+    return *stack;
+}
+
+// Calls visit(child) for the children `parent` had when the walk began, in
+// that order. A child may move itself or a sibling meanwhile (brought to
+// the front, reparented) or delete one: a child that has left `parent`, or
+// was deleted, is skipped; one that joined meanwhile waits for the next walk.
+template <class Visit> void walkChildren(Node* parent, Visit&& visit)
+{
+    std::vector<Node*>& stack = walkStack();
+    const size_t base = stack.size();
+    for (Node* child = parent->firstChild(); child; child = child->nextSibling())
+        stack.push_back(child);
+    const size_t end = stack.size();
+    struct Pop {
+        std::vector<Node*>& stack;
+        size_t base;
+        ~Pop() { stack.resize(base); }
+    } pop{stack, base};
+    // Indexed: nested walks may move the stack's storage.
+    for (size_t i = base; i < end; ++i)
+        if (Node* child = stack[i]; child && child->parent() == parent)
+            visit(child);
+}
+
+// A deleted node is blanked in the running walks.
+void forgetInWalks(const Node* node)
+{
+    for (Node*& entry : walkStack())
+        if (entry == node)
+            entry = nullptr;
+}
 
 } // namespace
 
@@ -33,6 +74,7 @@ Node::~Node()
     if (Game::m_global_node == this)
         Game::m_global_node = nullptr;
     DisplayLayer::forgetNode(this);
+    forgetInWalks(this);
     disposeChildren(this, 0);
     if (m_parent)
         unlinkChild(m_parent, this);
@@ -73,6 +115,9 @@ int Node::reservedQuery()
 
 void Node::setParent(Node* parent)
 {
+    // Under itself or its own subtree the node would close a cycle.
+    if (parent && isDescendantOf(parent, this))
+        return;
     if (m_parent)
         unlinkChild(m_parent, this);
     m_parent = parent;
@@ -82,7 +127,7 @@ void Node::setParent(Node* parent)
 
 Node* Node::insertAfter(Node* parent, Node* sibling)
 {
-    if (!parent || (sibling && sibling->m_parent != parent) || sibling == this)
+    if (!parent || (sibling && sibling->m_parent != parent) || sibling == this || isDescendantOf(parent, this))
         return nullptr;
     if (m_parent)
         unlinkChild(m_parent, this);
@@ -142,16 +187,14 @@ void Node::activate(TollbeckScript::Condition* argument)
     if (m_machine)
         m_machine->enter(nullptr, argument);
     reset(false);
-    for (Node* child = m_first; child; child = child->m_next)
-        child->activate(argument);
+    walkChildren(this, [argument](Node* child) { child->activate(argument); });
 }
 
 void Node::deactivate()
 {
     if (!(m_flags & NODE_ACTIVE))
         return;
-    for (Node* child = m_first; child; child = child->m_next)
-        child->deactivate();
+    walkChildren(this, [](Node* child) { child->deactivate(); });
     if (m_machine)
         m_machine->leave(nullptr, nullptr);
 }
@@ -162,8 +205,7 @@ void Node::preUpdate()
         return;
     if (m_sound && !(m_sound->m_owner == this && m_sound->isPlaying()))
         dropSound();
-    for (Node* child = m_first; child; child = child->m_next)
-        child->preUpdate();
+    walkChildren(this, [](Node* child) { child->preUpdate(); });
 }
 
 void Node::update()
@@ -172,8 +214,7 @@ void Node::update()
         return;
     if (m_machine)
         m_machine->step();
-    for (Node* child = m_first; child; child = child->m_next)
-        child->update();
+    walkChildren(this, [](Node* child) { child->update(); });
 }
 
 void Node::reset(bool recursive)
@@ -228,6 +269,8 @@ Node* Node::root()
 
 void Node::linkAfter(Node* parent, Node* after, Node* child)
 {
+    VORLA_CONTRACT(!isDescendantOf(parent, child));
+    VORLA_CONTRACT(!after || after->m_parent == parent);
     Node* following = after ? after->m_next : parent->m_first;
     child->m_previous = after;
     child->m_next = following;

@@ -38,7 +38,10 @@ enum NodeFlags : uint32_t {
 
 // A node owns its children and deletes them with it. Nodes are killed by
 // marking (kill) and deleted by their owner's disposal pass after the update,
-// never during the update recursion. Main thread only.
+// never during the update recursion. The walks of activate, deactivate,
+// preUpdate and update visit the children a node had when the walk began: a
+// child may move itself or a sibling meanwhile, and one that has left the
+// node is skipped. Main thread only.
 class Node : public Receiver {
 public:
     // Appended as the parent's last child when a parent is given.
@@ -58,11 +61,13 @@ public:
     // Reserved; 0.
     virtual int reservedQuery();
     // Unlinks from the old parent and appends as the last child of `parent`
-    // (none for null).
+    // (none for null). Refused, nothing changed, when `parent` is this node
+    // or lies below it.
     virtual void setParent(Node* parent);
     // Moves under `parent` after `sibling` (at the head for null). Refused,
-    // answering null with nothing changed, for a null parent or a sibling
-    // that is not the parent's child; else answers `sibling`.
+    // answering null with nothing changed, for a null parent, a sibling
+    // that is not the parent's child, or a parent that is this node or lies
+    // below it; else answers `sibling`.
     virtual Node* insertAfter(Node* parent, Node* sibling);
     // The context passed to the game values when this node reads one: the
     // parent's, 0 at a root.
@@ -135,7 +140,8 @@ public:
     Node* root();
 
     // Links `child` after `after` (at the head for null); the child's parent
-    // pointer is not set.
+    // pointer is not set. `after` must be a child of `parent`, and `parent`
+    // must not lie in the child's subtree.
     static void linkAfter(Node* parent, Node* after, Node* child);
     static void unlinkChild(Node* parent, Node* child);
     static bool isChild(const Node* parent, const Node* node);

@@ -75,6 +75,30 @@ TEST(NodeTree, LinksChildrenInOrder)
     EXPECT_STREQ(b->name(), "?");
 }
 
+TEST(NodeTree, ANodeIsNeverMovedUnderItselfOrItsSubtree)
+{
+    Node root;
+    Node* a = named(&root, "a");
+    Node* b = named(a, "b");
+    Node* c = named(b, "c");
+
+    a->setParent(a);
+    a->setParent(c);
+    EXPECT_EQ(a->parent(), &root);
+    EXPECT_EQ(a->insertAfter(b, nullptr), nullptr);
+    EXPECT_EQ(a->insertAfter(b, c), nullptr);
+    EXPECT_EQ(a->insertAfter(a, nullptr), nullptr);
+    EXPECT_EQ(a->parent(), &root);
+    EXPECT_EQ(childNames(*b), "c");
+    EXPECT_EQ(c->root(), &root);
+
+    // Moving a subtree elsewhere, or a descendant up, is still allowed.
+    c->setParent(&root);
+    EXPECT_EQ(childNames(root), "a,c");
+    EXPECT_EQ(b->insertAfter(&root, nullptr), nullptr);
+    EXPECT_EQ(childNames(root), "b,a,c");
+}
+
 TEST(NodeTree, DisposalDeletesMarkedChildrenAndDescendsOnlyWhereAsked)
 {
     Node root;
@@ -178,6 +202,95 @@ TEST_F(NodeFrameTest, UpdateStepsParentsBeforeChildrenAndSkipsSubtreesNotUpdated
     callLog().clear();
     root.update();
     EXPECT_EQ(callLog(), (Log{"root.machine.step", "a.machine.step", "a1.machine.step"}));
+}
+
+// A child that runs one move from inside a walk over its parent's children.
+class MovingNode : public LogNode {
+public:
+    MovingNode(Node* parent, const char* label, void (*move)(MovingNode&)) : LogNode(parent, label), move(move) {}
+    void activate(TollbeckScript::Condition* argument) override
+    {
+        act();
+        LogNode::activate(argument);
+    }
+    void deactivate() override
+    {
+        act();
+        LogNode::deactivate();
+    }
+    void preUpdate() override
+    {
+        act();
+        LogNode::preUpdate();
+    }
+    void update() override
+    {
+        act();
+        LogNode::update();
+    }
+
+    void (*move)(MovingNode&);
+    Node* elsewhere = nullptr;
+
+private:
+    void act()
+    {
+        if (auto run = move) {
+            move = nullptr;
+            run(*this);
+        }
+    }
+};
+
+TEST_F(NodeFrameTest, WalksVisitEachChildOnceWhenAChildMovesItselfOrASibling)
+{
+    struct Case {
+        const char* what;
+        void (*move)(MovingNode&);
+        const char* reached; // children of "root" reached, in order
+        const char* after;   // root's children afterwards
+    };
+    const Case cases[] = {
+        {"brought to the front", [](MovingNode& n) { n.insertAfter(n.parent(), nullptr); }, "a,b,c", "b,a,c"},
+        {"sent to the back", [](MovingNode& n) { n.insertAfter(n.parent(), n.parent()->lastChild()); }, "a,b,c", "a,c,b"},
+        {"reparented", [](MovingNode& n) { n.setParent(n.elsewhere); }, "a,b,c", "a,c"},
+        {"sibling reparented", [](MovingNode& n) { n.nextSibling()->setParent(n.elsewhere); }, "a,b", "a,b"},
+        {"sibling brought before", [](MovingNode& n) { n.nextSibling()->insertAfter(n.parent(), nullptr); }, "a,b,c",
+         "c,a,b"},
+        {"sibling deleted", [](MovingNode& n) { delete n.nextSibling(); }, "a,b", "a,b"},
+    };
+    for (const Case& c : cases) {
+        for (const char* walk : {"activate", "deactivate", "preUpdate", "update"}) {
+            SCOPED_TRACE(std::string(c.what) + " in " + walk);
+            LogNode root(nullptr, "root");
+            LogNode other(nullptr, "other");
+            new LogNode(&other, "x");
+            new LogNode(&root, "a");
+            auto* b = new MovingNode(&root, "b", c.move);
+            b->elsewhere = &other;
+            new LogNode(&root, "c");
+            callLog().clear();
+            const std::string name = walk;
+            if (name == "activate")
+                root.activate(nullptr);
+            else if (name == "deactivate")
+                root.deactivate();
+            else if (name == "preUpdate")
+                root.preUpdate();
+            else
+                root.update();
+            // Plain nodes log their update as their machine's step.
+            const std::string mark = name == "update" ? ".machine.step" : "." + name;
+            std::string reached;
+            for (const std::string& entry : callLog()) {
+                const std::string label = entry.substr(0, entry.find('.'));
+                if (label != "root" && entry == label + mark)
+                    reached += (reached.empty() ? "" : ",") + label;
+            }
+            EXPECT_EQ(reached, c.reached);
+            EXPECT_EQ(childNames(root), c.after);
+        }
+    }
 }
 
 using FocusTest = EngineTest;
