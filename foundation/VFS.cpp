@@ -242,6 +242,9 @@ bool Domain::mount(const char* source, const char* mountPath, uint32_t flags) {
             return false;
     }
 
+    // Room for the volume first: once its root is attached, nothing may fail
+    // and take the volume away from under it.
+    m_volumes.reserve(m_volumes.size() + 1);
     Node* mounted = nullptr;
     std::unique_ptr<Volume> volume(driver->mount(colon + 1, &mounted, flags));
     NodeRef node(mounted);
@@ -254,6 +257,7 @@ bool Domain::mount(const char* source, const char* mountPath, uint32_t flags) {
         node->addRef();
         m_root = node.get();
     }
+    // A root that was refused goes before its volume.
     node.reset();
     parent.reset();
     if (ok)

@@ -107,14 +107,16 @@ bool DirMemoryNode::entryRange(EntryRange& range, int depth) {
     for (const auto& entry : m_children) {
         Node* child = entry.second;
         if (auto* file = dynamic_cast<FilePakNode*>(child)) {
-            if (range.volume && range.volume != file->volume())
+            FilePakVolume* volume = file->volume();
+            if (!volume || (range.volume && range.volume != volume))
                 return false;
             const uint32_t index = file->index();
-            if (range.count == 0 || index < range.first)
+            if (range.count == 0)
                 range.first = index;
-            if (range.count == 0 || index > range.last)
-                range.last = index;
-            range.volume = file->volume();
+            else if (index != range.last + 1)
+                return false;
+            range.last = index;
+            range.volume = volume;
             ++range.count;
         } else if (auto* directory = dynamic_cast<DirMemoryNode*>(child)) {
             if (!directory->entryRange(range, depth + 1))
@@ -149,7 +151,7 @@ bool DirMemoryNode::setPreloaded(bool on) {
         return true;
     }
     EntryRange range;
-    if (!entryRange(range) || range.count == 0 || range.last - range.first + 1 != range.count)
+    if (!entryRange(range) || range.count == 0)
         return false;
     PakData* data = range.volume->loadEntries(range.first, range.last);
     if (!data)

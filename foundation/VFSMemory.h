@@ -43,8 +43,9 @@ public:
     bool removeChild(const char* name) override;
     Iterator* newIterator() override;
     // On: reads the package entries below this directory with one read,
-    // when they form one run of consecutive entry indices of one package;
-    // opening them then reads memory. Off: drops that copy.
+    // when they form one run of consecutive entry indices of one package in
+    // the order of the walk; opening them then reads memory. Off: drops
+    // that copy.
     bool setPreloaded(bool on) override;
     const char* kindName() const override { return "memory"; }
 
@@ -52,9 +53,11 @@ public:
     void clear();
     size_t childCount() const { return m_children.size(); }
 
-    // The run of package entries below this directory, in name order:
-    // counts the package nodes reached and widens [first, last]; false when
-    // the walk met a node of another kind or another package.
+    // The run of package entries below this directory, walked in name
+    // order: each package node must carry the index after the previous
+    // one's, the first giving `first`, the latest `last`; false when one
+    // does not, or the walk met a node of another kind, of another package
+    // or of one that is gone.
     struct EntryRange {
         FilePakVolume* volume = nullptr;
         uint32_t first = 0;

@@ -135,9 +135,11 @@ IPakAsyncIO::IPakAsyncIO(FilePakVolume* volume, const char* path, uint64_t offse
 
 // ---------------------------------------------------------------- volume
 
-FilePakVolume::FilePakVolume(Driver* driver, uint32_t flags) : Volume(driver), m_flags(flags) {}
+FilePakVolume::FilePakVolume(Driver* driver, uint32_t flags)
+    : Volume(driver), m_flags(flags), m_link(std::make_shared<FilePakVolume*>(this)) {}
 
 FilePakVolume::~FilePakVolume() {
+    *m_link = nullptr;
     for (PakEntryIO*& slot : m_slots) {
         if (slot) {
             slot->detach();
@@ -329,28 +331,38 @@ BasicIO* FilePakVolume::openEntry(uint32_t index, PakData* data, const uint8_t* 
 // ---------------------------------------------------------------- nodes
 
 FilePakNode::FilePakNode(FilePakVolume* volume, uint32_t index)
-    : Node(NodeReadOnly), m_volume(volume), m_index(index) {}
+    : Node(NodeReadOnly), m_volume(volume->link()), m_index(index) {}
 
 FilePakNode::~FilePakNode() {
     if (m_data)
         m_data->release();
 }
 
-uint32_t FilePakNode::size() { return m_volume->entrySize(m_index); }
+uint32_t FilePakNode::size() {
+    FilePakVolume* v = volume();
+    return v ? v->entrySize(m_index) : 0;
+}
 
-uint32_t FilePakNode::codecWord() { return m_volume->entryCodec(m_index); }
+uint32_t FilePakNode::codecWord() {
+    FilePakVolume* v = volume();
+    return v ? v->entryCodec(m_index) : 0;
+}
 
-BasicIO* FilePakNode::openRead() { return m_volume->openEntry(m_index, m_data, m_preloaded); }
+BasicIO* FilePakNode::openRead() {
+    FilePakVolume* v = volume();
+    return v ? v->openEntry(m_index, m_data, m_preloaded) : nullptr;
+}
 
 void FilePakNode::setPreloadedData(PakData* data, uint32_t firstIndex) {
     if (m_data)
         m_data->release();
     m_data = nullptr;
     m_preloaded = nullptr;
-    if (!data || m_index >= m_volume->entryCount() || firstIndex > m_index)
+    FilePakVolume* v = volume();
+    if (!data || !v || m_index >= v->entryCount() || firstIndex > m_index)
         return;
-    const uint64_t start = m_volume->entryOffset(m_index) - m_volume->entryOffset(firstIndex);
-    if (start + m_volume->storedSize(m_index) > data->size())
+    const uint64_t start = v->entryOffset(m_index) - v->entryOffset(firstIndex);
+    if (start + v->storedSize(m_index) > data->size())
         return;
     data->addRef();
     m_data = data;

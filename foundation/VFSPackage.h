@@ -4,6 +4,7 @@
 #include "foundation/VFS.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,13 @@ public:
 // and, with MountPreload, a copy of its data area.
 class FilePakVolume : public Volume {
 public:
+    // What a package node holds of its volume: the volume clears it when it
+    // dies, so nodes held past the unmount answer nothing.
+    using Link = std::shared_ptr<FilePakVolume*>;
+
     FilePakVolume(Driver* driver, uint32_t flags);
-    // Detaches the entry streams still open; their owners delete them.
+    // Detaches the entry streams still open (their owners delete them) and
+    // the nodes still held.
     ~FilePakVolume() override;
 
     struct Entry {
@@ -143,6 +149,7 @@ public:
     uint32_t flags() const { return m_flags; }
     bool ok() const { return m_ok; }
     int openStreamCount() const;
+    const Link& link() const { return m_link; }
 
 private:
     friend class PakEntryIO;
@@ -158,9 +165,12 @@ private:
     bool m_ok = false;
     uint32_t m_flags;
     std::string m_path;
+    Link m_link;
 };
 
-// One file entry of a package; read-only.
+// One file entry of a package; read-only. Once its volume is gone (an
+// unmount while the node is still held) it has no size, no codec and no
+// content.
 class FilePakNode : public Node {
 public:
     FilePakNode(FilePakVolume* volume, uint32_t index);
@@ -170,7 +180,8 @@ public:
     BasicIO* openRead() override;
     const char* kindName() const override { return "pzz"; }
 
-    FilePakVolume* volume() const { return m_volume; }
+    // Null once the volume is gone.
+    FilePakVolume* volume() const { return *m_volume; }
     uint32_t index() const { return m_index; }
     // Reads from data (whose first byte is entry firstIndex's stored start)
     // instead of the file; null reads the file again.
@@ -181,7 +192,7 @@ protected:
     ~FilePakNode() override;
 
 private:
-    FilePakVolume* m_volume;
+    FilePakVolume::Link m_volume;
     uint32_t m_index;
     const uint8_t* m_preloaded = nullptr;
     PakData* m_data = nullptr;

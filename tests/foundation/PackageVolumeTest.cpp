@@ -361,3 +361,64 @@ TEST_F(PackageVolume, PreloadingRefusesAnEntryOutsideTheRun) {
     EXPECT_FALSE(domain.preload("/p", true));
     EXPECT_EQ(readAll(domain, "/p/p2"), "content 9");
 }
+
+TEST_F(PackageVolume, PreloadingFollowsTheWalkOrderOfTheIndices) {
+    // In name order "down" holds 1 then 0: the smallest and largest index
+    // span the two entries, yet they run backwards.
+    Tree tree;
+    tree.dir("/", 2);
+    tree.dir("down", 2).file("d0", 1).file("d1", 0);
+    tree.dir("up", 2).file("u0", 2).file("u1", 3);
+    ASSERT_TRUE(mount(package(tree, {{"one"}, {"zero"}, {"two"}, {"three"}})));
+    EXPECT_FALSE(domain.preload("/down", true));
+    EXPECT_FALSE(domain.preload("/", true)) << "1, 0, 2, 3 is no run either";
+    EXPECT_TRUE(domain.preload("/up", true));
+    std::remove(folder.file("data.vfs").c_str());
+    EXPECT_EQ(readAll(domain, "/up/u1"), "three");
+    EXPECT_EQ(readAll(domain, "/down/d0"), "<missing>") << "never preloaded";
+}
+
+TEST_F(PackageVolume, NodesHeldPastTheirVolumeAnswerNothing) {
+    const int before = liveNodeCount();
+    NodeRef file;
+    NodeRef directory;
+    {
+        Domain own;
+        ASSERT_TRUE(own.mount(("pzz:" + write(workedExample())).c_str(), "/", 0));
+        file.reset(own.resolve("/img/b.png"));
+        directory.reset(own.resolve("/img"));
+        ASSERT_TRUE(file && directory);
+        ASSERT_EQ(file->size(), 7u);
+    } // the domain and its volume go; the nodes stay held
+
+    EXPECT_EQ(static_cast<FilePakNode*>(file.get())->volume(), nullptr);
+    EXPECT_EQ(file->size(), 0u);
+    EXPECT_EQ(file->codecWord(), 0u);
+    EXPECT_EQ(file->openRead(), nullptr);
+    EXPECT_FALSE(directory->setPreloaded(true));
+
+    // The same after an unmount of a domain that lives on.
+    ASSERT_TRUE(mount(workedExample()));
+    NodeRef kept(domain.resolve("/a.txt"));
+    domain.unmountAll();
+    EXPECT_EQ(kept->openRead(), nullptr);
+    EXPECT_EQ(kept->size(), 0u);
+
+    file.reset();
+    directory.reset();
+    kept.reset();
+    EXPECT_EQ(liveNodeCount(), before);
+}
+
+TEST_F(PackageVolume, ARefusedMountLeavesNoNodeAndNoVolume) {
+    ASSERT_TRUE(domain.mount("mem:", "/", 0));
+    const int before = liveNodeCount();
+    ASSERT_TRUE(domain.mount(("pzz:" + write(workedExample())).c_str(), "/pack", 0));
+    const int mounted = liveNodeCount();
+    EXPECT_FALSE(domain.mount(("pzz:" + folder.file("data.vfs")).c_str(), "/PACK", 0)) << "name taken";
+    EXPECT_EQ(domain.volumeCount(), 2u);
+    EXPECT_EQ(liveNodeCount(), mounted);
+    EXPECT_EQ(readAll(domain, "/pack/a.txt"), "hello");
+    domain.unmountAll();
+    EXPECT_LT(liveNodeCount(), before);
+}
