@@ -24,6 +24,7 @@ public:
     const char* editorIcon(const Item* item) const override;
     void declareAttributes() override;
     bool create(Item& item) override;
+    // Releases the children, then deletes the object.
     void destroy(Item& item) override;
     // Visits the children through their own prototypes, in order.
     void visitItem(Item& item) override;

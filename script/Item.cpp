@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "script/AttributeController.h"
-#include "script/Folder.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
-#include "script/TextChunk.h"
 #include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
@@ -134,11 +132,6 @@ void Item::destroy()
 {
     notifyItemChange(ITEM_EVENT_DESTROYING, this, -1);
     releaseObjectReferences();
-    // Folders and text chunks own no other object: their children go first,
-    // each deleting its own object, before detachObjects would take those
-    // objects away from them.
-    if (tagCast<Folder>(m_object) || tagCast<TextChunk>(m_object))
-        releaseChildren();
     m_prototype->destroy(*this);
     if (m_parent)
         m_parent->removeChild(this);

@@ -15,6 +15,7 @@ public:
     const char* editorIcon(const Item* item) const override;
     void declareAttributes() override;
     bool create(Item& item) override;
+    // Releases the children, then deletes the object.
     void destroy(Item& item) override;
     std::unique_ptr<Properties> exportTexts(Item& item, int32_t flag) override;
     void importTexts(Item& item, int32_t flag, const Property& node) override;
