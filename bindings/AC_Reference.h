@@ -63,7 +63,10 @@ public:
 // Reference behind `Setter` (void (C::*)(T*)) and `Getter` (T* (C::*)()
 // const), both called through the object so overrides run. The getter must
 // give back the object the setter was given: a target the setter does not
-// keep is not counted. Release calls the setter with null.
+// keep is not counted. The setter is called once per assignment: with the
+// target, or with null when the loader reads the text again. The holder's
+// end releases the target without calling it; the object must not use that
+// pointer in its own destruction.
 template <auto Setter, auto Getter, class Bound = binding::AccessorClass<Setter, Getter>>
 class AC_Method_Reference : public RawReferenceController {
     using Argument = typename binding::SetterTraits<decltype(Setter)>::Argument;
@@ -85,6 +88,9 @@ public:
     {
         value.putPointer(object ? binding::payloadOf((binding::boundObject<Bound>(object)->*Getter)()) : nullptr);
     }
+
+protected:
+    bool clearsOnRelease() const override { return false; }
 };
 
 } // namespace TollbeckScript

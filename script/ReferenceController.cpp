@@ -128,32 +128,47 @@ void ReferenceController::releaseObjectReferences(Item* item, void* object)
         release(item, object);
 }
 
+bool ReferenceController::clearsOnRelease() const
+{
+    return true;
+}
+
 void ReferenceController::release(Item* item, void* object)
 {
     void* entry = storedEntry(item, object);
     if (!entry)
         return;
     Item* t = itemOfEntry(entry);
-    // Cleared before the release, which may destroy the target: the cell never
-    // holds a pointer that it no longer counts.
-    AttributeValue none(VALUE_REF);
-    set(item, object, none);
+    // Storage without side effects is cleared before the release, which may
+    // destroy the target, so that it never holds a pointer it does not count.
+    if (clearsOnRelease()) {
+        AttributeValue none(VALUE_REF);
+        set(item, object, none);
+    }
     if (t)
         t->release();
 }
 
 void ReferenceController::assign(Item* item, void* object, Item* target)
 {
-    release(item, object);
+    void* old = storedEntry(item, object);
     void* entry = target ? entryFor(target) : nullptr;
-    if (!entry)
-        return;
+    // One store of the new value: a setter is never called with null first.
     AttributeValue value(VALUE_REF);
     value.putPointer(entry);
     set(item, object, value);
-    // Counted only once it is really held (a missing cell stores nothing).
-    if (storedEntry(item, object) == entry)
+    void* held = storedEntry(item, object);
+    // Still holding the old value (the same target, or a storage that kept
+    // it): its count stays as it was.
+    if (held == old)
+        return;
+    // Counted only once it is really held (a missing cell stores nothing);
+    // the old target goes after the new one is held, so that the holder
+    // never points at an item this release destroyed.
+    if (entry && held == entry)
         target->retain();
+    if (Item* t = old ? itemOfEntry(old) : nullptr)
+        t->release();
 }
 
 void ReferenceController::target(Item* item, void* object, Item*& out)

@@ -49,9 +49,12 @@ public:
     void releaseItemReferences(Item* item, void* object) override;
     void releaseObjectReferences(Item* item, void* object) override;
 
-    // Releases the stored target and clears the cell; a second call does nothing.
+    // Releases the stored target; storage without side effects is also
+    // cleared, so a second call does nothing (see clearsOnRelease).
     virtual void release(Item* item, void* object);
-    // Releases the old target, stores `target` (null: none) and retains it.
+    // Stores `target` (null: none) with one set, retains it once it is held
+    // and then releases the old target; storing the target already held
+    // leaves its count as it was.
     virtual void assign(Item* item, void* object, Item* target);
     // The stored target item, or null.
     virtual void target(Item* item, void* object, Item*& out);
@@ -71,6 +74,10 @@ protected:
     virtual void* entryFor(Item* target) const;
     // Raw classes release in the object pass instead of the item pass.
     virtual bool holdsObjects() const;
+    // True when release may store null (a cell or a member). Setters are
+    // not called on the way to the holder's end: they may have side
+    // effects, and the holder's object is about to go.
+    virtual bool clearsOnRelease() const;
 
 private:
     std::string m_class_name;

@@ -43,7 +43,8 @@ public:
     virtual void setItemFont(Font* font)
     {
         ++setterCalls;
-        m_item_font = font;
+        if (!fontLocked)
+            m_item_font = font;
     }
     Font* itemFont() const { return m_item_font; }
     XVector<Picture>& images() { return m_images; }
@@ -51,6 +52,8 @@ public:
 
     Font* m_item_font = nullptr;
     int setterCalls = 0;
+    // The setter keeps the font it holds.
+    bool fontLocked = false;
 };
 
 template <class T>
@@ -255,26 +258,44 @@ TEST_F(RefTree, ATargetWithoutAnObjectIsRefused)
     EXPECT_EQ("a:x|a:y", save(label, "images"));
 }
 
-TEST_F(RefTree, AccessorReferenceGoesThroughTheSetterAndGetter)
+TEST_F(RefTree, AccessorReferenceCallsItsSetterOncePerAssignmentAndNeverAtTheEnd)
 {
     Label& l = labelOf(label);
+    ReferenceController& c = controller(label, "item_font");
+    void* o = context(label, "item_font");
+    // Reading the text clears the reference (one call with null); the
+    // resolved target comes with one more call.
     loadReference(label, "item_font", big);
+    EXPECT_EQ(2, l.setterCalls);
     EXPECT_EQ(big->object(), l.itemFont());
     EXPECT_EQ(1, big->referenceCount());
     EXPECT_EQ("fonts:big", save(label, "item_font"));
 
-    controller(label, "item_font").assign(label, context(label, "item_font"), small);
+    c.assign(label, o, small);
+    EXPECT_EQ(3, l.setterCalls) << "no null before a real assignment";
     EXPECT_EQ(small->object(), l.itemFont());
     EXPECT_EQ(1, small->referenceCount());
     EXPECT_EQ(0, big->referenceCount());
-    controller(label, "item_font").assign(label, context(label, "item_font"), big);
+    c.assign(label, o, small);
+    EXPECT_EQ(4, l.setterCalls);
+    EXPECT_EQ(1, small->referenceCount());
 
-    // Release goes through the setter with null, once.
-    int calls = l.setterCalls;
-    label->releaseObjectReferences();
-    EXPECT_EQ(calls + 1, l.setterCalls);
-    EXPECT_EQ(nullptr, l.itemFont());
+    // A setter that keeps what it holds: the held target stays counted, the
+    // refused one is not.
+    l.fontLocked = true;
+    c.assign(label, o, big);
+    EXPECT_EQ(small->object(), l.itemFont());
+    EXPECT_EQ(1, small->referenceCount());
     EXPECT_EQ(0, big->referenceCount());
+    l.fontLocked = false;
+
+    // The holder's end gives the count back without calling the setter.
+    label->releaseObjectReferences();
+    EXPECT_EQ(5, l.setterCalls);
+    EXPECT_EQ(0, small->referenceCount());
+    label->release();
+    label = nullptr;
+    EXPECT_EQ(0, small->referenceCount());
 }
 
 TEST_F(RefTree, ListsLoadInOrderAndWriteTheirPathsJoined)
