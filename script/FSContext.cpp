@@ -245,7 +245,7 @@ int32_t FSContext::registerFile(const char* path)
     if (findFile(name.c_str()))
         return 0;
     int32_t key = ++g_file_key_counter;
-    m_files.push_back(FileRecord{key, std::move(name), true});
+    m_files.push_back(FileRecord{key, std::move(name), true, true});
     return key;
 }
 
@@ -277,6 +277,19 @@ bool FSContext::isUnchanged(int32_t key) const
 {
     const FileRecord* r = record(key);
     return r ? r->unchanged : true;
+}
+
+bool FSContext::isFileHeld(int32_t key) const
+{
+    const FileRecord* r = record(key);
+    return r && r->held;
+}
+
+void FSContext::setFileHeld(int32_t key, bool held)
+{
+    for (FileRecord& r : m_files)
+        if (r.key == key)
+            r.held = held;
 }
 
 void FSContext::markChanged(int32_t key)

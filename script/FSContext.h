@@ -78,6 +78,12 @@ public:
     std::string fileName(int32_t key) const;
     // True as well when there is no such record.
     bool isUnchanged(int32_t key) const;
+    // Whether an item holds the content read from the file: true from
+    // registration on, false once its reading failed, so that a later load
+    // naming it reads it again rather than leaving it to an item that holds
+    // nothing. False when there is no such record.
+    bool isFileHeld(int32_t key) const;
+    void setFileHeld(int32_t key, bool held);
     void markChanged(int32_t key);
     void markAllChanged();
 
@@ -115,6 +121,7 @@ private:
         int32_t key;
         std::string name;
         bool unchanged;
+        bool held;
     };
 
     // Reads a file's tree; null (logged) when it cannot be opened or parsed.

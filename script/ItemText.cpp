@@ -157,13 +157,17 @@ bool Item::loadChild(Item& child, const Property& node, FSContext* context)
     std::string path = value.substr(1);
     int32_t key = context->registerFile(path.c_str());
     if (key == 0) {
-        // Another item holds this file's content; this one keeps its name so
-        // that it is written back as the same "@" line. The holder itself,
-        // met again, stays the holder.
         int32_t holder = context->findFile(path.c_str());
-        if (child.m_file_key != holder)
-            child.m_file_key = -holder;
-        return false;
+        if (context->isFileHeld(holder)) {
+            // Another item holds this file's content; this one keeps its name
+            // so that it is written back as the same "@" line. The holder
+            // itself, met again, stays the holder.
+            if (child.m_file_key != holder)
+                child.m_file_key = -holder;
+            return false;
+        }
+        // Its reading failed before: this child tries the file again.
+        key = holder;
     }
     child.m_file_key = key;
     std::unique_ptr<Properties> tree;
@@ -177,8 +181,10 @@ bool Item::loadChild(Item& child, const Property& node, FSContext* context)
         // file, so a save neither loses the "@" line nor writes over the file
         // that still holds the content to mend.
         child.m_file_key = -key;
+        context->setFileHeld(key, false);
         return false;
     }
+    context->setFileHeld(key, true);
     size_t deferredBefore = context->deferredCount();
     child.load(*tree, context);
     // Deferred steps may point into this tree; it lives until they ran.

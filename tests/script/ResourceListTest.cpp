@@ -440,6 +440,40 @@ TEST_F(ResourceListTest, UnreadableOwnFileKeepsItsLineAndIsNeverWritten)
     }
 }
 
+TEST_F(ResourceListTest, AMendedOwnFileIsReadByTheNextLoad)
+{
+    std::string own = dir.file("own.rc");
+    std::string rootPath = write("root.rc", "Own = RlFolder : \"@" + own + "\"\n");
+    for (const char* broken : {"", "X = RlFolder : { = = }\n"}) {
+        SCOPED_TRACE(*broken ? "unparsable" : "missing");
+        std::remove(own.c_str());
+        if (*broken)
+            write("own.rc", broken);
+        Item* root = context.load(rootPath.c_str(), "ROOT");
+        ASSERT_NE(root, nullptr);
+        Item* child = root->childNamed("Own");
+        EXPECT_EQ(child->childCount(), 0);
+        EXPECT_LT(child->fileKey(), 0);
+
+        write("own.rc", "Inner = RlFolder : {}\n");
+        ASSERT_EQ(context.loadInto(root, rootPath.c_str()), root);
+        EXPECT_NE(root->findPath("Own:Inner"), nullptr);
+        EXPECT_GT(child->fileKey(), 0);
+        EXPECT_EQ(context.fileName(child->fileKey()), own);
+
+        // Held now: the next load leaves it to its holder, and a save
+        // rewrites it from what the holder read.
+        write("own.rc", "Other = RlFolder : {}\n");
+        ASSERT_EQ(context.loadInto(root, rootPath.c_str()), root);
+        EXPECT_EQ(root->findPath("Own:Other"), nullptr);
+        context.markAllChanged();
+        ASSERT_TRUE(context.saveItem(root, dir.file("saved.rc").c_str(), nullptr));
+        std::unique_ptr<Properties> saved = read(own);
+        ASSERT_TRUE(saved);
+        EXPECT_NE(saved->find("Inner"), nullptr);
+    }
+}
+
 TEST_F(ResourceListTest, ReloadingAListHoldsTheNewTargetsOnly)
 {
     Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
