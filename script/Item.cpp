@@ -257,6 +257,7 @@ int32_t Item::indexInParent() const
 
 void Item::addChild(Item* child)
 {
+    VORLA_CONTRACT(child && child != this && !hasAncestor(child));
     m_children.push_back(child);
     child->m_parent = this;
 }
@@ -271,6 +272,7 @@ void Item::removeChild(Item* child)
 
 void Item::insertChild(Item* child, int32_t index)
 {
+    VORLA_CONTRACT(child && child != this && !hasAncestor(child));
     if (index >= 0 && index < childCount())
         m_children.insert(m_children.begin() + index, child);
     else

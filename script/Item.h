@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/Contract.h"
 #include "foundation/ValueType.h"
 #include "script/AttributesManager.h"
 
@@ -121,15 +122,21 @@ public:
     bool hasAncestor(const Item* item) const;
     int32_t childCount() const { return static_cast<int32_t>(m_children.size()); }
     // `index` must be valid.
-    Item* child(int32_t index) const { return m_children[static_cast<size_t>(index)]; }
+    Item* child(int32_t index) const
+    {
+        VORLA_CONTRACT(index >= 0 && index < childCount());
+        return m_children[static_cast<size_t>(index)];
+    }
     int32_t indexOfChild(const Item* item) const;
     int32_t indexInParent() const;
-    // The parent takes over the caller's reference to `child`.
+    // The parent takes over the caller's reference to `child`, which must be
+    // neither this item nor one of its ancestors.
     virtual void addChild(Item* child);
     // Removes the first occurrence and clears the child's parent either way;
     // the caller takes over the parent's reference.
     virtual void removeChild(Item* child);
-    // Inserts at index, or appends when index is out of 0..count-1.
+    // Inserts at index, or appends when index is out of 0..count-1; `child`
+    // as for addChild.
     virtual void insertChild(Item* child, int32_t index);
     // Removes and releases every child, first child first.
     void releaseChildren();

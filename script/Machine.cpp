@@ -4,6 +4,7 @@
 
 #include "script/Condition.h"
 #include "script/OwnedList.h"
+#include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
@@ -336,6 +337,7 @@ void Machine::forgetState(const State* state)
 
 bool Machine::deleteState(State* state)
 {
+    VORLA_CONTRACT(!isStepping());
     const int32_t i = indexOfState(state);
     if (i < 0)
         return false;
@@ -346,6 +348,7 @@ bool Machine::deleteState(State* state)
 
 void Machine::deleteStates()
 {
+    VORLA_CONTRACT(!isStepping());
     m_current = m_next = m_initial = nullptr;
     m_next_condition = nullptr;
     destroyInOrder(m_states);

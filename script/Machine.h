@@ -75,6 +75,7 @@ public:
     // Removes and destroys the state; every reference to it or to what it
     // owns (current, next, initial state, next condition, entering
     // conditions, targets) is cleared first. False when it is not here.
+    // Neither this nor deleteStates may run while the machine steps.
     bool deleteState(State* state);
     void deleteStates();
     bool moveState(int32_t from, int32_t to);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/Contract.h"
+
 namespace TollbeckScript {
 
 // Moves element `from` so that it ends at index `to` (clamped into the
@@ -64,6 +66,7 @@ int32_t indexOfNamed(const std::vector<Owned>& elements, const char* name)
 template <class Owned>
 Owned takeAt(std::vector<Owned>& elements, int32_t i)
 {
+    VORLA_CONTRACT(i >= 0 && static_cast<size_t>(i) < elements.size());
     Owned taken = std::move(elements[static_cast<size_t>(i)]);
     elements.erase(elements.begin() + i);
     return taken;

@@ -99,6 +99,18 @@ TEST(NodeTree, ANodeIsNeverMovedUnderItselfOrItsSubtree)
     EXPECT_EQ(childNames(root), "b,a,c");
 }
 
+#ifdef VORLA_CHECK_CONTRACTS
+TEST(NodeTreeDeathTest, LinkingANodeBelowItsOwnSubtreeBreaksTheContract)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Node root;
+    Node* child = named(&root, "child");
+    EXPECT_DEATH(Node::linkAfter(child, nullptr, &root), "contract broken");
+    Node other;
+    EXPECT_DEATH(Node::linkAfter(&other, child, named(nullptr, "loose")), "contract broken");
+}
+#endif
+
 TEST(NodeTree, DisposalDeletesMarkedChildrenAndDescendsOnlyWhereAsked)
 {
     Node root;
