@@ -29,8 +29,9 @@ int32_t readSome(int fd, void* buffer, int32_t n) {
 
 } // namespace
 
-FileDiskIO::FileDiskIO(const char* path, bool write)
-    : m_fd(write ? openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600) : openFile(path, O_RDONLY)) {}
+FileDiskIO::FileDiskIO(const char* path, bool write, FileAccess access)
+    : m_fd(write ? openFile(path, O_WRONLY | O_CREAT | O_TRUNC, access == FileAccess::Private ? 0600 : 0666)
+                 : openFile(path, O_RDONLY)) {}
 
 FileDiskIO::~FileDiskIO() {
     if (m_fd > 2)

@@ -2,12 +2,22 @@
 
 #include "foundation/BasicIO.h"
 
+// Who may read a file that a writer creates.
+enum class FileAccess {
+    // Files written for the user (packages, maps, saved data): read and
+    // write for everyone, less what the process's umask takes away.
+    Shared,
+    // Per-user private files (profiles, logs): the owner's alone (0600).
+    Private,
+};
+
 // A file on disk through a low-level descriptor, with 64-bit offsets.
 class FileDiskIO : public BasicIO {
 public:
-    // For writing: creates or truncates path with owner read/write (0600);
-    // for reading: read-only. isOpen() tells whether the open succeeded.
-    FileDiskIO(const char* path, bool write);
+    // For writing: creates or truncates path, a new file getting the
+    // permissions of `access`; for reading: read-only. isOpen() tells whether
+    // the open succeeded.
+    FileDiskIO(const char* path, bool write, FileAccess access = FileAccess::Shared);
     // Closes the descriptor (never the standard ones, 0 to 2).
     ~FileDiskIO() override;
 

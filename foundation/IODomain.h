@@ -17,7 +17,8 @@ public:
 
     // A stream for reading the file; null when it cannot be read.
     virtual std::unique_ptr<BasicIO> openRead(const char* path) = 0;
-    // A stream writing the file, created or truncated; null on failure.
+    // A stream writing the file, created or truncated; null on failure. A
+    // file it creates is shared under the process's umask.
     virtual std::unique_ptr<BasicIO> openWrite(const char* path) = 0;
     // Deletes a file; true when it was deleted.
     virtual bool remove(const char* path) = 0;

@@ -2,6 +2,10 @@
 
 #include "foundation/BasicIO.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -35,6 +39,21 @@ std::string dayFilePathOf(const std::string& prefix, const std::tm& date)
     std::snprintf(name, sizeof name, "%04d%02d%02d.log", date.tm_year + 1900, date.tm_mon + 1,
                   date.tm_mday);
     return prefix + name;
+}
+
+// Appends to a day's file; a new one is the user's alone.
+std::FILE* openLogFile(const std::string& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 }  // namespace
@@ -147,7 +166,7 @@ void XLogger::writeRecord(const LogRecord& record)
         }
         // Opened per line so the files can be read, moved or removed while
         // the program runs.
-        if (std::FILE* file = std::fopen(path.c_str(), "ae")) {
+        if (std::FILE* file = openLogFile(path)) {
             std::fputs(head, file);
             std::fputs(record.text.c_str(), file);
             std::fputc('\n', file);

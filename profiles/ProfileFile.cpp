@@ -165,7 +165,7 @@ bool writeProfileFile(const Properties& tree, const std::string& path, const Pro
     const std::string temporary = path + ".tmp";
     bool written;
     {
-        FileDiskIO out(temporary.c_str(), true);
+        FileDiskIO out(temporary.c_str(), true, FileAccess::Private);
         written = out.isOpen() && writeProfileText(tree, out, key);
     }
     if (written && diskIODomain()->replaceFile(temporary.c_str(), path.c_str()))

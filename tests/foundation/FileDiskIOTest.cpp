@@ -1,10 +1,14 @@
 #include "foundation/FileDiskIO.h"
 
+#include "foundation/DiskIODomain.h"
+#include "foundation/PackageWriter.h"
+
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,10 +51,33 @@ TEST(FileDiskIO, WritesReadsAndTruncates) {
     FileDiskIO in(path.c_str(), false);
     EXPECT_EQ(in.size(), 3);
     EXPECT_EQ(readAll(in), "new");
+}
 
-    struct stat info;
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+TEST(FileDiskIO, NewFilesAreSharedUnderTheUmaskUnlessPrivate) {
+    TempFolder folder;
+    const mode_t before = ::umask(027);
+    VFS::PackageWriter package;
+    ASSERT_TRUE(package.addBytes("a.txt", "a", 0));
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"shared", [](const std::string& p) { return FileDiskIO(p.c_str(), true).isOpen(); }, 0640},
+        {"private", [](const std::string& p) { return FileDiskIO(p.c_str(), true, FileAccess::Private).isOpen(); },
+         0600},
+        {"domain", [](const std::string& p) { return diskIODomain()->openWrite(p.c_str()) != nullptr; }, 0640},
+        {"package", [&package](const std::string& p) { return package.writeFile(p); }, 0640},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file(c.name);
+        ASSERT_TRUE(c.write(path)) << c.name;
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, c.mode) << c.name;
+    }
+    ::umask(before);
 }
 
 TEST(FileDiskIO, FailedOpenReportsClosedAndDoesNothing) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -126,6 +127,11 @@ TEST_F(XLoggerTest, WritesOneLinePerRecordIntoTheDayFile)
               "2026-03-21 23:59:59 [INFO] late\n");
     EXPECT_EQ(readFile(dayFile("20260322")), "2026-03-22 00:00:00 [30000001] next day\n");
     EXPECT_EQ(logger.dayFilePath(utc(2026, 12, 1)), dayFile("20261201"));
+
+    // Logs are the user's alone, whatever the umask.
+    struct stat info;
+    ASSERT_EQ(::stat(dayFile("20260322").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(XLoggerTest, OldDayFilesGoAtTheFirstLineOfEachDay)
