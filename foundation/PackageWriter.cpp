@@ -189,6 +189,24 @@ size_t PackageWriter::fileCount() const {
 
 namespace {
 
+// Takes every byte and keeps only their count: measures what an encoding
+// would store.
+class CountingSink : public BasicIO {
+public:
+    int32_t read(void*, int32_t) override { return 0; }
+    int32_t write(const void*, int32_t n) override {
+        if (n <= 0)
+            return 0;
+        m_count += n;
+        return n;
+    }
+    int64_t tell() override { return m_count; }
+    int64_t size() override { return m_count; }
+
+private:
+    int64_t m_count = 0;
+};
+
 // Copies source through the encoders of codec into out; the decoded byte
 // count, or -1 with a message.
 int64_t storeEntry(BasicIO& source, BasicIO& out, CodecWord codec, std::string& error) {
@@ -256,13 +274,25 @@ bool PackageWriter::write(BasicIO& out) {
                                     static_cast<int32_t>(item->source.size())));
         if (!source->isOpen())
             return fail("cannot read '" + item->source + "'");
-        const int64_t decoded = storeEntry(*source, out, item->codec, m_error);
+        // An entry that its codecs do not make smaller is stored as it is.
+        CodecWord codec = item->codec;
+        if (codec != 0) {
+            CountingSink measure;
+            const int64_t plain = storeEntry(*source, measure, codec, m_error);
+            if (plain < 0)
+                return false;
+            if (measure.size() >= plain)
+                codec = 0;
+            if (source->seek(0, 0) != 0)
+                return fail("cannot read '" + item->source + "' again");
+        }
+        const int64_t decoded = storeEntry(*source, out, codec, m_error);
         if (decoded < 0)
             return false;
         if (decoded > 0xFFFFFFFFLL)
             return fail("an entry is larger than 4 GiB");
         putU32(table, static_cast<uint32_t>(offset));
-        putU32(table, item->codec);
+        putU32(table, codec);
         putU32(table, static_cast<uint32_t>(decoded));
     }
     const int64_t end = out.tell();

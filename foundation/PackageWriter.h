@@ -25,8 +25,10 @@ public:
 
     // Adds a file at path ('/'-separated, folders made as needed) whose
     // bytes are read from diskPath when the package is written, stored
-    // through codec (0: as they are). False, with error(), on a refused
-    // path, a name already taken or a codec id that is not registered.
+    // through codec (0: as they are); an entry that codec does not make
+    // smaller is stored as it is, with codec word 0. False, with error(), on
+    // a refused path, a name already taken or a codec id that is not
+    // registered.
     bool addFile(const std::string& path, const std::string& diskPath, CodecWord codec);
     // The same with bytes held by the writer.
     bool addBytes(const std::string& path, const std::string& bytes, CodecWord codec);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -367,6 +368,37 @@ void FilePakNode::setPreloadedData(PakData* data, uint32_t firstIndex) {
     data->addRef();
     m_data = data;
     m_preloaded = data->bytes() + start;
+}
+
+// ---------------------------------------------------------------- listing
+
+namespace {
+
+void listBelow(const DirMemoryNode& directory, const std::string& prefix, int depth,
+               std::vector<PackageEntryInfo>& out) {
+    if (depth > kPakMaxDepth)
+        return;
+    for (const auto& child : directory.children()) {
+        const std::string path = prefix.empty() ? child.first : prefix + "/" + child.first;
+        if (auto* file = dynamic_cast<FilePakNode*>(child.second)) {
+            if (FilePakVolume* volume = file->volume())
+                out.push_back({path, file->index(), volume->entryCodec(file->index()),
+                               volume->storedSize(file->index()), volume->entrySize(file->index())});
+        } else if (auto* inner = dynamic_cast<DirMemoryNode*>(child.second)) {
+            listBelow(*inner, path, depth + 1, out);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<PackageEntryInfo> listPackageEntries(Node* root) {
+    std::vector<PackageEntryInfo> out;
+    if (auto* directory = dynamic_cast<DirMemoryNode*>(root))
+        listBelow(*directory, "", 0, out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PackageEntryInfo& a, const PackageEntryInfo& b) { return a.index < b.index; });
+    return out;
 }
 
 } // namespace VFS

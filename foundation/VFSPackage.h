@@ -168,6 +168,20 @@ private:
     Link m_link;
 };
 
+// One file entry of a package as its index describes it.
+struct PackageEntryInfo {
+    std::string path; // names below the root joined by '/'
+    uint32_t index;
+    uint32_t codec;
+    uint32_t stored; // bytes in the package
+    uint32_t size;   // bytes once decoded
+};
+
+// Every file entry below root, a package's root directory, names beginning
+// with '.' included, in entry index order. Entries of other kinds, or of a
+// volume that is gone, are left out.
+std::vector<PackageEntryInfo> listPackageEntries(Node* root);
+
 // One file entry of a package; read-only. Once its volume is gone (an
 // unmount while the node is still held) it has no size, no codec and no
 // content.

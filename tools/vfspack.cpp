@@ -55,24 +55,21 @@ int pack(int argc, char** argv) {
 }
 
 int list(const char* package) {
-    VFS::Domain domain;
-    if (!mountPackage(domain, package))
+    // Straight from the index: names beginning with '.' are entries too.
+    VFS::FilePakVolume volume(nullptr, VFS::MountReadOnly);
+    VFS::NodeRef root(volume.open(package));
+    if (!root) {
+        std::fprintf(stderr, "vfspack: '%s' is not a readable package\n", package);
         return 1;
-    std::vector<std::string> names;
-    domain.list("/", "*", names, true, true);
+    }
     std::printf("%7s %6s %10s %10s  %s\n", "entry", "codec", "stored", "size", "path");
-    for (const std::string& name : names) {
-        VFS::NodeRef node(domain.resolve(name.c_str()));
-        auto* entry = dynamic_cast<VFS::FilePakNode*>(node.get());
-        if (!entry)
-            continue;
+    for (const VFS::PackageEntryInfo& entry : VFS::listPackageEntries(root.get())) {
         char codec[5] = {};
         for (int i = 0; i < 4; ++i) {
-            const char id = static_cast<char>((entry->codecWord() >> (8 * i)) & 0xFF);
+            const char id = static_cast<char>((entry.codec >> (8 * i)) & 0xFF);
             codec[i] = id ? id : (i == 0 ? '-' : 0);
         }
-        std::printf("%7u %6s %10u %10u  %s\n", entry->index(), codec,
-                    entry->volume()->storedSize(entry->index()), entry->size(), name.c_str());
+        std::printf("%7u %6s %10u %10u  /%s\n", entry.index, codec, entry.stored, entry.size, entry.path.c_str());
     }
     return 0;
 }

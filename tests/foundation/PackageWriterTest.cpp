@@ -79,7 +79,9 @@ TEST_F(PackageWriting, PackedFolderMountsAndReadsBackByteIdentical) {
             EXPECT_EQ(readAll(domain, "/" + file.first), file.second) << file.first;
             NodeRef node(domain.resolve(file.first.c_str()));
             ASSERT_TRUE(node);
-            EXPECT_EQ(node->codecWord(), codec);
+            // What zlib cannot make smaller (the empty and tiny files) is
+            // stored as it is.
+            EXPECT_EQ(node->codecWord(), file.second.size() > 100 ? codec : 0) << file.first;
             EXPECT_EQ(node->size(), file.second.size());
         }
         EXPECT_EQ(domain.stat("/void", nullptr), 0x301u) << "empty folders are kept";
@@ -163,6 +165,63 @@ TEST_F(PackageWriting, RefusedContent) {
     struct stat info;
     EXPECT_NE(::stat(folder.file("none.vfs").c_str(), &info), 0);
     EXPECT_NE(::stat(folder.file("none.vfs.tmp").c_str(), &info), 0);
+}
+
+TEST_F(PackageWriting, EntriesThatCompressionDoesNotShrinkAreStoredRaw) {
+    std::string noise(5000, '\0');
+    uint32_t state = 7;
+    for (char& c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::string text = content(50000, 3);
+    PackageWriter writer;
+    ASSERT_TRUE(writer.addBytes("noise", noise, 'z'));
+    ASSERT_TRUE(writer.addBytes("text", text, 'z'));
+    ASSERT_TRUE(writer.addBytes("tiny", "x", 'z' | ('r' << 8)));
+    ASSERT_TRUE(writer.addBytes("none", "", 'z'));
+    ASSERT_TRUE(writer.writeFile(folder.file("p.vfs")));
+
+    FilePakVolume volume(nullptr, 0);
+    NodeRef root(volume.open(folder.file("p.vfs").c_str()));
+    ASSERT_TRUE(root);
+    struct Expected {
+        const char* path;
+        CodecWord codec;
+        size_t stored;
+    };
+    const Expected expected[] = {{"noise", 0, noise.size()}, {"none", 0, 0}, {"text", 'z', 0}, {"tiny", 0, 1}};
+    const std::vector<PackageEntryInfo> entries = listPackageEntries(root.get());
+    ASSERT_EQ(entries.size(), 4u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(expected[i].path);
+        EXPECT_EQ(entries[i].path, expected[i].path);
+        EXPECT_EQ(entries[i].codec, expected[i].codec);
+        if (expected[i].codec == 0) {
+            EXPECT_EQ(entries[i].stored, expected[i].stored);
+        } else {
+            EXPECT_LT(entries[i].stored, entries[i].size);
+        }
+    }
+    ASSERT_TRUE(domain.mount(("pzz:" + folder.file("p.vfs")).c_str(), "/", 0));
+    EXPECT_EQ(readAll(domain, "/noise"), noise);
+    EXPECT_EQ(readAll(domain, "/text"), text);
+    EXPECT_EQ(readAll(domain, "/tiny"), "x");
+}
+
+TEST_F(PackageWriting, ListingShowsEveryEntryOfTheIndexDotNamesIncluded) {
+    PackageWriter writer;
+    for (const char* path : {".hidden", "dir/.dot/inner", "dir/b", "a"})
+        ASSERT_TRUE(writer.addBytes(path, path, 0)) << writer.error();
+    ASSERT_TRUE(writer.writeFile(folder.file("dots.vfs")));
+    FilePakVolume volume(nullptr, MountReadOnly);
+    NodeRef root(volume.open(folder.file("dots.vfs").c_str()));
+    ASSERT_TRUE(root);
+    std::vector<std::string> listed;
+    for (const PackageEntryInfo& entry : listPackageEntries(root.get()))
+        listed.push_back(std::to_string(entry.index) + " " + entry.path + " " + std::to_string(entry.size));
+    EXPECT_EQ(listed, (std::vector<std::string>{"0 .hidden 7", "1 a 1",
+                                                "2 dir/.dot/inner 14", "3 dir/b 5"}));
 }
 
 TEST_F(PackageWriting, SeveralCodecsInOneWordReadBack) {
