@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target in fuzz/ with clang and runs each for SECONDS.
+# Builds every libFuzzer target in fuzz/ with clang, writes the seed inputs
+# that the project's own writers make (fuzz/seedgen), runs each target for
+# SECONDS on its corpus, its committed seeds and the generated ones, and
+# prints each target's coverage with the seeds alone and at the end.
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,24 +13,47 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
+export SDL_AUDIODRIVER=dummy
 export USERPROFILE="$build/user"
-mkdir -p "$USERPROFILE"
+mkdir -p "$USERPROFILE" "$build/logs"
+
+# Fresh seeds every run: they follow the writers as they change.
+generated="$build/seeds"
+rm -rf "$generated"
+"$build/fuzz/make_fuzz_seeds" "$generated"
+
 status=0
+summary=()
 for f in "$build"/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
+  target=${name#fuzz_}
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  target=${name#fuzz_}
   inputs=("$corpus")
-  [ -d "$root/fuzz/seeds/$target" ] && inputs+=("$root/fuzz/seeds/$target")
-  # A tool named <target>_seeds writes generated seeds into the folder it is given.
+  # A tool named <target>_seeds writes more generated seeds for its target.
   if [ -x "$build/${target}_seeds" ]; then
-    generated="$build/seeds/$target"
-    rm -rf "$generated" && mkdir -p "$generated"
-    "$build/${target}_seeds" "$generated" && inputs+=("$generated")
+    mkdir -p "$generated/$target"
+    "$build/${target}_seeds" "$generated/$target" || status=1
   fi
-  echo "=== $name (${seconds}s)"
-  "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "${inputs[@]}" || status=1
+  for seeds in "$root/fuzz/seeds/$target" "$generated/$target"; do
+    [ -d "$seeds" ] && inputs+=("$seeds")
+  done
+  log="$build/logs/$name.log"
+  echo "=== $name (${seconds}s, ${#inputs[@]} input folders)"
+  if ! "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "${inputs[@]}" >"$log" 2>&1; then
+    status=1
+    tail -n 40 "$log"
+  fi
+  # libFuzzer reports "cov: N ft: M corp: ..." once the inputs are read
+  # (INITED) and when it stops (DONE).
+  seeded=$(grep -E '^#[0-9]+[[:space:]]+INITED' "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+' | tail -n 1 || true)
+  final=$(grep -E '^#[0-9]+[[:space:]]+(DONE|NEW|REDUCE|pulse|INITED)' "$log" |
+    grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[^ ]+' | tail -n 1 || true)
+  line=$(printf '%-22s seeds: %-22s final: %s' "$target" "${seeded:-?}" "${final:-?}")
+  echo "$line"
+  summary+=("$line")
 done
+echo "=== coverage"
+printf '%s\n' "${summary[@]}"
 exit $status
