@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target in fuzz/ with clang, writes the seed inputs
-# that the project's own writers make (fuzz/seedgen), runs each target for
-# SECONDS on its corpus, its committed seeds and the generated ones, and
-# prints each target's coverage with the seeds alone and at the end.
+# that the project's own writers and tools make (fuzz/seedgen), runs each
+# target for SECONDS on its corpus, its committed seeds and the generated
+# ones, and prints each target's coverage with the seeds alone and at the end.
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,10 +17,14 @@ export SDL_AUDIODRIVER=dummy
 export USERPROFILE="$build/user"
 mkdir -p "$USERPROFILE" "$build/logs"
 
-# Fresh seeds every run: they follow the writers as they change.
+# Fresh seeds every run: they follow the writers as they change. The
+# sample-data tools write the sounds and the font first.
 generated="$build/seeds"
 rm -rf "$generated"
-"$build/fuzz/make_fuzz_seeds" "$generated"
+mkdir -p "$generated/media"
+"$build/wavgen" "$generated/media" >/dev/null
+"$build/fontgen" "$generated/media" font >/dev/null
+"$build/fuzz/make_fuzz_seeds" "$generated" "$generated/media"
 
 status=0
 summary=()

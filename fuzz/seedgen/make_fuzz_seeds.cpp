@@ -1,10 +1,12 @@
 // Writes the starting inputs of the fuzz targets whose readers check a
 // signature, a header or a checksum that random bytes never pass: each seed
-// is made by the project's own writers (the tests' PNG encoder, sound and
-// font-metric builders, the chunk, DES, zlib and package writers) in the
-// framing its target expects.
+// is made by the project's own writers (the tests' PNG encoder, the chunk,
+// DES, zlib and package writers) or taken from what the sample-data tools
+// wrote (wavgen's sounds, fontgen's atlas and metric), in the framing its
+// target expects.
 //
-//   make_fuzz_seeds <folder>    writes <folder>/<target>/<seed>
+//   make_fuzz_seeds <folder> <media>    writes <folder>/<target>/<seed>;
+//                                       <media> holds the tools' output
 
 #include "foundation/ChunksIO.h"
 #include "foundation/DesIO.h"
@@ -13,13 +15,15 @@
 #include "foundation/SBufIO.h"
 #include "foundation/TypeFactory.h"
 #include "foundation/ZipCodecs.h"
-#include "tests/support/FontMetricBytes.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/WavBytes.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,27 +119,60 @@ void pngSeeds()
     }
 }
 
-void soundSeeds()
+// The whole file, or nothing (reported) when it cannot be read.
+Bytes readFile(const std::string& path)
 {
-    put("sound_sample", "short.wav", bytesOf(squareWaveWav(64)));
-    put("sound_sample", "long.wav", bytesOf(squareWaveWav(4000)));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot read %s\n", path.c_str());
+        g_failed = true;
+        return {};
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in `folder` that end with `suffix`.
+std::vector<std::string> filesEndingWith(const std::string& folder, const std::string& suffix)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+void soundSeeds(const std::string& media)
+{
+    const std::vector<std::string> sounds = filesEndingWith(media, ".wav");
+    if (sounds.empty()) {
+        std::fprintf(stderr, "make_fuzz_seeds: no sounds in %s\n", media.c_str());
+        g_failed = true;
+    }
+    for (const std::string& name : sounds) {
+        const Bytes wav = readFile(media + "/" + name);
+        put("sound_sample", name, wav);
+        put("music_stream", name, wav);
+    }
+    // A header that claims more data than the file holds.
     put("sound_sample", "claims_more.wav", bytesOf(squareWaveWav(32, 4096)));
 }
 
-void fontMetricSeeds()
+void fontSeeds(const std::string& media)
 {
-    FontMetricBytes metric;
-    for (int code = 33; code < 127; ++code)
-        metric.set(code, (code % 16) * 12, (code / 16) * 14, 4 + code % 7, 12);
-    metric.set(' ', 0, 0, 5, 12);
-    metric.set(0xE9, 12, 200, 8, 12); // é in an 8-bit font
-    const std::string texts[] = {"Hola mundo, otra vez", "caf\xC3\xA9 au lait", "x", ""};
+    put("png_decoder", "font.png", readFile(media + "/font.png"));
+    const Bytes metric = readFile(media + "/font.fm4");
+    const std::string texts[] = {"Hola mundo, otra vez", "\xBFQu\xE9 a\xF1o?", "caf\xC3\xA9 au lait", "x", ""};
     int n = 0;
     for (const std::string& text : texts) {
         for (uint8_t limit : {uint8_t(0), uint8_t(6), uint8_t(40)}) {
             Bytes head{uint8_t(text.size()), limit, uint8_t(n % 4)};
             head.insert(head.end(), text.begin(), text.end());
-            put("font_metric", "metric" + std::to_string(n++), framed(head, metric.bytes()));
+            put("font_metric", "metric" + std::to_string(n++), framed(head, metric));
         }
     }
 }
@@ -244,15 +281,16 @@ void packageSeeds()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder> <media>\n");
         return 2;
     }
     g_folder = argv[1];
+    const std::string media = argv[2];
     ::mkdir(g_folder.c_str(), 0777);
     pngSeeds();
-    soundSeeds();
-    fontMetricSeeds();
+    soundSeeds(media);
+    fontSeeds(media);
     chunkSeeds();
     desSeeds();
     zipSeeds();
