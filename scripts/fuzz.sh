@@ -2,7 +2,8 @@
 # Builds every libFuzzer target in fuzz/ with clang, writes the seed inputs
 # that the project's own writers and tools make (fuzz/seedgen), runs each
 # target for SECONDS on its corpus, its committed seeds and the generated
-# ones, and prints each target's coverage with the seeds alone and at the end.
+# ones, and prints each target's coverage once those are read and at the end.
+# Failing inputs and the logs stay under build/fuzz.
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,7 @@ cmake --build "$build" -j"$(nproc)"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 export SDL_AUDIODRIVER=dummy
 export USERPROFILE="$build/user"
-mkdir -p "$USERPROFILE" "$build/logs"
+mkdir -p "$USERPROFILE" "$build/logs" "$build/artifacts"
 
 # Fresh seeds every run: they follow the writers as they change. The
 # sample-data tools write the sounds and the font first.
@@ -45,16 +46,18 @@ for f in "$build"/fuzz/fuzz_*; do
   done
   log="$build/logs/$name.log"
   echo "=== $name (${seconds}s, ${#inputs[@]} input folders)"
-  if ! "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "${inputs[@]}" >"$log" 2>&1; then
+  # Inputs that fail are kept beside the logs, never in the source tree.
+  if ! "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/$name-" \
+      "${inputs[@]}" >"$log" 2>&1; then
     status=1
     tail -n 40 "$log"
   fi
-  # libFuzzer reports "cov: N ft: M corp: ..." once the inputs are read
-  # (INITED) and when it stops (DONE).
-  seeded=$(grep -E '^#[0-9]+[[:space:]]+INITED' "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+' | tail -n 1 || true)
+  # libFuzzer reports "cov: N ft: M corp: ..." once the inputs (the corpus
+  # of earlier runs and the seeds) are read (INITED) and when it stops.
+  start=$(grep -E '^#[0-9]+[[:space:]]+INITED' "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+' | tail -n 1 || true)
   final=$(grep -E '^#[0-9]+[[:space:]]+(DONE|NEW|REDUCE|pulse|INITED)' "$log" |
     grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[^ ]+' | tail -n 1 || true)
-  line=$(printf '%-22s seeds: %-22s final: %s' "$target" "${seeded:-?}" "${final:-?}")
+  line=$(printf '%-22s start: %-22s final: %s' "$target" "${start:-?}" "${final:-?}")
   echo "$line"
   summary+=("$line")
 done
