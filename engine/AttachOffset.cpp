@@ -29,4 +29,18 @@ void AttachOffset::apply(const Actor* owner)
         m_transform.m_angle += owner->angle();
 }
 
+void AttachOffset::attach(Actor& self, float offsetX, float offsetY, float offsetAngle, int32_t mode)
+{
+    set(offsetX, offsetY, offsetAngle, mode);
+    apply(self.owner());
+    if (mode & ATTACH_FOLLOW)
+        self.setActorFlags(self.actorFlags() | ACTOR_FOLLOW_OWNER);
+}
+
+void AttachOffset::follow(const Actor& self)
+{
+    if (self.owner() && self.hasActorFlags(ACTOR_FOLLOW_OWNER))
+        apply(self.owner());
+}
+
 } // namespace G2

@@ -46,6 +46,14 @@ struct AttachOffset {
     // offset angle (plus the owner's angle with ATTACH_ORIENTATION). Scales
     // and alpha are left alone. Nothing without an owner.
     void apply(const Actor* owner);
+
+    // An attached actor's setAttachment: set, then apply from `self`'s owner
+    // at once; ATTACH_FOLLOW sets ACTOR_FOLLOW_OWNER in `self`'s actor flags
+    // (which nothing here clears).
+    void attach(Actor& self, float offsetX, float offsetY, float offsetAngle, int32_t mode);
+    // After an attached actor's update: apply from `self`'s owner again while
+    // ACTOR_FOLLOW_OWNER is set.
+    void follow(const Actor& self);
 };
 
 } // namespace G2

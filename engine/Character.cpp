@@ -1,6 +1,7 @@
 #include "engine/Character.h"
 
 #include "foundation/TypeTag.h"
+#include "platform/gl/Truncation.h"
 
 namespace G2 {
 
@@ -31,6 +32,12 @@ void Character::getOrg(int org[2])
 Actor* Character::createActor(World*, Actor*, const float*, int32_t)
 {
     return nullptr;
+}
+
+void spawnPixels(const float* position, int32_t& x, int32_t& y)
+{
+    x = position ? truncToInt(position[0]) : 0;
+    y = position ? truncToInt(position[1]) : 0;
 }
 
 } // namespace G2

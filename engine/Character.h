@@ -85,4 +85,8 @@ private:
     bool m_private_rand = false;
 };
 
+// The x and y of a createActor position truncated toward zero to whole
+// pixels (saturating; NaN reads 0); (0, 0) for a null position.
+void spawnPixels(const float* position, int32_t& x, int32_t& y);
+
 } // namespace G2

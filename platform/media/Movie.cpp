@@ -52,32 +52,31 @@ SmartMovie::~SmartMovie()
 
 TKAL::Image* SmartMovie::image()
 {
+    // Once per game frame the position shown is taken and the movie steps;
+    // later calls in the same frame show that position again.
     const uint32_t now = movieFrameNow();
-    uint16_t flags = m_flags;
-    if (m_last_frame == now)
-        flags &= static_cast<uint16_t>(~MOVIE_PLAY); // already stepped in this frame
-    const int32_t n = frameCount();
-    int32_t p = m_current;
-    TKAL::Image* result = nullptr;
-    if (n > 0) {
-        int32_t period = n;
-        int32_t frame = p % n;
-        if ((flags & MOVIE_PINGPONG) && n > 2) {
-            period = 2 * n - 2;
-            const int32_t i = p % period;
-            frame = i < n ? i : period - i;
-        }
-        result = frameImage(frame);
-        if (flags & MOVIE_PLAY) {
-            if (p < period - 1)
-                ++p;
-            else if (flags & MOVIE_LOOP)
-                p = (p + 1) % period;
-        }
-    }
+    const bool steps = m_last_frame != now && (m_flags & MOVIE_PLAY);
+    if (m_last_frame != now)
+        m_shown = m_current;
     m_last_frame = now;
-    m_current = static_cast<uint16_t>(p);
-    return result;
+    const int32_t n = frameCount();
+    if (n == 0)
+        return nullptr;
+    const int32_t p = m_shown;
+    int32_t period = n;
+    int32_t frame = p % n;
+    if ((m_flags & MOVIE_PINGPONG) && n > 2) {
+        period = 2 * n - 2;
+        const int32_t i = p % period;
+        frame = i < n ? i : period - i;
+    }
+    if (steps) {
+        if (p < period - 1)
+            m_current = static_cast<uint16_t>(p + 1);
+        else if (m_flags & MOVIE_LOOP)
+            m_current = static_cast<uint16_t>((p + 1) % period);
+    }
+    return frameImage(frame);
 }
 
 void* SmartMovie::getPixmap()
@@ -124,6 +123,7 @@ int32_t SmartMovie::current() const
 void SmartMovie::setCurrent(int32_t i)
 {
     m_current = static_cast<uint16_t>(i >= 0 && i < frameCount() ? i : 0);
+    m_shown = m_current;
     if (g_movie_preview.movie() == this)
         g_movie_preview.seek(m_current);
 }

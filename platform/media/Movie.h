@@ -73,9 +73,10 @@ public:
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
 
-    // The frame for the position before stepping, then one step unless the
-    // movie already stepped in this game frame (see the class comment); null
-    // without frames.
+    // The first call in a game frame shows the frame of the position reached
+    // so far and then steps (with the play flag); later calls in the same
+    // frame show that frame again. A movie made in this frame does not step
+    // in it. Null without frames.
     TKAL::Image* image() override;
     // The first frame's pixmap; null without frames.
     void* getPixmap() override;
@@ -105,6 +106,7 @@ public:
 
 private:
     uint16_t m_current = 0;
+    uint16_t m_shown = 0; // the position shown in the frame m_last_frame
     uint32_t m_last_frame;
     TollbeckScript::XVector<TKAL::ImageItem> m_images;
 };

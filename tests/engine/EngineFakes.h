@@ -80,9 +80,14 @@ public:
     void render() override;
     bool resize(int width, int height) override;
     uint32_t now() override { return fakeNow; }
+    // The movie editor hooks keep what they were told.
+    void movieFrameSelected(G2::Movie* movie) override { selectedMovies.push_back(movie); }
+    void smartMovieDeleted(G2::Movie* movie) override { deletedMovies.push_back(movie); }
 
     bool acceptResize = true;
     uint32_t fakeNow = 4242;
+    std::vector<G2::Movie*> selectedMovies;
+    std::vector<G2::Movie*> deletedMovies;
     // Runs inside render, once per call, when set.
     void (*onRender)() = nullptr;
 };

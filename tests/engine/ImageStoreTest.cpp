@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -239,8 +240,11 @@ TEST(ImageStore, BasePrototypesAreHiddenAndShowTheImageIcon)
         EXPECT_EQ(TollbeckScript::PROTO_HIDDEN, proto->classFlags());
         EXPECT_STREQ(":image", proto->editorIcon(nullptr));
     }
+    // Hidden: never offered, whatever else the suite has registered below them.
     std::vector<Prototype*> offered;
-    EXPECT_EQ(0, Prototype::listDerived("ImageStoreItem", offered, nullptr));
+    Prototype::listDerived("ImageStoreItem", offered, nullptr);
+    EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), root));
+    EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), image));
 }
 
 // A prototype whose items hold a counted image item in a store of the test's.

@@ -138,13 +138,16 @@ TEST_F(MovieTest, AMovieStepsOncePerGameFrame)
     EXPECT_EQ("0", frameOf(m, m->image()));
     ++g_now;
     EXPECT_EQ("0", frameOf(m, m->image()));
-    EXPECT_EQ("1", frameOf(m, m->image())) << "a second draw in the frame shows the same image";
+    EXPECT_EQ("0", frameOf(m, m->image())) << "a second draw in the frame shows the same image";
+    EXPECT_EQ(1, m->current()) << "and the movie stepped once";
     ++g_now;
     // Reading the origin draws too: it steps the movie in a new frame.
     int org[2] = {-1, -1};
     m->getOrg(org);
-    EXPECT_EQ("2", frameOf(m, m->image()));
+    EXPECT_EQ("1", frameOf(m, m->image()));
     EXPECT_EQ(2, m->current());
+    ++g_now;
+    EXPECT_EQ("2", frameOf(m, m->image()));
 }
 
 TEST_F(MovieTest, FrameRequestsOutOfRangeAreRefusedOrFallBack)
