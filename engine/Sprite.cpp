@@ -1,5 +1,6 @@
 #include "engine/Sprite.h"
 
+#include "engine/SmartMovieProto.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -73,6 +74,7 @@ void registerSpriteCharacter()
     if (done)
         return;
     done = true;
+    installMovieFrameCounter();
     registerSpriteTypeTags();
     registerCharacterPrototypes();
     static SpriteCharacter::Proto prototype;

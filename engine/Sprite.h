@@ -60,7 +60,8 @@ protected:
 // parents.
 void registerSpriteTypeTags();
 // Registers "CharacterSprite" (the character prototypes first when
-// missing). Part of the game's type registration; later calls do nothing.
+// missing) and installs the movies' frame counter. Part of the game's type
+// registration; later calls do nothing.
 void registerSpriteCharacter();
 
 } // namespace G2

@@ -11,6 +11,7 @@
 #include "bindings/AC_Reference.h"
 #include "bindings/GameValues.h"
 #include "foundation/TextEncoding.h"
+#include "engine/SmartMovieProto.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
@@ -321,6 +322,7 @@ void registerTextCharacters()
     if (done)
         return;
     done = true;
+    installMovieFrameCounter();
     registerTextTypeTags();
     registerCharacterPrototypes();
     static TextCharacter::Proto text;

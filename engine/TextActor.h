@@ -213,8 +213,8 @@ protected:
 // "IntActor" after their parents.
 void registerTextTypeTags();
 // Registers "CharacterText" then "CharacterInt" (the character prototypes
-// first when missing). Part of the game's type registration; later calls do
-// nothing.
+// first when missing) and installs the movies' frame counter. Part of the
+// game's type registration; later calls do nothing.
 void registerTextCharacters();
 
 } // namespace G2

@@ -10,6 +10,9 @@
 #include "engine/Game.h"
 #include "engine/Sprite.h"
 #include "engine/states/MovieStates.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/SoundChannel.h"
+#include "support/FakeAudio.h"
 
 namespace {
 
@@ -315,6 +318,33 @@ TEST_F(MovieCharacterTest, ResetMovieSwitchesWithoutRewindingTheMoviePlaying)
     }
     EXPECT_EQ(jump, actor->cursor().movie());
     EXPECT_EQ(walk, actor->cursor().queued());
+}
+
+class ResetMovieSoundTest : public MovieCharacterTest {
+protected:
+    FakeChunkLoader loader; // outlives the cache, which frees through it
+    RCacheStatic cache{".", nullptr};
+    FakeAudioDevice audio;
+    G2::AudioClip clip;
+};
+
+TEST_F(ResetMovieSoundTest, ResetMoviePlaysItsClipOnceOnTheActorsOwnRecord)
+{
+    clip.setPath("reset.wav");
+    clip.m_max = 8;
+    add(1, 0, 0);
+    MovieActor* actor = make();
+    auto* reset = state<G2::MovieStateResetMovie>(actor, "ResetMovie");
+    reset->setAudio(&clip);
+    reset->setLoops(4);
+    reset->setFadeMs(300);
+    reset->setAutoFree(true);
+    EXPECT_FALSE(reset->canEnter(nullptr, nullptr));
+    G2::SoundChannel* record = actor->soundChannel();
+    ASSERT_NE(nullptr, record) << "the actor's own record, whatever audio_free says";
+    EXPECT_EQ(actor, record->m_owner);
+    EXPECT_EQ("play " + std::to_string(record->m_channel) + " 1 0 -1", audio.calls.back())
+        << "once, without fade: loops and fade are not used";
 }
 
 TEST_F(MovieCharacterTest, SimpleMovieEntersTheMovieOfItsActionAndView)
