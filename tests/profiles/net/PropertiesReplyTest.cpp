@@ -1,0 +1,134 @@
+#include "profiles/net/PropertiesReply.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "foundation/Properties.h"
+#include "foundation/RecordingLogSink.h"
+#include "profiles/net/HttpConnection.h"
+#include "support/HttpCannedReplies.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Exchange {
+    std::unique_ptr<Properties> tree;
+    int32_t millis;
+};
+
+// Posts a small body to the server the way the synchronisation does and reads
+// the reply.
+Exchange exchange(LoopbackHttpServer& server, const INet::Timeouts& timeouts = INet::Timeouts{1000, 2000, 5000})
+{
+    const auto start = Clock::now();
+    HttpConnection connection(INet::Address("127.0.0.1", server.port()), nullptr, timeouts);
+    if (connection.post("localhost", "/put", 7, "text/x-velocity"))
+        connection.out() << "ok = 1\n";
+    Exchange result;
+    result.tree = readPropertiesReply(connection);
+    result.millis = static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return result;
+}
+
+TEST(PropertiesReplyTest, TheRequestArrivesWholeAndTheReplyIsParsed)
+{
+    LoopbackHttpServer server(LoopbackHttpServer::replying(cannedHttpReply("ok")));
+    Exchange result = exchange(server);
+    ASSERT_TRUE(result.tree);
+    EXPECT_EQ(4242, result.tree->getInt("id", 0));
+    EXPECT_NE(nullptr, result.tree->findPath("levels:0000000300000001:bprops"));
+    ASSERT_TRUE(server.waitServed(1, 2000));
+    ASSERT_EQ(1u, server.requests().size());
+    EXPECT_EQ("POST /put HTTP/1.1\r\n"
+              "Connection: Keep-Alive\r\n"
+              "Host: localhost\r\n"
+              "Content-Type: text/x-velocity\r\n"
+              "Content-Length: 7\r\n"
+              "\r\n"
+              "ok = 1\n",
+              server.requests()[0]);
+}
+
+TEST(PropertiesReplyTest, RepliesWellFormedOrHostile)
+{
+    // children: -1 for no tree at all.
+    struct {
+        const char* reply;
+        int32_t children;
+        int32_t id;
+    } rows[] = {
+        {"not_found", 1, 7},
+        {"lower_case_close", 1, 123456},
+        {"cookies", 0, 0},
+        {"no_length", 0, 0},
+        {"close_mid_body", 3, 4242},
+        {"negative_length", -1, 0},
+        {"huge_length", -1, 0},
+        {"over_cap_length", -1, 0},
+        {"junk_length", -1, 0},
+        {"reference_bomb", -1, 0},
+        {"syntax_error", -1, 0},
+        {"long_header_line", -1, 0},
+        {"status_without_blank", -1, 0},
+        {"garbage", 0, 0},
+        {"empty", -1, 0},
+    };
+    for (const auto& row : rows) {
+        LoopbackHttpServer server(LoopbackHttpServer::replying(cannedHttpReply(row.reply)));
+        Exchange result = exchange(server);
+        EXPECT_LT(result.millis, 2000) << row.reply;
+        if (row.children < 0) {
+            EXPECT_FALSE(result.tree) << row.reply;
+            continue;
+        }
+        ASSERT_TRUE(result.tree) << row.reply;
+        EXPECT_EQ(row.children, result.tree->count()) << row.reply;
+        EXPECT_EQ(row.id, result.tree->getInt("id", 0)) << row.reply;
+    }
+}
+
+TEST(PropertiesReplyTest, ABodyThatIsNotPropertiesTextIsLoggedAndDropped)
+{
+    using Sink = RecordingLogSink<7>;
+    Sink::take();
+    int32_t sink = globalLog().addSink(&Sink::record, LogLevel::Warning);
+    LoopbackHttpServer server(LoopbackHttpServer::replying(cannedHttpReply("syntax_error")));
+    EXPECT_FALSE(exchange(server).tree);
+    globalLog().removeSink(sink);
+    auto lines = Sink::take();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].text.find("status 200")) << lines[0].text;
+    EXPECT_NE(std::string::npos, lines[0].text.find("en línea 2")) << lines[0].text;
+}
+
+TEST(PropertiesReplyTest, SlowServersEndAtTheTimeouts)
+{
+    // A server that reads the request and never answers.
+    LoopbackHttpServer silent({ServerAct{ServerAct::Silent, ""}});
+    Exchange result = exchange(silent, INet::Timeouts{1000, 100, 5000});
+    EXPECT_FALSE(result.tree);
+    EXPECT_GE(result.millis, 90);
+    EXPECT_LT(result.millis, 1000);
+
+    // One that answers a byte at a time: the connection's total limit ends it.
+    LoopbackHttpServer trickle({ServerAct{ServerAct::Trickle, cannedHttpReply("ok")}});
+    result = exchange(trickle, INet::Timeouts{1000, 1000, 150});
+    EXPECT_FALSE(result.tree);
+    EXPECT_LT(result.millis, 1000);
+}
+
+TEST(PropertiesReplyTest, ARefusedConnectionGivesNoReply)
+{
+    const uint16_t port = refusingLoopbackPort();
+    HttpConnection connection(INet::Address("127.0.0.1", port));
+    EXPECT_FALSE(connection.post("localhost", "/put", 0, "text/x-velocity"));
+    EXPECT_FALSE(readPropertiesReply(connection));
+}
+
+}  // namespace
