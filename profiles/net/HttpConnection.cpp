@@ -129,6 +129,11 @@ void HttpConnection::close()
     m_socket->close();
 }
 
+void HttpConnection::interrupt()
+{
+    m_socket->interrupt();
+}
+
 bool HttpConnection::writeHead(const char* method, const std::string& host, const std::string& path,
                                const std::string* type, int64_t length)
 {

@@ -62,6 +62,9 @@ public:
     void writeExtraHeaders(std::ostream& out) const;
     // Closes the socket; requests fail afterwards.
     void close();
+    // Ends the connection's waits at once (TCP::Socket::interrupt): the one
+    // call another thread may make while the connection is alive.
+    void interrupt();
 
     bool isOpen() const;
     // The last reply's head was read whole, up to its empty line, and within

@@ -292,6 +292,12 @@ bool Socket::setBlocking(bool flag)
     return true;
 }
 
+void Socket::interrupt()
+{
+    if (m_open)
+        shutdown(m_handle, SHUT_RDWR);
+}
+
 int Socket::close()
 {
     if (!m_open)

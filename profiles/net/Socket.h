@@ -106,6 +106,11 @@ public:
     // The connection's waits from now on; the total limit counts from now.
     void setTimeouts(const Timeouts& timeouts);
 
+    // Shuts both directions down without closing, so that every wait on the
+    // socket ends at once and later reads and writes fail. The one operation
+    // another thread may call, as long as the socket stays open meanwhile.
+    void interrupt();
+
     // When open: shuts the sending side down and closes the handle. The
     // system's result of closing; 0 when it was not open. Safe to repeat.
     int close();

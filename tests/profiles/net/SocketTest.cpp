@@ -8,8 +8,10 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "foundation/Clock.h"
 #include "support/LoopbackHttpServer.h"
@@ -197,6 +199,28 @@ TEST(TcpSocketTest, BlockingWaitsEndAtTheirTimeouts)
     int32_t sent = full.near->write(block.data(), static_cast<int32_t>(block.size()));
     EXPECT_GT(sent, 0);
     EXPECT_LT(sent, static_cast<int32_t>(block.size()));
+}
+
+TEST(TcpSocketTest, AnInterruptFromAnotherThreadEndsAWaitingRead)
+{
+    SocketPair pair(Timeouts{0, 0, 0});
+    std::atomic<bool> reading{false};
+    int32_t result = 1;
+    std::thread reader([&] {
+        char buffer[8];
+        reading = true;
+        result = pair.near->read(buffer, sizeof buffer);
+    });
+    while (!reading)
+        sleepMillis(1);
+    sleepMillis(5);
+    auto start = std::chrono::steady_clock::now();
+    pair.near->interrupt();
+    reader.join();
+    EXPECT_LT(elapsedSince(start), 1000);
+    EXPECT_LE(result, 0);
+    EXPECT_TRUE(pair.near->isOpen());
+    EXPECT_EQ(-1, pair.near->write("x", 1));
 }
 
 TEST(TcpSocketTest, WritingToAGonePeerFailsWithoutASignal)
