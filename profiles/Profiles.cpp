@@ -15,6 +15,7 @@
 #include "foundation/TextScan.h"
 #include "foundation/XLog2.h"
 #include "profiles/DecimalText.h"
+#include "profiles/ProfileSyncTask.h"
 #include "profiles/SyncTask.h"
 
 namespace G2 {
@@ -467,6 +468,16 @@ uint32_t Profiles::sync(int32_t i, const SyncTaskFactory& makeTask)
     if (!task)
         return 0;
     return m_queue->post(std::move(task), &m_replies);
+}
+
+uint32_t Profiles::sync(int32_t i, const std::string& host, int32_t port)
+{
+    return sync(i, [&](Slot& slot) -> std::unique_ptr<SyncTask> {
+        if (host.empty() || port < 1 || port > 65535)
+            return nullptr;
+        return std::make_unique<ProfileSyncTask>(slot, host, static_cast<uint16_t>(port),
+                                                 m_settings.sync_timeouts);
+    });
 }
 
 bool Profiles::poll()

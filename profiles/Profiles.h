@@ -12,6 +12,7 @@
 #include "profiles/BProps.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/Worker.h"
+#include "profiles/net/Timeouts.h"
 
 class Properties;
 
@@ -29,6 +30,8 @@ struct ProfileSettings {
     // How long shutdown waits for the worker before it abandons the task in
     // progress.
     int32_t stop_timeout_ms = 5000;
+    // Time limits of each connection to the online service.
+    INet::Timeouts sync_timeouts;
 };
 
 // The store's own keys live in the root file; each player slot has its own
@@ -190,6 +193,11 @@ public:
     // queued) for a slot not in use, the demo slot, an index outside the
     // player slots, a store not open, or a null task; else the task's id.
     uint32_t sync(int32_t i, const SyncTaskFactory& makeTask);
+    // The same with a ProfileSyncTask to the online service at host (a name
+    // or a dotted address) and port, within the settings' sync_timeouts.
+    // Without a host (none is built in) or with a port outside 1 to 65535
+    // nothing is queued.
+    uint32_t sync(int32_t i, const std::string& host, int32_t port);
     // Takes one finished synchronisation: its reply becomes the last response
     // and is merged into the player slot in use with the task's serial
     // number, when there is one. True when a task was taken.

@@ -17,12 +17,6 @@ namespace {
 
 constexpr uint32_t P = G2::BProps::kPersistentBit;
 
-// Polls until a finished task was taken (the worker runs on its own time).
-bool pollOne(Profiles& store)
-{
-    return eventually([&] { return store.poll(); });
-}
-
 } // namespace
 
 TEST(ProfileSync, AReplyIsMergedIntoTheSlotItWasSentFor)

@@ -103,6 +103,13 @@ bool eventually(Predicate done)
     return done();
 }
 
+// Polls until a finished synchronisation was taken (the worker runs on its
+// own time).
+inline bool pollOne(G2::Profiles& store)
+{
+    return eventually([&] { return store.poll(); });
+}
+
 // A synchronisation that "receives" a fixed reply text (none when null),
 // optionally only after a gate opens; abandon() opens the gate.
 class CannedSyncTask : public G2::SyncTask {

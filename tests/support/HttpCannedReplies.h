@@ -12,12 +12,13 @@ struct CannedHttpReply {
     std::string bytes;
 };
 
-// The body of a good reply: a new player id, store values and one level.
+// The body of a good reply: a new player id, a slot value (list 2, index 5)
+// and a level's value (list 1, index 7), in the form of a slot file.
 inline std::string cannedReplyBody()
 {
     return "id = 4242\n"
-           "bprops = { rank = 17 }\n"
-           "levels = { 0000000300000001 = { bprops = { best = 55 } } }\n";
+           "bprops = { 2 = { 5 = 50 } }\n"
+           "levels = { 0000000300000001 = { bprops = { 1 = { 7 = 70 } } } }\n";
 }
 
 // Status line and header lines (each without its line end), then the body.
