@@ -18,7 +18,7 @@ MovieActor::MovieActor(World* world, MovieCharacter* character, Actor* owner, in
 
 DEFINE_TYPE_TAG(MovieActor, Actor, "MovieActor")
 
-bool MovieActor::isVisible()
+bool MovieActor::isVisible() const
 {
     return shownImage() != nullptr;
 }

@@ -36,7 +36,7 @@ public:
     static const TypeTag* staticTypeTag();
 
     // True while the cursor shows an image (peeked: asking does not move it).
-    bool isVisible() override;
+    bool isVisible() const override;
     // The actor's pre-pass, then the avatar countdown: a timed avatar's
     // fraction falls from 1 to 0 on the game clock; at its end the default
     // avatar returns (permanent), the character's powers are restored and
