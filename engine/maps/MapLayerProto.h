@@ -1,0 +1,69 @@
+#pragma once
+// The prototypes that bind layer items of the script data to the layer
+// objects of a map stack.
+
+#include <memory>
+
+#include "engine/maps/MapLayer.h"
+#include "script/Prototype.h"
+
+namespace G2 {
+
+// "MapLayer": the static base of the kind prototypes; no parent, class
+// flags 0, item flags 0x15, no attributes.
+class MapLayer::Proto : public TollbeckScript::Prototype {
+public:
+    Proto();
+};
+
+// The shared operations of the four kind prototypes (parent "MapLayer").
+// A layer item's object belongs to the stack of its parent item: create
+// appends a new layer there, unless the parent item is loading, when the
+// layer comes from the map file and loadExtra attaches it by its
+// "__index__".
+class MapLayer::KindProto : public TollbeckScript::Prototype {
+public:
+    KindProto(const char* name, uint32_t classFlags, uint32_t itemFlags, const char* icon, int32_t typeId);
+
+    const char* editorIcon(const TollbeckScript::Item* item) const override;
+    bool create(TollbeckScript::Item& item) override;
+    void destroy(TollbeckScript::Item& item) override;
+    void edit(TollbeckScript::Item& item) override;
+    // Reorders the layer within its own stack; a move to another stack is
+    // refused, since the layer could not follow its item there.
+    bool moveItem(TollbeckScript::Item& item, TollbeckScript::Item* newParent, int32_t index) override;
+    bool loadExtra(TollbeckScript::Item& item, const Properties& node, TollbeckScript::FSContext* context) override;
+    bool saveExtra(TollbeckScript::Item& item, Properties& node, TollbeckScript::FSContext* context) override;
+    // For an image item target, the number of the layer's items showing it.
+    int32_t countReferencesTo(TollbeckScript::Item& item, TollbeckScript::Item* target) override;
+
+    int32_t layerTypeId() const { return m_type_id; }
+
+protected:
+    // A new empty layer of the kind.
+    virtual std::unique_ptr<MapLayer> newLayer() const = 0;
+    // Looks up the kind's symbol folders below the item's root when not yet
+    // found; nothing here.
+    virtual void resolveSymbols(TollbeckScript::Item& item);
+
+private:
+    const char* m_icon;
+    int32_t m_type_id;
+};
+
+// The attributes "position" (origin x, y; "VectorPad") and "Z" (read-only
+// for editors) that scenery layer prototypes declare.
+TollbeckScript::AttributeController& layerPositionController();
+TollbeckScript::AttributeController& layerZController();
+
+// The "MapLayer" prototype, made on first use.
+MapLayer::Proto& mapLayerPrototype();
+
+// The map stack that is the item's parent item's object, or null.
+MapStack* parentStackOf(const TollbeckScript::Item& item);
+
+// Editor hooks of the current game, when there is one.
+void notifyMapLayerDeleted(MapLayer* layer);
+void editMapLayerInGame(MapLayer* layer);
+
+} // namespace G2

@@ -1,0 +1,74 @@
+#include "engine/maps/ShapeMapLayerProto.h"
+
+#include "bindings/AC_Method_Scalar.h"
+#include "bindings/AC_Token.h"
+
+namespace G2 {
+
+namespace {
+
+constexpr uint32_t kClassFlags = TollbeckScript::PROTO_ONE_PER_SUBTREE;
+constexpr uint32_t kItemFlags = 0x15;
+constexpr uint32_t kReadOnly = 0x1;
+
+using L = ShapeMapLayer;
+using FlagsController = TollbeckScript::AC_Method_Token_Flags<&L::setShapeFlags, &L::shapeFlags>;
+using LabelController = TollbeckScript::AC_Method_Token_Enum<&L::setShapeLabel, &L::shapeLabel>;
+
+FlagsController& flagsController()
+{
+    static FlagsController controller;
+    return controller;
+}
+
+LabelController& labelController()
+{
+    static LabelController controller;
+    return controller;
+}
+
+} // namespace
+
+ShapeMapLayer::Proto::Proto() : KindProto("ShapeMapLayer", kClassFlags, kItemFlags, ":rectangle", SHAPE_LAYER_TYPE_ID)
+{
+}
+
+void ShapeMapLayer::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    static AC_Method_Scalar_RO<&L::selected> selected("Number");
+    static AC_Method_Scalar_RO<&L::shapeType> type("Number");
+    static AC_Method_Scalar<&L::setShapeSensor, &L::shapeSensor> sensor("Bool");
+    static AC_Method_Scalar<&L::setShapePortal, &L::shapePortal> portal("Bool");
+    static AC_Method_Scalar<&L::setShapeWater, &L::shapeWater> water("Bool");
+    static AC_Method_Scalar<&L::setShapeField, &L::shapeField> field("Bool");
+    static AC_Method_Scalar<&L::setShapeDensity, &L::shapeDensity> density("Number");
+    static AC_Method_Scalar<&L::setShapeFriction, &L::shapeFriction> friction("Number");
+    static AC_Method_Scalar<&L::setShapeRestitution, &L::shapeRestitution> restitution("Number");
+    addAttribute("current shape", nullptr, 0, nullptr);
+    addAttribute("selected", &selected, ATTR_NOT_SAVED | kReadOnly, nullptr);
+    addAttribute("type", &type, ATTR_NOT_SAVED | kReadOnly, nullptr);
+    addAttribute("flags", &flagsController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("label", &labelController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("sensor", &sensor, ATTR_NOT_SAVED, nullptr);
+    addAttribute("portal", &portal, ATTR_NOT_SAVED, nullptr);
+    addAttribute("water", &water, ATTR_NOT_SAVED, nullptr);
+    addAttribute("field", &field, ATTR_NOT_SAVED, nullptr);
+    addAttribute("density", &density, ATTR_NOT_SAVED, nullptr);
+    addAttribute("friction", &friction, ATTR_NOT_SAVED, nullptr);
+    addAttribute("restitution", &restitution, ATTR_NOT_SAVED, nullptr);
+    addAttribute("", nullptr, 0, nullptr);
+}
+
+std::unique_ptr<MapLayer> ShapeMapLayer::Proto::newLayer() const
+{
+    return std::make_unique<ShapeMapLayer>();
+}
+
+void ShapeMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)
+{
+    flagsController().findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
+    labelController().findEnumeration(item, TollbeckScript::symbols::LABELS);
+}
+
+} // namespace G2
