@@ -12,6 +12,7 @@
 #include "foundation/TypeFactory.h"
 #include "foundation/TypeTag.h"
 #include "foundation/VFS.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 #include <sys/stat.h>
@@ -47,12 +48,6 @@ std::unique_ptr<MapStack> factoryRead(const std::vector<uint8_t>& chunk)
         void* object = TypeFactory::find(G2::MAP_STACK_TYPE_ID)->read(r);
         return std::unique_ptr<MapStack>(object ? TollbeckScript::tagCast<MapStack>(G2::layerFromPayload(object)) : nullptr);
     });
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::string layerTypes(const MapStack& stack)
@@ -174,7 +169,7 @@ TEST_F(MapStackTest, ABadLayerChunkKeepsTheEarlierLayers)
 {
     TempFolder folder;
     const std::vector<uint8_t> badImage = Bytes().i32(9).i16(0).i16(0).i16(0).i32(0).chunk(G2::IMAGE_LAYER_TYPE_ID);
-    writeBytes(folder.file("bad.mst"), mapWith(3, {emptyPathLayer(), emptyPathLayer(), badImage}));
+    writeFileBytes(folder.file("bad.mst"), mapWith(3, {emptyPathLayer(), emptyPathLayer(), badImage}));
 
     EXPECT_FALSE(MapStack::loadFile(folder.file("bad.mst").c_str())) << "a whole new stack is discarded";
     MapStack stack;
@@ -192,7 +187,7 @@ TEST_F(MapStackTest, ANestedStackIsNoLayer)
     const std::vector<uint8_t> nested = stackChunk(inner);
     EXPECT_FALSE(factoryRead(mapWith(2, {emptyPathLayer(), nested})));
     TempFolder folder;
-    writeBytes(folder.file("nested.mst"), mapWith(3, {emptyPathLayer(), nested, emptyPathLayer()}));
+    writeFileBytes(folder.file("nested.mst"), mapWith(3, {emptyPathLayer(), nested, emptyPathLayer()}));
     MapStack stack;
     stack.setPath(folder.file("nested.mst").c_str());
     EXPECT_EQ(layerTypes(stack), "PathMapLayer");
@@ -220,7 +215,7 @@ TEST_F(MapStackTest, DamagedHeadersAndCountsAreRefused)
 TEST_F(MapStackTest, TheSamePathLoadsOnce)
 {
     TempFolder folder;
-    writeBytes(folder.file("a.mst"), mapWith(1, {emptyPathLayer()}));
+    writeFileBytes(folder.file("a.mst"), mapWith(1, {emptyPathLayer()}));
     CountingDomain domain;
     CurrentDomain current(&domain);
     MapStack stack;
@@ -242,7 +237,7 @@ TEST_F(MapStackTest, ReadsThroughTheCurrentDomainAndSavesToDisk)
     TempFolder packaged, saved;
     MapStack source;
     source.setRandSeed(31);
-    writeBytes(packaged.file("level.mst"), stackChunk(source));
+    writeFileBytes(packaged.file("level.mst"), stackChunk(source));
     VFS::registerStandardDrivers();
     VFS::Domain package;
     ASSERT_TRUE(package.mount(("disk:" + packaged.path()).c_str(), "/", VFS::MountReadOnly));

@@ -1,0 +1,93 @@
+// Level map files (".mst") from outside: the stack and every layer record are
+// read, queried, and written back; what was written must read again and
+// write the same bytes.
+//
+// Seeds: `maptool seeds <folder>` writes sample maps of every layer kind.
+#include "engine/maps/ImageMapLayer.h"
+#include "engine/maps/MapStack.h"
+#include "engine/maps/MapTypes.h"
+#include "engine/maps/PathMapLayer.h"
+#include "engine/maps/ShapeMapLayer.h"
+#include "foundation/ChunksIO.h"
+#include "foundation/SBufIO.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The queries the game makes of a loaded map.
+void query(G2::MapStack& map)
+{
+    for (int32_t i = 0; i < map.layerCount(); ++i) {
+        G2::MapLayer* layer = map.layerAt(i);
+        if (auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(layer)) {
+            ShapePoint min{}, max{};
+            shapes->bounds(min, max);
+            shapes->hitShape(min.x, max.y);
+            for (int32_t s = 0; s < shapes->count(); ++s)
+                shapeCentre(*shapes->shapeAt(s));
+        } else if (auto* path = TollbeckScript::tagCast<G2::PathMapLayer>(layer)) {
+            const int32_t nearest = path->nearestNode(0, 0);
+            // Following links from any node must stay within the layer.
+            if (const G2::PathMapLayer::Node* node = path->nodeAt(nearest)) {
+                for (uint16_t link : node->links) {
+                    if (link != G2::PathMapLayer::NO_LINK && !path->nodeAt(link))
+                        std::abort();
+                }
+            }
+        } else if (auto* images = TollbeckScript::tagCast<G2::ImageMapLayer>(layer)) {
+            images->hitTest(0, 0, images->imageStore());
+        }
+    }
+    map.relinkImages();
+    map.renderSurface();
+}
+
+// The map read from the bytes, written again; false when the bytes hold no
+// readable map or the write failed (nesting at the cap).
+bool readAndWrite(const uint8_t* data, size_t size, bool queries, std::vector<uint8_t>& out)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    SBufIO in(bytes.empty() ? nullptr : bytes.data(), int32_t(bytes.size()));
+    ChunksReader reader(&in);
+    uint32_t tag = 0;
+    uint32_t id = 0;
+    if (reader.beginChunk(tag, id) < 1 || tag != uint32_t(G2::MAP_STACK_TYPE_ID))
+        return false;
+    G2::MapStack map;
+    if (!map.read(reader))
+        return false;
+    SBufIO written;
+    bool ok;
+    {
+        ChunksWriter writer(&written);
+        writer.beginChunk(uint32_t(G2::MAP_STACK_TYPE_ID), 0);
+        ok = map.write(writer);
+        writer.endChunk();
+    }
+    if (queries)
+        query(map);
+    if (!ok)
+        return false;
+    out.assign(written.data(), written.data() + written.size());
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool registered = (G2::registerMapTypes(), true);
+    (void)registered;
+    if (size > (1u << 20))
+        return 0;
+    std::vector<uint8_t> first;
+    if (!readAndWrite(data, size, true, first))
+        return 0;
+    std::vector<uint8_t> second;
+    if (!readAndWrite(first.data(), first.size(), false, second) || second != first)
+        std::abort();
+    return 0;
+}
