@@ -367,7 +367,7 @@ private:
                 s.fail("a polygon has 3 to 8 vertices");
         }
         if (s.has("bits"))
-            shape->kindBits = uint8_t((shape->kindBits & SHAPE_KIND_MASK) | (u8(s, s.options.at("bits")) & ~SHAPE_KIND_MASK));
+            shape->kindBits = uint8_t(shape->kind() | (u8(s, s.options.at("bits")) & ~SHAPE_KIND_MASK));
         if (s.has("friction"))
             shape->friction = u8(s, s.options.at("friction"));
         if (s.has("restitution"))
@@ -501,10 +501,10 @@ void dumpLayer(std::ostream& out, G2::MapLayer& layer)
         out << "layer image" << origin << "\n";
         for (int32_t i = 0; i < images->count(); ++i) {
             const G2::ImageMapLayer::Element& e = *images->elementAt(i);
-            out << "  element " << e.x << " " << e.y << " image=" << uint32_t(e.image) << " flags=" << hex(uint32_t(e.flags))
-                << " tint=" << hex(e.tint) << " veil=" << hex(e.veil) << " scale=" << number(e.scaleX) << ","
-                << number(e.scaleY) << " angle=" << number(e.angle) << " tile=" << number(e.tileX) << ","
-                << number(e.tileY) << "\n";
+            out << "  element " << e.x << " " << e.y << " image=" << uint32_t(e.image)
+                << " flags=" << hex(uint32_t(e.flags)) << " tint=" << hex(e.tint) << " veil=" << hex(e.veil)
+                << " scale=" << number(e.scaleX) << "," << number(e.scaleY) << " angle=" << number(e.angle)
+                << " tile=" << number(e.tileX) << "," << number(e.tileY) << "\n";
         }
     } else if (auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(&layer)) {
         out << "layer " << (layer.typeId() == G2::ZONE_LAYER_TYPE_ID ? "zone" : "shape") << origin << "\n";

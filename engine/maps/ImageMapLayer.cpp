@@ -163,7 +163,9 @@ bool ImageMapLayer::elementFixedOrg() const
 
 void ImageMapLayer::setElementFixedOrg(bool fixed)
 {
-    editCurrent([fixed](Element& e) { e.flags = fixed ? e.flags | ELEMENT_FIXED_ORIGIN : e.flags & ~ELEMENT_FIXED_ORIGIN; });
+    editCurrent([fixed](Element& e) {
+        e.flags = fixed ? e.flags | ELEMENT_FIXED_ORIGIN : e.flags & ~ELEMENT_FIXED_ORIGIN;
+    });
 }
 
 template <class T>
@@ -182,17 +184,35 @@ template <class T> void ImageMapLayer::setPair(T ElementData::*first, T ElementD
     });
 }
 
-void ImageMapLayer::getElementPosition(int16_t out[2]) const { getPair(&ElementData::x, &ElementData::y, out, int16_t(0)); }
+void ImageMapLayer::getElementPosition(int16_t out[2]) const
+{
+    getPair(&ElementData::x, &ElementData::y, out, int16_t(0));
+}
 
-void ImageMapLayer::setElementPosition(const int16_t position[2]) { setPair(&ElementData::x, &ElementData::y, position); }
+void ImageMapLayer::setElementPosition(const int16_t position[2])
+{
+    setPair(&ElementData::x, &ElementData::y, position);
+}
 
-void ImageMapLayer::getElementScale(float out[2]) const { getPair(&ElementData::scaleX, &ElementData::scaleY, out, 1.0f); }
+void ImageMapLayer::getElementScale(float out[2]) const
+{
+    getPair(&ElementData::scaleX, &ElementData::scaleY, out, 1.0f);
+}
 
-void ImageMapLayer::setElementScale(const float scale[2]) { setPair(&ElementData::scaleX, &ElementData::scaleY, scale); }
+void ImageMapLayer::setElementScale(const float scale[2])
+{
+    setPair(&ElementData::scaleX, &ElementData::scaleY, scale);
+}
 
-void ImageMapLayer::getElementTile(float out[2]) const { getPair(&ElementData::tileX, &ElementData::tileY, out, 0.0f); }
+void ImageMapLayer::getElementTile(float out[2]) const
+{
+    getPair(&ElementData::tileX, &ElementData::tileY, out, 0.0f);
+}
 
-void ImageMapLayer::setElementTile(const float tile[2]) { setPair(&ElementData::tileX, &ElementData::tileY, tile); }
+void ImageMapLayer::setElementTile(const float tile[2])
+{
+    setPair(&ElementData::tileX, &ElementData::tileY, tile);
+}
 
 float ImageMapLayer::elementAngle() const
 {
@@ -598,8 +618,9 @@ void ImageMapLayer::draw(TKAL::Canvas& canvas, int x, int y, bool withSelection)
     imageStore();
     if (isHidden())
         return;
-    const int32_t left0 = parallaxPlace(m_parallax[0], m_limits_min[0], m_limits_max[0], Game::m_screen_rect.w, x, m_org_x);
-    const int32_t top0 = parallaxPlace(m_parallax[1], m_limits_min[1], m_limits_max[1], Game::m_screen_rect.h, y, m_org_y);
+    const TKAL::Rect& screen = Game::m_screen_rect;
+    const int32_t left0 = parallaxPlace(m_parallax[0], m_limits_min[0], m_limits_max[0], screen.w, x, m_org_x);
+    const int32_t top0 = parallaxPlace(m_parallax[1], m_limits_min[1], m_limits_max[1], screen.h, y, m_org_y);
 
     TKAL::Rect clip{};
     canvas.getClip(clip);
@@ -744,7 +765,8 @@ int32_t ImageMapLayer::countImageUses(const TKAL::ImageItem* item)
     const int32_t slot = store->indexOf(item);
     if (slot < 0)
         return 0;
-    return int32_t(std::count_if(m_elements.begin(), m_elements.end(), [slot](const Element& e) { return e.image == slot; }));
+    return int32_t(
+        std::count_if(m_elements.begin(), m_elements.end(), [slot](const Element& e) { return e.image == slot; }));
 }
 
 uint32_t ImageMapLayer::renderSurface()

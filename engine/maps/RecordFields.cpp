@@ -30,7 +30,8 @@ template <class T> T fromLittle(const uint8_t* bytes)
 
 template <class T> void toLittle(T value, uint8_t* bytes)
 {
-    using Unsigned = std::conditional_t<sizeof(T) == 1, uint8_t, std::conditional_t<sizeof(T) == 2, uint16_t, uint32_t>>;
+    using Unsigned =
+        std::conditional_t<sizeof(T) == 1, uint8_t, std::conditional_t<sizeof(T) == 2, uint16_t, uint32_t>>;
     Unsigned bits;
     std::memcpy(&bits, &value, sizeof bits);
     for (size_t i = 0; i < sizeof(T); ++i)

@@ -88,7 +88,8 @@ std::vector<uint8_t> contentOf(const std::vector<uint8_t>& chunk);
 template <class Layer> std::vector<uint8_t> recordOf(Layer& layer)
 {
     bool written = false;
-    std::vector<uint8_t> chunk = writeChunk(uint32_t(layer.typeId()), [&](ChunksWriter& w) { written = layer.write(w); });
+    auto body = [&](ChunksWriter& w) { written = layer.write(w); };
+    std::vector<uint8_t> chunk = writeChunk(uint32_t(layer.typeId()), body);
     EXPECT_TRUE(written);
     return contentOf(chunk);
 }
@@ -96,7 +97,8 @@ template <class Layer> std::vector<uint8_t> recordOf(Layer& layer)
 // The layer's read of a chunk of its type holding `content`.
 template <class Layer> bool readRecord(Layer& layer, const std::vector<uint8_t>& content)
 {
-    return readChunk(Bytes().add(content).chunk(uint32_t(layer.typeId())), [&](ChunksReader& r) { return layer.read(r); });
+    auto body = [&](ChunksReader& r) { return layer.read(r); };
+    return readChunk(Bytes().add(content).chunk(uint32_t(layer.typeId())), body);
 }
 
 // Lists every draw as text: "image(matrix)", "rect(x,y,w,h,width,colour)",

@@ -46,7 +46,8 @@ std::unique_ptr<MapStack> factoryRead(const std::vector<uint8_t>& chunk)
 {
     return MapFixtures::readChunk(chunk, [](ChunksReader& r) {
         void* object = TypeFactory::find(G2::MAP_STACK_TYPE_ID)->read(r);
-        return std::unique_ptr<MapStack>(object ? TollbeckScript::tagCast<MapStack>(G2::layerFromPayload(object)) : nullptr);
+        MapStack* stack = object ? TollbeckScript::tagCast<MapStack>(G2::layerFromPayload(object)) : nullptr;
+        return std::unique_ptr<MapStack>(stack);
     });
 }
 

@@ -140,11 +140,12 @@ TEST(ShapeMapLayer, ReadAppendsAndStopsAtABadShape)
 {
     ShapeMapLayer layer;
     layer.addShape(makeCircleShape(1, 1, 1));
-    const std::vector<uint8_t> record = Bytes()
-                                            .i32(1).i16(0).i16(0).i32(3)
-                                            .u8(SHAPE_CIRCLE).u8(1).u8(1).u8(1).i16(0).i16(0).u32(0).i16(1).i16(2).i16(3)
-                                            .u8(SHAPE_NONE)
-                                            .data;
+    const std::vector<uint8_t> record =
+        Bytes()
+            .i32(1).i16(0).i16(0).i32(3)
+            .u8(SHAPE_CIRCLE).u8(1).u8(1).u8(1).i16(0).i16(0).u32(0).i16(1).i16(2).i16(3)
+            .u8(SHAPE_NONE)
+            .data;
     EXPECT_FALSE(readRecord(layer, record));
     EXPECT_EQ(layer.count(), 2) << "the shape before and the shape read stay";
     EXPECT_FALSE(readRecord(layer, Bytes().i32(2).i16(0).i16(0).i32(0).data)) << "version 2 is unknown";
