@@ -3,6 +3,7 @@
 // write the same bytes.
 //
 // Seeds: `maptool seeds <folder>` writes sample maps of every layer kind.
+#include "engine/maps/ActorMapLayer.h"
 #include "engine/maps/ImageMapLayer.h"
 #include "engine/maps/MapStack.h"
 #include "engine/maps/MapTypes.h"
@@ -39,6 +40,8 @@ void query(G2::MapStack& map)
             }
         } else if (auto* images = TollbeckScript::tagCast<G2::ImageMapLayer>(layer)) {
             images->hitTest(0, 0, images->imageStore());
+        } else if (auto* actors = TollbeckScript::tagCast<G2::ActorMapLayer>(layer)) {
+            actors->hitTest(0, 0);
         }
     }
     map.relinkImages();

@@ -10,19 +10,23 @@
 //
 //   map uid=<16 hex digits> seed=<n> origin=<x,y,z> limits=<x0,y0,x1,y1>
 //   property <key> int|uint|float|string <value>
-//   layer image|shape|zone|path [origin=<x,y>] [scroll=<fx,fy>]
+//   layer image|actor|shape|zone|path [origin=<x,y>] [scroll=<fx,fy>]
 //     element <x> <y> image=<item id> [flags=] [tint=] [veil=] [scale=<sx,sy>] [angle=<turns>] [tile=<tx,ty>]
+//     entry <x> <y> character=<item id> [label=] [flags=] [scenes=]
 //     circle <cx> <cy> <r> [bits=] [friction=] [restitution=] [density=] [mapflags=] [reserved=] [label=]
 //     box <x0> <y0> <x1> <y1> [the same options]
 //     polygon <x,y> <x,y> <x,y> ... [the same options]
 //     node <x> <y> [flags=]
 //     link <a> <b>
 //
-// Image ids are those of the image items in the game's data; the tool keeps
-// them as they are. Without a uid the map gets a fixed one, so that the same
+// Image and character ids are those of the image items in the game's data;
+// the tool keeps them as they are. A dump gives a description of the same
+// map; path links whose slots no sequence of link statements can fill come
+// back in another slot order. Without a uid the map gets a fixed one, so that the same
 // description always gives the same bytes.
 
 #include "engine/ImageStore.h"
+#include "engine/maps/ActorMapLayer.h"
 #include "engine/maps/ImageMapLayer.h"
 #include "engine/maps/MapStack.h"
 #include "engine/maps/MapTypes.h"
@@ -202,6 +206,8 @@ public:
             layerLine(s);
         else if (verb == "element")
             elementLine(s);
+        else if (verb == "entry")
+            entryLine(s);
         else if (verb == "circle" || verb == "box" || verb == "polygon")
             shapeLine(s);
         else if (verb == "node")
@@ -281,6 +287,8 @@ private:
         std::unique_ptr<G2::MapLayer> layer;
         if (kind == "image")
             layer = std::make_unique<G2::ImageMapLayer>();
+        else if (kind == "actor")
+            layer = std::make_unique<G2::ActorMapLayer>();
         else if (kind == "shape")
             layer = std::make_unique<G2::ShapeMapLayer>();
         else if (kind == "zone")
@@ -288,19 +296,22 @@ private:
         else if (kind == "path")
             layer = std::make_unique<G2::PathMapLayer>();
         else
-            s.fail("layer kinds are image, shape, zone and path");
+            s.fail("layer kinds are image, actor, shape, zone and path");
         if (s.has("origin")) {
             const std::vector<std::string> v = list(s, "origin", 2);
             const int32_t org[2] = {i32(s, v[0]), i32(s, v[1])};
             layer->setOrg2(org);
         }
         if (s.has("scroll")) {
-            auto* images = TollbeckScript::tagCast<G2::ImageMapLayer>(layer.get());
-            if (!images)
-                s.fail("scroll belongs to image layers");
+            // Only the two kinds whose items are placed images have the factors.
+            G2::ImageSlotLayer* placed = TollbeckScript::tagCast<G2::ImageMapLayer>(layer.get());
+            if (!placed)
+                placed = TollbeckScript::tagCast<G2::ActorMapLayer>(layer.get());
+            if (!placed)
+                s.fail("scroll belongs to image and actor layers");
             const std::vector<std::string> v = list(s, "scroll", 2);
             const float factors[2] = {f32(s, v[0]), f32(s, v[1])};
-            images->setScrollVel(factors);
+            placed->setScrollVel(factors);
         }
         m_layer = layer.get();
         m_map.addLayer(std::move(layer));
@@ -341,6 +352,25 @@ private:
             e.tileY = f32(s, v[1]);
         }
         layer.appendElement(e);
+    }
+
+    void entryLine(const Statement& s)
+    {
+        G2::ActorMapLayer& layer = current<G2::ActorMapLayer>(s, "actor");
+        requireWords(s, 3);
+        if (!s.has("character"))
+            s.fail("an entry needs character=<item id>");
+        G2::ActorMapLayer::Entry e;
+        e.x = i16(s, s.words[1]);
+        e.y = i16(s, s.words[2]);
+        e.character = slotOf(u32(s, s.options.at("character")));
+        if (s.has("label"))
+            e.label = u32(s, s.options.at("label"));
+        if (s.has("flags"))
+            e.flags = u32(s, s.options.at("flags"));
+        if (s.has("scenes"))
+            e.scenes = u32(s, s.options.at("scenes"));
+        layer.appendEntries(&e, 1);
     }
 
     void shapeLine(const Statement& s)
@@ -506,6 +536,13 @@ void dumpLayer(std::ostream& out, G2::MapLayer& layer)
                 << " scale=" << number(e.scaleX) << "," << number(e.scaleY) << " angle=" << number(e.angle)
                 << " tile=" << number(e.tileX) << "," << number(e.tileY) << "\n";
         }
+    } else if (auto* actors = TollbeckScript::tagCast<G2::ActorMapLayer>(&layer)) {
+        out << "layer actor" << origin << "\n";
+        for (int32_t i = 0; i < actors->count(); ++i) {
+            const G2::ActorMapLayer::Entry& e = *actors->entryAt(i);
+            out << "  entry " << e.x << " " << e.y << " character=" << uint32_t(e.character) << " label=" << e.label
+                << " flags=" << hex(e.flags) << " scenes=" << hex(e.scenes) << "\n";
+        }
     } else if (auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(&layer)) {
         out << "layer " << (layer.typeId() == G2::ZONE_LAYER_TYPE_ID ? "zone" : "shape") << origin << "\n";
         for (int32_t i = 0; i < shapes->count(); ++i) {
@@ -588,6 +625,9 @@ const char* const kSeeds[][2] = {
      "layer image origin=5,6\n"
      "  element 100 200 image=4660 flags=2 tint=0x80FF0000 scale=1,2 angle=0.5\n"
      "  element -50 10 image=4661 tile=0.5,0.5 scale=3,1\n"
+     "layer actor origin=1,2\n"
+     "  entry 300 400 character=77 label=3 flags=0x10000000 scenes=0x5\n"
+     "  entry 300 400 character=78\n"
      "layer shape\n"
      "  circle 50 60 8 bits=0x08 density=25 mapflags=4 label=3\n"
      "  box 0 300 2000 320 friction=128 restitution=64\n"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Game.h"
 #include "engine/ImageStore.h"
 #include "engine/maps/MapDump.h"
 #include "engine/maps/MapStack.h"
@@ -93,12 +92,6 @@ bool boundsMeet(const int16_t b[4], int16_t left, int16_t top, int16_t right, in
 
 } // namespace
 
-int32_t parallaxPlace(float factor, int32_t min, int32_t max, int32_t screen, int32_t view, int32_t origin)
-{
-    const int64_t centre = int64_t(min) + (int64_t(max) - min) / 2 - screen / 2 - view;
-    return truncToInt((1.0 - double(factor)) * double(centre)) + view + origin;
-}
-
 ImageMapLayer::ImageMapLayer() = default;
 
 ImageMapLayer::~ImageMapLayer() = default;
@@ -106,18 +99,6 @@ ImageMapLayer::~ImageMapLayer() = default;
 DEFINE_TYPE_TAG(ImageMapLayer, MapLayer, "ImageMapLayer")
 
 int32_t ImageMapLayer::typeId() const { return IMAGE_LAYER_TYPE_ID; }
-
-void ImageMapLayer::setScrollVel(const float factors[2])
-{
-    for (int i = 0; i < 2; ++i)
-        m_parallax[i] = std::isnan(factors[i]) ? 0.0f : std::clamp(factors[i], 0.0f, 2.0f);
-}
-
-void ImageMapLayer::getScrollVel(float out[2]) const
-{
-    out[0] = m_parallax[0];
-    out[1] = m_parallax[1];
-}
 
 void ImageMapLayer::setCurrent(int32_t index)
 {
@@ -527,7 +508,7 @@ void ImageMapLayer::selectionBounds(const std::vector<int32_t>& indices, int16_t
 void ImageMapLayer::elementBounds(const ElementData& element, int16_t min[2], int16_t max[2])
 {
     int16_t b[4];
-    computeBounds(element, imageOf(element), b);
+    computeBounds(element, imageAtSlot(element.image), b);
     min[0] = b[0];
     min[1] = b[1];
     max[0] = b[2];
@@ -561,29 +542,17 @@ int32_t ImageMapLayer::hitTest(int32_t x, int32_t y, ImageStore* store)
     return -1;
 }
 
-ImageStore* ImageMapLayer::imageStore()
-{
-    if (!m_store && m_parent) {
-        m_store = &m_parent->imageStore();
-        updateElements(0, count());
-    }
-    return m_store;
-}
-
 void ImageMapLayer::setImageStore(ImageStore* store)
 {
     m_store = store;
     updateElements(0, count());
 }
 
-TKAL::Image* ImageMapLayer::imageOf(const ElementData& element)
-{
-    return m_store && !m_holds_ids ? m_store->imageAt(element.image) : nullptr;
-}
+void ImageMapLayer::storeTaken() { updateElements(0, count()); }
 
 void ImageMapLayer::refresh(Element& e)
 {
-    TKAL::Image* image = imageOf(e);
+    TKAL::Image* image = imageAtSlot(e.image);
     computeBounds(e, image, e.bounds);
     computeTransform(e, e.transform);
     e.flags &= ~ELEMENT_TILED;
@@ -618,9 +587,8 @@ void ImageMapLayer::draw(TKAL::Canvas& canvas, int x, int y, bool withSelection)
     imageStore();
     if (isHidden())
         return;
-    const TKAL::Rect& screen = Game::m_screen_rect;
-    const int32_t left0 = parallaxPlace(m_parallax[0], m_limits_min[0], m_limits_max[0], screen.w, x, m_org_x);
-    const int32_t top0 = parallaxPlace(m_parallax[1], m_limits_min[1], m_limits_max[1], screen.h, y, m_org_y);
+    int32_t left0 = 0, top0 = 0;
+    placement(x, y, left0, top0);
 
     TKAL::Rect clip{};
     canvas.getClip(clip);
@@ -642,7 +610,7 @@ void ImageMapLayer::draw(TKAL::Canvas& canvas, int x, int y, bool withSelection)
     for (const Element& e : m_elements) {
         if (!boundsMeet(e.bounds, left, top, right, bottom))
             continue;
-        if (TKAL::Image* image = imageOf(e))
+        if (TKAL::Image* image = imageAtSlot(e.image))
             canvas.drawImageMatrix(e.transform, image, e.tint, e.veil, (e.flags & ELEMENT_TILED) ? e.texture : nullptr);
         else
             canvas.drawTransformedRect();
@@ -661,20 +629,12 @@ void ImageMapLayer::drawElementHook(int, int, const Element&) {}
 
 bool ImageMapLayer::read(ChunksReader& reader)
 {
-    FieldReader in(reader);
-    const int32_t version = in.i32();
-    m_org_x = in.i16();
-    m_org_y = in.i16();
-    m_z = in.i16();
     clearElements();
-    const int32_t n = in.i32();
-    if (!in.ok() || version < 0 || version > kVersion)
+    FieldReader in(reader);
+    int32_t version = 0, n = 0;
+    if (!readRecordHeader(in, true, kVersion, version, n) || !chunkHolds(reader, n, kRecordSizes[version]))
         return false;
     if (n > 0) {
-        // A count the chunk cannot hold is a damaged record, not a size to
-        // allocate.
-        if (uint32_t(n) > reader.remaining() / uint32_t(kRecordSizes[version]))
-            return false;
         m_elements.reserve(size_t(n));
         for (int32_t i = 0; i < n && in.ok(); ++i) {
             Element e;
@@ -715,23 +675,13 @@ bool ImageMapLayer::read(ChunksReader& reader)
 
 bool ImageMapLayer::write(ChunksWriter& writer)
 {
-    ImageStore* store = imageStore();
+    imageStore();
     FieldWriter out(writer);
-    out.i32(kVersion);
-    out.i16(lowI16(m_org_x));
-    out.i16(lowI16(m_org_y));
-    out.i16(lowI16(m_z));
-    out.i32(count());
+    writeRecordHeader(out, kVersion, true, count());
     for (const Element& e : m_elements) {
-        int32_t id = e.image;
-        if (store && !m_holds_ids) {
-            // A slot past the store's end writes the id of a free slot.
-            const TKAL::ImageItem* item = store->item(e.image);
-            id = int32_t(item ? item->id() : NullImage::kId);
-        }
         out.i16(e.x);
         out.i16(e.y);
-        out.i32(id);
+        out.i32(fileIdOf(e.image));
         out.i32(e.flags);
         out.u32(e.tint);
         out.u32(e.veil);
@@ -749,20 +699,15 @@ void ImageMapLayer::relinkImages()
     ImageStore* store = imageStore();
     if (!store || !m_holds_ids)
         return;
-    for (Element& e : m_elements) {
-        const int32_t slot = store->indexOfId(uint32_t(e.image));
-        e.image = slot < 0 ? 0 : slot;
-    }
+    for (Element& e : m_elements)
+        e.image = slotOfId(e.image);
     m_holds_ids = false;
     updateElements(0, count());
 }
 
 int32_t ImageMapLayer::countImageUses(const TKAL::ImageItem* item)
 {
-    ImageStore* store = imageStore();
-    if (!store || !item || m_holds_ids)
-        return 0;
-    const int32_t slot = store->indexOf(item);
+    const int32_t slot = slotOf(item);
     if (slot < 0)
         return 0;
     return int32_t(
@@ -792,9 +737,7 @@ uint32_t ImageMapLayer::renderItems() { return uint32_t(count()); }
 std::unique_ptr<MapLayer> ImageMapLayer::clone()
 {
     auto copy = std::make_unique<ImageMapLayer>();
-    copyBaseInto(*copy);
-    copy->m_store = m_store;
-    copy->m_holds_ids = m_holds_ids;
+    copySlotLayerInto(*copy);
     copy->m_elements = m_elements;
     return copy;
 }

@@ -6,14 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/maps/MapLayer.h"
+#include "engine/maps/ImageSlotLayer.h"
 
 class ChunksReader;
 class ChunksWriter;
-
-namespace TKAL {
-class Image;
-}
 
 namespace G2 {
 
@@ -22,7 +18,7 @@ class ImageStore;
 // Elements refer to images by image-store slot; a map file stores the image
 // items' ids instead, which relinkImages turns into slots once the data is
 // loaded. The store belongs to the owning stack. Main thread only.
-class ImageMapLayer : public MapLayer {
+class ImageMapLayer : public ImageSlotLayer {
 public:
     // Element flag bits; others are carried unchanged.
     enum ElementFlags : int32_t {
@@ -57,10 +53,6 @@ public:
     const TypeTag* typeTag() const override;
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
-
-    // Parallax factors, each kept within 0 to 2.
-    void setScrollVel(const float factors[2]);
-    void getScrollVel(float out[2]) const;
 
     // The element the accessors below act on; -1 for none.
     int32_t current() const { return m_current; }
@@ -142,9 +134,7 @@ public:
     // The last element at (x, y) (parent coordinates), or -1.
     int32_t hitTest(int32_t x, int32_t y, ImageStore* store);
 
-    // The owning stack's store, taken on first use (the cached parts are then
-    // refreshed); null outside a stack.
-    ImageStore* imageStore();
+    // Uses `store` (not owned) and refreshes every element.
     void setImageStore(ImageStore* store);
     // Refreshes the cached part of n elements from `first`.
     void updateElements(int32_t first, int32_t n);
@@ -169,12 +159,14 @@ public:
 
     class Proto;
 
+protected:
+    // Refreshes every element's cached part.
+    void storeTaken() override;
+
 private:
     Element* currentElement();
     const Element* currentElement() const;
     void refresh(Element& element);
-    // The element's image, or null (also while the slots hold file ids).
-    TKAL::Image* imageOf(const ElementData& element);
     // Makes room for one more element, growing by 8.
     void reserveOne();
     // Two fields of the current element, or `none` for both without one.
@@ -187,17 +179,8 @@ private:
     // Sets a colour field of every selected element.
     void setSelectedColour(uint32_t ElementData::*field, uint32_t colour);
 
-    float m_parallax[2] = {1, 1};
     int32_t m_current = -1;
     std::vector<Element> m_elements;
-    ImageStore* m_store = nullptr;
-    // The image fields hold item ids (read from a file, not yet relinked).
-    bool m_holds_ids = false;
 };
-
-// Parallax placement shared by the image and actor layers: the layer origin
-// on the screen for the view offset, from the layer's limits and the game's
-// screen rectangle.
-int32_t parallaxPlace(float factor, int32_t min, int32_t max, int32_t screen, int32_t view, int32_t origin);
 
 } // namespace G2

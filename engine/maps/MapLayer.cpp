@@ -1,6 +1,8 @@
 #include "engine/maps/MapLayer.h"
 
 #include "engine/maps/MapStack.h"
+#include "engine/maps/RecordFields.h"
+#include "foundation/ChunksIO.h"
 #include "foundation/TypeTag.h"
 
 namespace G2 {
@@ -88,6 +90,32 @@ void MapLayer::copyBaseInto(MapLayer& copy) const
     copy.m_org_x = m_org_x;
     copy.m_org_y = m_org_y;
     copy.m_z = m_z;
+}
+
+bool MapLayer::readRecordHeader(FieldReader& in, bool withZ, int32_t maxVersion, int32_t& version, int32_t& count)
+{
+    version = in.i32();
+    m_org_x = in.i16();
+    m_org_y = in.i16();
+    if (withZ)
+        m_z = in.i16();
+    count = in.i32();
+    return in.ok() && version >= 0 && version <= maxVersion;
+}
+
+void MapLayer::writeRecordHeader(FieldWriter& out, int32_t version, bool withZ, int32_t count) const
+{
+    out.i32(version);
+    out.i16(lowI16(m_org_x));
+    out.i16(lowI16(m_org_y));
+    if (withZ)
+        out.i16(lowI16(m_z));
+    out.i32(count);
+}
+
+bool MapLayer::chunkHolds(const ChunksReader& reader, int32_t count, int32_t size)
+{
+    return count <= 0 || uint32_t(count) <= reader.remaining() / uint32_t(size);
 }
 
 } // namespace G2

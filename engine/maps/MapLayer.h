@@ -13,8 +13,12 @@ class Canvas;
 class ImageItem;
 } // namespace TKAL
 
+class ChunksReader;
+
 namespace G2 {
 
+class FieldReader;
+class FieldWriter;
 class MapStack;
 
 // Chunk tags of the map file, which are also the type factory ids.
@@ -103,6 +107,14 @@ protected:
     // What every kind's clone shares: the flags word gains this layer's
     // flags, and origin x, y and Z are copied.
     void copyBaseInto(MapLayer& copy) const;
+    // The header of a layer record: i32 version, i16 origin x and y, i16 Z
+    // when `withZ`, i32 count. read stores the origin (and Z); false when the
+    // header is cut short or the version lies outside 0 to maxVersion.
+    bool readRecordHeader(FieldReader& in, bool withZ, int32_t maxVersion, int32_t& version, int32_t& count);
+    void writeRecordHeader(FieldWriter& out, int32_t version, bool withZ, int32_t count) const;
+    // Whether `count` records of `size` bytes fit in what the chunk has left:
+    // a count beyond it is damage, not a size to allocate.
+    static bool chunkHolds(const ChunksReader& reader, int32_t count, int32_t size);
     int32_t m_org_x = 0;
     int32_t m_org_y = 0;
     int32_t m_z = 0;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/maps/ActorMapLayerProto.h"
 #include "engine/maps/ImageMapLayerProto.h"
 #include "engine/maps/MapLayerProto.h"
 #include "engine/maps/MapStackProto.h"
@@ -43,6 +44,7 @@ void registerFactories()
 {
     static MapLayerFactory<MapStack, MAP_STACK_TYPE_ID> stack;
     static MapLayerFactory<ImageMapLayer, IMAGE_LAYER_TYPE_ID> image;
+    static MapLayerFactory<ActorMapLayer, ACTOR_LAYER_TYPE_ID> actor;
     static MapLayerFactory<ShapeMapLayer, SHAPE_LAYER_TYPE_ID> shape;
     static MapLayerFactory<ZoneMapLayer, ZONE_LAYER_TYPE_ID> zone;
     static MapLayerFactory<PathMapLayer, PATH_LAYER_TYPE_ID> path;
@@ -56,11 +58,13 @@ void registerPrototypes()
 {
     static MapStack::Proto stack;
     static ImageMapLayer::Proto image;
+    static ActorMapLayer::Proto actor;
     static ShapeMapLayer::Proto shape;
     static PathMapLayer::Proto path;
     TollbeckScript::Prototype::registerPrototype(mapLayerPrototype());
     TollbeckScript::Prototype::registerPrototype(stack);
     TollbeckScript::Prototype::registerPrototype(image);
+    TollbeckScript::Prototype::registerPrototype(actor);
     TollbeckScript::Prototype::registerPrototype(shape);
     TollbeckScript::Prototype::registerPrototype(path);
 }
@@ -72,6 +76,7 @@ void registerMapTypeTags()
     MapLayer::staticTypeTag();
     MapStack::staticTypeTag();
     ImageMapLayer::staticTypeTag();
+    ActorMapLayer::staticTypeTag();
     ShapeMapLayer::staticTypeTag();
     ZoneMapLayer::staticTypeTag();
     PathMapLayer::staticTypeTag();

@@ -225,15 +225,10 @@ bool PathMapLayer::read(ChunksReader& reader)
 {
     clearNodes();
     FieldReader in(reader);
-    const int32_t version = in.i32();
-    m_org_x = in.i16();
-    m_org_y = in.i16();
-    const int32_t n = in.i32();
-    if (!in.ok() || version < 0 || version > kVersion)
+    int32_t version = 0, n = 0;
+    if (!readRecordHeader(in, false, kVersion, version, n) || !chunkHolds(reader, n, kNodeBytes))
         return false;
     if (n > 0) {
-        if (uint32_t(n) > reader.remaining() / uint32_t(kNodeBytes))
-            return false;
         m_nodes.resize(size_t(n));
         m_nodes.shrink_to_fit();
         for (Node& node : m_nodes) {
@@ -260,10 +255,7 @@ bool PathMapLayer::read(ChunksReader& reader)
 bool PathMapLayer::write(ChunksWriter& writer)
 {
     FieldWriter out(writer);
-    out.i32(kVersion);
-    out.i16(lowI16(m_org_x));
-    out.i16(lowI16(m_org_y));
-    out.i32(count());
+    writeRecordHeader(out, kVersion, false, count());
     for (const Node& node : m_nodes) {
         out.i32(node.flags);
         out.i16(node.x);

@@ -262,11 +262,8 @@ void ShapeMapLayer::bounds(ShapePoint& min, ShapePoint& max) const
 bool ShapeMapLayer::read(BasicIO& stream)
 {
     FieldReader in(stream);
-    const int32_t version = in.i32();
-    m_org_x = in.i16();
-    m_org_y = in.i16();
-    const int32_t n = in.i32();
-    if (!in.ok() || version < 0 || version > kVersion)
+    int32_t version = 0, n = 0;
+    if (!readRecordHeader(in, false, kVersion, version, n))
         return false;
     // Each shape is read as it comes: a count larger than the record holds
     // ends at the first shape cut short.
@@ -286,10 +283,7 @@ bool ShapeMapLayer::write(BasicIO& stream)
     const int32_t writable = int32_t(std::count_if(m_shapes.begin(), m_shapes.end(),
                                                    [](const ShapePtr& shape) { return isWritableShape(*shape); }));
     FieldWriter out(stream);
-    out.i32(kVersion);
-    out.i16(lowI16(m_org_x));
-    out.i16(lowI16(m_org_y));
-    out.i32(writable);
+    writeRecordHeader(out, kVersion, false, writable);
     bool written = out.ok();
     for (const ShapePtr& shape : m_shapes) {
         if (written && isWritableShape(*shape))

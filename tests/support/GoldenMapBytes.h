@@ -4,12 +4,12 @@
 // mistake. The same map as a map tool description is kGoldenMapDescription.
 
 inline const char* const kGoldenMap =
-    // Root chunk: the map stack 0x6A400, 232 bytes.
-    "00A40600 E8000000"
+    // Root chunk: the map stack 0x6A400, 274 bytes.
+    "00A40600 12010000"
     // uid low 0x01ABCDEF, high 0x5F5E1000; flags word 0; seed 99.
     "EFCDAB01 00105E5F 00000000 63000000"
-    // Origin (10, -20, 3); limits (0, 0, 0) to (2000, 1000, 500); 3 layers.
-    "0A00 ECFF 0300  0000 0000 0000  D007 E803 F401  0300"
+    // Origin (10, -20, 3); limits (0, 0, 0) to (2000, 1000, 500); 4 layers.
+    "0A00 ECFF 0300  0000 0000 0000  D007 E803 F401  0400"
     // Property store 544, 16 bytes: int (3) with id flag, key 7, value 42.
     "20020000 10000000  0B000000 08000000 07000000 2A000000"
     // Image layer 0x3EE00, 54 bytes: version 2, origin (5, 6), Z 1, 1 element.
@@ -18,6 +18,10 @@ inline const char* const kGoldenMap =
     //   scale (1, 2), angle 0.5 turns, tile (0, 0).
     "6400 C800 34120000 02000000 0000FF80 00000000"
     "0000803F 00000040 0000003F 00000000 00000000"
+    // Actor layer 0x3EB00, 34 bytes: version 2, origin (1, 2), Z 2, 1 entry:
+    //   (300, 400), character id 77, label 3, easy only, scenes 5.
+    "00EB0300 22000000  02000000 0100 0200 0200 01000000"
+    "2C01 9001 4D000000 03000000 00000010 05000000"
     // Shape layer 0x3EA00, 50 bytes: version 1, origin (0, 0), 2 shapes.
     "00EA0300 32000000  01000000 0000 0000 02000000"
     //   Sensor circle: friction 191, restitution 0, density 25, map flags 4,
@@ -36,6 +40,8 @@ inline const char* const kGoldenMapDescription =
     "property 7 int 42\n"
     "layer image origin=5,6\n"
     "  element 100 200 image=0x1234 flags=2 tint=0x80FF0000 scale=1,2 angle=0.5\n"
+    "layer actor origin=1,2\n"
+    "  entry 300 400 character=77 label=3 flags=0x10000000 scenes=5\n"
     "layer shape\n"
     "  circle 50 60 8 bits=0x08 density=25 mapflags=4 label=3\n"
     "  box 0 300 2000 320 friction=128 restitution=64\n"

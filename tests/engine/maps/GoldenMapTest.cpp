@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MapFixtures.h"
+#include "engine/maps/ActorMapLayer.h"
 #include "engine/maps/ImageMapLayer.h"
 #include "engine/maps/MapStack.h"
 #include "engine/maps/PathMapLayer.h"
@@ -16,7 +17,7 @@ TEST(GoldenMap, ReadsEveryField)
     MapFixtures::registerMapsOnce();
     TempFolder folder;
     const std::vector<uint8_t> golden = hexBytes(kGoldenMap);
-    ASSERT_EQ(golden.size(), 240u);
+    ASSERT_EQ(golden.size(), 282u);
     writeFileBytes(folder.file("golden.mst"), golden);
 
     std::unique_ptr<G2::MapStack> map = G2::MapStack::loadFile(folder.file("golden.mst").c_str());
@@ -33,7 +34,7 @@ TEST(GoldenMap, ReadsEveryField)
     EXPECT_FALSE(map->isModified());
     ASSERT_TRUE(map->hasProperties());
     EXPECT_EQ(map->properties().item(7).as<int32_t>(), 42);
-    ASSERT_EQ(map->layerCount(), 3);
+    ASSERT_EQ(map->layerCount(), 4);
 
     auto* images = TollbeckScript::tagCast<G2::ImageMapLayer>(map->layerAt(0));
     ASSERT_TRUE(images);
@@ -46,7 +47,18 @@ TEST(GoldenMap, ReadsEveryField)
     EXPECT_EQ(e.angle, 0.5f);
     EXPECT_EQ(images->getZ(), 1);
 
-    auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(map->layerAt(1));
+    auto* actors = TollbeckScript::tagCast<G2::ActorMapLayer>(map->layerAt(1));
+    ASSERT_TRUE(actors);
+    ASSERT_EQ(actors->count(), 1);
+    const G2::ActorMapLayer::Entry& entry = *actors->entryAt(0);
+    EXPECT_EQ(entry.y, 400);
+    EXPECT_EQ(entry.character, 77);
+    EXPECT_EQ(entry.label, 3u);
+    EXPECT_EQ(entry.flags, uint32_t(G2::ActorMapLayer::ENTRY_EASY));
+    EXPECT_EQ(entry.scenes, 5u);
+    EXPECT_EQ(actors->getZ(), 2);
+
+    auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(map->layerAt(2));
     ASSERT_TRUE(shapes);
     ASSERT_EQ(shapes->count(), 2);
     EXPECT_TRUE(shapes->shapeAt(0)->isSensor());
@@ -54,7 +66,7 @@ TEST(GoldenMap, ReadsEveryField)
     EXPECT_EQ(shapes->shapeAt(0)->circle.r, 8);
     EXPECT_EQ(shapes->shapeAt(1)->box.x1, 2000);
 
-    auto* path = TollbeckScript::tagCast<G2::PathMapLayer>(map->layerAt(2));
+    auto* path = TollbeckScript::tagCast<G2::PathMapLayer>(map->layerAt(3));
     ASSERT_TRUE(path);
     ASSERT_EQ(path->count(), 2);
     EXPECT_TRUE(path->areLinked(0, 1));

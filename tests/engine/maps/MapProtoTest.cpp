@@ -4,6 +4,7 @@
 
 #include "../EngineFakes.h"
 #include "MapFixtures.h"
+#include "engine/maps/ActorMapLayer.h"
 #include "engine/maps/ImageMapLayer.h"
 #include "engine/maps/MapStack.h"
 #include "engine/maps/PathMapLayer.h"
@@ -188,11 +189,11 @@ TEST_F(MapProtoTest, NewLayerItemsAppendLayersAndMovesReorderThem)
     std::vector<std::string> names;
     for (Prototype* p : offered)
         names.push_back(p->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"ImageMapLayer", "PathMapLayer", "ShapeMapLayer"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ActorMapLayer", "ImageMapLayer", "PathMapLayer", "ShapeMapLayer"}));
     newItem("ShapeMapLayer", level, "Walls");
     offered.clear();
     level->prototype().childPrototypes(*level, offered);
-    EXPECT_EQ(offered.size(), 2u) << "one shape layer per map";
+    EXPECT_EQ(offered.size(), 3u) << "one shape layer per map";
 }
 
 TEST_F(MapProtoTest, DestroyingItemsDeletesTheirLayers)
@@ -262,4 +263,26 @@ TEST_F(MapProtoTest, ShapeAttributesActOnTheCurrentShape)
     AttributeValue type;
     ASSERT_TRUE(walls->getAttribute("type", type));
     EXPECT_EQ(type.as<int32_t>(), SHAPE_BOX);
+}
+
+TEST_F(MapProtoTest, ActorAttributesActOnTheCurrentEntry)
+{
+    Item* root = load("");
+    Item* level = newItem("MapStack", root, "Level");
+    Item* cast = newItem("ActorMapLayer", level, "Cast");
+    auto* actors = objectOf<G2::ActorMapLayer>(cast);
+    ASSERT_TRUE(actors);
+    EXPECT_STREQ(cast->prototype().editorIcon(cast), ":personal");
+    actors->addEntry(1, 2, 0, 0);
+    actors->setCurrent(0);
+    MapStack* map = objectOf<MapStack>(level);
+    map->setModified(false);
+    AttributeValue value;
+    value.putBool(true);
+    ASSERT_TRUE(cast->setAttribute("hard", value));
+    EXPECT_EQ(actors->entryAt(0)->flags, uint32_t(G2::ActorMapLayer::ENTRY_HARD));
+    EXPECT_TRUE(map->isModified()) << "an entry edit reaches the map file";
+    value.put<uint32_t>(6);
+    ASSERT_TRUE(cast->setAttribute("scenes", value));
+    EXPECT_EQ(actors->entryScenes(), 6u);
 }

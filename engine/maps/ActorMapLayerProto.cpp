@@ -1,0 +1,61 @@
+#include "engine/maps/ActorMapLayerProto.h"
+
+#include "bindings/AC_Method_Scalar.h"
+#include "bindings/AC_Token.h"
+
+namespace G2 {
+
+namespace {
+
+constexpr uint32_t kItemFlags = 0x1f;
+constexpr uint32_t kReadOnly = 0x1;
+
+using L = ActorMapLayer;
+using LabelController = TollbeckScript::AC_Method_Token_Enum<&L::setEntryLabel, &L::entryLabel>;
+using ScenesController = TollbeckScript::AC_Method_Token_Flags<&L::setEntryScenes, &L::entryScenes>;
+
+LabelController& labelController()
+{
+    static LabelController controller;
+    return controller;
+}
+
+ScenesController& scenesController()
+{
+    static ScenesController controller;
+    return controller;
+}
+
+} // namespace
+
+ActorMapLayer::Proto::Proto() : KindProto("ActorMapLayer", 0, kItemFlags, ":personal", ACTOR_LAYER_TYPE_ID) {}
+
+void ActorMapLayer::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    static AC_Method_Scalar_RO<&L::selected> selected("Number");
+    static AC_Method_Scalar<&L::setEntryEasy, &L::entryEasy> easy("Bool");
+    static AC_Method_Scalar<&L::setEntryHard, &L::entryHard> hard("Bool");
+    addAttribute("position", &layerPositionController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("Z", &layerZController(), ATTR_NOT_SAVED | kReadOnly, nullptr);
+    addAttribute("current actor", nullptr, 0, nullptr);
+    addAttribute("selected", &selected, ATTR_NOT_SAVED | kReadOnly, nullptr);
+    addAttribute("label", &labelController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("scenes", &scenesController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("easy", &easy, ATTR_NOT_SAVED, nullptr);
+    addAttribute("hard", &hard, ATTR_NOT_SAVED, nullptr);
+    addAttribute("", nullptr, 0, nullptr);
+}
+
+std::unique_ptr<MapLayer> ActorMapLayer::Proto::newLayer() const
+{
+    return std::make_unique<ActorMapLayer>();
+}
+
+void ActorMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)
+{
+    labelController().findEnumeration(item, TollbeckScript::symbols::LABELS);
+    scenesController().findEnumeration(item, TollbeckScript::symbols::SCENES);
+}
+
+} // namespace G2
