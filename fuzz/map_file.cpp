@@ -2,7 +2,7 @@
 // read, queried, and written back; what was written must read again and
 // write the same bytes.
 //
-// Seeds: `maptool seeds <folder>` writes sample maps of every layer kind.
+// Seeds: the tool map_file_seeds writes sample maps of every layer kind.
 #include "engine/maps/ActorMapLayer.h"
 #include "engine/maps/ImageMapLayer.h"
 #include "engine/maps/MapStack.h"

@@ -22,12 +22,11 @@ struct ToolRun {
     std::string out;
 };
 
-// The tool's exit status and standard output (standard error to the file
-// "errors").
-ToolRun maptool(const TempFolder& folder, const std::string& arguments)
+// The program's exit status and standard output (standard error to the
+// file "errors").
+ToolRun run(const TempFolder& folder, const char* program, const std::string& arguments)
 {
-    const std::string command =
-        std::string(MAPTOOL_PATH) + " " + arguments + " 2>" + folder.file("errors");
+    const std::string command = std::string(program) + " " + arguments + " 2>" + folder.file("errors");
     ToolRun run{-1, ""};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -38,6 +37,11 @@ ToolRun maptool(const TempFolder& folder, const std::string& arguments)
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ToolRun maptool(const TempFolder& folder, const std::string& arguments)
+{
+    return run(folder, MAPTOOL_PATH, arguments);
 }
 
 std::string writeText(const TempFolder& folder, const char* name, const std::string& text)
@@ -69,7 +73,10 @@ TEST_F(MapToolTest, WritesTheGoldenMapFromItsDescription)
 
 TEST_F(MapToolTest, DumpWritesADescriptionThatGivesTheSameFile)
 {
-    ASSERT_EQ(maptool(folder, "seeds " + folder.file("seeds")).status, 0) << errors(folder);
+    ToolRun seeds = run(folder, MAP_FILE_SEEDS_PATH, folder.file("seeds"));
+    ASSERT_EQ(seeds.status, 0) << errors(folder);
+    for (const char* seed : {"empty.mst", "shapes.mst"})
+        EXPECT_TRUE(G2::MapStack::loadFile(folder.file("seeds/" + std::string(seed)).c_str())) << seed;
     for (const char* seed : {"full.mst", "paths.mst"}) {
         const std::string map = folder.file("seeds/" + std::string(seed));
         ASSERT_TRUE(G2::MapStack::loadFile(map.c_str())) << seed;
