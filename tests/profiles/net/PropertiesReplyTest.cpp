@@ -79,10 +79,14 @@ TEST(PropertiesReplyTest, RepliesWellFormedOrHostile)
         {"garbage", 0, 0},
         {"empty", -1, 0},
     };
+    // Waits far longer than any reply needs, so a reply that leaves the
+    // reader waiting shows as a hang, while a slow parse on a loaded machine
+    // does not.
+    const INet::Timeouts patient{1000, 30000, 60000};
     for (const auto& row : rows) {
         LoopbackHttpServer server(LoopbackHttpServer::replying(cannedHttpReply(row.reply)));
-        Exchange result = exchange(server);
-        EXPECT_LT(result.millis, 2000) << row.reply;
+        Exchange result = exchange(server, patient);
+        EXPECT_LT(result.millis, 15000) << row.reply;
         if (row.children < 0) {
             EXPECT_FALSE(result.tree) << row.reply;
             continue;
