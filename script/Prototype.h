@@ -25,6 +25,7 @@ enum PrototypeClassFlags : uint32_t {
     PROTO_ONE_PER_SUBTREE = 0x4,  // not offered under an item already holding one
     PROTO_FOLDER_OFFERS_SELF = 0x8, // a folder offers its own kind as children
     PROTO_NAMES_ITEMS = 0x10,     // unnamed items are named after the prototype
+    PROTO_ACTION_STATE = 0x8000,  // marks the prototypes of action states; nothing reads it
 };
 
 // Prototypes are static objects (or built once at type registration) that live
@@ -42,6 +43,9 @@ public:
     const char* name() const { return m_name.c_str(); }
     Prototype* parent() const { return m_parent; }
     uint32_t classFlags() const { return m_class_flags; }
+    // The game's registration marks prototypes (PROTO_ACTION_STATE) after
+    // building them.
+    void addClassFlags(uint32_t bits) { m_class_flags |= bits; }
     // Copied into every new item's flags; class-defined bits for editors.
     uint32_t itemFlags() const { return m_item_flags; }
     void setItemFlags(uint32_t flags) { m_item_flags = flags; }

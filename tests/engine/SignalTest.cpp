@@ -368,10 +368,13 @@ TEST_F(SignalTest, UndeclaredSignalsTakeRunningIdsAndPredefinedOnesTheirOwn)
 
 TEST_F(SignalTest, SignalItemsReadThePredefinedNameAndEmitFromTheEditor)
 {
-    static G2::GlobalSignal::Proto proto(G2::predefinedSignals());
+    // Another suite of this program may have registered it first.
+    static G2::GlobalSignal::Proto own(G2::predefinedSignals());
     if (!TollbeckScript::Prototype::find("Signal"))
-        TollbeckScript::Prototype::registerPrototype(proto);
-    ASSERT_EQ(TollbeckScript::Prototype::find("Signal"), &proto);
+        TollbeckScript::Prototype::registerPrototype(own);
+    auto* registered = dynamic_cast<G2::GlobalSignal::Proto*>(TollbeckScript::Prototype::find("Signal"));
+    ASSERT_NE(registered, nullptr);
+    G2::GlobalSignal::Proto& proto = *registered;
     EXPECT_EQ(proto.itemFlags(), 0x45u);
 
     TollbeckScript::Item* item = proto.newItem(nullptr, "win", nullptr);

@@ -1,0 +1,123 @@
+#pragma once
+// "StateSignal" emits a signal of the data on the global emitter; the
+// condition "ReceiveSignal" holds once after its signal was emitted. With
+// them the machines of actors, widgets and the game talk to one another.
+
+#include "engine/Receiver.h"
+#include "script/AutomatonProto.h"
+#include "script/Condition.h"
+#include "script/State.h"
+
+namespace G2 {
+
+class GlobalSignal;
+
+// An action state: a transition that tries to enter it emits the signal,
+// with the machine's context object as the data, and is refused, so the
+// machine stays where it is. Receivers run inside the accept check.
+class StateSignal : public TollbeckScript::State {
+public:
+    class Proto;
+
+    StateSignal(const char* name, TollbeckScript::Machine* owner);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies the signal. True.
+    bool copyFrom(const TollbeckScript::State& other) override;
+    // Emits the signal's id (nothing without a signal); false.
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+
+    // Not owned (an item of the data); null emits nothing.
+    GlobalSignal* signal() const { return m_signal; }
+    void setSignal(GlobalSignal* signal) { m_signal = signal; }
+
+private:
+    GlobalSignal* m_signal = nullptr;
+};
+
+// Holds at the first test after its signal was emitted while the
+// transition's source state was current; several emissions before a test
+// count once, and the test consumes the signal whether or not the
+// transition is taken. Listens only while armed: entering the source state
+// subscribes (exactly once), leaving it unsubscribes and forgets a signal
+// not yet tested.
+//
+// The part that subscribes is a receiver embedded in the condition, so the
+// object has one Scriptable base and every cast is unambiguous: the
+// receiver's cast answers the condition for the condition's tags
+// (castReceiver), and the condition's cast answers the receiver for the
+// "Receiver" tag. The receiver is destroyed first, which removes its
+// subscription before the condition part goes.
+class ConditionSignal : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    ConditionSignal(const char* name, TollbeckScript::Conditions* parent);
+    ~ConditionSignal() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies the signal. True.
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    // Forgets a received signal, drops the subscription and, when `on` and
+    // a signal is set, subscribes to its id.
+    void activate(bool on) override;
+    // Whether the signal arrived since the last test; clears it.
+    bool test() override;
+
+    // The signal arrived (what the global emitter calls through the
+    // receiver). 0.
+    int onMessage(int32_t id, void* sender, void* data);
+
+    // The sub-object that subscribes.
+    Receiver* receiver() { return &m_receiver; }
+    // The condition a receiver belongs to, or null for any other receiver.
+    static ConditionSignal* castReceiver(Receiver* receiver);
+
+    // Not owned (an item of the data); null never holds.
+    GlobalSignal* signal() const { return m_signal; }
+    void setSignal(GlobalSignal* signal) { m_signal = signal; }
+    bool received() const { return m_received; }
+
+private:
+    class Listener : public Receiver {
+    public:
+        explicit Listener(ConditionSignal& owner) : m_owner(owner) {}
+        void* cast(const TypeTag* tag) override;
+        int onMessage(int32_t id, void* sender, void* data) override;
+
+    private:
+        ConditionSignal& m_owner;
+    };
+
+    GlobalSignal* m_signal = nullptr;
+    bool m_received = false;
+    // Last, so it is destroyed first.
+    Listener m_receiver{*this};
+};
+
+// "StateSignal": attribute "signal(SEND)", a reference to a "Signal" item.
+class StateSignal::Proto : public TollbeckScript::StateProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// "ReceiveSignal": attribute "signal(RECV)".
+class ConditionSignal::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// The state factory and prototype "StateSignal" (marked as an action state)
+// and the condition factory and prototype "ReceiveSignal"; part of the
+// game's type registration. Later calls do nothing.
+void registerSignalStates();
+
+} // namespace G2

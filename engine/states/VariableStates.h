@@ -1,0 +1,141 @@
+#pragma once
+// Machines and the game's integer values (the current TValues table):
+// "SetVar" sets, adds to or multiplies a value; "TestVar" tests it against
+// a range; "TestItem" compares it with an item type of the data's symbols.
+
+#include <cstdint>
+
+#include "script/AutomatonProto.h"
+#include "script/Condition.h"
+#include "script/State.h"
+
+namespace G2 {
+
+// The operations of "SetVar" (option text of "op.").
+enum SetVarOp : int32_t {
+    SETVAR_SET = 0,
+    SETVAR_ADD = 1,
+    SETVAR_MULT = 2,
+};
+
+// An action state: a transition that tries to enter it writes value id
+// "var_id" at index 0 of the current table and is refused. Add and Mult
+// wrap in 32 bits. Id 0, or an unknown operation, writes nothing.
+class StateSetVar : public TollbeckScript::State {
+public:
+    class Proto;
+
+    StateSetVar(const char* name, TollbeckScript::Machine* owner);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies id, value and operation. True.
+    bool copyFrom(const TollbeckScript::State& other) override;
+    // Performs the operation; false.
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+
+    void set(int32_t varId, int32_t op, int32_t value)
+    {
+        m_var_id = varId;
+        m_op = op;
+        m_value = value;
+    }
+
+private:
+    int32_t m_var_id = 0;
+    int32_t m_value = 0;
+    int32_t m_op = SETVAR_SET;
+};
+
+// Holds while min <= value <= max (signed), inverted by "negate". The value
+// is read with the context node's group as index (an actor's label), or 0
+// when the machine drives no node. Id 0 never holds, whatever "negate" says.
+class ConditionTestVar : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    ConditionTestVar(const char* name, TollbeckScript::Conditions* parent);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies id, bounds and negation. True.
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    void set(int32_t varId, int32_t minValue, int32_t maxValue, bool negate)
+    {
+        m_var_id = varId;
+        m_min_value = minValue;
+        m_max_value = maxValue;
+        m_negate = negate;
+    }
+
+private:
+    int32_t m_var_id = 0;
+    int32_t m_min_value = 0;
+    int32_t m_max_value = 0;
+    bool m_negate = false;
+};
+
+// Holds while value id "var_id" at index 0 equals the item type. Id 0 never
+// holds.
+class ConditionTestItem : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    ConditionTestItem(const char* name, TollbeckScript::Conditions* parent);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies id and item type. True.
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    int32_t varId() const { return m_var_id; }
+    void setVarId(int32_t id) { m_var_id = id; }
+    // Key - 1 of a symbol of the item-types enumeration.
+    int32_t itemType() const { return m_item_type; }
+    void setItemType(int32_t type) { m_item_type = type; }
+
+private:
+    int32_t m_var_id = 0;
+    int32_t m_item_type = 0;
+};
+
+// "SetVar", marked as an action state: "var_id" (the table's integer value
+// names), "op." ("Set", "Add" or "Mult" in data) and "value".
+class StateSetVar::Proto : public TollbeckScript::StateProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// "TestVar": "var_id", "min_value", "max_value" and "negate".
+class ConditionTestVar::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// "TestItem": "var_id" and "item_type", whose options are the symbols of
+// the data's item-types enumeration, looked up below the data root when a
+// condition is first created (again at each creation until found).
+class ConditionTestItem::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+    bool create(TollbeckScript::Item& item) override;
+};
+
+// The state factory and prototype "SetVar" and the condition factories and
+// prototypes "TestVar" and "TestItem"; part of the game's type
+// registration. Later calls do nothing.
+void registerVariableStates();
+
+} // namespace G2
