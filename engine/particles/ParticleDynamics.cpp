@@ -1,0 +1,272 @@
+#include "engine/particles/ParticleDynamics.h"
+
+#include <cmath>
+
+#include "bindings/AC_Member_Scalar.h"
+#include "bindings/AC_Member_Vector.h"
+#include "engine/Game.h"
+#include "engine/particles/ParticleClass.h"
+#include "engine/particles/ParticlePool.h"
+#include "foundation/Matrix.h"
+#include "foundation/Random.h"
+#include "foundation/TypeTag.h"
+#include "platform/gl/Truncation.h"
+#include "script/Item.h"
+
+namespace G2 {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr float kTwoPiF = 6.2831855f;
+constexpr uint32_t kDynamicItemFlags = 0x15;
+
+using TollbeckScript::AC_Member_Scalar;
+using TollbeckScript::AC_Member_Vector;
+
+// The particle's speed and heading (radians) from its velocity.
+void polar(const Particle& p, double& speed, double& heading)
+{
+    speed = std::sqrt(double(p.vx) * p.vx + double(p.vy) * p.vy);
+    heading = std::atan2(double(p.vy), double(p.vx));
+}
+
+void setPolar(Particle& p, float speed, float heading)
+{
+    p.vx = speed * std::cos(heading);
+    p.vy = speed * std::sin(heading);
+}
+
+} // namespace
+
+// --- ParticleDynamic ---------------------------------------------------------------------
+
+ParticleDynamic::ParticleDynamic(ParticleClass* cls) : m_class(cls)
+{
+    if (m_class)
+        m_class->addDynamic(this);
+}
+
+ParticleDynamic::~ParticleDynamic()
+{
+    if (m_class)
+        m_class->removeDynamic(this);
+}
+
+DEFINE_TYPE_TAG(ParticleDynamic, TollbeckScript::Scriptable, "ParticleDynamic")
+
+void ParticleDynamic::reserve() {}
+
+void ParticleDynamic::initScratch(Particle&, Random&, const Matrix3&) {}
+
+void ParticleDynamic::apply(Particle&, Random&, const Matrix3&) {}
+
+// --- the five dynamics ---------------------------------------------------------------------
+
+DEFINE_TYPE_TAG(PD_Lineal, ParticleDynamic, "PD_Lineal")
+
+void PD_Lineal::apply(Particle& p, Random&, const Matrix3& rotation)
+{
+    const Point2F drift = rotation.transformPoint({m_velocity[0], m_velocity[1]});
+    p.x += drift.x;
+    p.y += drift.y;
+}
+
+DEFINE_TYPE_TAG(PD_Amortiguado, ParticleDynamic, "PD_Amortiguado")
+
+void PD_Amortiguado::apply(Particle& p, Random&, const Matrix3&)
+{
+    p.vx *= m_value[0];
+    p.vy *= m_value[1];
+}
+
+DEFINE_TYPE_TAG(PD_Gravitatorio, ParticleDynamic, "PD_Gravitatorio")
+
+void PD_Gravitatorio::apply(Particle& p, Random&, const Matrix3&)
+{
+    p.vx += m_gravity[0];
+    p.vy += m_gravity[1];
+}
+
+DEFINE_TYPE_TAG(PD_Browniano, ParticleDynamic, "PD_Browniano")
+
+void PD_Browniano::reserve()
+{
+    m_word = particleClass() ? particleClass()->reserveScratch(4) : ParticleClass::kNoScratch;
+}
+
+void PD_Browniano::initScratch(Particle& p, Random&, const Matrix3&)
+{
+    if (m_word >= 0)
+        p.setScratchInt(m_word, 0);
+}
+
+void PD_Browniano::apply(Particle& p, Random& random, const Matrix3&)
+{
+    if (m_word < 0)
+        return;
+    const int32_t countdown = p.scratchInt(m_word);
+    if (countdown > 0) {
+        p.setScratchInt(m_word, countdown - 1);
+        return;
+    }
+    double speed;
+    double heading;
+    polar(p, speed, heading);
+    const double turn = kTwoPi * m_rnd_direction;
+    const double from = static_cast<float>(heading);
+    const auto newHeading = static_cast<float>(random.nextRange(from - turn, from + turn));
+    const double at = static_cast<float>(speed);
+    const auto newSpeed = static_cast<float>(random.nextRange(at - m_rnd_velocity, at + m_rnd_velocity));
+    setPolar(p, newSpeed, newHeading);
+    const double steps = m_steps;
+    p.setScratchInt(m_word, truncToInt(random.nextRange(steps - m_rnd_steps, steps + m_rnd_steps)));
+}
+
+DEFINE_TYPE_TAG(PD_Orbital, ParticleDynamic, "PD_Orbital")
+
+void PD_Orbital::reserve()
+{
+    m_word = particleClass() ? particleClass()->reserveScratch(12) : ParticleClass::kNoScratch;
+}
+
+void PD_Orbital::initScratch(Particle& p, Random& random, const Matrix3&)
+{
+    if (m_word < 0)
+        return;
+    const auto around = [&random](float centre, float spread) {
+        return static_cast<float>(random.nextRange(double(centre) - spread, double(centre) + spread));
+    };
+    p.setScratchFloat(m_word, around(m_curvatura, m_rnd_curvatura));
+    p.setScratchFloat(m_word + 1, around(m_amplitud, m_rnd_amplitud));
+    p.setScratchFloat(m_word + 2, around(m_ciclo, m_rnd_ciclo));
+}
+
+void PD_Orbital::apply(Particle& p, Random&, const Matrix3&)
+{
+    if (m_word < 0)
+        return;
+    const float curvature = p.scratchFloat(m_word);
+    const float amplitude = p.scratchFloat(m_word + 1);
+    const float cycle = p.scratchFloat(m_word + 2);
+    double speed;
+    double heading;
+    polar(p, speed, heading);
+    float wobble = 0.0f;
+    if (cycle != 0.0f && amplitude != 0.0f) {
+        // Birth minus now: minus the age, which unsigned arithmetic keeps
+        // right across a wrap of the clock.
+        const double sinceBirth = -static_cast<double>(Game::m_game_time - p.birth);
+        wobble = static_cast<float>(amplitude * std::sin(kTwoPi * sinceBirth / cycle));
+    }
+    setPolar(p, static_cast<float>(speed), static_cast<float>(heading) + kTwoPiF * (curvature + wobble));
+}
+
+// --- prototypes ---------------------------------------------------------------------------------
+
+ParticleDynamicProto::ParticleDynamicProto() : Prototype("ParticleDynamic", nullptr, TollbeckScript::PROTO_HIDDEN) {}
+
+const char* ParticleDynamicProto::editorIcon(const TollbeckScript::Item*) const
+{
+    return ":image";
+}
+
+ParticleDynamicProto& ParticleDynamicProto::instance()
+{
+    static ParticleDynamicProto prototype;
+    return prototype;
+}
+
+template <class Dynamic>
+DynamicProto<Dynamic>::DynamicProto(const char* name) : Prototype(name, &ParticleDynamicProto::instance(), 0)
+{
+    addItemFlags(kDynamicItemFlags);
+}
+
+template <class Dynamic> bool DynamicProto<Dynamic>::create(TollbeckScript::Item& item)
+{
+    TollbeckScript::Item* parent = item.parent();
+    auto* cls = parent ? TollbeckScript::tagCast<ParticleClass>(parent->object()) : nullptr;
+    item.attachObject(new Dynamic(cls));
+    if (cls)
+        cls->resetScratch();
+    return true;
+}
+
+template <class Dynamic> void DynamicProto<Dynamic>::destroy(TollbeckScript::Item& item)
+{
+    auto* dynamic = TollbeckScript::tagCast<ParticleDynamic>(item.detachObjects());
+    ParticleClass* cls = dynamic ? dynamic->particleClass() : nullptr;
+    delete dynamic;
+    if (cls)
+        cls->resetScratch();
+}
+
+template <class Dynamic> const char* DynamicProto<Dynamic>::editorIcon(const TollbeckScript::Item*) const
+{
+    return nullptr;
+}
+
+template class DynamicProto<PD_Lineal>;
+template class DynamicProto<PD_Amortiguado>;
+template class DynamicProto<PD_Gravitatorio>;
+template class DynamicProto<PD_Browniano>;
+template class DynamicProto<PD_Orbital>;
+
+PD_Lineal::Proto::Proto() : DynamicProto("PD_Lineal") {}
+
+void PD_Lineal::Proto::declareAttributes()
+{
+    static AC_Member_Vector<&PD_Lineal::m_velocity> velocity("Vector");
+    addAttribute("velocity", &velocity, 0, nullptr);
+}
+
+PD_Amortiguado::Proto::Proto() : DynamicProto("PD_Amortiguado") {}
+
+void PD_Amortiguado::Proto::declareAttributes()
+{
+    static AC_Member_Vector<&PD_Amortiguado::m_value> friction("Vector");
+    addAttribute("rozamiento", &friction, 0, nullptr);
+}
+
+PD_Gravitatorio::Proto::Proto() : DynamicProto("PD_Gravitatorio") {}
+
+void PD_Gravitatorio::Proto::declareAttributes()
+{
+    static AC_Member_Vector<&PD_Gravitatorio::m_gravity> gravity("Vector");
+    addAttribute("gravity", &gravity, 0, nullptr);
+}
+
+PD_Browniano::Proto::Proto() : DynamicProto("PD_Browniano") {}
+
+void PD_Browniano::Proto::declareAttributes()
+{
+    static AC_Member_Scalar<&PD_Browniano::m_steps> steps("Number");
+    static AC_Member_Scalar<&PD_Browniano::m_rnd_steps> rndSteps("Number");
+    static AC_Member_Scalar<&PD_Browniano::m_rnd_velocity> rndVelocity("Number");
+    static AC_Member_Scalar<&PD_Browniano::m_rnd_direction> rndDirection("Number");
+    addAttribute("steps", &steps, 0, nullptr);
+    addAttribute("rnd_steps", &rndSteps, 0, nullptr);
+    addAttribute("rnd_velocity", &rndVelocity, 0, nullptr);
+    addAttribute("rnd_direction", &rndDirection, 0, nullptr);
+}
+
+PD_Orbital::Proto::Proto() : DynamicProto("PD_Orbital") {}
+
+void PD_Orbital::Proto::declareAttributes()
+{
+    static AC_Member_Scalar<&PD_Orbital::m_curvatura> curvature("Number");
+    static AC_Member_Scalar<&PD_Orbital::m_rnd_curvatura> rndCurvature("Number");
+    static AC_Member_Scalar<&PD_Orbital::m_amplitud> amplitude("Number");
+    static AC_Member_Scalar<&PD_Orbital::m_rnd_amplitud> rndAmplitude("Number");
+    static AC_Member_Scalar<&PD_Orbital::m_ciclo> cycle("Number");
+    static AC_Member_Scalar<&PD_Orbital::m_rnd_ciclo> rndCycle("Number");
+    addAttribute("curvatura", &curvature, 0, nullptr);
+    addAttribute("rnd_curvatura", &rndCurvature, 0, nullptr);
+    addAttribute("amplitud", &amplitude, 0, nullptr);
+    addAttribute("rnd_amplitud", &rndAmplitude, 0, nullptr);
+    addAttribute("ciclo", &cycle, 0, nullptr);
+    addAttribute("rnd_ciclo", &rndCycle, 0, nullptr);
+}
+
+} // namespace G2
