@@ -95,11 +95,10 @@ void ParticleEmitterCharacter::setShape(float left, float top, float right, floa
 
 ParticleEmitter::ParticleEmitter(World* world, ParticleEmitterCharacter* character, Actor* owner, int32_t x,
                                  int32_t y, int32_t label)
-    : Actor(world, character, owner, label), m_emitter_character(character)
+    : AttachedActor(world, character, owner, label), m_emitter_character(character)
 {
-    m_transform.m_transform.m_x = static_cast<float>(x);
-    m_transform.m_transform.m_y = static_cast<float>(y);
-    m_transform.m_transform.m_alpha = character ? character->filter() : 1.0f;
+    placeAt(x, y);
+    m_offset.m_transform.m_alpha = character ? character->filter() : 1.0f;
 }
 
 ParticleEmitter::~ParticleEmitter()
@@ -127,9 +126,8 @@ void ParticleEmitter::update()
 {
     Actor::update();
     m_rotation.setIdentity();
-    m_rotation.rotate(m_transform.m_transform.m_angle);
-    if (owner() && hasActorFlags(ACTOR_FOLLOW_OWNER))
-        m_transform.apply(owner());
+    m_rotation.rotate(m_offset.m_transform.m_angle);
+    m_offset.follow(*this);
     Random& random = *randomGenerator();
     emit(random);
     stepParticles(random);
@@ -141,14 +139,14 @@ void ParticleEmitter::emit(Random& random)
         return;
     const ParticleEmitterCharacter& character = *m_emitter_character;
     const double rate = character.rate();
-    const double drawn = random.nextRange(rate, rate + character.rateSpread()) * m_transform.m_transform.m_alpha;
+    const double drawn = random.nextRange(rate, rate + character.rateSpread()) * m_offset.m_transform.m_alpha;
     m_accumulator = static_cast<float>(m_accumulator + drawn);
     if (!std::isfinite(m_accumulator))
         m_accumulator = 0.0f;
 
     ParticlePool& pool = ParticlePool::global();
     const uint32_t age = Game::m_game_time - timerStart();
-    const SpriteTransform& at = m_transform.m_transform;
+    const SpriteTransform& at = m_offset.m_transform;
     for (int32_t units = 0; m_accumulator >= 1.0f; ++units) {
         if (units == kMaxEmissionsPerFrame) {
             m_accumulator -= std::floor(m_accumulator);
@@ -190,29 +188,6 @@ void ParticleEmitter::stepParticles(Random& random)
             pool.release(m_particles, i);
         i = next;
     }
-}
-
-Point2F ParticleEmitter::position() const
-{
-    return {m_transform.m_transform.m_x, m_transform.m_transform.m_y};
-}
-
-float ParticleEmitter::angle() const
-{
-    return m_transform.m_transform.m_angle;
-}
-
-void ParticleEmitter::setAttachment(float x, float y, float angle, int32_t mode)
-{
-    m_transform.set(x, y, angle, mode);
-    m_transform.apply(owner());
-    if (mode & ATTACH_FOLLOW)
-        setActorFlags(actorFlags() | ACTOR_FOLLOW_OWNER);
-}
-
-SpriteTransform* ParticleEmitter::spriteTransform()
-{
-    return &m_transform.m_transform;
 }
 
 // --- prototype ------------------------------------------------------------------------------------

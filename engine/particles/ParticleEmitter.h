@@ -8,7 +8,7 @@
 
 #include "engine/Actor.h"
 #include "engine/ActorProtos.h"
-#include "engine/AttachOffset.h"
+#include "engine/AttachedActor.h"
 #include "engine/particles/ParticlePool.h"
 #include "foundation/Matrix.h"
 
@@ -86,7 +86,7 @@ private:
 // same frames only while it holds). Deleting the emitter returns its
 // particles to the pool. The character and the particles' classes must
 // outlive it. Main thread only.
-class ParticleEmitter : public Actor {
+class ParticleEmitter : public AttachedActor<Actor> {
 public:
     // Under `world`, at (x, y), with the character's filter as emission
     // factor.
@@ -101,16 +101,11 @@ public:
     // Every particle by its class at the origin (x, y); nothing else.
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     // The actor update; the rotation from the transform's angle; following
-    // the owner (Follow_Owner); the emission of this frame's whole units;
-    // then each particle's step, freeing those whose death time has come or
-    // that rose above the owner's water (Swimming emitters).
+    // the owner (the rotation keeps the angle from before); the emission of
+    // this frame's whole units; then each particle's step, freeing those
+    // whose death time has come or that rose above the owner's water
+    // (Swimming emitters).
     void update() override;
-    Point2F position() const override;
-    float angle() const override;
-    // Stores the offset and mode, places the emitter on its owner at once,
-    // and with ATTACH_FOLLOW sets ACTOR_FOLLOW_OWNER.
-    void setAttachment(float x, float y, float angle, int32_t mode) override;
-    SpriteTransform* spriteTransform() override;
 
     // Returns every particle to the pool and restarts the accumulator.
     void clearParticles();
@@ -131,7 +126,6 @@ private:
     ParticleList m_particles;
     ParticleEmitterCharacter* m_emitter_character;
     float m_accumulator = 0.0f;
-    AttachOffset m_transform;
     Matrix3 m_rotation;
 };
 
