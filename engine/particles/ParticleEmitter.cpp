@@ -10,7 +10,6 @@
 #include "engine/particles/ParticleDynamics.h"
 #include "foundation/Random.h"
 #include "foundation/TypeTag.h"
-#include "platform/gl/Truncation.h"
 
 namespace G2 {
 
@@ -38,8 +37,8 @@ DEFINE_TYPE_TAG(ParticleEmitterCharacter, Character, "ParticleEmitterCharacter")
 
 Actor* ParticleEmitterCharacter::createActor(World* world, Actor* owner, const float* position, int32_t label)
 {
-    const int32_t x = position ? truncToInt(position[0]) : 0;
-    const int32_t y = position ? truncToInt(position[1]) : 0;
+    int32_t x = 0, y = 0;
+    spawnPixels(position, x, y);
     return new ParticleEmitter(world, this, owner, x, y, label);
 }
 

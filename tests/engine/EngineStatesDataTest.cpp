@@ -136,6 +136,28 @@ BEHAVIOURS = BEHAVIOURS: {
       music = "theme"
       loop = 4
     }
+    pos = SpritePosition: {
+      movie.chain = 1
+      flags = 5
+      position = "3,4"
+    }
+    goto = SpriteGoTo: {
+      owner = 1
+      position = "-7,8"
+      "min velocity" = 2
+      "max velocity" = 50
+    }
+    mueve = SpriteMueve: {
+      velocity = "1,2"
+      shrink = "0.5,-0.5"
+    }
+    rand = SpriteRandom: {
+      "op." = Add
+      "min/max direction" = "0,0.5"
+    }
+    mouse = SpriteMouse: {
+      flags = 3
+    }
   }
 }
 )TEXT";
@@ -202,6 +224,7 @@ protected:
 TEST_F(StatesDataTest, PrototypesDeclareTheirAttributesInOrder)
 {
     const std::string audio = "audio,loops,fade,volume,audio_free,";
+    const std::string movie = audio + "movie.action,movie.view,movie.chain,";
     const struct {
         const char* name;
         std::string attributes;
@@ -226,6 +249,12 @@ TEST_F(StatesDataTest, PrototypesDeclareTheirAttributesInOrder)
         {"TestItem", "var_id,item_type", false},
         {"PlayMusic", "music,loop", true},
         {"PlayingMusic", "negate", false},
+        {"SpritePosition", movie + "flags,position,angle,scale,alpha", false},
+        {"SpriteMouse", movie + "flags", false},
+        {"SpriteGoTo", movie + "owner,position,min velocity,max velocity", false},
+        {"SpriteMueve", movie + "velocity,rotation,shrink,alpha", false},
+        {"SpriteRandom",
+         movie + "op.,min/max direction,min/max velocity,min/max rotation,min/max shrink_w,min/max shrink_h", true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(attributesOf(row.name), row.attributes) << row.name;
@@ -268,6 +297,15 @@ TEST_F(StatesDataTest, ValuesSaveBackAsTheyWereRead)
         {"BEHAVIOURS:act:setvar", "value", "-3"},
         {"BEHAVIOURS:act:play", "music", "theme"},
         {"BEHAVIOURS:act:play", "loop", "4"},
+        {"BEHAVIOURS:act:pos", "movie.chain", "1"},
+        {"BEHAVIOURS:act:pos", "flags", "5"},
+        {"BEHAVIOURS:act:pos", "position", "3,4"},
+        {"BEHAVIOURS:act:goto", "position", "-7,8"},
+        {"BEHAVIOURS:act:goto", "max velocity", "50"},
+        {"BEHAVIOURS:act:mueve", "shrink", "0.5,-0.5"},
+        {"BEHAVIOURS:act:rand", "op.", "Add"},
+        {"BEHAVIOURS:act:rand", "min/max direction", "0,0.5"},
+        {"BEHAVIOURS:act:mouse", "flags", "3"},
     };
     for (const auto& row : rows) {
         const Property* node = out.findPath(row.path);
@@ -292,6 +330,7 @@ TEST_F(StatesDataTest, TokensOfferTheSymbolsOfTheirEnumerations)
         {"Crea", "label", {"hero=1"}},
         {"SendMessage", "destino", {"Detectado=0", "Grupo=1"}},
         {"SetVar", "op.", {"Set=0", "Add=1", "Mult=2"}},
+        {"SpriteRandom", "op.", {"None=0", "Mult=1", "Add=2", "Set=3"}},
     };
     for (const auto& row : rows) {
         const Prototype* prototype = Prototype::find(row.prototype);
@@ -313,7 +352,7 @@ TEST_F(StatesDataTest, EveryActorsCopyCarriesTheTemplatesSettings)
     Item* act = root->findPath("BEHAVIOURS:act");
     auto* pattern = TollbeckScript::tagCast<Actor::Machine>(act->object());
     ASSERT_NE(pattern, nullptr);
-    ASSERT_EQ(pattern->stateCount(), 11);
+    ASSERT_EQ(pattern->stateCount(), 16);
     TestActor actor(&world, hero, nullptr, nullptr, 1);
     Actor::Machine* copy = actor.actorMachine();
     ASSERT_EQ(copy->stateCount(), pattern->stateCount());

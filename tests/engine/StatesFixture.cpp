@@ -6,6 +6,7 @@
 #include "engine/states/ActorConditions.h"
 #include "engine/states/MusicStates.h"
 #include "engine/states/SignalStates.h"
+#include "engine/states/SpriteStates.h"
 #include "engine/states/VariableStates.h"
 #include "script/MachineFactory.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 const char* const kStates[] = {"ActorMachine", "SimpleActor", "VoidState", "Probe", "SendMessage",
                                "SetActorOwner", "SetAudio", "SetActorFlags", "SetActorTimer", "Crea",
-                               "Muere", "StateSignal", "SetVar", "PlayMusic", nullptr};
+                               "Muere", "StateSignal", "SetVar", "PlayMusic", "SpritePosition", "SpriteMouse",
+                               "SpriteGoTo", "SpriteMueve", "SpriteRandom", nullptr};
 const char* const kConditions[] = {"KeyOn", "KeyOff", "KeyActivity", "Timer", "StateEnter", "Heard",
                                    "AudioTest", "TestScene", "CountActors", "ReceiveMessage",
                                    "ActorTimerExpired", "ReceiveSignal", "TestVar", "TestItem",
@@ -41,6 +43,7 @@ void registerStatesFixtureTypes()
     G2::registerSignalStates();
     G2::registerVariableStates();
     G2::registerMusicStates();
+    G2::registerSpriteStates();
     TollbeckScript::registerConditionFactory(
         std::make_unique<TollbeckScript::ConditionFactoryX<AlwaysCondition>>("Always"));
 }
