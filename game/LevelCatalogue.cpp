@@ -1,0 +1,220 @@
+#include "game/LevelCatalogue.h"
+
+#include "engine/maps/MapStack.h"
+#include "foundation/CodecIO.h"
+#include "foundation/FileSystem.h"
+#include "foundation/IODomain.h"
+#include "foundation/PropertiesParser.h"
+#include "foundation/ResourceCache.h"
+#include "foundation/VFS.h"
+#include "foundation/XLog2.h"
+#include "foundation/ZipCodecs.h"
+#include "game/UserProfile.h"
+#include "script/FSContext.h"
+#include "script/Item.h"
+
+namespace {
+
+// The package's codec id: the letter z.
+constexpr char kZipCodecId = 'z';
+
+struct Catalogue {
+    std::vector<G2::MapStack*> levels;
+    G2::MapStack* selected = nullptr;
+    G2::MapStack* playing = nullptr;
+};
+
+Catalogue& catalogue()
+{
+    static Catalogue instance;
+    return instance;
+}
+
+// Its maps went with the tree they belong to.
+void forgetCatalogue()
+{
+    catalogue() = Catalogue();
+}
+
+VFS::Domain& packageDomain()
+{
+    static VFS::Domain domain;
+    return domain;
+}
+
+void registerZipCodec()
+{
+    if (CodecFactory::find(kZipCodecId))
+        return;
+    static ZZCodecFactory codec;
+}
+
+// The package becomes "/" of the package domain, which becomes the current
+// domain with the resource cache based on its root. A package that does not
+// mount changes nothing: the data directory stays the place of the data.
+void mountPackage()
+{
+    VFS::registerStandardDrivers();
+    VFS::Domain& domain = packageDomain();
+    const std::string source = std::string("pzz:") + kPackageFile;
+    if (!domain.root() && !domain.mount(source.c_str(), "/", 0)) {
+        globalLog().log(LogLevel::Error, "The package '%s' cannot be mounted; the data directory is read",
+                        kPackageFile);
+        return;
+    }
+    setCurrentIODomain(&domain);
+    if (RCache* cache = globalResourceCache())
+        cache->setBaseFolder("/", nullptr);
+}
+
+template <class Match>
+G2::MapStack* findLevel(Match matches)
+{
+    loadLevelList();
+    for (G2::MapStack* level : catalogue().levels)
+        if (matches(*level))
+            return level;
+    return nullptr;
+}
+
+} // namespace
+
+TollbeckScript::FSContext& scriptContext()
+{
+    static TollbeckScript::FSContext context;
+    return context;
+}
+
+TollbeckScript::Item* resourceRoot()
+{
+    return scriptContext().root();
+}
+
+bool mountResources()
+{
+    registerZipCodec();
+    if (isRegularFile(kPackageFile))
+        mountPackage();
+    bool replaced = true;
+    try {
+        replaced = scriptContext().load(kResourceList, kResourceRootName) != nullptr;
+        if (resourceRoot())
+            prepareMapStacks();
+    } catch (const RCache::NotFound& error) {
+        globalLog().log(LogLevel::Fatal, "%s", error.what());
+    } catch (const PropertiesParser::Error& error) {
+        globalLog().log(LogLevel::Fatal, "%s", error.what());
+    }
+    // A load that read nothing keeps the old tree and the catalogue of it.
+    if (replaced || !resourceRoot())
+        forgetCatalogue();
+    return resourceRoot() != nullptr;
+}
+
+void clearScriptContext()
+{
+    scriptContext().reset();
+    forgetCatalogue();
+}
+
+void prepareMapStacks()
+{
+    TollbeckScript::Item* root = resourceRoot();
+    if (!root)
+        return;
+    std::vector<TollbeckScript::Item*> pending{root};
+    while (!pending.empty()) {
+        TollbeckScript::Item* item = pending.back();
+        pending.pop_back();
+        if (auto* map = TollbeckScript::tagCast<G2::MapStack>(item->object()))
+            map->relinkImages();
+        for (int32_t i = item->childCount(); i-- > 0;)
+            pending.push_back(item->child(i));
+    }
+}
+
+void loadLevelList()
+{
+    Catalogue& c = catalogue();
+    TollbeckScript::Item* root = resourceRoot();
+    if (!c.levels.empty() || !root)
+        return;
+    TollbeckScript::Item* folder = root->childNamed(kLevelsFolder);
+    if (!folder)
+        return;
+    std::vector<TollbeckScript::Item*> items;
+    folder->findByPrototype("MapStack", items, true);
+    for (TollbeckScript::Item* item : items) {
+        auto* map = TollbeckScript::tagCast<G2::MapStack>(item->object());
+        if (map && map->levelNumber() != 0)
+            c.levels.push_back(map);
+    }
+}
+
+const std::vector<G2::MapStack*>& levelList()
+{
+    return catalogue().levels;
+}
+
+G2::MapStack* findLevelByNumber(uint32_t number)
+{
+    return findLevel([number](const G2::MapStack& level) { return level.levelNumber() == number; });
+}
+
+G2::MapStack* findLevelAt(uint32_t low, uint32_t high)
+{
+    return findLevel([=](const G2::MapStack& level) { return level.uidLow() == low && level.uidHigh() == high; });
+}
+
+G2::MapStack* findLevelById(uint32_t label)
+{
+    return findLevel([label](const G2::MapStack& level) { return level.levelLabel() == label; });
+}
+
+G2::MapStack* selectedLevel()
+{
+    return catalogue().selected;
+}
+
+void setSelectedLevel(G2::MapStack* level)
+{
+    catalogue().selected = level;
+}
+
+G2::MapStack* playingLevel()
+{
+    return catalogue().playing;
+}
+
+void setPlayingLevel(G2::MapStack* level)
+{
+    catalogue().playing = level;
+}
+
+void selectProfileLevel()
+{
+    G2::MapStack* level = nullptr;
+    if (UserProfile* profile = userProfile()) {
+        if (const G2::Profiles::Level* record = profile->currentSlot().currentLevel())
+            level = findLevelAt(record->idLow(), record->idHigh());
+    }
+    if (!level)
+        level = findLevelByNumber(1);
+    setSelectedLevel(level);
+}
+
+void unlockAllLevels()
+{
+    loadLevelList();
+    UserProfile* profile = userProfile();
+    if (!profile)
+        return;
+    const std::vector<G2::MapStack*>& levels = catalogue().levels;
+    for (G2::MapStack* level : levels)
+        profile->setLevelLocked(level->uidLow(), level->uidHigh(), false);
+    profile->markCheat();
+    G2::Profiles::Slot& slot = profile->currentSlot();
+    for (G2::MapStack* level : levels)
+        if (G2::Profiles::Level* record = slot.findLevel(level->uidLow(), level->uidHigh()))
+            record->commitAll();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The game's data: the package mounted as the file name space, the resource
+// list loaded as the item tree "ROOT", and the catalogue of its numbered
+// levels with the level selected to play next and the one being played.
+
+#include <cstdint>
+#include <vector>
+
+namespace G2 {
+class MapStack;
+}
+
+namespace TollbeckScript {
+class FSContext;
+class Item;
+} // namespace TollbeckScript
+
+// The package file and the resource list, in the data directory.
+constexpr const char* kPackageFile = "vorla.vfs";
+constexpr const char* kResourceList = "vorla.rc";
+constexpr const char* kResourceRootName = "ROOT";
+// The folder of the root whose map stacks are the levels.
+constexpr const char* kLevelsFolder = "Escenarios";
+
+// With "vorla.vfs" in the working directory, mounts it as "/" of the package
+// domain, which becomes the current file domain, and bases the resource
+// cache on its root; then loads "vorla.rc" as the root item and relinks the
+// images of its maps. A resource or parse error is logged (FATAL) and ends
+// the loading. True when a root item exists afterwards. Without a package,
+// or with one that does not mount, the data directory is read as it is.
+bool mountResources();
+// Releases the root item and forgets the catalogue (level list, selected and
+// playing level), whose maps went with it.
+void clearScriptContext();
+// The loading context that owns the root item; it lives until exit.
+TollbeckScript::FSContext& scriptContext();
+// The loaded root item, or null.
+TollbeckScript::Item* resourceRoot();
+
+// Lets every map stack of the tree relink the images of its layers.
+void prepareMapStacks();
+
+// Fills the level list (when empty) with the map stacks under "Escenarios"
+// whose level number is not 0, in depth-first order. The maps belong to
+// their items.
+void loadLevelList();
+// The list as filled so far.
+const std::vector<G2::MapStack*>& levelList();
+
+// Each lookup fills the list first when it is empty; the first match in
+// list order, or null.
+G2::MapStack* findLevelByNumber(uint32_t number);
+G2::MapStack* findLevelAt(uint32_t low, uint32_t high);
+G2::MapStack* findLevelById(uint32_t label);
+
+// The level the next stage view plays (it takes and clears it).
+G2::MapStack* selectedLevel();
+void setSelectedLevel(G2::MapStack* level);
+// The level the last stage view took.
+G2::MapStack* playingLevel();
+void setPlayingLevel(G2::MapStack* level);
+
+// The selected level becomes the current player's current level, else the
+// level numbered 1, else none.
+void selectProfileLevel();
+// Unlocks every listed level for the current player, marks the player a
+// cheat and commits the records, so the next save keeps them.
+void unlockAllLevels();

@@ -1,0 +1,198 @@
+#include "game/ProfileLists.h"
+
+#include <algorithm>
+
+#include "foundation/Contract.h"
+
+namespace {
+
+constexpr int32_t kTreeTypeId = 32;
+constexpr int32_t kInfoLevelTypeId = 1056;
+constexpr int32_t kItemInfoCells = 2;
+
+const NameValueTable kOnlineColumns[] = {
+    {"Nivel", VALUE_STRING},
+    {"{title=\"Tiempo de juego\";width=240;align=0}", VALUE_TIME},
+    {"{title=\"Record\";width=240;align=0}", VALUE_TIME},
+    {"{title=\"Puesto\";width=100;align=0}", VALUE_INT},
+    {"{title=\"Record mundial\";width=240;align=0}", VALUE_TIME},
+    {nullptr, 0},
+};
+const NameValueTable kOfflineColumns[] = {
+    kOnlineColumns[0], kOnlineColumns[1], kOnlineColumns[2], {nullptr, 0},
+};
+
+AttributeValue reference(const void* row)
+{
+    AttributeValue value(VALUE_REF);
+    value.putPointer(row);
+    return value;
+}
+
+AttributeValue unsignedValue(uint32_t x)
+{
+    AttributeValue value(VALUE_UINT);
+    value.put<uint32_t>(x);
+    return value;
+}
+
+AttributeValue intValue(int32_t x)
+{
+    AttributeValue value(VALUE_INT);
+    value.put<int32_t>(x);
+    return value;
+}
+
+} // namespace
+
+const NameValueTable* onlineLevelColumns()
+{
+    return kOnlineColumns;
+}
+
+const NameValueTable* offlineLevelColumns()
+{
+    return kOfflineColumns;
+}
+
+// --- InfoLevel ---------------------------------------------------------------------------
+
+int32_t InfoLevel::typeId() const
+{
+    return kInfoLevelTypeId;
+}
+
+int32_t InfoLevel::count() const
+{
+    return m_list.columnCount();
+}
+
+int32_t InfoLevel::itemType(int32_t i) const
+{
+    return i >= 0 && i < m_list.columnCount() ? m_list.columns()[i].value : 0;
+}
+
+AttributeValue InfoLevel::item(int32_t i) const
+{
+    switch (i) {
+    case 0: {
+        AttributeValue value(VALUE_STRING);
+        value.putText(title.c_str());
+        return value;
+    }
+    case 1:
+        return unsignedValue(play_time);
+    case 2:
+        return unsignedValue(record_time);
+    case 3:
+        return unsignedValue(world_time_rank);
+    case 4:
+        return unsignedValue(world_time_record);
+    default:
+        return intValue(0);
+    }
+}
+
+const NameValueTable* InfoLevel::columns() const
+{
+    return m_list.columns();
+}
+
+// --- InfoLevels ----------------------------------------------------------------------------
+
+InfoLevels::InfoLevels()
+{
+    setColumns(kOfflineColumns);
+}
+
+int32_t InfoLevels::count() const
+{
+    return static_cast<int32_t>(m_rows.size());
+}
+
+int32_t InfoLevels::itemType(int32_t) const
+{
+    return kTreeTypeId;
+}
+
+AttributeValue InfoLevels::item(int32_t i) const
+{
+    const InfoLevel* found = row(i);
+    return found ? reference(static_cast<const AbstractTree*>(found)) : intValue(0);
+}
+
+void InfoLevels::setColumns(const NameValueTable* table)
+{
+    m_columns = table;
+    m_column_count = 0;
+    while (table && table[m_column_count].name)
+        ++m_column_count;
+}
+
+InfoLevel& InfoLevels::append()
+{
+    m_rows.push_back(std::make_unique<InfoLevel>(*this));
+    return *m_rows.back();
+}
+
+void InfoLevels::sortByOrder()
+{
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const auto& a, const auto& b) { return a->order_key < b->order_key; });
+}
+
+const InfoLevel* InfoLevels::row(int32_t i) const
+{
+    return i >= 0 && i < count() ? m_rows[static_cast<size_t>(i)].get() : nullptr;
+}
+
+// --- ItemInfo and ItemsList ------------------------------------------------------------------
+
+int32_t ItemInfo::count() const
+{
+    return kItemInfoCells;
+}
+
+int32_t ItemInfo::itemType(int32_t i) const
+{
+    return i == 0 ? kImageItemType : VALUE_INT;
+}
+
+AttributeValue ItemInfo::item(int32_t i) const
+{
+    if (i == 0)
+        return reference(image);
+    return intValue(i == 1 ? amount : 0);
+}
+
+int32_t ItemsList::itemType(int32_t) const
+{
+    return kTreeTypeId;
+}
+
+AttributeValue ItemsList::item(int32_t i) const
+{
+    const ItemInfo* found = row(i);
+    return found ? reference(static_cast<const AbstractTree*>(found)) : intValue(0);
+}
+
+ItemInfo& ItemsList::rowAt(int32_t i)
+{
+    VORLA_CONTRACT(i >= 0);
+    while (static_cast<int32_t>(m_rows.size()) <= i)
+        m_rows.push_back(std::make_unique<ItemInfo>());
+    return *m_rows[static_cast<size_t>(i)];
+}
+
+void ItemsList::setInUse(int32_t n)
+{
+    VORLA_CONTRACT(n >= 0);
+    if (n > 0)
+        rowAt(n - 1);
+    m_in_use = std::max(n, 0);
+}
+
+const ItemInfo* ItemsList::row(int32_t i) const
+{
+    return i >= 0 && i < m_in_use ? m_rows[static_cast<size_t>(i)].get() : nullptr;
+}

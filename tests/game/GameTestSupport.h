@@ -1,0 +1,134 @@
+#pragma once
+// What the game's suites share: a private profile home with a user profile
+// in it, a loaded item tree with levels, and an int values table that keeps
+// what it is given.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "../profiles/ProfileTestSupport.h"
+#include "bindings/GameValues.h"
+#include "engine/maps/MapStack.h"
+#include "game/LevelCatalogue.h"
+#include "game/UserProfile.h"
+#include "script/FSContext.h"
+#include "script/FolderProto.h"
+#include "script/Item.h"
+#include "script/Prototype.h"
+
+namespace GameTest {
+
+// "MapStack" items hold a map stack; the game's own registration of the map
+// types provides the real prototype.
+class MapStackProto : public TollbeckScript::Prototype {
+public:
+    MapStackProto() : Prototype("MapStack", &TollbeckScript::Item::defaultPrototype(), 0) {}
+    bool create(TollbeckScript::Item& item) override
+    {
+        item.attachObject(new G2::MapStack);
+        return true;
+    }
+    void destroy(TollbeckScript::Item& item) override { delete item.detachObjects(); }
+};
+
+// The built-in prototypes, "MapStack" and the folder "GtFolder", once.
+inline void registerTreePrototypes()
+{
+    TollbeckScript::registerBuiltinPrototypes();
+    static MapStackProto maps;
+    TollbeckScript::Prototype::registerPrototype(maps);
+    static TollbeckScript::FolderProto folder(static_cast<const char* const*>(nullptr), "GtFolder", 0);
+    TollbeckScript::Prototype::registerPrototype(folder);
+}
+
+struct LevelSpec {
+    const char* name;
+    uint32_t number;
+    uint32_t low;
+    uint32_t high;
+    uint32_t label = 0;
+    const char* title = "";
+    // A folder below "Escenarios" that holds the level; null for none.
+    const char* group = nullptr;
+};
+
+// A root item "ROOT" with the levels under "Escenarios", made the resource
+// root; the script context is cleared again when the object goes.
+class LevelTree {
+public:
+    explicit LevelTree(std::initializer_list<LevelSpec> levels, const char* folderName = kLevelsFolder)
+    {
+        registerTreePrototypes();
+        TollbeckScript::Prototype& plain = TollbeckScript::Item::defaultPrototype();
+        TollbeckScript::Prototype& maps = *TollbeckScript::Prototype::find("MapStack");
+        m_root = plain.newItem(nullptr, kResourceRootName, nullptr);
+        TollbeckScript::Item* folder = plain.newItem(m_root, folderName, nullptr);
+        for (const LevelSpec& spec : levels) {
+            TollbeckScript::Item* parent = folder;
+            if (spec.group)
+                parent = folder->childNamed(spec.group) ? folder->childNamed(spec.group)
+                                                         : plain.newItem(folder, spec.group, nullptr);
+            TollbeckScript::Item* item = maps.newItem(parent, spec.name, nullptr);
+            auto* map = TollbeckScript::tagCast<G2::MapStack>(item->object());
+            map->setLevelNumber(spec.number);
+            map->setUid(spec.low, spec.high);
+            map->setLevelLabel(spec.label);
+            map->setTitle(spec.title);
+        }
+        scriptContext().setRoot(m_root);
+    }
+    ~LevelTree() { clearScriptContext(); }
+
+    LevelTree(const LevelTree&) = delete;
+    LevelTree& operator=(const LevelTree&) = delete;
+
+    // The map of the item named `name` anywhere in the tree; null when none.
+    G2::MapStack* map(const char* name) const
+    {
+        TollbeckScript::Item* item = m_root->findNamed(name);
+        return item ? TollbeckScript::tagCast<G2::MapStack>(item->object()) : nullptr;
+    }
+
+private:
+    TollbeckScript::Item* m_root;
+};
+
+// A user profile in a private home.
+class ProfileFixture : public testing::Test {
+protected:
+    void SetUp() override { profile = std::make_unique<UserProfile>(); }
+    void TearDown() override { profile.reset(); }
+
+    // Saves and deletes the profile, then reads the files again.
+    void restart()
+    {
+        profile.reset();
+        profile = std::make_unique<UserProfile>();
+    }
+
+    ProfileHome home;
+    std::unique_ptr<UserProfile> profile;
+};
+
+// Ints kept by id and index; the current values table while it lives.
+class IntValues : public TValues {
+public:
+    IntValues() { setCurrentValues(this); }
+    ~IntValues() override { setCurrentValues(nullptr); }
+
+    int32_t getInt(int32_t id, int32_t index) override
+    {
+        auto found = m_ints.find({id, index});
+        return found == m_ints.end() ? 0 : found->second;
+    }
+    void setInt(int32_t id, int32_t index, int32_t value) override { m_ints[{id, index}] = value; }
+
+private:
+    std::map<std::pair<int32_t, int32_t>, int32_t> m_ints;
+};
+
+} // namespace GameTest
