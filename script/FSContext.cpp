@@ -127,12 +127,19 @@ bool FSContext::loadItem(Item* item, const Properties& tree)
     if (!item)
         return false;
     clearLists();
-    // Kept alive through the pass even if the tree lets go of it.
-    item->retain();
+    // Kept alive through the pass even if the tree lets go of it, and given
+    // back however the pass ends: a loader may throw (a missing resource).
+    struct Pass {
+        FSContext& context;
+        Item& item;
+        ~Pass()
+        {
+            context.clearLists();
+            item.release();
+        }
+    } pass{*this, *item->retain()};
     bool result = item->load(tree, this);
     resolveReferences(item->root());
-    clearLists();
-    item->release();
     return result;
 }
 

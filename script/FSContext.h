@@ -51,7 +51,8 @@ public:
     // parsed (logged).
     Item* loadInto(Item* item, const char* path);
     // The item's load, then the reference pass against the item's root;
-    // the load's result.
+    // the load's result. An exception from a loader ends the pass: what was
+    // read so far stays, the queued references are dropped.
     bool loadItem(Item* item, const Properties& tree);
 
     // Called by the item loader: the path is resolved by the next reference
