@@ -36,12 +36,6 @@ void forgetCatalogue()
     catalogue() = Catalogue();
 }
 
-VFS::Domain& packageDomain()
-{
-    static VFS::Domain domain;
-    return domain;
-}
-
 void registerZipCodec()
 {
     if (CodecFactory::find(kZipCodecId))
@@ -83,6 +77,12 @@ TollbeckScript::FSContext& scriptContext()
 {
     static TollbeckScript::FSContext context;
     return context;
+}
+
+VFS::Domain& packageDomain()
+{
+    static VFS::Domain domain;
+    return domain;
 }
 
 TollbeckScript::Item* resourceRoot()

@@ -15,6 +15,10 @@ class FSContext;
 class Item;
 } // namespace TollbeckScript
 
+namespace VFS {
+class Domain;
+}
+
 // The package file and the resource list, in the data directory.
 constexpr const char* kPackageFile = "vorla.vfs";
 constexpr const char* kResourceList = "vorla.rc";
@@ -34,6 +38,8 @@ bool mountResources();
 void clearScriptContext();
 // The loading context that owns the root item; it lives until exit.
 TollbeckScript::FSContext& scriptContext();
+// The file domain the package is mounted in; it lives until exit.
+VFS::Domain& packageDomain();
 // The loaded root item, or null.
 TollbeckScript::Item* resourceRoot();
 

@@ -57,12 +57,14 @@ struct LevelSpec {
 };
 
 // A root item "ROOT" with the levels under "Escenarios", made the resource
-// root; the script context is cleared again when the object goes.
+// root in place of any tree before; the script context is cleared again when
+// the object goes.
 class LevelTree {
 public:
     explicit LevelTree(std::initializer_list<LevelSpec> levels, const char* folderName = kLevelsFolder)
     {
         registerTreePrototypes();
+        clearScriptContext();
         TollbeckScript::Prototype& plain = TollbeckScript::Item::defaultPrototype();
         TollbeckScript::Prototype& maps = *TollbeckScript::Prototype::find("MapStack");
         m_root = plain.newItem(nullptr, kResourceRootName, nullptr);

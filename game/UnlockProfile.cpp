@@ -1,0 +1,29 @@
+#include "game/UnlockProfile.h"
+
+#include <memory>
+
+#include "engine/ActorProtos.h"
+#include "foundation/TypeTag.h"
+#include "game/LevelCatalogue.h"
+#include "script/MachineFactory.h"
+
+DEFINE_TYPE_TAG(UnlockProfile, G2::Actor::State, "UnlockProfile")
+
+bool UnlockProfile::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
+{
+    unlockAllLevels();
+    return false;
+}
+
+void registerUnlockProfile()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    UnlockProfile::staticTypeTag();
+    TollbeckScript::registerStateFactory(
+        std::make_unique<TollbeckScript::StateFactoryX<UnlockProfile>>("UnlockProfile"));
+    static G2::Actor::State::Proto prototype("UnlockProfile");
+    TollbeckScript::Prototype::registerPrototype(prototype);
+}

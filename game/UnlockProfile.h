@@ -1,0 +1,22 @@
+#pragma once
+// "UnlockProfile": the cheat that opens every level for the current player.
+
+#include "engine/ActorMachine.h"
+
+// An actor state that does its work in the accept check: every listed level
+// is unlocked in the current slot (unlockAllLevels), and the transition is
+// refused, so the machine stays where it is and scans on.
+class UnlockProfile : public G2::Actor::State {
+public:
+    using G2::Actor::State::State;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+};
+
+// The "UnlockProfile" state factory and prototype; part of the game's type
+// registration (after the actor types). Later calls do nothing.
+void registerUnlockProfile();
