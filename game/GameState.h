@@ -1,0 +1,86 @@
+#pragma once
+// "GameState": a state of the global game machine, one per screen of the
+// game, with the music, sound and transition that go with it.
+
+#include <cstdint>
+
+#include "foundation/ValueType.h"
+#include "script/AutomatonProto.h"
+#include "script/State.h"
+
+namespace G2 {
+class Song;
+} // namespace G2
+
+// Entering shows the screen on the game's display layer (the bottom one) and
+// sets the music, the effects' mute switch and the transition; leaving a
+// state that records play time credits the level being played. The screen
+// and the song are items of the data, referenced and not owned. Main thread
+// only.
+class GameState : public TollbeckScript::State {
+public:
+    class Proto;
+
+    // Loops once, no fade-out, not muted, no effect (15 frames when one is
+    // chosen), no play time counted.
+    GameState(const char* name, TollbeckScript::Machine* owner);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Mute switch, music, SILVER_KEYS back to 0, transition effect, then the
+    // screen (its layer passes `condition` on as the activation argument);
+    // without a screen the engine stops after this frame (exit code 304).
+    void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+    // With "record_test" the frame's LEVEL_TIME is added to the play time of
+    // the level being played and of the current player; nothing when no
+    // level was ever played or there is no user profile.
+    void leave(TollbeckScript::State* to, TollbeckScript::Condition* condition) override;
+
+    G2::Song* music() const { return m_music; }
+    void setMusic(G2::Song* song) { m_music = song; }
+    int32_t loopMusic() const { return m_loop_music; }
+    void setLoopMusic(int32_t loops) { m_loop_music = loops; }
+    // Fade-out in ms; with a song, nonzero restarts it on entry.
+    int32_t stopMusic() const { return m_stop_music; }
+    void setStopMusic(int32_t ms) { m_stop_music = ms; }
+    bool muteAudio() const { return m_mute_audio; }
+    void setMuteAudio(bool mute) { m_mute_audio = mute; }
+    // 0 none, else 1 + the display's effect number.
+    int32_t effectIndex() const { return m_effect_index; }
+    void setEffectIndex(int32_t index) { m_effect_index = index; }
+    uint32_t effectDuration() const { return m_effect_duration; }
+    void setEffectDuration(uint32_t frames) { m_effect_duration = frames; }
+    bool recordTest() const { return m_record_test != 0; }
+    void setRecordTest(bool on) { m_record_test = on ? 1 : 0; }
+
+private:
+    G2::Song* m_music = nullptr;
+    int32_t m_loop_music = 1;
+    int32_t m_stop_music = 0;
+    bool m_mute_audio = false;
+    int32_t m_effect_index = 0;
+    uint32_t m_effect_duration = 15;
+    int32_t m_record_test = 0;
+};
+
+// "GameState", offered to editors. Each creation rebuilds the options of
+// "effect" from the display of the game's layer: "--" = 0, then its
+// transition effects numbered from 1.
+class GameState::Proto : public TollbeckScript::StateProto {
+public:
+    Proto();
+
+    // "screen", "music", "stop_music", "loop_music", "mute_audio",
+    // "record_test", "effect", "effect_duration".
+    void declareAttributes() override;
+    // A state of the parent item's machine, attached to the item; the item
+    // is kept (true) even when its parent has no machine that takes it.
+    bool create(TollbeckScript::Item& item) override;
+
+    // Effects of a display beyond this many are not offered.
+    static constexpr int kMaxEffects = 30;
+    // The "effect" options as last rebuilt, ended by a null name.
+    static const EnumEntry* effectOptions();
+};

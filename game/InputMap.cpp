@@ -1,0 +1,61 @@
+#include "game/InputMap.h"
+
+#include "engine/Game.h"
+#include "foundation/Properties.h"
+#include "foundation/PropertiesParser.h"
+#include "foundation/XLog2.h"
+#include "game/GameMachine.h"
+#include "game/UserProfile.h"
+
+namespace {
+
+std::optional<uint32_t>& accessCodeSetting()
+{
+    static std::optional<uint32_t> code = kDefaultDebugAccessCode;
+    return code;
+}
+
+void bindSection(const Properties& map, const char* name)
+{
+    if (const Property* section = map.find(name))
+        G2::Game::loadKeyBindings(section, true);
+}
+
+} // namespace
+
+void setDebugAccessCode(std::optional<uint32_t> code)
+{
+    accessCodeSetting() = code;
+}
+
+std::optional<uint32_t> debugAccessCode()
+{
+    return accessCodeSetting();
+}
+
+bool isDebugUnlocked()
+{
+    const std::optional<uint32_t> code = accessCodeSetting();
+    UserProfile* profile = userProfile();
+    return code && profile && profile->spfn() == *code;
+}
+
+void loadInputMap(bool mouse)
+{
+    G2::Game::clearKeyBindings();
+    const char* path = initGameAux().inputMap();
+    Properties map;
+    if (*path) {
+        PropertiesParser parser(path);
+        parser.setThrowOnError(false);
+        parser.parse(map);
+        if (parser.errorCode() != 0)
+            globalLog().log(LogLevel::Error, "Input map '%s': error %d in line %d", path, parser.errorCode(),
+                            parser.line());
+    }
+    bindSection(map, "keyboard");
+    if (mouse)
+        bindSection(map, "mouse");
+    if (isDebugUnlocked())
+        bindSection(map, "debug");
+}

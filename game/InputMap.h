@@ -1,0 +1,26 @@
+#pragma once
+// The input map: the file named by the game machine's "input_map", whose
+// sections bind physical keys, mouse buttons, pointer edges and joystick
+// inputs to game keys.
+
+#include <cstdint>
+#include <optional>
+
+// The code that unlocks the "debug" section when the root profile file's
+// "SPFN" holds it.
+constexpr uint32_t kDefaultDebugAccessCode = 52049;
+
+// The debug access code is a setting: kDefaultDebugAccessCode until set;
+// none keeps the "debug" section locked whatever the profile holds.
+void setDebugAccessCode(std::optional<uint32_t> code);
+std::optional<uint32_t> debugAccessCode();
+
+// True when a user profile exists and its "SPFN" equals the access code.
+bool isDebugUnlocked();
+
+// Removes every key binding, then reads the input-map file through the
+// current file domain and binds its "keyboard" section, then "mouse" when
+// `mouse` is set, then "debug" when isDebugUnlocked. A missing file or
+// section binds nothing; a file that does not parse binds what was read
+// before the fault (logged).
+void loadInputMap(bool mouse);
