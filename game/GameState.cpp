@@ -19,6 +19,7 @@
 #include "platform/media/SoundChannel.h"
 #include "script/Item.h"
 #include "script/Machine.h"
+#include "ui/Widget.h"
 
 namespace {
 
@@ -72,8 +73,14 @@ void GameState::enter(TollbeckScript::State*, TollbeckScript::Condition* conditi
     G2::DisplayLayer* layer = screenLayer();
     if (m_effect_index != 0 && layer)
         layer->startEffect(m_effect_index - 1, m_effect_duration);
-    (void)condition;
-    G2::Game::setFlags(G2::GAME_STOP_REQUEST);
+    if (!m_screen) {
+        G2::Game::setFlags(G2::GAME_STOP_REQUEST);
+        return;
+    }
+    // The layer makes the screen the game's global node: the old screen is
+    // deactivated, the new one focused and activated.
+    if (layer)
+        layer->setRoot(m_screen, condition);
 }
 
 void GameState::leave(TollbeckScript::State*, TollbeckScript::Condition*)
@@ -100,6 +107,7 @@ const EnumEntry* GameState::Proto::effectOptions()
 void GameState::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
+    static AC_Member_Reference<&GameState::m_screen> screen("Widget", "SCREENS");
     static AC_Member_Reference<&GameState::m_music> music("Music");
     static AC_Member_Scalar<&GameState::m_stop_music> stopMusic("Number");
     static AC_Member_Scalar<&GameState::m_loop_music> loopMusic("Number");
@@ -108,6 +116,7 @@ void GameState::Proto::declareAttributes()
     static AC_Member_Enum<&GameState::m_effect_index> effect;
     static AC_Member_Scalar<&GameState::m_effect_duration> effectDuration("Number");
     effect.setOptions(effectOptionStorage().data());
+    addAttribute("screen", &screen, 0, nullptr);
     addAttribute("music", &music, 0, nullptr);
     addAttribute("stop_music", &stopMusic, 0, nullptr);
     addAttribute("loop_music", &loopMusic, 0, nullptr);

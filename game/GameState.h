@@ -10,6 +10,7 @@
 
 namespace G2 {
 class Song;
+class Widget;
 } // namespace G2
 
 // Entering shows the screen on the game's display layer (the bottom one) and
@@ -38,6 +39,9 @@ public:
     // level was ever played or there is no user profile.
     void leave(TollbeckScript::State* to, TollbeckScript::Condition* condition) override;
 
+    // The screen shown while the state is current; null stops the game.
+    G2::Widget* screen() const { return m_screen; }
+    void setScreen(G2::Widget* screen) { m_screen = screen; }
     G2::Song* music() const { return m_music; }
     void setMusic(G2::Song* song) { m_music = song; }
     int32_t loopMusic() const { return m_loop_music; }
@@ -56,6 +60,7 @@ public:
     void setRecordTest(bool on) { m_record_test = on ? 1 : 0; }
 
 private:
+    G2::Widget* m_screen = nullptr;
     G2::Song* m_music = nullptr;
     int32_t m_loop_music = 1;
     int32_t m_stop_music = 0;

@@ -155,7 +155,7 @@ int32_t ItemInfo::count() const
 
 int32_t ItemInfo::itemType(int32_t i) const
 {
-    return i == 0 ? kImageItemType : VALUE_INT;
+    return i == 0 ? kImageItemType : static_cast<int32_t>(VALUE_INT);
 }
 
 AttributeValue ItemInfo::item(int32_t i) const

@@ -5,7 +5,6 @@
 
 #include "engine/Emitter.h"
 #include "engine/GlobalSignal.h"
-#include "engine/Node.h"
 #include "engine/WindowResolutions.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/LangText.h"
@@ -14,6 +13,7 @@
 #include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
 #include "platform/media/SoundChannel.h"
+#include "ui/Widget.h"
 
 namespace {
 
@@ -675,19 +675,20 @@ void UserProfile::updateSlot(Slot& slot)
 
 int UserProfile::onMessage(int32_t id, void*, void* data)
 {
-    // The game signals carry their sender, a data object, or nothing.
-    auto* node = TollbeckScript::tagCast<G2::Node>(static_cast<TollbeckScript::Scriptable*>(data));
-    if (!node)
+    // The game signals carry their sender, a data object, or nothing; only a
+    // widget's signal is taken.
+    auto* widget = TollbeckScript::tagCast<G2::Widget>(static_cast<TollbeckScript::Scriptable*>(data));
+    if (!widget)
         return 0;
     switch (id) {
     case G2::PLAYER_SELECT:
-        selectSlot(node->group());
+        selectSlot(widget->group());
         break;
     case G2::PLAYER_RESET:
         resetCurrentSlot();
         break;
     case G2::LANG_SELECT: {
-        const char* name = node->itemName();
+        const char* name = widget->itemName();
         const size_t length = std::strlen(name);
         if (length > 2)
             setLanguage(packLanguageCode(name + length - 2));

@@ -215,8 +215,8 @@ public:
     void updateSlot(Slot& slot) override;
     // PLAYER_SELECT (selectSlot of the widget's group), PLAYER_RESET and the
     // first LANG_SELECT (the last two letters of the widget item's name,
-    // when it has more than two). Only messages whose data is a scene node
-    // are taken.
+    // when it has more than two). Only messages whose data is a widget are
+    // taken.
     int onMessage(int32_t id, void* sender, void* data) override;
 
 private:

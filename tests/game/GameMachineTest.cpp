@@ -25,10 +25,10 @@
 #include "script/Item.h"
 #include "script/Machine.h"
 #include "support/FakeAudio.h"
+#include "support/MapValues.h"
 #include "support/NullDisplay.h"
 #include "support/ScriptedInput.h"
 
-using GameTest::IntValues;
 using GameTest::LevelTree;
 using GameTest::ProfileFixture;
 using TollbeckScript::Item;
@@ -74,8 +74,7 @@ Juego = GameMachine: {
 
 void registerGameTypes()
 {
-    TollbeckScript::registerBuiltinPrototypes();
-    TollbeckScript::Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());
+    GameTest::registerTreePrototypes();
     registerGameMachineTypes();
 }
 
@@ -133,6 +132,24 @@ public:
 
     EffectDisplay display;
     G2::DisplayLayer layer;
+};
+
+// Counts its activations as a screen.
+class CountingScreen : public G2::Widget {
+public:
+    CountingScreen() : Widget(nullptr) {}
+    void activate(TollbeckScript::Condition* argument) override
+    {
+        ++activations;
+        Widget::activate(argument);
+    }
+    void deactivate() override
+    {
+        ++deactivations;
+        Widget::deactivate();
+    }
+    int activations = 0;
+    int deactivations = 0;
 };
 
 class TestGame : public G2::Game {
@@ -262,7 +279,7 @@ TEST(GameState, MusicFollowsTheStatesSongAndFadeSettings)
 
 TEST(GameState, EntryMutesEffectsAsAskedResetsSilverKeysAndStartsTheTransition)
 {
-    IntValues values;
+    UiFakes::MapValues values;
     ScreenLayer screen;
     GameState state("GameState", nullptr);
     state.setMuteAudio(true);
@@ -281,6 +298,57 @@ TEST(GameState, EntryMutesEffectsAsAskedResetsSilverKeysAndStartsTheTransition)
     EXPECT_EQ(values.getInt(GAME_VALUE_SILVER_KEYS, 0), 0);
     EXPECT_EQ(screen.display.started.size(), 1u);
     G2::Game::clearFlags(G2::GAME_STOP_REQUEST);
+}
+
+TEST(GameState, EntryShowsTheScreenInPlaceOfTheLastOne)
+{
+    ScreenLayer screen;
+    CountingScreen first;
+    CountingScreen second;
+    GameState a("GameState", nullptr);
+    a.setScreen(&first);
+    GameState b("GameState", nullptr);
+    b.setScreen(&second);
+
+    a.enter(nullptr, nullptr);
+    EXPECT_EQ(screen.layer.root(), &first);
+    EXPECT_EQ(G2::Game::globalNode(), &first);
+    EXPECT_EQ(first.activations, 1);
+    a.leave(&b, nullptr);
+    b.enter(&a, nullptr);
+    EXPECT_EQ(screen.layer.root(), &second);
+    EXPECT_EQ(G2::Game::globalNode(), &second);
+    EXPECT_EQ(first.deactivations, 1);
+    EXPECT_EQ(second.activations, 1);
+    EXPECT_EQ(G2::Game::m_flags & G2::GAME_STOP_REQUEST, 0u) << "a state with a screen goes on";
+    G2::Game::setGlobalNode(nullptr, nullptr);
+}
+
+TEST_F(GameMachineTest, TheFirstFrameShowsTheInitialStatesScreenFromTheData)
+{
+    ScreenLayer screen;
+    GameTree tree(R"(
+SCREENS = GtFolder: { Titulo = Widget: {} }
+Juego = GameMachine: { Inicio = GameState: { screen = "SCREENS:Titulo" } }
+)");
+    auto* title = TollbeckScript::tagCast<G2::Widget>(tree.item("SCREENS:Titulo")->object());
+    ASSERT_NE(title, nullptr);
+    auto* state = static_cast<GameState*>(gameMachine().state(0));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->screen(), title);
+
+    ScriptedInput input;
+    TestGame game;
+    G2::Game::setInput(&input);
+    G2::Game::setMachine(&gameMachine());
+    gameMachine().restart();
+    EXPECT_TRUE(game.step(1, 1));
+    EXPECT_EQ(screen.layer.root(), title);
+    EXPECT_EQ(G2::Game::globalNode(), title);
+    gameMachine().stop();
+    G2::Game::setGlobalNode(nullptr, nullptr);
+    G2::Game::setMachine(nullptr);
+    G2::Game::setInput(nullptr);
 }
 
 TEST_F(GameMachineTest, EffectOptionsComeFromTheScreensDisplay)
@@ -322,7 +390,7 @@ TEST_F(GameMachineTest, AStateWithoutScreenStopsTheGameWithCode304)
 
 TEST_F(ProfileFixture, LeavingARecordingStateCreditsThePlayedLevel)
 {
-    IntValues values;
+    UiFakes::MapValues values;
     LevelTree tree({{"Uno", 1, 0x10, 0x20}});
     GameState recording("GameState", nullptr);
     recording.setRecordTest(true);

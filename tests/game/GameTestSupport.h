@@ -1,24 +1,26 @@
 #pragma once
 // What the game's suites share: a private profile home with a user profile
-// in it, a loaded item tree with levels, and an int values table that keeps
-// what it is given.
+// in it, a loaded item tree with levels, and the registration of the types
+// their data names.
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "../profiles/ProfileTestSupport.h"
-#include "bindings/GameValues.h"
 #include "engine/maps/MapStack.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
+#include "platform/StylePrototype.h"
+#include "script/AutomatonProto.h"
 #include "script/FSContext.h"
 #include "script/FolderProto.h"
 #include "script/Item.h"
 #include "script/Prototype.h"
+#include "ui/Widget.h"
+#include "ui/WidgetTypes.h"
 
 namespace GameTest {
 
@@ -35,10 +37,19 @@ public:
     void destroy(TollbeckScript::Item& item) override { delete item.detachObjects(); }
 };
 
-// The built-in prototypes, "MapStack" and the folder "GtFolder", once.
+// The built-in prototypes, "MapStack", the folder "GtFolder", the machine
+// transition and the widget base, once.
 inline void registerTreePrototypes()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     TollbeckScript::registerBuiltinPrototypes();
+    TollbeckScript::Prototype::registerPrototype(TKAL::stylePrototype());
+    TollbeckScript::Prototype::registerPrototype(TKAL::framePrototype());
+    TollbeckScript::Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());
+    G2::registerWidgetTypes();
     static MapStackProto maps;
     TollbeckScript::Prototype::registerPrototype(maps);
     static TollbeckScript::FolderProto folder(static_cast<const char* const*>(nullptr), "GtFolder", 0);
@@ -99,6 +110,27 @@ private:
     TollbeckScript::Item* m_root;
 };
 
+// A screen-like sender of game signals: a root widget named by its data item,
+// standing for member `group` of its group.
+class SenderWidget : public G2::Widget {
+public:
+    SenderWidget(const char* itemName, int32_t group) : Widget(nullptr), m_group(group)
+    {
+        m_item = TollbeckScript::Item::defaultPrototype().newItem(nullptr, itemName, nullptr);
+        setItem(m_item);
+    }
+    ~SenderWidget() override
+    {
+        setItem(nullptr);
+        m_item->release();
+    }
+    int32_t group() const override { return m_group; }
+
+private:
+    int32_t m_group;
+    TollbeckScript::Item* m_item;
+};
+
 // A user profile in a private home.
 class ProfileFixture : public testing::Test {
 protected:
@@ -114,23 +146,6 @@ protected:
 
     ProfileHome home;
     std::unique_ptr<UserProfile> profile;
-};
-
-// Ints kept by id and index; the current values table while it lives.
-class IntValues : public TValues {
-public:
-    IntValues() { setCurrentValues(this); }
-    ~IntValues() override { setCurrentValues(nullptr); }
-
-    int32_t getInt(int32_t id, int32_t index) override
-    {
-        auto found = m_ints.find({id, index});
-        return found == m_ints.end() ? 0 : found->second;
-    }
-    void setInt(int32_t id, int32_t index, int32_t value) override { m_ints[{id, index}] = value; }
-
-private:
-    std::map<std::pair<int32_t, int32_t>, int32_t> m_ints;
 };
 
 } // namespace GameTest

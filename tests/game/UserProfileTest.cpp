@@ -20,6 +20,7 @@
 #include "platform/media/SoundChannel.h"
 
 using GameTest::LevelTree;
+using GameTest::SenderWidget;
 using GameTest::ProfileFixture;
 
 namespace {
@@ -34,27 +35,6 @@ std::string slotFileValue(const ProfileHome& home, const char* path)
     const Property* found = tree.findPath(path);
     return found ? found->value() : std::string();
 }
-
-// A sender as the widgets are: a scene node, named by its data item, in a
-// group.
-class SenderNode : public G2::Node {
-public:
-    SenderNode(const char* itemName, int32_t group) : m_group(group)
-    {
-        m_item = TollbeckScript::Item::defaultPrototype().newItem(nullptr, itemName, nullptr);
-        setItem(m_item);
-    }
-    ~SenderNode() override
-    {
-        setItem(nullptr);
-        m_item->release();
-    }
-    int32_t group() override { return m_group; }
-
-private:
-    int32_t m_group;
-    TollbeckScript::Item* m_item;
-};
 
 // Counts the messages of one id on the global emitter.
 class MessageCounter : public G2::Receiver {
@@ -137,10 +117,10 @@ TEST_F(ProfileFixture, OnlyTheFirstLanguageSignalAfterTheStartIsHeard)
 {
     profile->languageCode();
     {
-        SenderNode twoLetters("en", 0);
+        SenderWidget twoLetters("en", 0);
         G2::globalEmitter().emit(G2::LANG_SELECT, &twoLetters);
     }
-    SenderNode english("idioma_en", 0);
+    SenderWidget english("idioma_en", 0);
     G2::globalEmitter().emit(G2::LANG_SELECT, &english);
     EXPECT_EQ(currentLanguageCode(), kEs) << "the first signal, with too short a name, was the one heard";
 
@@ -154,7 +134,7 @@ TEST_F(ProfileFixture, OnlyTheFirstLanguageSignalAfterTheStartIsHeard)
     profile->languageCode();
     G2::globalEmitter().emit(G2::LANG_SELECT, &english);
     EXPECT_EQ(currentLanguageCode(), kEn);
-    SenderNode spanish("idioma_es", 0);
+    SenderWidget spanish("idioma_es", 0);
     G2::globalEmitter().emit(G2::LANG_SELECT, &spanish);
     EXPECT_EQ(currentLanguageCode(), kEn);
     EXPECT_EQ(profile->languageCode(), kEn);
@@ -363,9 +343,11 @@ TEST_F(ProfileFixture, APlayerSignalSelectsTheSlotOfItsSendersGroup)
     MessageCounter changed(G2::PLAYER_CHANGED);
     EXPECT_FALSE(profile->isSlotUsed(2));
     G2::globalEmitter().emit(G2::PLAYER_SELECT, nullptr);
-    EXPECT_EQ(changed.count, 0) << "no sender, no selection";
+    G2::Node notAWidget;
+    G2::globalEmitter().emit(G2::PLAYER_SELECT, &notAWidget);
+    EXPECT_EQ(changed.count, 0) << "no widget, no selection";
 
-    SenderNode third("player", 2);
+    SenderWidget third("player", 2);
     G2::globalEmitter().emit(G2::PLAYER_SELECT, &third);
     EXPECT_EQ(changed.count, 1);
     EXPECT_EQ(profile->currentIndex(), 2);
