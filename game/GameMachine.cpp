@@ -11,8 +11,10 @@
 #include "engine/Game.h"
 #include "foundation/TypeTag.h"
 #include "game/GameState.h"
+#include "game/UserProfile.h"
 #include "platform/Font.h"
 #include "platform/media/SoundChannel.h"
+#include "script/AutomatonItem.h"
 #include "script/Item.h"
 #include "script/Machine.h"
 #include "script/MachineFactory.h"
@@ -87,6 +89,9 @@ void InitGameAux::setPackageDate(const char* date)
 void InitGameAux::setPackageVersion(const char* version)
 {
     m_package_version = version ? version : "";
+    // The profile files and synchronisations carry the version of the data.
+    if (UserProfile* profile = userProfile())
+        profile->setAppVersion(m_package_version);
 }
 
 InitGameAux& initGameAux()
@@ -168,9 +173,21 @@ bool GameMachineProto::create(TollbeckScript::Item& item)
     return true;
 }
 
-void GameMachineProto::disposeMachine(TollbeckScript::Machine* machine)
+void GameMachineProto::destroy(TollbeckScript::Item& item)
 {
-    machine->deleteStates();
+    // The states of this item's state items, found before the subtree lets
+    // go of its objects: another "GameMachine" item may hold states of the
+    // same machine, and those stay.
+    std::vector<TollbeckScript::State*> own;
+    if (auto* automaton = TollbeckScript::tagCast<TollbeckScript::AutomatonItem>(&item))
+        for (TollbeckScript::Item* stateItem : automaton->stateItems())
+            if (auto* state = TollbeckScript::tagCast<TollbeckScript::State>(stateItem->object()))
+                own.push_back(state);
+    auto* machine = TollbeckScript::tagCast<TollbeckScript::Machine>(item.detachObjects());
+    if (!machine)
+        return;
+    for (TollbeckScript::State* state : own)
+        machine->deleteState(state);
 }
 
 void GameMachineProto::edit(TollbeckScript::Item& item)

@@ -68,6 +68,7 @@ public:
     const char* inputMap() const { return m_input_map.c_str(); }
     void setPackageDate(const char* date);
     const char* packageDate() const { return m_package_date.c_str(); }
+    // Also the version the user profile writes and sends.
     void setPackageVersion(const char* version);
     const char* packageVersion() const { return m_package_version.c_str(); }
 
@@ -94,7 +95,7 @@ TollbeckScript::Machine& gameMachine();
 
 // "GameMachine": an item of it binds the global game machine (its "GameState"
 // children become the machine's states) and carries the global parameters.
-// Destroying the item deletes the machine's states; the machine stays.
+// Destroying the item deletes the states its items made; the machine stays.
 class GameMachineProto : public TollbeckScript::MachineProto {
 public:
     GameMachineProto();
@@ -107,15 +108,14 @@ public:
     void declareAttributes() override;
     // The item's object becomes the game machine, its initial state reset.
     bool create(TollbeckScript::Item& item) override;
+    // Detaches the subtree's objects and deletes the states of the item's
+    // state items (on load, all the machine has), never the machine.
+    void destroy(TollbeckScript::Item& item) override;
     // Hands the machine to the game's editMachine hook.
     void edit(TollbeckScript::Item& item) override;
     void endEdit(TollbeckScript::Item& item) override;
     // Only prototypes deriving from "GameState".
     void statePrototypes(const TollbeckScript::Item& item, std::vector<TollbeckScript::Prototype*>& out) override;
-
-protected:
-    // The machine is the process's: its states go, the machine stays.
-    void disposeMachine(TollbeckScript::Machine* machine) override;
 };
 
 // The prototype "GameMachine", the "GameState" state factory and prototype;

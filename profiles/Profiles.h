@@ -215,6 +215,9 @@ public:
     const char* syncPath() const { return key() ? "/tup" : "/put"; }
     // The "sys" text: the game's version, " - ", the system's name.
     std::string systemText() const;
+    // The game's version from now on (its data may name it after the store
+    // was made).
+    void setAppVersion(const std::string& version) { m_settings.app_version = version; }
     const std::string& installationId() const { return m_installation_id; }
     uint32_t lastSn() const { return m_last_sn; }
     // The root file's "SPFN", kept as read.

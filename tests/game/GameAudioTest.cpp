@@ -24,4 +24,6 @@ TEST(GameAudio, OneMixerIsOpenedWithTheGamesSettingsAndHandedToTheSoundChannels)
     EXPECT_EQ(G2::g_audio, audio);
     G2::setAudioSource(nullptr);
     G2::resetAudioFrontEnd();
+    // The mixer's thread must not outlive the test process's libraries.
+    audio->close();
 }

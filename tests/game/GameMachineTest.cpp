@@ -200,6 +200,43 @@ TEST_F(GameMachineTest, TheItemBindsTheGameMachineAndItsParameters)
     EXPECT_EQ(machine.stateCount(), 0) << "the states go with the item, the machine stays";
 }
 
+TEST_F(ProfileFixture, TheDatasPackageVersionIsTheVersionTheProfileWrites)
+{
+    EXPECT_EQ(profile->systemText(), "0.0.0 - Linux");
+    {
+        GameTree tree(kGameText);
+        EXPECT_EQ(profile->systemText(), "1.2.3 - Linux");
+        profile->setPlayerName("Ana");
+        ASSERT_TRUE(profile->save());
+        EXPECT_EQ(home.tree("P00000000.prop").getString("sys", ""), std::string("1.2.3 - Linux"));
+    }
+    GameTree defaults(kDefaultsText);
+    restart();
+    EXPECT_EQ(profile->systemText(), "0.0.0 - Linux");
+}
+
+TEST_F(GameMachineTest, TwoGameMachineItemsEachTakeTheirOwnStatesAlong)
+{
+    TollbeckScript::Machine& machine = gameMachine();
+    auto first = std::make_unique<GameTree>(kGameText);
+    ASSERT_EQ(machine.stateCount(), 2);
+    TollbeckScript::State* kept = machine.state(1);
+    {
+        GameTree second("Otro = GameMachine: { Extra = GameState: {} }\n");
+        ASSERT_EQ(machine.stateCount(), 3);
+        machine.step(); // the first state
+        machine.requestTransition(machine.state(2), nullptr);
+        machine.step();
+        ASSERT_EQ(machine.currentState(), machine.state(2));
+    }
+    ASSERT_EQ(machine.stateCount(), 2) << "the other item's states stay";
+    EXPECT_EQ(machine.state(1), kept);
+    EXPECT_EQ(machine.currentState(), nullptr);
+    first.reset();
+    EXPECT_EQ(machine.stateCount(), 0);
+    G2::Game::clearFlags(G2::GAME_STOP_REQUEST);
+}
+
 TEST_F(GameMachineTest, TheFramePeriodAndTimeScaleStayWithinTheirLimits)
 {
     GameTree tree(kDefaultsText);
