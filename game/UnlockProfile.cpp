@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "engine/ActorProtos.h"
 #include "foundation/TypeTag.h"
 #include "game/LevelCatalogue.h"
 #include "script/MachineFactory.h"
 
-DEFINE_TYPE_TAG(UnlockProfile, G2::Actor::State, "UnlockProfile")
+DEFINE_TYPE_TAG(UnlockProfile, G2::MovieActor::State, "UnlockProfile")
 
 bool UnlockProfile::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
@@ -24,6 +23,6 @@ void registerUnlockProfile()
     UnlockProfile::staticTypeTag();
     TollbeckScript::registerStateFactory(
         std::make_unique<TollbeckScript::StateFactoryX<UnlockProfile>>("UnlockProfile"));
-    static G2::Actor::State::Proto prototype("UnlockProfile");
+    static G2::MovieActor::State::Proto prototype("UnlockProfile");
     TollbeckScript::Prototype::registerPrototype(prototype);
 }

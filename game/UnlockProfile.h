@@ -1,14 +1,14 @@
 #pragma once
 // "UnlockProfile": the cheat that opens every level for the current player.
 
-#include "engine/ActorMachine.h"
+#include "engine/states/MovieStates.h"
 
-// An actor state that does its work in the accept check: every listed level
+// A movie state that does its work in the accept check: every listed level
 // is unlocked in the current slot (unlockAllLevels), and the transition is
 // refused, so the machine stays where it is and scans on.
-class UnlockProfile : public G2::Actor::State {
+class UnlockProfile : public G2::MovieActor::State {
 public:
-    using G2::Actor::State::State;
+    using G2::MovieActor::State::State;
 
     const TypeTag* typeTag() const override;
     void* cast(const TypeTag* tag) override;
@@ -17,6 +17,7 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// The "UnlockProfile" state factory and prototype; part of the game's type
-// registration (after the actor types). Later calls do nothing.
+// The "UnlockProfile" state factory and its movie-state prototype; part of
+// the game's type registration (after the movie states). Later calls do
+// nothing.
 void registerUnlockProfile();
