@@ -259,10 +259,18 @@ bool UserProfile::isOnline()
     return setting(SETTING_OFFLINE) == 0;
 }
 
+void UserProfile::setSyncService(const std::string& host, int32_t port)
+{
+    m_sync_host = host;
+    m_sync_port = port;
+}
+
 void UserProfile::queueSync()
 {
     if (m_sync_factory)
         sync(currentIndex(), m_sync_factory);
+    else if (!m_sync_host.empty())
+        sync(currentIndex(), m_sync_host, m_sync_port);
 }
 
 // --- the current slot -----------------------------------------------------------------------

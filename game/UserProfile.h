@@ -49,8 +49,8 @@ public:
     // The name of a new player.
     static constexpr const char* kNewPlayerName = "Smith";
 
-    // Builds the synchronisation of the slot given; installed by the start
-    // when an online service is configured. Without one nothing is queued.
+    // Builds the synchronisation of the slot given, in place of the online
+    // service's (tests and tools).
     using SyncTaskFactory = G2::Profiles::SyncTaskFactory;
     // The image of the character of an item type, or null (the values
     // table's characters-by-item-type map).
@@ -68,6 +68,10 @@ public:
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
 
+    // Where synchronisations go: the command line's host and port. Without a
+    // host (the default) nothing is sent.
+    void setSyncService(const std::string& host, int32_t port);
+    // A factory, when set, makes the synchronisations instead.
     void setSyncTaskFactory(SyncTaskFactory factory) { m_sync_factory = std::move(factory); }
     void setItemImageLookup(ItemImageLookup lookup) { m_item_images = std::move(lookup); }
 
@@ -235,6 +239,8 @@ private:
     InfoLevels m_info_levels;
     ItemsList m_items_list;
     SyncTaskFactory m_sync_factory;
+    std::string m_sync_host;
+    int32_t m_sync_port = 0;
     ItemImageLookup m_item_images;
     bool m_language_gate = false;
     bool m_level_info_requested = true;

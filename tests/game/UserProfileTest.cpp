@@ -168,6 +168,20 @@ TEST_F(ProfileFixture, GoingOnlineQueuesASynchronisationAndWidensTheLevelList)
     EXPECT_TRUE(profile->isOnline());
 }
 
+TEST_F(ProfileFixture, AConfiguredServiceIsAskedAndItsSilenceChangesNothing)
+{
+    profile->setPlayerName("Ana");
+    profile->setSyncService("127.0.0.1", 1); // nothing listens there
+    profile->setOnline(true);
+    EXPECT_TRUE(eventually([&] {
+        profile->slotId(0);
+        return profile->syncFinished();
+    }));
+    EXPECT_FALSE(profile->syncMerged());
+    EXPECT_EQ(profile->slotName(0), "Ana");
+    EXPECT_FALSE(profile->syncFinished()) << "the list refresh took it";
+}
+
 TEST_F(ProfileFixture, WindowAndInputSettingsKeepTheirMeaning)
 {
     EXPECT_TRUE(profile->isFullScreen()) << "a new profile starts in full screen";
