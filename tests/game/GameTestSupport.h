@@ -11,6 +11,7 @@
 
 #include "../profiles/ProfileTestSupport.h"
 #include "engine/maps/MapStack.h"
+#include "engine/maps/MapTypes.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "platform/StylePrototype.h"
@@ -24,21 +25,8 @@
 
 namespace GameTest {
 
-// "MapStack" items hold a map stack; the game's own registration of the map
-// types provides the real prototype.
-class MapStackProto : public TollbeckScript::Prototype {
-public:
-    MapStackProto() : Prototype("MapStack", &TollbeckScript::Item::defaultPrototype(), 0) {}
-    bool create(TollbeckScript::Item& item) override
-    {
-        item.attachObject(new G2::MapStack);
-        return true;
-    }
-    void destroy(TollbeckScript::Item& item) override { delete item.detachObjects(); }
-};
-
-// The built-in prototypes, "MapStack", the folder "GtFolder", the machine
-// transition and the widget base, once.
+// The built-in prototypes, the map types, the folder "GtFolder", the
+// machine transition and the widget base, once.
 inline void registerTreePrototypes()
 {
     static bool done = false;
@@ -50,8 +38,7 @@ inline void registerTreePrototypes()
     TollbeckScript::Prototype::registerPrototype(TKAL::framePrototype());
     TollbeckScript::Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());
     G2::registerWidgetTypes();
-    static MapStackProto maps;
-    TollbeckScript::Prototype::registerPrototype(maps);
+    G2::registerMapTypes();
     static TollbeckScript::FolderProto folder(static_cast<const char* const*>(nullptr), "GtFolder", 0);
     TollbeckScript::Prototype::registerPrototype(folder);
 }

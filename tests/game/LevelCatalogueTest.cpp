@@ -187,11 +187,13 @@ TEST_F(ProfileFixture, UnlockingEveryLevelMarksACheatAndIsKept)
 
 TEST_F(DataDirectory, WithoutAPackageTheDataDirectoryIsRead)
 {
-    write(kResourceList, "Escenarios = GtFolder: { Uno = MapStack: {} }\n");
+    write(kResourceList, "Escenarios = GtFolder: { Uno = MapStack: { level_num = 1 } }\n");
     EXPECT_TRUE(mountResources());
     ASSERT_NE(resourceRoot(), nullptr);
     EXPECT_STREQ(resourceRoot()->name(), "ROOT");
-    EXPECT_NE(resourceRoot()->findPath("Escenarios:Uno"), nullptr);
+    TollbeckScript::Item* level = resourceRoot()->findPath("Escenarios:Uno");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(findLevelByNumber(1), level->object());
     EXPECT_EQ(currentIODomain(), static_cast<IODomain*>(diskIODomain()));
     EXPECT_EQ(m_cache->baseFolder(), m_base);
 }
