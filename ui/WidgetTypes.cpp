@@ -8,6 +8,16 @@
 
 namespace G2 {
 
+namespace {
+
+Widget::Proto& widgetProto()
+{
+    static Widget::Proto widget;
+    return widget;
+}
+
+} // namespace
+
 void registerWidgetTypes()
 {
     static bool registered = false;
@@ -16,12 +26,16 @@ void registerWidgetTypes()
     registered = true;
     Widget::staticTypeTag();
     Widget::Machine::staticTypeTag();
-    static Widget::Proto widget;
     static Widget::Machine::Proto machine;
-    TollbeckScript::Prototype::registerPrototype(widget);
+    TollbeckScript::Prototype::registerPrototype(widgetProto());
     TollbeckScript::Prototype::registerPrototype(machine);
     TollbeckScript::registerStateFactory(
         std::make_unique<TollbeckScript::StateFactoryX<Widget::Machine>>("WidgetMachine"));
+}
+
+TollbeckScript::Prototype& widgetPrototype()
+{
+    return widgetProto();
 }
 
 } // namespace G2

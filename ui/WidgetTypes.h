@@ -1,6 +1,10 @@
 #pragma once
 // Explicit registration of the widget base for the game's type registration.
 
+namespace TollbeckScript {
+class Prototype;
+}
+
 namespace G2 {
 
 // Registers, once: the "Widget" and "Widget::Machine" type tags, the
@@ -10,5 +14,9 @@ namespace G2 {
 // "Style" and "Frame" prototypes, and before every other widget family's
 // registration, whose prototypes derive from "Widget".
 void registerWidgetTypes();
+
+// The "Widget" prototype, parent of every widget prototype; registered by
+// registerWidgetTypes, which must have run.
+TollbeckScript::Prototype& widgetPrototype();
 
 } // namespace G2

@@ -2,6 +2,8 @@
 // under the widget of their parent item, machine templates and nested
 // machines, moves, edits and deletion.
 
+#include <algorithm>
+
 #include "WidgetFixture.h"
 #include "engine/Game.h"
 #include "foundation/Properties.h"
@@ -374,10 +376,14 @@ TEST_F(WidgetProtoTest, EditingAScreenFocusesItsFirstFocusableWidget)
 
     std::vector<Prototype*> offered;
     main->prototype().childPrototypes(*main, offered);
+    // Other suites of the run may have registered more widget classes.
     std::vector<std::string> names;
-    for (Prototype* p : offered)
+    for (Prototype* p : offered) {
         names.push_back(p->name());
-    EXPECT_EQ(std::vector<std::string>({"UiField", "Widget"}), names);
+        EXPECT_TRUE(p->isA("Widget")) << p->name();
+    }
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "UiField"));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "Widget"));
 
     std::vector<Prototype*> states;
     static_cast<Widget::Machine::Proto&>(blink->prototype()).statePrototypes(*blink, states);

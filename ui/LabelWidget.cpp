@@ -1,0 +1,188 @@
+#include "ui/LabelWidget.h"
+
+#include <cstdio>
+
+#include "bindings/GameValues.h"
+#include "engine/DefaultText.h"
+#include "foundation/Contract.h"
+#include "foundation/TypeTag.h"
+#include "platform/Canvas.h"
+#include "platform/Font.h"
+#include "ui/ValueConversion.h"
+
+namespace G2 {
+
+// --- look ---------------------------------------------------------------------------
+
+void LabelLook::placeLine(int innerW, int innerH, int width, int* x, int* y) const
+{
+    VORLA_CONTRACT(m_font != nullptr && x != nullptr && y != nullptr);
+    switch (m_h_align) {
+    case TEXT_START: *x = m_margin; break;
+    case TEXT_END: *x = innerW - width - m_margin; break;
+    default: *x = (innerW - width) / 2; break;
+    }
+    const int lineHeight = m_font->lineHeight();
+    switch (m_v_align) {
+    case TEXT_START: *y = 0; break;
+    case TEXT_END: *y = innerH - lineHeight; break;
+    default: *y = (innerH - lineHeight) / 2; break;
+    }
+}
+
+// --- text label -----------------------------------------------------------------------
+
+LabelWidget::LabelWidget(Node* parent, const char* text)
+    : Widget(parent), LabelLook(nullptr, defaultTextColor())
+{
+    m_text.setCurrentText(text ? text : "");
+}
+
+DEFINE_TYPE_TAG(LabelWidget, Widget, "LabelWidget")
+
+void LabelWidget::setText(const char* text)
+{
+    m_text.setCurrentText(text ? text : "");
+    setFlags(WIDGET_NEEDS_REDRAW);
+}
+
+void LabelWidget::setTextId(int id)
+{
+    m_text_id = id;
+    setFlags(WIDGET_NEEDS_REDRAW);
+}
+
+void LabelWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
+{
+    VORLA_CONTRACT(canvas != nullptr);
+    if (!isVisible())
+        return;
+    const DrawState state = drawStyle(canvas);
+    const LangText::Unit* shown = m_text_id != 0 ? currentValues().getText(m_text_id, group()) : m_text.text();
+    if (TKAL::Font* f = font(); f && shown) {
+        const TKAL::Rect inner = innerRect();
+        int x = 0;
+        int y = 0;
+        placeLine(inner.w, inner.h, f->textWidth16(shown, 0), &x, &y);
+        f->drawText16(x, y, 0, shown, color(), 0);
+    }
+    drawChildren(canvas, scene);
+    endDraw(canvas, state);
+}
+
+std::unique_ptr<Widget> LabelWidget::clone() const
+{
+    return cloneAs<LabelWidget>();
+}
+
+bool LabelWidget::copyFrom(const Widget& source)
+{
+    const LabelWidget* other = TollbeckScript::tagCast<LabelWidget>(&source);
+    if (!other)
+        return false;
+    setTextId(other->m_text_id);
+    m_text.setCurrentText(other->text());
+    copyLook(*other);
+    return Widget::copyFrom(source);
+}
+
+// --- integer label ----------------------------------------------------------------------
+
+LabelIntWidget::LabelIntWidget(Node* parent, int32_t value)
+    : Widget(parent), LabelLook(defaultFont(), defaultTextColor()), m_value(value)
+{
+    formatValue();
+}
+
+DEFINE_TYPE_TAG(LabelIntWidget, Widget, "LabelIntWidget")
+
+void LabelIntWidget::setValue(int32_t value)
+{
+    m_value = value;
+    formatValue();
+}
+
+void LabelIntWidget::formatValue()
+{
+    // Divisions truncate toward zero and remainders keep the dividend's
+    // sign, so a negative time shows its sign in every field.
+    const int32_t v = m_value;
+    switch (m_format) {
+    case FORMAT_INT:
+        std::snprintf(m_text, sizeof m_text, "%d", v);
+        break;
+    case FORMAT_TENTHS: {
+        const int32_t t = v / 10;
+        const int32_t m = t / 60;
+        const int32_t h = m / 60;
+        std::snprintf(m_text, sizeof m_text, "%d:%02d:%02d.%d", h, m - 60 * h, t - 60 * m, v - 10 * t);
+        break;
+    }
+    case FORMAT_SECONDS: {
+        const int32_t m = v / 60;
+        const int32_t h = m / 60;
+        std::snprintf(m_text, sizeof m_text, "%d:%02d:%02d", h, m - 60 * h, v - 60 * m);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void LabelIntWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
+{
+    VORLA_CONTRACT(canvas != nullptr);
+    if (!isVisible())
+        return;
+    const DrawState state = drawStyle(canvas);
+    if (m_value_id != 0)
+        setValue(currentValues().getInt(m_value_id, group()));
+    if (TKAL::Font* f = font(); f && (m_value != 0 || m_show0 != 0)) {
+        const TKAL::Rect inner = innerRect();
+        int x = 0;
+        int y = 0;
+        placeLine(inner.w, inner.h, f->textWidth(m_text, 0), &x, &y);
+        f->drawText(x, y, 0, m_text, color(), 0);
+    }
+    drawChildren(canvas, scene);
+    endDraw(canvas, state);
+}
+
+void LabelIntWidget::bindValue(int32_t typeCode, const AttributeValue& value)
+{
+    switch (typeCode) {
+    case VALUE_INT:
+    case VALUE_UINT:
+        setValue(value.as<int32_t>());
+        break;
+    case VALUE_FLOAT:
+        setValue(truncateToInt32(value.as<float>()));
+        break;
+    case VALUE_DOUBLE:
+        setValue(truncateToInt32(value.as<double>()));
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<Widget> LabelIntWidget::clone() const
+{
+    return cloneAs<LabelIntWidget>();
+}
+
+bool LabelIntWidget::copyFrom(const Widget& source)
+{
+    const LabelIntWidget* other = TollbeckScript::tagCast<LabelIntWidget>(&source);
+    if (!other)
+        return false;
+    m_value_id = other->m_value_id;
+    m_value = other->m_value;
+    m_format = other->m_format;
+    m_show0 = other->m_show0;
+    copyLook(*other);
+    formatValue();
+    return Widget::copyFrom(source);
+}
+
+} // namespace G2
