@@ -162,13 +162,15 @@ void RecordingCanvas::drawImage(int x, int y, int, TKAL::Image* image)
     record(call);
 }
 
-void RecordingCanvas::drawImageEx(int x, int y, int, TKAL::Image* image, double, double, double, double alpha,
-                                  uint32_t rgb, uint32_t)
+void RecordingCanvas::drawImageEx(int x, int y, int, TKAL::Image* image, double, double sx, double sy,
+                                  double alpha, uint32_t rgb, uint32_t)
 {
     DrawCall call;
     call.kind = "imageEx";
     call.rect = rectAt(x, y);
     call.object = image;
+    call.scaleX = sx;
+    call.scaleY = sy;
     call.value = alpha;
     call.argb = rgb;
     record(call);

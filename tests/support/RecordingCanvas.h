@@ -26,6 +26,8 @@ struct DrawCall {
     double value = 0;
     // Frames: the no-fill flag.
     bool noFill = false;
+    // "imageEx": the scale factors.
+    double scaleX = 1, scaleY = 1;
     // The frame, image or font drawn, and the frame a blend starts from.
     const void* object = nullptr;
     const void* from = nullptr;

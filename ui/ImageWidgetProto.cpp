@@ -1,0 +1,47 @@
+#include "ui/ImageWidgetProto.h"
+
+#include "bindings/AC_GameEnum.h"
+#include "bindings/AC_Method_Scalar.h"
+#include "bindings/AC_Reference.h"
+#include "platform/ImageItem.h"
+#include "ui/WidgetTypes.h"
+
+namespace G2 {
+
+ImageWidget::Proto::Proto() : Proto("ImageWidget", &widgetPrototype()) {}
+
+ImageWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : Widget::Proto(name, parent) {}
+
+void ImageWidget::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    Widget::Proto::declareAttributes();
+    static AC_Method_GameObjEnum<&ImageWidget::setImageId, &ImageWidget::imageId> imageId(
+        TKAL::ImageItem::staticTypeTag());
+    static AC_Method_Reference<&ImageWidget::setImageItem, &ImageWidget::getImageItem> image("Image");
+    static AC_Method_Scalar<&ImageWidget::setAutoSize, &ImageWidget::autoSize> autoSize("Bool");
+    static AC_Method_Scalar<&ImageWidget::setAutoScale, &ImageWidget::autoScale> autoScale("Bool");
+    addAttribute("image_id", &imageId, 0, nullptr);
+    addAttribute("image", &image, 0, nullptr);
+    addAttribute("autosize", &autoSize, 0, nullptr);
+    addAttribute("autoscale", &autoScale, 0, nullptr);
+}
+
+std::unique_ptr<Widget> ImageWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<ImageWidget>(parent);
+}
+
+void registerImageWidgetTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerWidgetTypes();
+    ImageWidget::staticTypeTag();
+    static ImageWidget::Proto image;
+    TollbeckScript::Prototype::registerPrototype(image);
+}
+
+} // namespace G2
