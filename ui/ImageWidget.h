@@ -58,7 +58,7 @@ public:
     void setImageId(int id) { m_ii_id = id; }
     int imageId() const { return m_ii_id; }
     // Stores the item (null for none), then fits.
-    void setImageItem(TKAL::ImageItem* item);
+    virtual void setImageItem(TKAL::ImageItem* item);
     TKAL::ImageItem* getImageItem() const { return m_image_item; }
     // Stores the flag, then fits.
     void setAutoSize(bool on);

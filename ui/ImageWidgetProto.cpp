@@ -32,6 +32,25 @@ std::unique_ptr<Widget> ImageWidget::Proto::createWidget(Widget* parent) const
     return std::make_unique<ImageWidget>(parent);
 }
 
+MovieWidget::Proto::Proto(ImageWidget::Proto& image) : ImageWidget::Proto("MovieWidget", &image) {}
+
+void MovieWidget::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    ImageWidget::Proto::declareAttributes();
+    removeAttribute(findAttribute("image_id"));
+    removeAttribute(findAttribute("image"));
+    static AC_Method_Reference<&ImageWidget::setImageItem, &ImageWidget::getImageItem, MovieWidget> movie("Movie");
+    static AC_Member_GameFloatEnum<&MovieWidget::m_frame_id> frameId;
+    addAttribute("movie", &movie, 0, nullptr);
+    addAttribute("frame_id", &frameId, 0, nullptr);
+}
+
+std::unique_ptr<Widget> MovieWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<MovieWidget>(parent);
+}
+
 void registerImageWidgetTypes()
 {
     static bool registered = false;
@@ -40,8 +59,11 @@ void registerImageWidgetTypes()
     registered = true;
     registerWidgetTypes();
     ImageWidget::staticTypeTag();
+    MovieWidget::staticTypeTag();
     static ImageWidget::Proto image;
+    static MovieWidget::Proto movie(image);
     TollbeckScript::Prototype::registerPrototype(image);
+    TollbeckScript::Prototype::registerPrototype(movie);
 }
 
 } // namespace G2

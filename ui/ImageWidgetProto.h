@@ -1,7 +1,8 @@
 #pragma once
-// Prototype "ImageWidget" and the registration of the image widgets.
+// Prototypes "ImageWidget" and "MovieWidget" and their registration.
 
 #include "ui/ImageWidget.h"
+#include "ui/MovieWidget.h"
 #include "ui/WidgetProto.h"
 
 namespace G2 {
@@ -15,6 +16,19 @@ public:
 
 protected:
     Proto(const char* name, TollbeckScript::Prototype* parent);
+    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
+};
+
+// The image widget's rows without "image_id" and "image", then "movie" (the
+// image item, a "Movie") and "frame_id". Items get a movie widget without
+// movie under the widget of their parent item.
+class MovieWidget::Proto : public ImageWidget::Proto {
+public:
+    // `image`: the registered "ImageWidget" prototype, the parent.
+    explicit Proto(ImageWidget::Proto& image);
+    void declareAttributes() override;
+
+protected:
     std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
