@@ -490,6 +490,9 @@ bool Profiles::poll()
             m_last_response = std::move(response);
             if (Slot* slot = findSlotBySn(sync->slotSn())) {
                 slot->merge(*m_last_response);
+                // The service's id and values must survive an exit at which
+                // nothing else changed.
+                slot->setDirty(true);
                 m_sync_merged = true;
             }
         }

@@ -200,7 +200,8 @@ public:
     uint32_t sync(int32_t i, const std::string& host, int32_t port);
     // Takes one finished synchronisation: its reply becomes the last response
     // and is merged into the player slot in use with the task's serial
-    // number, when there is one. True when a task was taken.
+    // number, when there is one, marking that slot changed so the next save
+    // writes it. True when a task was taken.
     bool poll();
     // Polls, then the last reply received; null before the first.
     const Properties* lastResponse();

@@ -166,7 +166,7 @@ TEST(ProfileSyncTask, ARefusedConnectionBringsNoReply)
 
 TEST(ProfileSyncTask, HostileRepliesLeaveTheProfileAsItWas)
 {
-    // merged: an empty tree still counts as a reply merged (it changes nothing).
+    // merged: an empty tree still counts as a reply merged (it changes no value).
     struct {
         const char* reply;
         bool merged;
@@ -196,7 +196,9 @@ TEST(ProfileSyncTask, HostileRepliesLeaveTheProfileAsItWas)
         ASSERT_TRUE(pollOne(store)) << row.reply;
         EXPECT_EQ(row.merged, store.syncMerged()) << row.reply;
         EXPECT_EQ(before, slotText(slot)) << row.reply;
-        EXPECT_FALSE(slot.changed()) << row.reply;
+        // A merged reply, even an empty one, is left for the next save.
+        EXPECT_EQ(row.merged, slot.changed()) << row.reply;
+        slot.markSaved();
     }
     store.shutdown();
 }

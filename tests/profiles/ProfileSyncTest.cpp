@@ -43,12 +43,36 @@ TEST(ProfileSync, AReplyIsMergedIntoTheSlotItWasSentFor)
     ASSERT_NE(slot.findLevel(1, 3), nullptr);
     EXPECT_EQ(slot.findLevel(1, 3)->get(1 | P, 7), 70);
     EXPECT_EQ(slot.levels().size(), 1u) << "an overlong level name must not wrap into level 2";
-    EXPECT_FALSE(slot.dirty()) << "merged values reach the file with the slot's next write";
+    EXPECT_TRUE(slot.changed()) << "a merged reply must reach the slot's file at the next save";
     const Properties* last = store.lastResponse();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->getInt("rank", 0), 3);
     EXPECT_FALSE(store.poll());
     store.shutdown();
+}
+
+TEST(ProfileSync, AMergedReplyIsSavedAtExitWhenNothingElseChanged)
+{
+    ProfileHome home;
+    {
+        Profiles store("vorla", 4);
+        store.open();
+        ASSERT_TRUE(store.save());
+        ASSERT_NE(store.sync(0, cannedReply("id = 4711\nbprops = { 2 = { 5 = 50 } }\n"
+                                            "levels = { 0000000300000001 = { bprops = { 1 = { 7 = 70 } } } }")),
+                  0u);
+        ASSERT_TRUE(pollOne(store));
+        ASSERT_TRUE(store.syncMerged());
+        store.shutdown();
+    }
+    Profiles reopened("vorla", 4);
+    reopened.open();
+    Profiles::Slot& slot = reopened.currentSlot();
+    EXPECT_EQ(slot.id(), 4711u) << "the online id was lost at exit";
+    EXPECT_EQ(slot.get(2 | P, 5), 50) << "the merged values were lost at exit";
+    ASSERT_EQ(slot.levels().size(), 1u);
+    EXPECT_EQ(slot.levels()[0]->get(1 | P, 7), 70);
+    reopened.shutdown();
 }
 
 TEST(ProfileSync, NothingIsQueuedForASlotThatCannotBeSynchronised)
