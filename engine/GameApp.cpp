@@ -25,6 +25,17 @@ bool drawn(const DisplayLayer* layer)
     return layer && (layer->flags() & DisplayLayer::VISIBLE);
 }
 
+// Calls act on each drawn layer of the pass. A layer may delete another (a
+// node closing the layer it owns) while it prepares or draws: the pass
+// skips it from then on, where a plain copy of the list would not.
+template <typename Act>
+void forEachDrawn(const Game::LayerPass& pass, Act act)
+{
+    for (size_t i = 0; i < pass.size(); ++i)
+        if (DisplayLayer* layer = pass.at(i); drawn(layer))
+            act(*layer);
+}
+
 int videoFlags()
 {
     int flags = 0;
@@ -172,61 +183,56 @@ bool GameApp::clearScreen(TKAL::Display* d)
 
 void GameApp::fullRedraw(TKAL::Display* d)
 {
-    for (DisplayLayer* layer : layers())
-        if (layer)
-            layer->prepare();
+    {
+        LayerPass pass;
+        for (size_t i = 0; i < pass.size(); ++i)
+            if (DisplayLayer* layer = pass.at(i))
+                layer->prepare();
+    }
     d->beginUpdate(m_screen_rect);
     clearFlags(GAME_ACTIVITY);
     clearScreen(d);
-    // A layer may leave the list while it draws; walk a copy.
-    const std::vector<DisplayLayer*> list = layers();
-    for (DisplayLayer* layer : list) {
-        if (!drawn(layer))
-            continue;
+    LayerPass pass;
+    forEachDrawn(pass, [&](DisplayLayer& layer) {
         d->beginUpdate(m_screen_rect);
-        layer->draw();
-        layer->endFrame();
-    }
+        layer.draw();
+        layer.endFrame();
+    });
     d->present();
 }
 
 void GameApp::collectDirty()
 {
     m_grid->clearAll();
-    for (DisplayLayer* layer : layers())
-        if (drawn(layer))
-            layer->collectDirty(m_grid.get());
+    LayerPass pass;
+    forEachDrawn(pass, [this](DisplayLayer& layer) { layer.collectDirty(m_grid.get()); });
 }
 
 void GameApp::dirtyRedraw(TKAL::Display* d)
 {
     d->beginUpdate(m_screen_rect);
     clearFlags(GAME_ACTIVITY);
-    const std::vector<DisplayLayer*> list = layers();
+    // One pass for the whole frame: a layer deleted in one area is not
+    // reached in the next ones, nor at the frame's end.
+    LayerPass pass;
+    auto drawIn = [&](const TKAL::Rect& area) {
+        forEachDrawn(pass, [&](DisplayLayer& layer) {
+            d->beginUpdate(area);
+            layer.draw();
+        });
+    };
     if (clearScreen(d)) {
-        for (DisplayLayer* layer : list) {
-            if (!drawn(layer))
-                continue;
-            d->beginUpdate(m_screen_rect);
-            layer->draw();
-        }
+        drawIn(m_screen_rect);
         d->presentRect(m_screen_rect);
         return;
     }
     collectDirty();
     TKAL::Rect area;
     while (m_grid->nextRect(&area)) {
-        for (DisplayLayer* layer : list) {
-            if (!drawn(layer))
-                continue;
-            d->beginUpdate(area);
-            layer->draw();
-        }
+        drawIn(area);
         d->presentRect(area);
     }
-    for (DisplayLayer* layer : list)
-        if (drawn(layer))
-            layer->endFrame();
+    forEachDrawn(pass, [](DisplayLayer& layer) { layer.endFrame(); });
 }
 
 void GameApp::debugDirtyRedraw(TKAL::Display* d)

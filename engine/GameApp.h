@@ -50,8 +50,9 @@ public:
 
     // Draws the visible layers in full, or only their dirty rectangles while
     // a redraw grid is installed (hidden layers neither mark nor draw);
-    // nothing in an idle frame under GAME_IDLE_NO_RENDER. Clears
-    // GAME_ACTIVITY.
+    // nothing in an idle frame under GAME_IDLE_NO_RENDER. A layer that
+    // leaves the list during the frame is not reached again; one added while
+    // they draw waits for the next frame. Clears GAME_ACTIVITY.
     void render() override;
 
     const char* caption() const { return m_caption; }

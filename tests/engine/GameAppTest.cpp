@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,60 @@ TEST_F(GameAppTest, TheDebugRedrawOutlinesTheDirtyRectangles)
     app.render();
     EXPECT_EQ(entriesOf("canvas.rect"), Strings{"canvas.rect(32,16,32,16,1,FF8000,0)"});
     EXPECT_EQ(entriesOf("display.present"), (Strings{"display.present", "display.presentRect(0,0,640,480)"}));
+}
+
+// A root whose draw deletes the layer it owns, as a widget closing its
+// dialog layer from inside the frame does.
+class LayerOwningNode : public G2::Node {
+public:
+    void draw(TKAL::Canvas* canvas, int x, int y, int scene) override
+    {
+        owned.reset();
+        Node::draw(canvas, x, y, scene);
+    }
+
+    std::unique_ptr<DisplayLayer> owned;
+};
+
+TEST_F(GameAppTest, ALayerDeletedWhileTheFrameDrawsIsNotReachedAndTheOthersStillDraw)
+{
+    struct Case {
+        const char* name;
+        bool grid;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"full redraw", false, 0},
+        {"dirty rectangles", true, 0},
+        {"screen clear under the grid", true, G2::GAME_CLEAR_ONCE},
+        {"debug outlines", true, G2::GAME_DEBUG_DIRTY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::clearLayers();
+        // Bottom: the owner's layer; then the owned layer; then one on top.
+        DisplayLayer& bottom = addLayer(0, 0, 640, 480);
+        bottom.clearFlags(DisplayLayer::ROOT_IS_GLOBAL);
+        bottom.setBackground(0xAA);
+        LayerOwningNode owner;
+        owner.owned.reset(new DisplayLayer(0, 0, 640, 480, &display));
+        owner.owned->setFlags(DisplayLayer::FILL_ALWAYS);
+        owner.owned->setBackground(0xBB);
+        Game::insertLayer(owner.owned.get(), -1);
+        addLayer(32, 16, 32, 16).setBackground(0xCC);
+        bottom.setRoot(&owner, nullptr);
+        ASSERT_TRUE(app.createRedrawGrid(c.grid ? 16 : 0, c.grid ? 16 : 0));
+        Game::m_flags = c.flags;
+        callLog().clear();
+
+        app.render();
+        EXPECT_EQ(owner.owned, nullptr);
+        EXPECT_EQ(Game::layers().size(), 2u);
+        const Strings fills = entriesOf("canvas.fill");
+        EXPECT_EQ(std::count(fills.begin(), fills.end(), "canvas.fill(000000BB)"), 0) << "the deleted layer drew";
+        EXPECT_GE(std::count(fills.begin(), fills.end(), "canvas.fill(000000CC)"), 1) << "the layer above was skipped";
+        bottom.setRoot(nullptr, nullptr);
+    }
 }
 
 TEST(WindowResolutionsTest, ListsAutoThenTheDisplaysModes)
