@@ -3,9 +3,12 @@
 # that the project's own writers and tools make (fuzz/seedgen), runs each
 # target for SECONDS on its corpus, its committed seeds and the generated
 # ones, and prints each target's coverage once those are read and at the end.
-# Failing inputs and the logs stay under build/fuzz.
+# Failing inputs and the logs stay under build/fuzz. Names after SECONDS
+# (e.g. sound_sample music_stream) run only those targets.
 set -euo pipefail
 seconds=${1:-60}
+shift $(($# > 0 ? 1 : 0))
+only=("$@")
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build/fuzz"
@@ -33,6 +36,9 @@ for f in "$build"/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   target=${name#fuzz_}
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $target "* ]]; then
+    continue
+  fi
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   inputs=("$corpus")
