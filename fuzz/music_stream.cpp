@@ -1,6 +1,7 @@
 // Music as a package hands it out: a packed entry that cannot seek is copied
-// into memory (seekableStream), and the mixer decodes it through the stream
-// adapter. The mixer runs on the dummy driver.
+// into memory (seekableStream), checked against the limits on sound files,
+// and the mixer decodes it through the stream adapter, as the audio back end
+// does. The mixer runs on the dummy driver.
 
 #include <SDL_mixer.h>
 
@@ -13,6 +14,7 @@
 
 #include "foundation/BasicIO.h"
 #include "platform/sdl/SDL_Audio.h"
+#include "platform/sdl/SoundFileLimits.h"
 #include "platform/sdl/StreamRWops.h"
 
 namespace {
@@ -51,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!stream)
         std::abort();  // within the limit every stream is copied
     SDL_RWops ops;
-    bindStreamRWops(ops, *stream);
-    if (Mix_Music* music = Mix_LoadMUSType_RW(&ops, MUS_NONE, 0))
+    if (Mix_Music* music = loadCheckedMusic(*stream, ops))
         Mix_FreeMusic(music);
     return 0;
 }

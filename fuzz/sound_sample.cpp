@@ -1,5 +1,6 @@
-// Sound samples as packages hold them, decoded by the mixer through the
-// stream adapter. The mixer runs on the dummy driver.
+// Sound samples as packages hold them, checked against the limits on sound
+// files and decoded by the mixer through the stream adapter, as the sample
+// loader does. The mixer runs on the dummy driver.
 
 #include <SDL_mixer.h>
 
@@ -10,7 +11,7 @@
 
 #include "foundation/SBufIO.h"
 #include "platform/sdl/SDL_Audio.h"
-#include "platform/sdl/StreamRWops.h"
+#include "platform/sdl/SoundFileLimits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::vector<uint8_t> bytes(data, data + size);
     SBufIO stream(bytes.data(), int32_t(bytes.size()));
-    SDL_RWops ops;
-    bindStreamRWops(ops, stream);
-    if (Mix_Chunk* chunk = Mix_LoadWAV_RW(&ops, 0))
+    if (Mix_Chunk* chunk = loadCheckedSample(stream))
         Mix_FreeChunk(chunk);
     return 0;
 }

@@ -31,8 +31,9 @@ public:
     virtual bool isChannelPlaying(int channel) = 0;
     // Opens the file at `path` through the current file domain, so music
     // can live inside a mounted package; the music keeps reading that stream
-    // while it plays. Null when the file cannot be opened or decoded. The
-    // caller owns the result, stream included.
+    // while it plays. Null when the file cannot be opened or decoded, or
+    // breaks the back end's limits on files from outside. The caller owns
+    // the result, stream included.
     virtual MusicHandle* loadMusic(const char* path) = 0;
     // Frees a handle from loadMusic with its stream; null is ignored.
     virtual void freeMusic(MusicHandle* music) = 0;

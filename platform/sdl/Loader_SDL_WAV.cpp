@@ -6,6 +6,7 @@
 
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
+#include "platform/sdl/SoundFileLimits.h"
 #include "platform/sdl/StreamRWops.h"
 
 namespace {
@@ -32,10 +33,7 @@ void* Loader_SDL_WAV::load(RCache&, const char* path, const char*, int32_t& stat
     stream = seekableStream(std::move(stream));
     if (!stream)
         return nullptr;
-    SDL_RWops ops;
-    bindStreamRWops(ops, *stream);
-    // 0: the mixer leaves the adapter (and so the stream) to us.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(&ops, 0);
+    Mix_Chunk* chunk = loadCheckedSample(*stream);
     if (chunk)
         status = RCache::LOADED;
     return chunk;

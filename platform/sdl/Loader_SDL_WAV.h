@@ -14,6 +14,7 @@ public:
     // Frees one sample this loader made; null is ignored.
     void free(void* resource) override;
     // A mixer chunk (TKAL::SoundChunk) with status 0, or null with status 4
-    // when the file is missing or does not decode.
+    // when the file is missing, breaks the limits on sound files
+    // (SoundFileLimits.h) or does not decode.
     void* load(RCache& cache, const char* path, const char* query, int32_t& status) override;
 };

@@ -7,6 +7,7 @@
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/XLog2.h"
+#include "platform/sdl/SoundFileLimits.h"
 #include "platform/sdl/StreamRWops.h"
 
 bool SDL_Audio::s_open = false;
@@ -129,9 +130,8 @@ TKAL::MusicHandle* SDL_Audio::loadMusic(const char* path)
     handle->stream = seekableStream(std::move(stream));
     if (!handle->stream)
         return nullptr;
-    bindStreamRWops(handle->ops, *handle->stream);
-    // The mixer does not close the adapter: the handle owns it.
-    handle->music = Mix_LoadMUSType_RW(&handle->ops, MUS_NONE, 0);
+    // The handle owns the adapter and the stream the music reads.
+    handle->music = loadCheckedMusic(*handle->stream, handle->ops);
     return handle->music ? handle.release() : nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/XLog2.h"
 #include "platform/sdl/Loader_SDL_WAV.h"
 #include "platform/sdl/SDL_Audio.h"
+#include "platform/sdl/SoundFileLimits.h"
 #include "platform/sdl/StreamRWops.h"
 #include "support/TempFolder.h"
 #include "support/WavBytes.h"
@@ -324,6 +325,146 @@ TEST_F(SdlAudioTest, SamplesAreReadThroughTheCurrentFileDomain)
     status = 77;
     EXPECT_EQ(m_loader.load(m_cache, "voice.wav", "", status), nullptr) << "the disk domain has no such file here";
     EXPECT_EQ(status, RCache::LOAD_FAILED);
+}
+
+// The sanitizer's allocation hooks (every test build has a sanitizer; weak,
+// so a build without one links and sees nothing).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*))
+    __attribute__((weak));
+
+std::atomic<bool> g_recording_allocations{false};
+std::atomic<size_t> g_largest_allocation{0};
+
+void noteAllocation(const volatile void*, size_t size)
+{
+    if (!g_recording_allocations.load(std::memory_order_relaxed))
+        return;
+    size_t largest = g_largest_allocation.load();
+    while (size > largest && !g_largest_allocation.compare_exchange_weak(largest, size)) {
+    }
+}
+
+void noteFree(const volatile void*) {}
+
+// The largest single allocation of the process (mixer thread included) while
+// the object lives. Hooks cannot be removed, so they are installed once.
+class LargestAllocation {
+public:
+    LargestAllocation()
+    {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                      __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+        m_seen = installed;
+        g_largest_allocation = 0;
+        g_recording_allocations = true;
+    }
+    ~LargestAllocation() { g_recording_allocations = false; }
+
+    // False when no sanitizer reports allocations.
+    bool seen() const { return m_seen; }
+    size_t bytes() const { return g_largest_allocation.load(); }
+
+private:
+    bool m_seen;
+};
+
+constexpr uint32_t kHugeClaim = 2800000000u;
+
+// 8-bit mono PCM data of `bytes` bytes.
+std::string pcm8(size_t bytes)
+{
+    return std::string(bytes, '\x40');
+}
+
+TEST_F(SdlAudioTest, SoundFilesWhoseHeadersClaimTooMuchAreRefusedBeforeTheMixerAllocates)
+{
+    const std::string format = pcmFormatChunk(1, 22050, 8);
+    const std::string data = riffChunk("data", 128, pcm8(128));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool sampleLoads;
+        bool musicLoads;
+    };
+    const Case cases[] = {
+        {"good.wav", squareWaveWav(100), true, true},
+        // 172 bytes whose data chunk claims 2.8 GB (found by fuzzing).
+        {"data_claims_gigabytes.wav", squareWaveWav(64, kHugeClaim), false, false},
+        {"format_claims_gigabytes.wav", riffWave(riffChunk("fmt ", kHugeClaim, format.substr(8)) + data), false, false},
+        {"list_claims_gigabytes.wav", riffWave(riffChunk("LIST", kHugeClaim, "INFO") + format + data), false, false},
+        {"data_one_byte_short.wav", riffWave(format + riffChunk("data", 129, pcm8(128))), false, false},
+        // A sample at 1 Hz would be converted to 22050 Hz stereo: 350 MB.
+        {"one_hertz.wav", riffWave(pcmFormatChunk(1, 1, 8) + riffChunk("data", 4000, pcm8(4000))), false, true},
+        // What follows the sound is not read, whatever it claims.
+        {"junk_after_the_sound.wav", riffWave(format + data + riffChunk("junk", kHugeClaim, "abcd")), true, true},
+        {"list_before_the_format.wav", riffWave(riffChunk("LIST", 4, "INFO") + format + data), true, true},
+        // The pad byte after an odd last chunk may be missing.
+        {"odd_data_without_pad.wav", riffWave(format + riffChunk("data", 99, pcm8(99))), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LargestAllocation largest;
+        int32_t status = 0;
+        void* chunk = loadSample(c.name, c.bytes, &status);
+        EXPECT_EQ(chunk != nullptr, c.sampleLoads);
+        EXPECT_EQ(status, c.sampleLoads ? 0 : int32_t(RCache::LOAD_FAILED));
+        if (chunk)
+            m_cache.release(chunk);
+        TKAL::MusicHandle* music = m_audio->loadMusic(m_folder.file(c.name).c_str());
+        EXPECT_EQ(music != nullptr, c.musicLoads);
+        m_audio->freeMusic(music);
+        if (largest.seen()) {
+            EXPECT_LT(largest.bytes(), size_t(16) << 20) << "the mixer was let allocate what the header claims";
+        }
+    }
+}
+
+TEST(SoundFileLimitsTest, TheWalkCountsChunksUpToTheSoundAndLeavesTheStreamWhereItWas)
+{
+    const std::string sound = pcmFormatChunk(2, 44100, 16) + riffChunk("data", 8, std::string(8, '\0'));
+    std::string chunks;
+    for (int32_t i = 0; i < kMaxWaveChunks - 2; ++i)
+        chunks += riffChunk("LIST", 0, "");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool fits;
+        bool isWave;
+    };
+    const Case cases[] = {
+        {"as many chunks as allowed", riffWave(chunks + sound), true, true},
+        {"one chunk too many", riffWave(riffChunk("LIST", 0, "") + chunks + sound), false, true},
+        {"not a WAVE file", "RIFF\x04\0\0\0AVI " + sound, true, false},
+        {"another format", "OggS" + std::string(100, '\x7f'), true, false},
+        {"a chunk header cut short", riffWave(sound).substr(0, 16), true, true},
+        {"a chunk cut short", riffWave(sound).substr(0, 20), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two bytes before the file: the walk starts where the stream is.
+        std::string bytes = "##" + c.bytes;
+        SBufIO stream(&bytes[0], int32_t(bytes.size()));
+        ASSERT_EQ(stream.seek(2, 0), 2);
+        WaveFacts facts;
+        EXPECT_EQ(waveChunksFit(stream, &facts), c.fits);
+        EXPECT_EQ(stream.tell(), 2);
+        EXPECT_EQ(facts.is_wave, c.isWave);
+        if (c.fits && c.isWave && c.bytes.size() > 100) {
+            EXPECT_EQ(facts.channels, 2);
+            EXPECT_EQ(facts.rate, 44100u);
+            EXPECT_EQ(facts.bits, 16);
+            EXPECT_EQ(facts.data_bytes, 8);
+            // Two frames of 4 bytes become four frames of 4 bytes at twice the rate.
+            EXPECT_EQ(convertedWaveBytes(facts, 88200, 4), 16);
+        }
+    }
+    WaveFacts hostile;
+    hostile.is_wave = true;
+    hostile.data_bytes = kMaxWaveChunkBytes;
+    EXPECT_EQ(convertedWaveBytes(hostile, 22050, 4), int64_t(kMaxWaveChunkBytes) * 8 * 22050 * 4)
+        << "zero fields count as one";
+    EXPECT_EQ(convertedWaveBytes(WaveFacts(), 22050, 4), 0);
 }
 
 TEST(StreamRWopsTest, CallbacksGoToTheStreamInWholeObjects)

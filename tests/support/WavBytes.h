@@ -5,35 +5,58 @@
 #include <string>
 #include <vector>
 
+// Appends the low `bytes` bytes of v, least significant first.
+inline void putLittleEndian(std::string& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xff));
+}
+
+// A RIFF chunk: the four-letter id, the declared length, then `body` (which
+// may hold more or less than declared).
+inline std::string riffChunk(const char* id, uint32_t declared, const std::string& body)
+{
+    std::string out(id, 4);
+    putLittleEndian(out, declared, 4);
+    return out + body;
+}
+
+// A RIFF/WAVE file holding `chunks` as they stand.
+inline std::string riffWave(const std::string& chunks)
+{
+    std::string out = "RIFF";
+    putLittleEndian(out, uint32_t(4 + chunks.size()), 4);
+    return out + "WAVE" + chunks;
+}
+
+// The "fmt " chunk of PCM frames of `channels` samples of `bits` bits.
+inline std::string pcmFormatChunk(uint16_t channels, uint32_t rate, uint16_t bits)
+{
+    const uint16_t blockAlign = uint16_t(channels * bits / 8);
+    std::string fields;
+    putLittleEndian(fields, 1, 2);  // PCM
+    putLittleEndian(fields, channels, 2);
+    putLittleEndian(fields, rate, 4);
+    putLittleEndian(fields, rate * blockAlign, 4);  // bytes per second
+    putLittleEndian(fields, blockAlign, 2);
+    putLittleEndian(fields, bits, 2);
+    return riffChunk("fmt ", uint32_t(fields.size()), fields);
+}
+
 // A 16-bit PCM WAV file of interleaved `samples` (frames of `channels`
 // samples) at `rate` Hz. `claimedData`, when not negative, replaces the data
 // chunk's size (a file that claims more than it holds).
 inline std::string pcm16Wav(const std::vector<int16_t>& samples, uint32_t rate = 22050, uint16_t channels = 1,
                             int64_t claimedData = -1)
 {
-    std::string out;
-    auto put = [&out](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(char((v >> (8 * i)) & 0xff));
-    };
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    const uint32_t claimed = claimedData >= 0 ? uint32_t(claimedData) : dataBytes;
-    const uint16_t blockAlign = uint16_t(channels * 2);
-    out += "RIFF";
-    put(36 + claimed, 4);
-    out += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);  // PCM
-    put(channels, 2);
-    put(rate, 4);
-    put(rate * blockAlign, 4);  // bytes per second
-    put(blockAlign, 2);
-    put(16, 2);  // bits
-    out += "data";
-    put(claimed, 4);
+    std::string data;
     for (int16_t sample : samples)
-        put(uint16_t(sample), 2);
-    return out;
+        putLittleEndian(data, uint16_t(sample), 2);
+    const uint32_t claimed = claimedData >= 0 ? uint32_t(claimedData) : uint32_t(data.size());
+    // The RIFF length follows the claim too.
+    std::string out = "RIFF";
+    putLittleEndian(out, 36 + claimed, 4);
+    return out + "WAVE" + pcmFormatChunk(channels, rate, 16) + riffChunk("data", claimed, data);
 }
 
 // A mono file at 22050 Hz holding `samples` samples of a square wave.

@@ -1,0 +1,55 @@
+#pragma once
+// Sound files from outside (packages, player data) checked before the mixer
+// reads them. The mixer allocates what a RIFF/WAVE chunk declares before it
+// reads the chunk, and a sample's whole converted size from the rate its
+// header declares, so a file of a few hundred bytes could make it ask for
+// gigabytes.
+
+#include <cstdint>
+
+class BasicIO;
+struct Mix_Chunk;
+struct _Mix_Music;
+struct SDL_RWops;
+
+// The largest chunk a RIFF/WAVE file may declare.
+constexpr int64_t kMaxWaveChunkBytes = int64_t(256) << 20;
+// The most chunks a RIFF/WAVE file may hold up to its format and data.
+constexpr int32_t kMaxWaveChunks = 10000;
+// The most bytes a RIFF/WAVE sample may take once converted to the device's
+// output format (64 MiB: over six minutes at 22050 Hz, 16-bit stereo).
+constexpr int64_t kMaxWaveSampleBytes = int64_t(64) << 20;
+
+// What the walk over a RIFF/WAVE file read of its "fmt " and "data" chunks;
+// zero for what it did not find.
+struct WaveFacts {
+    bool is_wave = false;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t bits = 0;
+    int64_t data_bytes = 0;
+};
+
+// Walks the chunk headers of a RIFF/WAVE file (told by its first 12 bytes)
+// from the stream's position up to its first "fmt " and "data" chunks, the
+// chunks the mixer reads. False when one of them declares more than
+// kMaxWaveChunkBytes or more than the stream holds after its header, when
+// more than kMaxWaveChunks come before the sound, or when the stream cannot
+// tell its position or seek. True for any other stream, whatever its format.
+// The stream is left where it was; `facts`, when given, is filled.
+bool waveChunksFit(BasicIO& stream, WaveFacts* facts = nullptr);
+
+// An upper bound of the bytes the sample of `facts` takes once converted to
+// frames of `frameBytes` bytes at `rate` Hz; 0 when `facts` is no RIFF/WAVE
+// file. A format field of 0 counts as 1.
+int64_t convertedWaveBytes(const WaveFacts& facts, int rate, int frameBytes);
+
+// The mixer's sample decoded from `stream`, which must seek and stays the
+// caller's; null when the limits above (the converted size measured at the
+// open device's format) or the mixer refuse it.
+Mix_Chunk* loadCheckedSample(BasicIO& stream);
+
+// The mixer's music read through `ops`, which this binds to `stream`; both
+// stay the caller's and must outlive the music. Null when the chunk limits
+// above or the mixer refuse it.
+_Mix_Music* loadCheckedMusic(BasicIO& stream, SDL_RWops& ops);
