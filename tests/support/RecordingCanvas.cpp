@@ -162,7 +162,7 @@ void RecordingCanvas::drawImage(int x, int y, int, TKAL::Image* image)
     record(call);
 }
 
-void RecordingCanvas::drawImageEx(int x, int y, int, TKAL::Image* image, double, double sx, double sy,
+void RecordingCanvas::drawImageEx(int x, int y, int, TKAL::Image* image, double angle, double sx, double sy,
                                   double alpha, uint32_t rgb, uint32_t)
 {
     DrawCall call;
@@ -171,6 +171,7 @@ void RecordingCanvas::drawImageEx(int x, int y, int, TKAL::Image* image, double,
     call.object = image;
     call.scaleX = sx;
     call.scaleY = sy;
+    call.angle = angle;
     call.value = alpha;
     call.argb = rgb;
     record(call);

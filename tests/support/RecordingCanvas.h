@@ -26,8 +26,9 @@ struct DrawCall {
     double value = 0;
     // Frames: the no-fill flag.
     bool noFill = false;
-    // "imageEx": the scale factors.
+    // "imageEx": the scale factors and the rotation (radians).
     double scaleX = 1, scaleY = 1;
+    double angle = 0;
     // The frame, image or font drawn, and the frame a blend starts from.
     const void* object = nullptr;
     const void* from = nullptr;
