@@ -314,27 +314,32 @@ bool RichTextParser::addText(const uint16_t* text, int32_t length)
         return true;
     if (length <= 0)
         length = utf16Length(text);
+    // A piece that stopped at a blank because the next word did not fit
+    // filled its line: the rest starts a new one instead of cutting that
+    // word at the end of the full line.
+    bool lineFull = false;
     // Set while a piece that did not fit is tried again on a fresh line.
     bool retry = false;
     while (length > 0) {
         const uint16_t* piece = text;
         const int32_t pieceLength = length;
+        const int64_t room = lineFull ? int64_t(m_width) : int64_t(m_width) - m_pen_x;
         int height = 0;
-        const int width = m_font->fitText16(clampToInt32(int64_t(m_width) - m_pen_x), text, length, height);
+        const int width = m_font->fitText16(clampToInt32(room), text, length, height);
+        const bool consumed = text != piece;
         if (width <= 0) {
-            if (text != piece && text[-1] == kLineFeed) {
-                // A piece that is only a line feed (a blank line in a text
-                // chunk, or one right after a break at a blank) breaks the
-                // line instead of ending the layout.
-                if (!newLine())
-                    return false;
-                retry = false;
+            if (consumed && text[-1] == kLineFeed) {
+                // A line feed alone (a blank line, or one right after a
+                // wrap) breaks the line instead of ending the layout; like
+                // BR, past the height limit it leaves the line open.
+                newLine();
+                lineFull = retry = false;
                 continue;
             }
-            if (retry) {
+            if (retry || lineFull) {
                 // Blanks alone at the start of a fresh line are dropped;
                 // anything else fits nowhere.
-                if (text == piece)
+                if (!consumed)
                     return false;
                 continue;
             }
@@ -345,9 +350,9 @@ bool RichTextParser::addText(const uint16_t* text, int32_t length)
             retry = true;
             continue;
         }
-        retry = false;
-        if (m_open_line < 0 && !newLine())
+        if ((lineFull || m_open_line < 0) && !newLine())
             return false;
+        lineFull = retry = false;
         if (m_pen_x == 0)
             m_line_height = 0;
         m_line_height = std::max(m_line_height, height);
@@ -359,6 +364,13 @@ bool RichTextParser::addText(const uint16_t* text, int32_t length)
         run.width = width;
         m_records.push_back(run);
         m_pen_x += width;
+        if (text[-1] == kLineFeed) {
+            // The line feed ends its line, which the font made one and a
+            // half lines high, as BR would.
+            newLine();
+        } else if (length > 0 && text[-1] == ' ') {
+            lineFull = true;
+        }
     }
     return true;
 }

@@ -113,9 +113,11 @@ TEST_F(RichTextTest, LaysTextOutIntoLinesAndRuns)
         {"\\FONT{big}a\\BR\\BR b", 200, "L(0,10,10) F:big 'a'8 L(0,20,10) L(0,30,10) 'b'8 .", 30},
         // A word longer than the width is cut where it stops fitting.
         {"\\FONT{big}abcdef", 20, "L(0,10,10) F:big 'ab'16 L(0,20,10) 'cd'16 L(0,30,10) 'ef'16 .", 30},
-        // Breaks at the last blank that fits; a run starting near the end of
-        // a line with no blank that fits is cut after what fits.
-        {"\\FONT{big}abcd efgh", 50, "L(0,10,10) F:big 'abcd '32 'ef'16 L(0,20,10) 'gh'16 .", 20},
+        // Breaks after the last blank that fits, and the next word starts
+        // the next line; a run starting near the end of a line with no blank
+        // that fits is cut after what fits.
+        {"\\FONT{big}abcd efgh", 50, "L(0,10,10) F:big 'abcd '32 L(0,20,10) 'efgh'32 .", 20},
+        {"\\FONT{big}abcd\\FONT{big}efgh", 50, "L(0,10,10) F:big 'abcd'32 'ef'16 L(0,20,10) 'gh'16 .", 20},
         // A width narrower than one character ends the layout.
         {"\\FONT{big}abc", 5, "L(0,10,10) .", 10},
         // An unknown command ends the layout; what came before stays.
@@ -184,14 +186,8 @@ TEST_F(RichTextTest, ImagesWrapByTheBoxWidthAndAreNeverRefused)
               records(*layout("\\BOX{150 40}\\IMG{coin}\\IMG{coin}", 100)));
 }
 
-TEST_F(RichTextTest, TextChunksAreAddedUnparsedAndTheirBlankLinesBreak)
+TEST_F(RichTextTest, TextChunksAreAddedUnparsed)
 {
-    // "one\n\ntwo": the piece made of the second line feed alone breaks the
-    // line instead of ending the layout; each further one adds a line.
-    EXPECT_EQ("L(0,15,15) F:big 'one\n'24 L(0,25,10) 'two'24 .", records(*layout("\\FONT{big}\\TEXT{intro}")));
-    resources.intro.setText("one\n\n\ntwo");
-    EXPECT_EQ("L(0,15,15) F:big 'one\n'24 L(0,30,15) L(0,40,10) 'two'24 .",
-              records(*layout("\\FONT{big}\\TEXT{intro}")));
     resources.intro.setText("\\BR x");
     EXPECT_EQ("L(0,10,10) F:big '\\BR x'36 .", records(*layout("\\FONT{big}\\TEXT{intro}")));
     // No font, an unknown chunk, or TEXT without a name (no chunk named ""):
@@ -199,15 +195,29 @@ TEST_F(RichTextTest, TextChunksAreAddedUnparsedAndTheirBlankLinesBreak)
     EXPECT_EQ(".", records(*layout("\\TEXT{intro}\\FONT{big}\\TEXT{nope}\\TEXT")));
 }
 
-TEST_F(RichTextTest, ALineFeedRightAfterABreakAtABlankBreaksTheLine)
+TEST_F(RichTextTest, LineFeedsAndBlanksInTextChunksBreakLines)
 {
-    resources.intro.setText("ab \ncd");
-    // "ab " fills the 18 pixels; the next piece starts with the line feed.
-    EXPECT_EQ("L(0,10,10) F:big 'ab '16 L(0,20,10) 'cd'16 .", records(*layout("\\FONT{big}\\TEXT{intro}", 18)));
-    // Blanks that end up alone at the start of a fresh line are dropped.
-    resources.intro.setText("ab  abcdefgh");
-    EXPECT_EQ("L(0,10,10) F:big 'ab '16 L(0,20,10) 'ab'16 L(0,30,10) 'cd'16 L(0,40,10) 'ef'16 L(0,50,10) 'gh'16 .",
-              records(*layout("\\FONT{big}\\TEXT{intro}", 18)));
+    struct Case {
+        const char* chunk;
+        int width;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A line feed ends its line (one and a half lines high); one alone
+        // makes an empty line instead of ending the layout.
+        {"one\ntwo", 200, "L(0,15,15) F:big 'one\n'24 L(0,25,10) 'two'24 ."},
+        {"one\n\ntwo", 200, "L(0,15,15) F:big 'one\n'24 L(0,30,15) L(0,40,10) 'two'24 ."},
+        {"one\n", 200, "L(0,15,15) F:big 'one\n'24 L(0,30,15) ."},
+        // A line feed right after a wrap at a blank ends that line only.
+        {"ab \ncd", 18, "L(0,10,10) F:big 'ab '16 L(0,20,10) 'cd'16 ."},
+        // Blanks left at the start of a fresh line are dropped.
+        {"ab  abcdefgh", 18, "L(0,10,10) F:big 'ab '16 L(0,20,10) 'ab'16 L(0,30,10) 'cd'16 L(0,40,10) 'ef'16 L(0,50,10) 'gh'16 ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        resources.intro.setText(c.chunk);
+        EXPECT_EQ(c.expected, records(*layout("\\FONT{big}\\TEXT{intro}", c.width)));
+    }
 }
 
 TEST_F(RichTextTest, TheHeightLimitStopsNewLines)
