@@ -39,6 +39,7 @@ void resetUiState()
     Game::m_flags = 0;
     Game::m_keys_current = Game::m_keys_previous = Game::m_keys_changed = 0;
     Game::m_keys_pressed = Game::m_keys_released = 0;
+    Game::m_keys_queued = Game::m_keys_down_acc = Game::m_keys_up_acc = 0;
     Game::m_mouse_x = Game::m_mouse_y = Game::m_mouse_previous_x = Game::m_mouse_previous_y = 0;
     G2::globalEmitter().clear();
     setCurrentValues(nullptr);

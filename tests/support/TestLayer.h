@@ -29,7 +29,7 @@ public:
 void setInputFrame(int x, int y, uint32_t pressed, uint32_t released, bool moved);
 
 // Puts the state widgets share back to a known start: no focus, no layers, no
-// global node, no keys held, pointer at 0, 0, no game flags, no subscription
+// global node, no keys held or injected, pointer at 0, 0, no game flags, no subscription
 // on the global emitter, the default values table.
 void resetUiState();
 
