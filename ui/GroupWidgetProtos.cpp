@@ -1,0 +1,91 @@
+// The prototypes of the widgets that organise other widgets, and their
+// registration.
+
+#include "bindings/AC_GameEnum.h"
+#include "bindings/AC_Method_Scalar.h"
+#include "bindings/AC_Reference.h"
+#include "foundation/AbstractTree.h"
+#include "foundation/Contract.h"
+#include "ui/CloneWidget.h"
+#include "ui/GroupWidgetTypes.h"
+#include "ui/WidgetGroupWidget.h"
+#include "ui/WidgetTypes.h"
+
+namespace G2 {
+
+namespace {
+
+// Models are widget items, offered from the screens folder.
+constexpr const char* kModelClass = "Widget";
+constexpr const char* kModelScope = "SCREENS";
+
+TollbeckScript::Prototype* widgetParent()
+{
+    TollbeckScript::Prototype* widget = TollbeckScript::Prototype::find("Widget");
+    VORLA_CONTRACT(widget != nullptr);
+    return widget;
+}
+
+} // namespace
+
+// --- clone widget ----------------------------------------------------------------------
+
+CloneWidget::Proto::Proto() : Widget::Proto("CloneWidget", widgetParent()) {}
+
+void CloneWidget::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    Widget::Proto::declareAttributes();
+    static AC_Method_Reference<&CloneWidget::setModel, &CloneWidget::model> model(kModelClass, kModelScope);
+    static AC_Method_Scalar<&CloneWidget::setGroup, &CloneWidget::group> group("Number");
+    addAttribute("model", &model, 0, nullptr);
+    addAttribute("group", &group, 0, nullptr);
+}
+
+void CloneWidget::Proto::childPrototypes(const TollbeckScript::Item&, std::vector<TollbeckScript::Prototype*>&)
+{
+}
+
+std::unique_ptr<Widget> CloneWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<CloneWidget>(parent);
+}
+
+// --- widget group ------------------------------------------------------------------------
+
+WidgetGroupWidget::Proto::Proto() : Widget::Proto("WidgetGroupWidget", widgetParent()) {}
+
+void WidgetGroupWidget::Proto::declareAttributes()
+{
+    Widget::Proto::declareAttributes();
+    static TollbeckScript::AC_Method_Reference<&WidgetGroupWidget::setModel, &WidgetGroupWidget::model> model(
+        kModelClass, kModelScope);
+    static AC_Method_GameObjEnum<&WidgetGroupWidget::setDataId, &WidgetGroupWidget::dataId> dataId(
+        AbstractTree::staticTypeTag());
+    addAttribute("model", &model, 0, nullptr);
+    addAttribute("data_id", &dataId, 0, nullptr);
+}
+
+std::unique_ptr<Widget> WidgetGroupWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<WidgetGroupWidget>(parent);
+}
+
+// --- registration ---------------------------------------------------------------------------
+
+void registerGroupWidgetTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerWidgetTypes();
+    CloneWidget::staticTypeTag();
+    WidgetGroupWidget::staticTypeTag();
+    static CloneWidget::Proto clone;
+    static WidgetGroupWidget::Proto widgetGroup;
+    TollbeckScript::Prototype::registerPrototype(clone);
+    TollbeckScript::Prototype::registerPrototype(widgetGroup);
+}
+
+} // namespace G2
