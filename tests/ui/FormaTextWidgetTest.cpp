@@ -17,7 +17,8 @@ namespace {
 
 const uint32_t kEs = 0x65730000;
 const uint32_t kEn = 0x656E0000;
-const NameValueTable kLanguages[] = {{"es", static_cast<int32_t>(kEs)}, {"en", static_cast<int32_t>(kEn)}, {nullptr, 0}};
+const NameValueTable kLanguages[] = {
+    {"es", static_cast<int32_t>(kEs)}, {"en", static_cast<int32_t>(kEn)}, {nullptr, 0}};
 
 // Fifty lines of the 10-pixel font: 500 pixels of text.
 std::string fiftyLines()

@@ -211,7 +211,8 @@ TEST_F(RichTextTest, LineFeedsAndBlanksInTextChunksBreakLines)
         // A line feed right after a wrap at a blank ends that line only.
         {"ab \ncd", 18, "L(0,10,10) F:big 'ab '16 L(0,20,10) 'cd'16 ."},
         // Blanks left at the start of a fresh line are dropped.
-        {"ab  abcdefgh", 18, "L(0,10,10) F:big 'ab '16 L(0,20,10) 'ab'16 L(0,30,10) 'cd'16 L(0,40,10) 'ef'16 L(0,50,10) 'gh'16 ."},
+        {"ab  abcdefgh", 18,
+         "L(0,10,10) F:big 'ab '16 L(0,20,10) 'ab'16 L(0,30,10) 'cd'16 L(0,40,10) 'ef'16 L(0,50,10) 'gh'16 ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chunk);
