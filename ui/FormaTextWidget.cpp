@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "bindings/AC_Method_Scalar.h"
-#include "foundation/Contract.h"
 #include "foundation/Properties.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
@@ -94,10 +93,7 @@ void FormaTextWidget::drawContent(TKAL::Canvas* canvas, int)
 
 // --- prototype ---------------------------------------------------------------------------
 
-FormaTextWidget::Proto::Proto() : Widget::Proto("FormaTextWidget", TollbeckScript::Prototype::find("Widget"))
-{
-    VORLA_CONTRACT(parent() != nullptr);
-}
+FormaTextWidget::Proto::Proto() : Widget::Proto("FormaTextWidget", &widgetPrototype()) {}
 
 void FormaTextWidget::Proto::declareAttributes()
 {

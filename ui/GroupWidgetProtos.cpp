@@ -5,9 +5,10 @@
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
 #include "foundation/AbstractTree.h"
-#include "foundation/Contract.h"
+#include "ui/ButtonGroupWidget.h"
 #include "ui/CloneWidget.h"
 #include "ui/GroupWidgetTypes.h"
+#include "ui/StackWidget.h"
 #include "ui/WidgetGroupWidget.h"
 #include "ui/WidgetTypes.h"
 
@@ -19,18 +20,46 @@ namespace {
 constexpr const char* kModelClass = "Widget";
 constexpr const char* kModelScope = "SCREENS";
 
-TollbeckScript::Prototype* widgetParent()
+} // namespace
+
+// --- button group --------------------------------------------------------------------------
+
+ButtonGroupWidget::Proto::Proto() : Widget::Proto("ButtonGroupWidget", &widgetPrototype()) {}
+
+void ButtonGroupWidget::Proto::declareAttributes()
 {
-    TollbeckScript::Prototype* widget = TollbeckScript::Prototype::find("Widget");
-    VORLA_CONTRACT(widget != nullptr);
-    return widget;
+    Widget::Proto::declareAttributes();
+    static AC_Method_GameIntEnum<&ButtonGroupWidget::setCurrentId, &ButtonGroupWidget::currentId> currentId;
+    addAttribute("current_id", &currentId, 0, nullptr);
 }
 
-} // namespace
+std::unique_ptr<Widget> ButtonGroupWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<ButtonGroupWidget>(parent);
+}
+
+// --- stack -------------------------------------------------------------------------------------
+
+StackWidget::Proto::Proto() : Widget::Proto("StackWidget", &widgetPrototype()) {}
+
+void StackWidget::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    Widget::Proto::declareAttributes();
+    static AC_Method_Reference<&StackWidget::setController, &StackWidget::controller> controller("ButtonGroupWidget");
+    static AC_Method_Scalar<&StackWidget::setCurrent, &StackWidget::current> current("Number");
+    addAttribute("controller", &controller, 0, nullptr);
+    addAttribute("current", &current, 0, nullptr);
+}
+
+std::unique_ptr<Widget> StackWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<StackWidget>(parent);
+}
 
 // --- clone widget ----------------------------------------------------------------------
 
-CloneWidget::Proto::Proto() : Widget::Proto("CloneWidget", widgetParent()) {}
+CloneWidget::Proto::Proto() : Widget::Proto("CloneWidget", &widgetPrototype()) {}
 
 void CloneWidget::Proto::declareAttributes()
 {
@@ -53,7 +82,7 @@ std::unique_ptr<Widget> CloneWidget::Proto::createWidget(Widget* parent) const
 
 // --- widget group ------------------------------------------------------------------------
 
-WidgetGroupWidget::Proto::Proto() : Widget::Proto("WidgetGroupWidget", widgetParent()) {}
+WidgetGroupWidget::Proto::Proto() : Widget::Proto("WidgetGroupWidget", &widgetPrototype()) {}
 
 void WidgetGroupWidget::Proto::declareAttributes()
 {
@@ -80,10 +109,16 @@ void registerGroupWidgetTypes()
         return;
     registered = true;
     registerWidgetTypes();
+    ButtonGroupWidget::staticTypeTag();
+    StackWidget::staticTypeTag();
     CloneWidget::staticTypeTag();
     WidgetGroupWidget::staticTypeTag();
+    static ButtonGroupWidget::Proto buttonGroup;
+    static StackWidget::Proto stack;
     static CloneWidget::Proto clone;
     static WidgetGroupWidget::Proto widgetGroup;
+    TollbeckScript::Prototype::registerPrototype(buttonGroup);
+    TollbeckScript::Prototype::registerPrototype(stack);
     TollbeckScript::Prototype::registerPrototype(clone);
     TollbeckScript::Prototype::registerPrototype(widgetGroup);
 }

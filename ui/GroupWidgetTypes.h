@@ -3,9 +3,10 @@
 
 namespace G2 {
 
-// Registers, once, the tags and prototypes of "CloneWidget" and
-// "WidgetGroupWidget" (the widget base first). Part of the game's type
-// registration.
+// Registers, once, the tags and prototypes of "ButtonGroupWidget",
+// "StackWidget", "CloneWidget" and "WidgetGroupWidget" (the widget base
+// first). Part of the game's type registration; the buttons that join the
+// groups come with registerButtonTypes.
 void registerGroupWidgetTypes();
 
 } // namespace G2

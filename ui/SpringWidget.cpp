@@ -12,7 +12,6 @@
 #include "bindings/GameValues.h"
 #include "engine/Game.h"
 #include "engine/KeyBindings.h"
-#include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -223,10 +222,7 @@ void SpringWidget::drawContent(TKAL::Canvas* canvas, int)
 
 // --- prototype --------------------------------------------------------------------------------
 
-SpringWidget::Proto::Proto() : Widget::Proto("SpringWidget", TollbeckScript::Prototype::find("Widget"))
-{
-    VORLA_CONTRACT(parent() != nullptr);
-}
+SpringWidget::Proto::Proto() : Widget::Proto("SpringWidget", &widgetPrototype()) {}
 
 void SpringWidget::Proto::declareAttributes()
 {

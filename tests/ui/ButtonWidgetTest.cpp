@@ -376,11 +376,14 @@ TEST_F(ButtonTest, ABoundPushButtonWritesTheOppositeValueAtItsGroupIndexAndReads
     values.ints[{6, 1}] = 1;
     EXPECT_TRUE(second->isChecked()) << "the game value of its index in the group";
     EXPECT_EQ(1, second->group());
-
-    screen.pointer(20, 15, MB_LEFT);
-    EXPECT_EQ(0, values.ints[std::make_pair(6, 1)]);
-    EXPECT_EQ(0u, values.ints.count({6, 0}));
+    values.ints[{6, 1}] = 0;
     EXPECT_FALSE(second->isChecked());
+
+    // The group keeps the clicked exclusive member checked.
+    screen.pointer(20, 15, MB_LEFT);
+    EXPECT_EQ(1, values.ints[std::make_pair(6, 1)]);
+    EXPECT_EQ(0u, values.ints.count({6, 0}));
+    EXPECT_TRUE(second->isChecked());
 
     // A value the table does not store: the button shows what it answers.
     second->setStatusId(7);

@@ -1,6 +1,7 @@
 // The formatted text widget: scrolling, the band it draws, when it lays its
 // text out again, and its prototype with the translation hooks.
 
+#include "ItemTree.h"
 #include "RichTextFixture.h"
 #include "WidgetFixture.h"
 #include "foundation/LangText.h"
@@ -187,16 +188,8 @@ TEST_F(FormaTextTest, ThePrototypeAddsTheTextRowsAndAlwaysExportsTheTexts)
 {
     TollbeckScript::Prototype* proto = TollbeckScript::Prototype::find("FormaTextWidget");
     ASSERT_NE(nullptr, proto);
-    TollbeckScript::Prototype* base = TollbeckScript::Prototype::find("Widget");
-    EXPECT_EQ(base, proto->parent());
-    const int32_t first = base->attributeCount();
-    ASSERT_EQ(first + 2, proto->attributeCount());
-    EXPECT_STREQ("text", proto->attributeName(first));
-    EXPECT_EQ("Text", proto->attributeController(first)->render().value());
-    EXPECT_EQ(0x200u, proto->attributeFlags(first));
-    EXPECT_STREQ("ltext", proto->attributeName(first + 1));
-    EXPECT_EQ("Number", proto->attributeController(first + 1)->render().value());
-    EXPECT_EQ(2u, proto->attributeFlags(first + 1));
+    EXPECT_STREQ("Widget", proto->parent()->name());
+    expectRows(*proto, widgetRowCount(), {{"text", "Text", 0x200, VALUE_STRING}, {"ltext", "Number", 2, VALUE_STRING}});
 
     TollbeckScript::Item* item = proto->newItem(nullptr, "help", nullptr);
     ASSERT_NE(nullptr, item);

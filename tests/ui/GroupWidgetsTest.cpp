@@ -2,6 +2,7 @@
 // activation with a group index of their own, and widget groups showing one
 // copy per row of a table.
 
+#include "ItemTree.h"
 #include "WidgetFixture.h"
 #include "foundation/AbstractTree.h"
 #include "foundation/Properties.h"
@@ -13,6 +14,7 @@
 #include "support/MapValues.h"
 #include "ui/CloneWidget.h"
 #include "ui/GroupWidgetTypes.h"
+#include "ui/LabelWidget.h"
 #include "ui/WidgetGroupWidget.h"
 
 using namespace WidgetFixture;
@@ -22,6 +24,7 @@ using G2::WidgetGroupWidget;
 
 namespace {
 
+constexpr int32_t kScoreId = 4;
 constexpr int32_t kShownId = 5;
 constexpr int32_t kRowsId = 7;
 
@@ -88,27 +91,35 @@ std::vector<bool> visibility(const WidgetGroupWidget& group)
 
 TEST_F(GroupWidgetsTest, ClonesOfOneModelReadTheValuesOfTheirOwnGroup)
 {
-    // The model: a panel whose "mark" child shows while value 5 is set.
+    // The model: a panel with a score read from value 4 and a mark shown
+    // while value 5 is set.
     std::unique_ptr<Widget> model = makeRoot(100, 40);
     model->setFlow(G2::FLOW_VERTICAL);
+    auto* score = new G2::LabelIntWidget(model.get());
+    score->setValueId(kScoreId);
     Widget* mark = addChild(model.get(), 20, 20);
     mark->setVisibleId(kShownId);
+    values.ints[{kScoreId, 0}] = 111;
+    values.ints[{kScoreId, 1}] = 222;
     values.ints[{kShownId, 0}] = 1;
-    values.ints[{kShownId, 1}] = 0;
 
     auto* first = new CloneWidget(root.get(), model.get());
     auto* second = new CloneWidget(root.get(), model.get());
     second->setGroup(1);
+    second->placeAt(0, 100);
     root->activate(nullptr);
-    ASSERT_EQ(1, first->childCount());
-    ASSERT_EQ(1, second->childCount());
-    auto* firstMark = TollbeckScript::tagCast<Widget>(first->firstChild());
-    auto* secondMark = TollbeckScript::tagCast<Widget>(second->firstChild());
-    EXPECT_NE(mark, firstMark) << "a copy, not the model's own child";
-    EXPECT_EQ(0, firstMark->group());
-    EXPECT_EQ(1, secondMark->group());
-    EXPECT_TRUE(firstMark->isVisible());
-    EXPECT_FALSE(secondMark->isVisible());
+    screen.draw();
+    ASSERT_EQ(2, first->childCount());
+    ASSERT_EQ(2, second->childCount());
+    auto* firstScore = TollbeckScript::tagCast<G2::LabelIntWidget>(first->firstChild());
+    auto* secondScore = TollbeckScript::tagCast<G2::LabelIntWidget>(second->firstChild());
+    ASSERT_NE(nullptr, firstScore);
+    ASSERT_NE(nullptr, secondScore);
+    EXPECT_NE(score, firstScore) << "a copy, not the model's own child";
+    EXPECT_STREQ("111", firstScore->text());
+    EXPECT_STREQ("222", secondScore->text());
+    EXPECT_TRUE(first->lastChild()->isVisible());
+    EXPECT_FALSE(second->lastChild()->isVisible());
     EXPECT_EQ(G2::FLOW_VERTICAL, first->flow()) << "the model's layout settings come along";
 }
 
@@ -291,38 +302,26 @@ TEST_F(GroupWidgetsTest, AModelHoldingItsGroupMakesNoCopies)
 
 TEST_F(GroupWidgetsTest, ThePrototypesAddModelGroupAndDataRows)
 {
-    struct Case {
-        const char* proto;
-        std::vector<const char*> names;
-        std::vector<const char*> editors;
-    };
-    const Case cases[] = {
-        {"CloneWidget", {"model", "group"}, {"Reference", "Number"}},
-        {"WidgetGroupWidget", {"model", "data_id"}, {"Reference", "EnumV"}},
-    };
-    const int32_t first = TollbeckScript::Prototype::find("Widget")->attributeCount();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.proto);
-        TollbeckScript::Prototype* proto = TollbeckScript::Prototype::find(c.proto);
-        ASSERT_NE(nullptr, proto);
+    expectRows(*TollbeckScript::Prototype::find("CloneWidget"), widgetRowCount(),
+               {{"model", "Reference", 0, VALUE_REF}, {"group", "Number", 0, VALUE_INT}});
+    expectRows(*TollbeckScript::Prototype::find("WidgetGroupWidget"), widgetRowCount(),
+               {{"model", "Reference", 0, VALUE_REF}, {"data_id", "EnumV", 0, VALUE_INT}});
+    for (const char* name : {"CloneWidget", "WidgetGroupWidget"}) {
+        SCOPED_TRACE(name);
+        TollbeckScript::Prototype* proto = TollbeckScript::Prototype::find(name);
         EXPECT_STREQ("Widget", proto->parent()->name());
-        ASSERT_EQ(first + int32_t(c.names.size()), proto->attributeCount());
-        for (size_t i = 0; i < c.names.size(); ++i) {
-            EXPECT_STREQ(c.names[i], proto->attributeName(first + int32_t(i)));
-            EXPECT_EQ(c.editors[i], proto->attributeController(first + int32_t(i))->render().value());
-            EXPECT_EQ(0u, proto->attributeFlags(first + int32_t(i)));
-        }
         TollbeckScript::Item* item = proto->newItem(nullptr, "made", nullptr);
         ASSERT_NE(nullptr, item);
-        EXPECT_EQ(proto->name(), std::string(item->object()->typeTag()->name()));
+        EXPECT_STREQ(name, item->object()->typeTag()->name());
         std::vector<TollbeckScript::Prototype*> offered;
         proto->childPrototypes(*item, offered);
-        EXPECT_EQ(std::string(c.proto) == "CloneWidget", offered.empty());
+        EXPECT_EQ(std::string(name) == "CloneWidget", offered.empty()) << "a clone's children come from its model";
         item->release();
     }
     // The model reference offers the widget items of the screens folder.
     TollbeckScript::Prototype* clone = TollbeckScript::Prototype::find("CloneWidget");
-    auto* reference = static_cast<TollbeckScript::ReferenceController*>(clone->attributeController(first));
+    auto* reference = static_cast<TollbeckScript::ReferenceController*>(
+        clone->attributeController(clone->findAttribute("model")));
     EXPECT_STREQ("Widget", reference->className());
     EXPECT_STREQ("SCREENS", reference->scopeName());
 }

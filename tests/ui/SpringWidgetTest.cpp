@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ItemTree.h"
 #include "WidgetFixture.h"
 #include "engine/Game.h"
 #include "engine/KeyBindings.h"
@@ -274,22 +275,25 @@ TEST_F(SpringTest, ThePrototypeAddsTheAimingRows)
 {
     TollbeckScript::Prototype* proto = TollbeckScript::Prototype::find("SpringWidget");
     ASSERT_NE(nullptr, proto);
-    TollbeckScript::Prototype* base = TollbeckScript::Prototype::find("Widget");
-    EXPECT_EQ(base, proto->parent());
-    const char* const names[] = {"cur_angle_id", "cur_dist_id", "image_background", "image_arrow", "image_pointer",
-                                 "show_duration", "center",    "radius_min",       "radius_max",  "angle_min",
-                                 "angle_max",     "angle_steps", "dist_max",       "dist_steps",  "key_mask"};
-    const char* const editors[] = {"EnumV",  "EnumV",  "Reference", "Reference", "Reference",
-                                   "Number", "Vector", "Number",    "Number",    "Number",
-                                   "Number", "Number", "Number",    "Number",    "Flags"};
-    const int32_t first = base->attributeCount();
-    ASSERT_EQ(first + 15, proto->attributeCount());
-    for (int32_t i = 0; i < 15; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_STREQ(names[i], proto->attributeName(first + i));
-        EXPECT_EQ(editors[i], proto->attributeController(first + i)->render().value());
-        EXPECT_EQ(0u, proto->attributeFlags(first + i));
-    }
+    EXPECT_STREQ("Widget", proto->parent()->name());
+    const TypeWord number = VALUE_INT;
+    expectRows(*proto, widgetRowCount(),
+               {{"cur_angle_id", "EnumV", 0, number},
+                {"cur_dist_id", "EnumV", 0, number},
+                {"image_background", "Reference", 0, VALUE_REF},
+                {"image_arrow", "Reference", 0, VALUE_REF},
+                {"image_pointer", "Reference", 0, VALUE_REF},
+                {"show_duration", "Number", 0, number},
+                {"center", "Vector", 0, vectorTypeWord(VALUE_INT, 2)},
+                {"radius_min", "Number", 0, number},
+                {"radius_max", "Number", 0, number},
+                {"angle_min", "Number", 0, number},
+                {"angle_max", "Number", 0, number},
+                {"angle_steps", "Number", 0, number},
+                {"dist_max", "Number", 0, number},
+                {"dist_steps", "Number", 0, number},
+                {"key_mask", "Flags", 0, VALUE_UINT}});
+    EXPECT_STREQ("Image", proto->attributeController(proto->findAttribute("image_arrow"))->referenceClassName());
 
     TollbeckScript::Item* item = proto->newItem(nullptr, "aim", nullptr);
     auto* made = TollbeckScript::tagCast<SpringWidget>(item->object());
