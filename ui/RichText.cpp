@@ -131,11 +131,16 @@ void RichTextParser::begin(const uint16_t* text, int32_t width, int32_t heightLi
     m_records.clear();
 }
 
+void RichTextParser::skipBlanks()
+{
+    while (m_read < m_end && isBlank(*m_read))
+        ++m_read;
+}
+
 RichTextParser::Token RichTextParser::nextToken(TokenText& out)
 {
     out = TokenText{};
-    while (m_read < m_end && isBlank(*m_read))
-        ++m_read;
+    skipBlanks();
     if (m_read >= m_end)
         return TOKEN_END;
 
@@ -160,16 +165,14 @@ RichTextParser::Token RichTextParser::nextToken(TokenText& out)
     }
 
     ++m_read;
-    while (m_read < m_end && isBlank(*m_read))
-        ++m_read;
+    skipBlanks();
     const uint16_t* word = m_read;
     while (m_read < m_end && isWordUnit(*m_read))
         ++m_read;
     const size_t wordLength = static_cast<size_t>(m_read - word);
     if (m_read < m_end && *m_read == '{') {
         ++m_read;
-        while (m_read < m_end && isBlank(*m_read))
-            ++m_read;
+        skipBlanks();
         const uint16_t* argument = m_read;
         while (m_read < m_end && *m_read != '}')
             ++m_read;

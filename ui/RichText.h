@@ -141,6 +141,7 @@ private:
         int32_t height;
     };
 
+    void skipBlanks();
     // One token of the layout loop; false ends the layout.
     bool apply(Token token, const TokenText& argument);
     void appendStyleRecords();
