@@ -142,9 +142,9 @@ void World::setCameraMode(int32_t mode)
 
 void World::setUserData(void*) {}
 
-void World::updateView(TKAL::Canvas*, int) {}
+void World::updateView(const TKAL::Rect&, int) {}
 
-void World::clampView(TKAL::Canvas*, int) {}
+void World::clampView(const TKAL::Rect&, int) {}
 
 void World::start() {}
 

@@ -8,7 +8,8 @@
 
 namespace TKAL {
 class Canvas;
-}
+struct Rect;
+} // namespace TKAL
 
 namespace G2 {
 
@@ -24,6 +25,10 @@ enum CameraMode : int32_t {
     CAMERA_HARD = 2,
     CAMERA_SOFT = 3,
 };
+
+// Bit of the node flags word: a level started and not yet drawn; a second
+// start in the same frame does nothing.
+constexpr uint32_t WORLD_STARTED = 0x8000;
 
 // The stage widget's camera settings, copied into the world each time the
 // widget is activated; these defaults hold until then.
@@ -83,10 +88,11 @@ public:
     // Stores the mode (CameraMode).
     virtual void setCameraMode(int32_t mode);
     virtual void setUserData(void* data);
-    // Camera and zoom before drawing; nothing here.
-    virtual void updateView(TKAL::Canvas* canvas, int scene);
+    // Camera and zoom before drawing the world in `view` (the stage's
+    // rectangle); `extra` is passed on to node draws. Nothing here.
+    virtual void updateView(const TKAL::Rect& view, int extra);
     // Keeps the view inside the map; nothing here.
-    virtual void clampView(TKAL::Canvas* canvas, int scene);
+    virtual void clampView(const TKAL::Rect& view, int extra);
     // Level start and end; nothing here.
     virtual void start();
     virtual void finish();

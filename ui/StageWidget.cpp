@@ -1,0 +1,127 @@
+#include "ui/StageWidget.h"
+
+#include "engine/World.h"
+#include "foundation/TypeTag.h"
+
+namespace G2 {
+
+StageLevelSource::~StageLevelSource() = default;
+
+StageWidget::StageWidget(Node* parent, World* world, StageLevelSource* levels)
+    : Widget(parent), m_world(world), m_levels(levels)
+{
+    setFlags(WIDGET_STAGE);
+}
+
+DEFINE_TYPE_TAG(StageWidget, Widget, "StageWidget")
+
+void StageWidget::activate(TollbeckScript::Condition* cause)
+{
+    if (!hasFlags(NODE_ACTIVE)) {
+        if (m_world)
+            m_world->finish();
+        return;
+    }
+    Widget::activate(cause);
+    if (!m_world)
+        return;
+    copySettingsIntoWorld();
+    // A level started in this frame and not drawn yet stays.
+    if (m_world->hasFlags(WORLD_STARTED))
+        return;
+    m_world->setView(chooseLevel());
+    m_world->activate(cause);
+}
+
+void StageWidget::copySettingsIntoWorld()
+{
+    m_world->setSceneMask(1u << (m_scene % 32));
+    WorldViewSettings& view = m_world->viewSettings();
+    view.m_zoom_min = m_zoom_min;
+    view.m_zoom_step = m_zoom_step;
+    view.m_user_scroll = m_user_scroll;
+    view.m_scroll_pause = static_cast<float>(m_scroll_pause);
+    view.m_scroll_min_vel = m_scroll_min_vel;
+    view.m_scroll_max_vel = m_scroll_max_vel;
+    view.m_scroll_accel = m_scroll_accel;
+    view.m_outside_color = m_outside_color;
+    view.m_map_position[0] = m_map_position[0];
+    view.m_map_position[1] = m_map_position[1];
+}
+
+MapStack* StageWidget::chooseLevel()
+{
+    if (m_level || !m_levels)
+        return m_level;
+    if (MapStack* selected = m_levels->selectedLevel()) {
+        m_levels->setPlayingLevel(selected);
+        m_levels->setSelectedLevel(nullptr);
+        return selected;
+    }
+    return m_levels->playingLevel();
+}
+
+void StageWidget::deactivate()
+{
+    if (!hasFlags(NODE_ACTIVE))
+        return;
+    Widget::deactivate();
+    if (m_world)
+        m_world->deactivate();
+}
+
+void StageWidget::update()
+{
+    Widget::update();
+    if (!m_world)
+        return;
+    m_world->setPaused(1);
+    if (m_pause)
+        return;
+    m_world->setPaused(0);
+    if (!hasFlags(NODE_UPDATED))
+        return;
+    m_world->commitView();
+    m_world->preUpdate();
+    m_world->update();
+}
+
+void StageWidget::drawContent(TKAL::Canvas* canvas, int)
+{
+    if (!m_world)
+        return;
+    m_world->updateView(rect(), m_extra);
+    if (hasFlags(WIDGET_STAGE))
+        m_world->clampView(rect(), m_extra);
+    m_world->draw(canvas, 0, 0, m_extra);
+}
+
+std::unique_ptr<Widget> StageWidget::clone() const
+{
+    return cloneAs<StageWidget>();
+}
+
+bool StageWidget::copyFrom(const Widget& source)
+{
+    const StageWidget* other = TollbeckScript::tagCast<StageWidget>(&source);
+    if (!other)
+        return false;
+    m_outside_color = other->m_outside_color;
+    m_zoom_step = other->m_zoom_step;
+    m_zoom_min = other->m_zoom_min;
+    m_user_scroll = other->m_user_scroll;
+    m_scroll_pause = other->m_scroll_pause;
+    m_scroll_min_vel = other->m_scroll_min_vel;
+    m_scroll_max_vel = other->m_scroll_max_vel;
+    m_scroll_accel = other->m_scroll_accel;
+    m_scene = other->m_scene;
+    m_map_position[0] = other->m_map_position[0];
+    m_map_position[1] = other->m_map_position[1];
+    m_world = other->m_world;
+    m_levels = other->m_levels;
+    m_level = other->m_level;
+    m_pause = other->m_pause;
+    return Widget::copyFrom(source);
+}
+
+} // namespace G2
