@@ -87,6 +87,11 @@ public:
     float powerWater() const { return m_power_water; }
     void setPowers(float air, float ground, float water);
 
+protected:
+    // Makes `view` the current one without choosing a movie: for derived
+    // actors that start facing a given way.
+    void setCurrentView(int32_t view) { m_view = static_cast<int16_t>(view); }
+
 private:
     MovieCharacter* m_movie_character;
     float m_avatar_fraction = 0.0f;

@@ -103,6 +103,8 @@ public:
     // world's generator from its random seed, so a level replays the same
     // random sequence.
     void setView(MapStack* map);
+    // Attaches the map as setView does but leaves the generator as it is.
+    void attachMap(MapStack* map) { m_map = map; }
     MapStack* map() const { return m_map; }
 
     // A node of the subtree by dotted names: "a.b" is the child b of a

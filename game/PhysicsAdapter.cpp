@@ -84,6 +84,48 @@ bool allShapesOutside(const b2Body& body, const Bounds& bounds)
     return true;
 }
 
+// Whether adding `shape` with `density` to `body` keeps the inertia about the
+// centre of mass positive, which b2Body::ResetMassData asserts (and which
+// creating a fixture with density runs): in float, a small shape far from
+// the body's origin can cancel out. The library's sums in its own order: the
+// new fixture comes first in the list.
+bool keepsPositiveInertia(const b2Body& body, const b2Shape& shape, float density)
+{
+    if (body.GetType() != b2_dynamicBody || density == 0.0f)
+        return true;
+    float mass = 0.0f;
+    float inertia = 0.0f;
+    b2Vec2 centre = b2Vec2_zero;
+    b2MassData data;
+    shape.ComputeMass(&data, density);
+    mass += data.mass;
+    centre += data.mass * data.center;
+    inertia += data.I;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        if (fixture->GetDensity() == 0.0f)
+            continue;
+        fixture->GetMassData(&data);
+        mass += data.mass;
+        centre += data.mass * data.center;
+        inertia += data.I;
+    }
+    if (mass > 0.0f)
+        centre *= 1.0f / mass;
+    if (inertia > 0.0f && !body.IsFixedRotation())
+        return inertia - mass * b2Dot(centre, centre) > 0.0f;
+    return true;
+}
+
+b2Fixture* createFixture(b2Body& body, const b2Shape& shape, const ShapeDef& def)
+{
+    if (!keepsPositiveInertia(body, shape, def.density))
+        return nullptr;
+    b2FixtureDef fixture;
+    copyShapeDef(def, fixture);
+    fixture.shape = &shape;
+    return body.CreateFixture(&fixture);
+}
+
 } // namespace
 
 // Box2D 2.4's callbacks turned into the older interface's calls.
@@ -203,10 +245,7 @@ Shape* World::createShape(Body* body, const PolygonDef& def)
         points[i] = toB2(def.vertices[i]);
     b2PolygonShape polygon;
     polygon.Set(points, def.vertexCount);
-    b2FixtureDef fixture;
-    copyShapeDef(def, fixture);
-    fixture.shape = &polygon;
-    return body->CreateFixture(&fixture);
+    return createFixture(*body, polygon, def);
 }
 
 Shape* World::createShape(Body* body, const CircleDef& def)
@@ -216,10 +255,7 @@ Shape* World::createShape(Body* body, const CircleDef& def)
     b2CircleShape circle;
     circle.m_p = toB2(def.localPosition);
     circle.m_radius = def.radius;
-    b2FixtureDef fixture;
-    copyShapeDef(def, fixture);
-    fixture.shape = &circle;
-    return body->CreateFixture(&fixture);
+    return createFixture(*body, circle, def);
 }
 
 void World::setMassFromShapes(Body* body)

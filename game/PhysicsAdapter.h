@@ -141,7 +141,9 @@ public:
     bool destroyBody(Body* body);
     // A shape on the body, or null: refused while locked, for a polygon of
     // fewer than 3 or more than 8 vertices or one whose hull has no area,
-    // for a circle whose radius is negative or not finite.
+    // for a circle whose radius is negative or not finite, and for a shape
+    // that would leave a moving body without rotational inertia (a small
+    // shape far from the body's origin cancels out in float).
     Shape* createShape(Body* body, const PolygonDef& def);
     Shape* createShape(Body* body, const CircleDef& def);
     // Mass, centre and inertia from the shapes (as Box2D 2.4 keeps them

@@ -8,6 +8,7 @@
 //   make_fuzz_seeds <folder> <media>    writes <folder>/<target>/<seed>;
 //                                       <media> holds the tools' output
 
+#include "engine/maps/ShapeMapLayer.h"
 #include "foundation/ChunksIO.h"
 #include "foundation/DesIO.h"
 #include "foundation/MappedTreeStore.h"
@@ -15,6 +16,7 @@
 #include "foundation/SBufIO.h"
 #include "foundation/TypeFactory.h"
 #include "foundation/ZipCodecs.h"
+#include "game/Body2DCharacter.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/WavBytes.h"
 
@@ -279,6 +281,28 @@ void packageSeeds()
 
 } // namespace
 
+// Body character shapes: every kind, sensor bits, a polygon that has no
+// area and one that normalisation shortens.
+void characterShapeSeeds()
+{
+    G2::ShapeMapLayer layer;
+    layer.addShape(makeCircleShape(0, -4, 12));
+    ShapePtr feet = makeBoxShape(-5, 8, 5, 14);
+    feet->kindBits |= SHAPE_WATER;
+    layer.addShape(std::move(feet));
+    const ShapePoint triangle[3] = {{-10, 0}, {10, 0}, {0, -20}};
+    layer.addShape(makePolygonShape(triangle, 3));
+    const std::string bytes = characterShapesBytes(layer);
+    put("character_shapes", "three.shapes", Bytes(bytes.begin(), bytes.end()));
+
+    G2::ShapeMapLayer flat;
+    const ShapePoint line[4] = {{0, 0}, {10, 0}, {10, 0}, {20, 0}};
+    flat.addShape(makePolygonShape(line, 4));
+    flat.addShape(makeBoxShape(3, 3, 3, 9));
+    const std::string flatBytes = characterShapesBytes(flat);
+    put("character_shapes", "flat.shapes", Bytes(flatBytes.begin(), flatBytes.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -295,6 +319,7 @@ int main(int argc, char** argv)
     desSeeds();
     zipSeeds();
     packageSeeds();
+    characterShapeSeeds();
     std::printf("%d seeds written into %s\n", g_written, g_folder.c_str());
     return g_failed ? 1 : 0;
 }

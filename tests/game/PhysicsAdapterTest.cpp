@@ -113,6 +113,20 @@ TEST(PhysicsAdapter, PolygonsTheLibraryWouldAbortOnAreRefused)
     Physics::CircleDef negative;
     negative.radius = -1.0f;
     EXPECT_EQ(world.createShape(world.groundBody(), negative), nullptr);
+
+    // A small heavy circle far from a moving body's origin: its inertia
+    // about the centre of mass cancels to nothing in float.
+    Physics::Body* body = world.createBody(Physics::BodyDef{});
+    Physics::CircleDef far;
+    far.localPosition = {-285.28f, -285.28f};
+    far.radius = 0.01f;
+    far.density = 8.0f;
+    EXPECT_EQ(world.createShape(body, far), nullptr);
+    far.localPosition = {0.5f, 0.0f};
+    EXPECT_NE(world.createShape(body, far), nullptr) << "near the origin it is fine";
+    far.density = 0.0f;
+    far.localPosition = {-285.28f, -285.28f};
+    EXPECT_NE(world.createShape(world.groundBody(), far), nullptr) << "the ground never moves";
 }
 
 TEST(PhysicsAdapter, MassFromShapesMakesBodiesWithoutDensityStatic)

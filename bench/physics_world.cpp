@@ -1,0 +1,220 @@
+// One frame of the physics world on a generated level (200 body actors,
+// circles and boxes, over a pool of water and a force field, on a floor
+// between walls), beside the bare Box2D step of the same bodies in the same
+// state: the world's frame adds the contact routing, the sensor effects and
+// the actors' updates. The bare peer is a second physics world holding the
+// same shapes, without listener or actors; before each of its steps its
+// bodies take the positions, speeds and sleep of the world's bodies, so both
+// step the same configuration every frame. "ratio" is world / bare.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/Game.h"
+#include "engine/ImageStore.h"
+#include "engine/maps/ActorMapLayer.h"
+#include "engine/maps/MapStack.h"
+#include "engine/maps/ShapeMapLayer.h"
+#include "game/Body2DActor.h"
+#include "game/Body2DCharacter.h"
+#include "game/GameMachine.h"
+#include "game/MapShapes.h"
+#include "game/World2D.h"
+
+namespace {
+
+constexpr int kBodies = 200;
+constexpr int kWarmUpFrames = 40;
+constexpr int kTimedFrames = 40;
+
+ShapePtr withBits(ShapePtr shape, uint8_t bits, uint8_t friction, uint8_t restitution, uint8_t density)
+{
+    shape->kindBits = static_cast<uint8_t>(shape->kindBits | bits);
+    shape->friction = friction;
+    shape->restitution = restitution;
+    shape->density = density;
+    return shape;
+}
+
+// The level: 2400 x 1200 pixels; the left half under a field pushing right
+// and up, the right half a pool of water; light bodies float, heavy ones
+// sink.
+class BenchLevel {
+public:
+    BenchLevel()
+    {
+        registerBodyTypeTags();
+        registerWorld2DTypeTag();
+        const int32_t limits[4] = {0, 0, 2400, 1200};
+        m_map.setLimits(limits);
+        auto shapes = std::make_unique<G2::ShapeMapLayer>();
+        shapes->addShape(makeBoxShape(0, 1150, 2400, 1200));
+        shapes->addShape(makeBoxShape(-50, 0, 0, 1200));
+        shapes->addShape(makeBoxShape(2400, 0, 2450, 1200));
+        shapes->addShape(makeBoxShape(1180, 600, 1220, 1150));
+        shapes->addShape(withBits(makeBoxShape(0, 200, 1180, 1150), SHAPE_FIELD, 110, 150, 0));
+        shapes->addShape(withBits(makeBoxShape(1220, 500, 2400, 1150), SHAPE_WATER, 191, 0, 0));
+        m_map.addLayer(std::move(shapes));
+
+        const int16_t radii[2] = {12, 18};
+        for (int kind = 0; kind < 4; ++kind) {
+            auto character = std::make_unique<Body2DCharacter>();
+            const uint8_t density = kind % 2 ? 10 : 1;
+            ShapePtr shape = kind < 2 ? makeCircleShape(0, 0, radii[kind])
+                                      : makeBoxShape(-14, -10, 14, 10);
+            character->shapeLayer().addShape(withBits(std::move(shape), 0, 120, 20, density));
+            m_store.add(character.get());
+            m_characters.push_back(std::move(character));
+        }
+        auto actors = std::make_unique<G2::ActorMapLayer>();
+        std::vector<G2::ActorMapLayer::Entry> entries;
+        for (int i = 0; i < kBodies; ++i) {
+            G2::ActorMapLayer::Entry e;
+            e.x = static_cast<int16_t>(60 + (i % 40) * 58);
+            e.y = static_cast<int16_t>(80 + (i / 40) * 70);
+            e.character = m_store.indexOf(m_characters[size_t(i % 4)].get());
+            entries.push_back(e);
+        }
+        actors->appendEntries(entries.data(), int32_t(entries.size()));
+        m_map.addLayer(std::move(actors));
+    }
+
+    // A fresh start of the level, then `frames` frames as the stage runs
+    // them.
+    void restart(int frames)
+    {
+        m_world.finish();
+        m_world.setView(&m_map);
+        m_world.clearFlags(G2::WORLD_STARTED);
+        m_world.start();
+        for (int i = 0; i < frames; ++i)
+            frame();
+    }
+
+    void frame()
+    {
+        G2::Game::m_real_time += 40;
+        G2::Game::m_game_time += 40;
+        m_world.commitView();
+        m_world.preUpdate();
+        m_world.update();
+        m_world.clearFlags(G2::WORLD_STARTED);
+    }
+
+    // The peer: the level's shapes and one body per actor, in child order.
+    void buildPeer()
+    {
+        const PixelBox b = m_world.levelBounds();
+        m_peer = std::make_unique<Physics::World>(
+            Physics::Bounds{{b.x0 * World2D::kScale, b.y0 * World2D::kScale}, {b.x1 * World2D::kScale, b.y1 * World2D::kScale}},
+            Point2F{0.0f, float(gameParameters().gravedad)}, true);
+        for (int32_t i = 0; i < m_map.layerCount(); ++i)
+            if (auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(m_map.layerAt(i)))
+                addMapShapes(*m_peer, m_peer->groundBody(), *shapes, World2D::kScale, 0.0f, uint16_t(i), nullptr, 1,
+                             0xFFFF);
+        m_pairs.clear();
+        for (G2::Node* n = m_world.firstChild(); n; n = n->nextSibling()) {
+            auto* actor = TollbeckScript::tagCast<Body2DActor>(n);
+            if (!actor || !actor->body())
+                continue;
+            Physics::BodyDef def;
+            def.position = Physics::bodyPosition(*actor->body());
+            def.angularDamping = 0.1f;
+            Physics::Body* body = m_peer->createBody(def);
+            Body2DCharacter* character = actor->bodyCharacter();
+            addMapShapes(*m_peer, body, character->shapeLayer(), World2D::kScale, 0.0f, 0, nullptr,
+                         character->categoryBits(), uint16_t(character->filterMask()));
+            m_peer->setMassFromShapes(body);
+            m_pairs.push_back({actor->body(), body});
+        }
+    }
+
+    // The peer's bodies take the world's state.
+    void syncPeer()
+    {
+        for (const auto& [from, to] : m_pairs) {
+            Physics::setTransform(*to, Physics::bodyPosition(*from), Physics::bodyAngle(*from));
+            if (Physics::isSleeping(*from)) {
+                Physics::putToSleep(*to);
+            } else {
+                Physics::wakeUp(*to);
+                Physics::setLinearVelocity(*to, Physics::linearVelocity(*from));
+                Physics::setAngularVelocity(*to, Physics::angularVelocity(*from));
+            }
+        }
+    }
+
+    void bareStep(const PhysicsStep& step) { m_peer->step(step.dt, step.iterations); }
+
+    int32_t actorCount() const { return m_world.childCount(); }
+    int32_t awakeCount() const
+    {
+        int32_t awake = 0;
+        for (const auto& pair : m_pairs)
+            awake += Physics::isSleeping(*pair.first) ? 0 : 1;
+        return awake;
+    }
+
+private:
+    G2::ImageStore m_store;
+    std::vector<std::unique_ptr<Body2DCharacter>> m_characters;
+    G2::MapStack m_map{&m_store};
+    World2D m_world{nullptr, &m_store};
+    std::unique_ptr<Physics::World> m_peer;
+    std::vector<std::pair<Physics::Body*, Physics::Body*>> m_pairs;
+};
+
+BenchLevel& level()
+{
+    static BenchLevel instance;
+    return instance;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void BM_WorldFrameVsBareStep(benchmark::State& state)
+{
+    BenchLevel& bench = level();
+    const PhysicsStep step = physicsStepFor(gameParameters().tick, physicsTimeScale());
+    double world = 0.0, bare = 0.0;
+    int64_t frames = 0, awake = 0;
+    for (auto _ : state) {
+        bench.restart(kWarmUpFrames);
+        bench.buildPeer();
+        double round = 0.0;
+        for (int i = 0; i < kTimedFrames; ++i) {
+            const Clock::time_point a = Clock::now();
+            bench.frame();
+            const Clock::time_point b = Clock::now();
+            bench.syncPeer();
+            const Clock::time_point c = Clock::now();
+            bench.bareStep(step);
+            const Clock::time_point d = Clock::now();
+            round += secondsOf(b - a);
+            bare += secondsOf(d - c);
+        }
+        world += round;
+        frames += kTimedFrames;
+        awake += bench.awakeCount();
+        state.SetIterationTime(round / kTimedFrames);
+    }
+    state.counters["bodies"] = bench.actorCount();
+    state.counters["awake"] = double(awake) / double(state.iterations());
+    state.counters["world_ms"] = world * 1000.0 / double(frames);
+    state.counters["bare_ms"] = bare * 1000.0 / double(frames);
+    state.counters["ratio"] = bare > 0.0 ? world / bare : 0.0;
+}
+BENCHMARK(BM_WorldFrameVsBareStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
+
+} // namespace
+
+BENCHMARK_MAIN();
