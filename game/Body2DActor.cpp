@@ -123,8 +123,7 @@ void Body2DActor::clearProtagonists()
 
 SensorEntry* Body2DActor::findSensor(const Shape* shape)
 {
-    auto found = m_sensor_index.find(shape);
-    return found == m_sensor_index.end() ? nullptr : &m_sensors[found->second];
+    return const_cast<SensorEntry*>(sensorEntry(shape));
 }
 
 const SensorEntry* Body2DActor::sensorEntry(const Shape* shape) const

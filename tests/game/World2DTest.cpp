@@ -183,6 +183,84 @@ TEST_F(WorldLevelTest, StartResetsTheLevelOncePerDrawnFrame)
     world.update();
 }
 
+// Records what the world asks of the demos.
+class SessionDouble : public LevelDemoSession {
+public:
+    bool loadPickedDemo(TollbeckScript::Condition*) override
+    {
+        calls.push_back("picked");
+        return picks;
+    }
+    bool levelStarted(G2::MapStack&) override
+    {
+        calls.push_back("started");
+        return takesOver;
+    }
+    void levelFinished(G2::MapStack&) override
+    {
+        calls.push_back("finished");
+        setDemoPlayed(true);
+    }
+    std::vector<std::string> calls;
+    bool picks = false;
+    bool takesOver = false;
+};
+
+TEST_F(WorldLevelTest, RecordableLevelsRememberTheirZoomAndTellTheDemos)
+{
+    ProfileHome home;
+    UserProfile profile;
+    SessionDouble session;
+    world.setDemoSession(&session);
+    map.setUid(7, 8);
+    map.setRecordable(true);
+    world.viewSettings().m_zoom_min = 0.5f;
+    world.viewSettings().m_zoom_step = 0.5f;
+    setDemoPlayed(true);
+
+    world.setView(&map);
+    world.activate(nullptr);
+    EXPECT_FALSE(demoPlayed()) << "a recordable start clears it";
+    EXPECT_EQ(1.0f, world.zoom());
+    G2::Game::m_keys_pressed = ZOOM_OUT;
+    world.updateView(TKAL::Rect{0, 0, 100, 100}, 0);
+    G2::Game::m_keys_pressed = 0;
+    EXPECT_EQ(0.5f, world.zoom());
+    world.deactivate();
+    EXPECT_TRUE(profile.isLevelZoomed(7, 8));
+    EXPECT_TRUE(demoPlayed());
+    EXPECT_EQ(nullptr, world.physics());
+
+    world.clearFlags(G2::WORLD_STARTED);
+    world.activate(nullptr);
+    EXPECT_TRUE(world.zoomedOut()) << "left zoomed out, started zoomed out";
+    EXPECT_EQ(0.5f, world.zoom());
+    world.finish();
+
+    // Recording or playback shows the level unzoomed.
+    session.takesOver = true;
+    world.clearFlags(G2::WORLD_STARTED);
+    world.activate(nullptr);
+    EXPECT_FALSE(world.zoomedOut());
+    EXPECT_EQ(1.0f, world.zoom());
+    world.finish();
+    EXPECT_EQ((std::vector<std::string>{"picked", "started", "finished", "picked", "started", "finished", "picked",
+                                        "started", "finished"}),
+              session.calls);
+
+    // A screen opened by a demo pick plays the catalogue's selection.
+    G2::MapStack other(&store);
+    setSelectedLevel(&other);
+    session.picks = true;
+    world.clearFlags(G2::WORLD_STARTED);
+    world.activate(nullptr);
+    EXPECT_EQ(&other, world.map());
+    setSelectedLevel(nullptr);
+    world.finish();
+    world.setView(&map);
+    world.setDemoSession(nullptr);
+}
+
 TEST_F(WorldLevelTest, LevelTimeCountsRealTime)
 {
     start();
