@@ -1,11 +1,13 @@
 // One frame of the physics world on a generated level (200 body actors,
-// circles and boxes, over a pool of water and a force field, on a floor
-// between walls), beside the bare Box2D step of the same bodies in the same
+// circles and boxes, in a closed room with a pool of water and a force
+// field), beside the bare Box2D step of the same bodies in the same
 // state: the world's frame adds the contact routing, the sensor effects and
 // the actors' updates. The bare peer is a second physics world holding the
 // same shapes, without listener or actors; before each of its steps its
 // bodies take the positions, speeds and sleep of the world's bodies, so both
-// step the same configuration every frame. "ratio" is world / bare.
+// step the same configuration every frame. "ratio" is world / bare;
+// "in_level", "in_water" and "in_field" count the bodies still in the
+// level and those the water and the field act on at the end of a round.
 
 #include <benchmark/benchmark.h>
 
@@ -40,9 +42,12 @@ ShapePtr withBits(ShapePtr shape, uint8_t bits, uint8_t friction, uint8_t restit
     return shape;
 }
 
-// The level: 2400 x 1200 pixels; the left half under a field pushing right
-// and up, the right half a pool of water; light bodies float, heavy ones
-// sink.
+// The level: a closed room of 2400 x 1200 pixels split by a low wall; the
+// left half under a field pushing right and down (the weakest push a field
+// byte gives, 0.2 N per axis), the right half a pool of water. Light bodies
+// float, heavy ones sink, and the field piles its bodies against the wall,
+// so every body stays in the level, touches the field or the water and
+// rests on others.
 class BenchLevel {
 public:
     BenchLevel()
@@ -53,11 +58,12 @@ public:
         m_map.setLimits(limits);
         auto shapes = std::make_unique<G2::ShapeMapLayer>();
         shapes->addShape(makeBoxShape(0, 1150, 2400, 1200));
-        shapes->addShape(makeBoxShape(-50, 0, 0, 1200));
-        shapes->addShape(makeBoxShape(2400, 0, 2450, 1200));
+        shapes->addShape(makeBoxShape(0, 0, 2400, 50));
+        shapes->addShape(makeBoxShape(0, 50, 50, 1150));
+        shapes->addShape(makeBoxShape(2350, 50, 2400, 1150));
         shapes->addShape(makeBoxShape(1180, 600, 1220, 1150));
-        shapes->addShape(withBits(makeBoxShape(0, 200, 1180, 1150), SHAPE_FIELD, 110, 150, 0));
-        shapes->addShape(withBits(makeBoxShape(1220, 500, 2400, 1150), SHAPE_WATER, 191, 0, 0));
+        shapes->addShape(withBits(makeBoxShape(50, 50, 1180, 1150), SHAPE_FIELD, 127, 127, 0));
+        shapes->addShape(withBits(makeBoxShape(1220, 500, 2350, 1150), SHAPE_WATER, 191, 0, 0));
         m_map.addLayer(std::move(shapes));
 
         const int16_t radii[2] = {12, 18};
@@ -151,6 +157,29 @@ public:
     void bareStep(const PhysicsStep& step) { m_peer->step(step.dt, step.iterations); }
 
     int32_t actorCount() const { return m_world.childCount(); }
+    // Bodies still in the level, and those the water and the field act on.
+    struct Census {
+        int32_t enabled = 0;
+        int32_t inWater = 0;
+        int32_t inField = 0;
+    };
+    Census census() const
+    {
+        Census c;
+        for (G2::Node* n = m_world.firstChild(); n; n = n->nextSibling()) {
+            auto* actor = TollbeckScript::tagCast<Body2DActor>(n);
+            if (!actor || !actor->body())
+                continue;
+            c.enabled += Physics::isFrozen(*actor->body()) ? 0 : 1;
+            c.inWater += actor->inWater() ? 1 : 0;
+            for (const SensorEntry& entry : actor->sensorEntries())
+                if (entry.contacts > 0 && (entry.shape->kindBits & SHAPE_FIELD)) {
+                    ++c.inField;
+                    break;
+                }
+        }
+        return c;
+    }
     int32_t awakeCount() const
     {
         int32_t awake = 0;
@@ -186,7 +215,7 @@ void BM_WorldFrameVsBareStep(benchmark::State& state)
     BenchLevel& bench = level();
     const PhysicsStep step = physicsStepFor(gameParameters().tick, physicsTimeScale());
     double world = 0.0, bare = 0.0;
-    int64_t frames = 0, awake = 0;
+    int64_t frames = 0, awake = 0, enabled = 0, inWater = 0, inField = 0;
     for (auto _ : state) {
         bench.restart(kWarmUpFrames);
         bench.buildPeer();
@@ -205,10 +234,18 @@ void BM_WorldFrameVsBareStep(benchmark::State& state)
         world += round;
         frames += kTimedFrames;
         awake += bench.awakeCount();
+        const BenchLevel::Census c = bench.census();
+        enabled += c.enabled;
+        inWater += c.inWater;
+        inField += c.inField;
         state.SetIterationTime(round / kTimedFrames);
     }
     state.counters["bodies"] = bench.actorCount();
-    state.counters["awake"] = double(awake) / double(state.iterations());
+    const double rounds = double(state.iterations());
+    state.counters["awake"] = double(awake) / rounds;
+    state.counters["in_level"] = double(enabled) / rounds;
+    state.counters["in_water"] = double(inWater) / rounds;
+    state.counters["in_field"] = double(inField) / rounds;
     state.counters["world_ms"] = world * 1000.0 / double(frames);
     state.counters["bare_ms"] = bare * 1000.0 / double(frames);
     state.counters["ratio"] = bare > 0.0 ? world / bare : 0.0;
