@@ -1,15 +1,17 @@
 // One frame of the physics world on a generated level (200 body actors,
 // circles and boxes, in a closed room with a pool of water and a force
-// field), beside the bare Box2D step of the same bodies in the same
-// state: the world's frame adds the contact routing, the sensor effects and
-// the actors' updates. The bare peer is a second physics world holding the
-// same shapes, without listener or actors; before each of its steps its
-// bodies take the positions, speeds and sleep of the world's bodies, so both
-// step the same configuration every frame. "ratio" is world / bare;
-// "in_level", "in_water" and "in_field" count the bodies still in the
-// level and those the water and the field act on at the end of a round.
+// field), beside the bare Box2D step of the same bodies in the same state:
+// the world's frame adds the adapter, the contact routing, the sensor
+// effects and the actors' updates. The bare peer is a plain b2World holding
+// copies of the same bodies, without listener or actors; before each of its
+// steps its bodies take the positions, speeds and sleep of the world's
+// bodies, so both step the same configuration every frame. "ratio" is
+// world / bare; "in_level", "in_water" and "in_field" count the bodies
+// still in the level and those the water and the field act on at the end
+// of a round.
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <chrono>
 #include <memory>
@@ -24,7 +26,6 @@
 #include "game/Body2DActor.h"
 #include "game/Body2DCharacter.h"
 #include "game/GameMachine.h"
-#include "game/MapShapes.h"
 #include "game/World2D.h"
 
 namespace {
@@ -111,31 +112,36 @@ public:
         m_world.clearFlags(G2::WORLD_STARTED);
     }
 
-    // The peer: the level's shapes and one body per actor, in child order.
+    // The peer: a plain b2World with a copy of every body of the world's
+    // physics (the ground with the level's shapes, one body per actor), each
+    // fixture made from the same shape and settings.
     void buildPeer()
     {
-        const PixelBox b = m_world.levelBounds();
-        m_peer = std::make_unique<Physics::World>(
-            Physics::Bounds{{b.x0 * World2D::kScale, b.y0 * World2D::kScale}, {b.x1 * World2D::kScale, b.y1 * World2D::kScale}},
-            Point2F{0.0f, float(gameParameters().gravedad)}, true);
-        for (int32_t i = 0; i < m_map.layerCount(); ++i)
-            if (auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(m_map.layerAt(i)))
-                addMapShapes(*m_peer, m_peer->groundBody(), *shapes, World2D::kScale, 0.0f, uint16_t(i), nullptr, 1,
-                             0xFFFF);
+        m_peer = std::make_unique<b2World>(b2Vec2(0.0f, float(gameParameters().gravedad)));
+        m_peer->SetAllowSleeping(true);
         m_pairs.clear();
-        for (G2::Node* n = m_world.firstChild(); n; n = n->nextSibling()) {
-            auto* actor = TollbeckScript::tagCast<Body2DActor>(n);
-            if (!actor || !actor->body())
-                continue;
-            Physics::BodyDef def;
-            def.position = Physics::bodyPosition(*actor->body());
-            def.angularDamping = 0.1f;
-            Physics::Body* body = m_peer->createBody(def);
-            Body2DCharacter* character = actor->bodyCharacter();
-            addMapShapes(*m_peer, body, character->shapeLayer(), World2D::kScale, 0.0f, 0, nullptr,
-                         character->categoryBits(), uint16_t(character->filterMask()));
-            m_peer->setMassFromShapes(body);
-            m_pairs.push_back({actor->body(), body});
+        Physics::World& physics = *m_world.physics();
+        for (b2Body* from = physics.firstBody(); from; from = from->GetNext()) {
+            b2BodyDef def;
+            def.type = from->GetType();
+            def.position = from->GetPosition();
+            def.angle = from->GetAngle();
+            def.angularDamping = from->GetAngularDamping();
+            def.linearDamping = from->GetLinearDamping();
+            def.enabled = from->IsEnabled();
+            b2Body* to = m_peer->CreateBody(&def);
+            for (b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fixture;
+                fixture.shape = f->GetShape();
+                fixture.density = f->GetDensity();
+                fixture.friction = f->GetFriction();
+                fixture.restitution = f->GetRestitution();
+                fixture.isSensor = f->IsSensor();
+                fixture.filter = f->GetFilterData();
+                to->CreateFixture(&fixture);
+            }
+            if (from->GetType() == b2_dynamicBody)
+                m_pairs.push_back({from, to});
         }
     }
 
@@ -143,18 +149,17 @@ public:
     void syncPeer()
     {
         for (const auto& [from, to] : m_pairs) {
-            Physics::setTransform(*to, Physics::bodyPosition(*from), Physics::bodyAngle(*from));
-            if (Physics::isSleeping(*from)) {
-                Physics::putToSleep(*to);
-            } else {
-                Physics::wakeUp(*to);
-                Physics::setLinearVelocity(*to, Physics::linearVelocity(*from));
-                Physics::setAngularVelocity(*to, Physics::angularVelocity(*from));
+            to->SetTransform(from->GetPosition(), from->GetAngle());
+            to->SetEnabled(from->IsEnabled());
+            to->SetAwake(from->IsAwake());
+            if (from->IsAwake()) {
+                to->SetLinearVelocity(from->GetLinearVelocity());
+                to->SetAngularVelocity(from->GetAngularVelocity());
             }
         }
     }
 
-    void bareStep(const PhysicsStep& step) { m_peer->step(step.dt, step.iterations); }
+    void bareStep(const PhysicsStep& step) { m_peer->Step(step.dt, step.iterations, step.iterations); }
 
     int32_t actorCount() const { return m_world.childCount(); }
     // Bodies still in the level, and those the water and the field act on.
@@ -184,7 +189,7 @@ public:
     {
         int32_t awake = 0;
         for (const auto& pair : m_pairs)
-            awake += Physics::isSleeping(*pair.first) ? 0 : 1;
+            awake += pair.first->IsAwake() ? 1 : 0;
         return awake;
     }
 
@@ -193,8 +198,8 @@ private:
     std::vector<std::unique_ptr<Body2DCharacter>> m_characters;
     G2::MapStack m_map{&m_store};
     World2D m_world{nullptr, &m_store};
-    std::unique_ptr<Physics::World> m_peer;
-    std::vector<std::pair<Physics::Body*, Physics::Body*>> m_pairs;
+    std::unique_ptr<b2World> m_peer;
+    std::vector<std::pair<b2Body*, b2Body*>> m_pairs;
 };
 
 BenchLevel& level()
