@@ -45,11 +45,14 @@ void drawCross(TKAL::Canvas& canvas, int32_t x, int32_t y)
 
 int32_t approachSpeed(int32_t min, int32_t max, int32_t distance)
 {
-    if (distance < min)
+    // In 64 bits: camera speeds come from the data, and a large maximum
+    // squared would overflow.
+    const int64_t lo = min, hi = max, d = distance;
+    if (d < lo)
         return distance;
-    if (distance > (max - min) * (max + min) / 2)
+    if (d > (hi - lo) * (hi + lo) / 2)
         return max;
-    return static_cast<int32_t>(std::sqrt(static_cast<double>(min * min + 2 * distance)));
+    return static_cast<int32_t>(std::sqrt(static_cast<double>(lo * lo + 2 * d)));
 }
 
 // --- camera ---------------------------------------------------------------------------------

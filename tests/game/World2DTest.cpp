@@ -47,7 +47,7 @@ TEST(PhysicsStep, CameraApproachesWithBrakingSpeed)
     };
     const Case cases[] = {{12, 250, 10, 10},    {12, 250, 40000, 250}, {12, 250, 100, 18},
                           {12, 250, 12, 12},    {12, 250, 31178, 250}, {12, 250, 31179, 250},
-                          {12, 250, 0, 0}};
+                          {12, 250, 0, 0},      {12, 100000, 40000, 283}, {12, 100000, 2000000000, 63245}};
     for (const Case& c : cases)
         EXPECT_EQ(c.speed, approachSpeed(c.min, c.max, c.distance)) << c.distance;
 }
