@@ -46,7 +46,11 @@ std::unique_ptr<Widget> ButtonWidget::Proto::createWidget(Widget* parent) const
     return std::make_unique<ButtonWidget>(parent, 0, true);
 }
 
-PushButtonWidget::Proto::Proto(ButtonWidget::Proto& button) : ButtonWidget::Proto("PushButtonWidget", &button) {}
+PushButtonWidget::Proto::Proto(ButtonWidget::Proto& button) : Proto("PushButtonWidget", &button) {}
+
+PushButtonWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : ButtonWidget::Proto(name, parent)
+{
+}
 
 void PushButtonWidget::Proto::declareAttributes()
 {

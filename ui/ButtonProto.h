@@ -31,6 +31,8 @@ public:
     void declareAttributes() override;
 
 protected:
+    // For derived prototypes (the combo box).
+    Proto(const char* name, TollbeckScript::Prototype* parent);
     std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 

@@ -95,6 +95,10 @@ public:
     uint32_t keyMask() const { return m_key_mask; }
     // The left button went down on the button and the press is current.
     bool isPressed() const { return m_is_pressed; }
+    // Shows the button pressed or not until the next pointer pass decides
+    // again: for parts whose presses their owner takes (a scroll bar's
+    // marker while it is dragged).
+    void setPressed(bool pressed) { m_is_pressed = pressed; }
 
 protected:
     // The stored checked state, as last set or read, and the flag itself

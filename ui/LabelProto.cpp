@@ -2,37 +2,13 @@
 
 #include "bindings/AC_Reference.h"
 #include "platform/Font.h"
+#include "ui/LabelLookRows.h"
 #include "ui/WidgetTypes.h"
 
 namespace G2 {
 
 namespace {
-
-constexpr const char* kAlignOptions = "start=0; end=1; center=2";
-constexpr const char* kMarginRange = "units=pixels; min=0; max=1000";
 constexpr uint32_t kValueRowFlags = 0x10;
-
-// "font", "color", "h_align" and "v_align" of a label class `W`.
-template <class W> void addLookRows(TollbeckScript::Prototype& proto)
-{
-    using namespace TollbeckScript;
-    static AC_Method_Reference<&LabelLook::setFont, &LabelLook::font, W> font("Font");
-    static AC_Method_Scalar<&LabelLook::setColor, &LabelLook::color, W> color("Color");
-    static AC_Method_Scalar<&LabelLook::setHAlign, &LabelLook::hAlign, W> hAlign("Enum", kAlignOptions);
-    static AC_Method_Scalar<&LabelLook::setVAlign, &LabelLook::vAlign, W> vAlign("Enum", kAlignOptions);
-    proto.addAttribute("font", &font, 0, nullptr);
-    proto.addAttribute("color", &color, 0, nullptr);
-    proto.addAttribute("h_align", &hAlign, 0, nullptr);
-    proto.addAttribute("v_align", &vAlign, 0, nullptr);
-}
-
-template <class W> void addMarginRow(TollbeckScript::Prototype& proto)
-{
-    static TollbeckScript::AC_Method_Scalar<&LabelLook::setMargin, &LabelLook::margin, W> margin("Range",
-                                                                                                 kMarginRange);
-    proto.addAttribute("margin", &margin, 0, nullptr);
-}
-
 } // namespace
 
 LabelWidget::Proto::Proto() : OwnTextProto<LabelWidget>("LabelWidget", &widgetPrototype()) {}

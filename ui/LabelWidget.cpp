@@ -8,6 +8,7 @@
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
+#include "ui/ClockText.h"
 #include "ui/ValueConversion.h"
 
 namespace G2 {
@@ -104,26 +105,16 @@ void LabelIntWidget::setValue(int32_t value)
 
 void LabelIntWidget::formatValue()
 {
-    // Divisions truncate toward zero and remainders keep the dividend's
-    // sign, so a negative time shows its sign in every field.
-    const int32_t v = m_value;
     switch (m_format) {
     case FORMAT_INT:
-        std::snprintf(m_text, sizeof m_text, "%d", v);
+        std::snprintf(m_text, sizeof m_text, "%d", m_value);
         break;
-    case FORMAT_TENTHS: {
-        const int32_t t = v / 10;
-        const int32_t m = t / 60;
-        const int32_t h = m / 60;
-        std::snprintf(m_text, sizeof m_text, "%d:%02d:%02d.%d", h, m - 60 * h, t - 60 * m, v - 10 * t);
+    case FORMAT_TENTHS:
+        formatTenths(m_value, m_text, sizeof m_text);
         break;
-    }
-    case FORMAT_SECONDS: {
-        const int32_t m = v / 60;
-        const int32_t h = m / 60;
-        std::snprintf(m_text, sizeof m_text, "%d:%02d:%02d", h, m - 60 * h, v - 60 * m);
+    case FORMAT_SECONDS:
+        formatSeconds(m_value, m_text, sizeof m_text);
         break;
-    }
     default:
         break;
     }

@@ -217,6 +217,9 @@ public:
     void rootPosition(int* x, int* y) const;
     // The node parent when it is a widget, else null.
     Widget* parentWidget() const { return m_parent_widget; }
+    // The part of `a` inside `b`; an empty rectangle at a's corner when they
+    // do not meet.
+    static TKAL::Rect intersectRects(const TKAL::Rect& a, const TKAL::Rect& b);
 
     // --- messages ---------------------------------------------------------------
 

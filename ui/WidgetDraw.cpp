@@ -13,20 +13,6 @@ namespace G2 {
 
 namespace {
 
-// The part of `a` inside `b`; an empty rectangle (at a's corner) when they
-// do not meet.
-TKAL::Rect intersect(const TKAL::Rect& a, const TKAL::Rect& b)
-{
-    const int x0 = std::max<int>(a.x, b.x);
-    const int y0 = std::max<int>(a.y, b.y);
-    const int x1 = std::min<int>(a.x + a.w, b.x + b.w);
-    const int y1 = std::min<int>(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0)
-        return TKAL::Rect{a.x, a.y, 0, 0};
-    return TKAL::Rect{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1 - x0),
-                      static_cast<int16_t>(y1 - y0)};
-}
-
 // The nearest focus frame from `widget` up through its ancestors.
 TKAL::Frame* nearestFocusFrame(const Widget* widget)
 {
@@ -37,6 +23,18 @@ TKAL::Frame* nearestFocusFrame(const Widget* widget)
 }
 
 } // namespace
+
+TKAL::Rect Widget::intersectRects(const TKAL::Rect& a, const TKAL::Rect& b)
+{
+    const int x0 = std::max<int>(a.x, b.x);
+    const int y0 = std::max<int>(a.y, b.y);
+    const int x1 = std::min<int>(a.x + a.w, b.x + b.w);
+    const int y1 = std::min<int>(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0)
+        return TKAL::Rect{a.x, a.y, 0, 0};
+    return TKAL::Rect{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1 - x0),
+                      static_cast<int16_t>(y1 - y0)};
+}
 
 TKAL::Rect Widget::innerRect() const
 {
@@ -90,7 +88,7 @@ Widget::DrawState Widget::drawStyle(TKAL::Canvas* canvas)
     // instead, so that no level pops what another pushed.
     state.matrixPushed = canvas->pushMatrix();
     state.clipPushed = canvas->pushClip();
-    canvas->setClip(intersect(m_rect, state.clip));
+    canvas->setClip(intersectRects(m_rect, state.clip));
 
     if (m_style) {
         if (m_style_step < m_style_steps) {
@@ -106,7 +104,7 @@ Widget::DrawState Widget::drawStyle(TKAL::Canvas* canvas)
 
     // The clip stays in the canvas's current coordinates: the inner
     // rectangle cut by the clip received, seen from the inner origin.
-    TKAL::Rect clip = intersect(inner, state.clip);
+    TKAL::Rect clip = intersectRects(inner, state.clip);
     clip.x = static_cast<int16_t>(clip.x - inner.x);
     clip.y = static_cast<int16_t>(clip.y - inner.y);
     state.dx = inner.x;

@@ -1,0 +1,126 @@
+#pragma once
+// A drop-down chooser: a push button whose label shows the current row of a
+// text list that opens above it as a pop-up with its own scroll bar.
+
+#include <cstdint>
+#include <memory>
+
+#include "ui/PushButtonWidget.h"
+#include "ui/TextListWidget.h"
+
+namespace G2 {
+
+// Checking the button opens the pop-up (a list container holding the list,
+// at most 8 rows high, the combo's width, its bottom on the combo's top),
+// as the modal widget of the combo's display layer without taking the
+// focus. Picking a row, unchecking, losing the focus or leaving the pop-up
+// without the pointer over the combo or the pop-up for `delay` closes it
+// (the automatic close is armed only when the pop-up was opened with the
+// pointer over the combo). The current row may be mirrored in a game int
+// value; a change of it emits 1065 with the row. The label shows the
+// current row's first cell when that is a text.
+//
+// The combo owns the pop-up container, which owns the list; the list's
+// rows come from the combo's own lines or a game object value (referenced).
+// Main thread only.
+class ComboBoxWidget : public LabelPushButtonWidget {
+public:
+    class Proto;
+
+    // `source` (may be null) and `valueIndex` are the list's. Row 0 becomes
+    // current when the source can select it.
+    ComboBoxWidget(Node* parent, int32_t identifier = 0, AbstractTree* source = nullptr, int32_t valueIndex = 0);
+    // Closes an open pop-up and leaves the list and the frame clock before
+    // the pop-up goes.
+    ~ComboBoxWidget() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // 1041 of its own toggle opens or closes, 1060 of the list picks, 1000
+    // of the frame clock closes an idle pop-up (0 for these); the rest is
+    // the push button's.
+    int onMessage(int32_t id, void* sender, void* data) override;
+    // The label follows a text change (a language switch), then the node.
+    void update() override;
+    // Losing the focus closes and puts the list's selection back on the
+    // current row; then the widget's focus messages.
+    void focusChanged() override;
+
+    // Selects the row in the list; when it is selectable: the label shows
+    // it, the bound value takes it and, when it differs, 1065 goes out.
+    // False (the list's selection cleared, nothing else) otherwise.
+    bool setCurrent(int32_t row);
+    int32_t current() const { return m_current; }
+    // 0 unbinds; otherwise the value (at group()) becomes current.
+    void setCurrentId(int id);
+    int currentId() const { return m_current_id; }
+    // 0 stops reading; otherwise the list shows the game object value (at
+    // group()). The current row is not re-evaluated.
+    void setDataId(int id);
+    int dataId() const { return m_data_id; }
+    // Seconds; kept in whole milliseconds, truncated.
+    void setDelay(double seconds);
+    double delay() const { return m_delay / 1000.0; }
+    bool isOpen() const;
+
+    // --- forwarded to the parts -------------------------------------------------
+
+    // The container's style frame, border and spacing.
+    void setCStyle(TKAL::Frame* frame);
+    TKAL::Frame* cStyle() const;
+    void setCBorder(int border);
+    int cBorder() const;
+    void setCSpacing(int spacing);
+    int cSpacing() const;
+    // The pop-up's scroll bar style.
+    void setSStyle(ScrollWidget::Style* style);
+    ScrollWidget::Style* sStyle() const;
+    // The list's table and item styles, row renderer, row height and margin.
+    void setTStyle(TableWidget::Style* style);
+    TableWidget::Style* tStyle() const;
+    void setItemStyle(ListWidget::ItemStyle* style);
+    ListWidget::ItemStyle* itemStyle() const;
+    void setItemFont(TKAL::Font* font);
+    TKAL::Font* itemFont() const;
+    void setItemColor(uint32_t argb);
+    uint32_t itemColor() const;
+    void setItemHeight(int pixels);
+    int itemHeight() const;
+    void setItemMargin(int pixels);
+    int itemMargin() const;
+    void setTextLines(const char* text);
+    const char* textLines() const;
+    // The label's font, colour, alignment and margin.
+    void setFont(TKAL::Font* font);
+    TKAL::Font* font() const;
+    void setTextColor(uint32_t argb);
+    uint32_t textColor() const;
+    void setTextHAlign(int align);
+    int textHAlign() const;
+    void setTextMargin(int margin);
+    int textMargin() const;
+
+    ListContainerWidget& container() const { return *m_container; }
+    TextListWidget& list() const { return *m_list; }
+
+private:
+    void open();
+    // Closes the pop-up when it is this combo's and showing.
+    void closePopUp();
+    // The label shows the first cell of `row` when it is a text, else "".
+    void showRow(int32_t row);
+
+    uint32_t m_delay = 100;
+    uint32_t m_close_time = 0;
+    bool m_close_pending = false;
+    std::unique_ptr<ListContainerWidget> m_container;
+    TextListWidget* m_list;
+    int32_t m_current = -1;
+    int32_t m_current_id = 0;
+    int32_t m_data_id = 0;
+    uint32_t m_seen_text_serial = 0;
+};
+
+} // namespace G2

@@ -1,0 +1,333 @@
+#include "ui/ListProtos.h"
+
+#include "bindings/AC_GameEnum.h"
+#include "bindings/AC_Member_Scalar.h"
+#include "bindings/AC_Method_Scalar.h"
+#include "bindings/AC_Reference.h"
+#include "foundation/Properties.h"
+#include "platform/Font.h"
+#include "platform/Frame.h"
+#include "script/Item.h"
+#include "ui/ScrollProto.h"
+#include "ui/WidgetTypes.h"
+
+namespace G2 {
+
+namespace {
+
+using TollbeckScript::Item;
+using TollbeckScript::Prototype;
+
+constexpr const char* kPixelRange = "units=pixels; min=0; max=1000";
+// Not saved: the current language's text of a multi-language row.
+constexpr uint32_t kRowNotSaved = 0x200;
+// Saved: every language.
+constexpr uint32_t kRowSaved = 0x2;
+// Added to a text row after its declaration.
+constexpr uint32_t kRowTextBlock = 0x8;
+
+void removeRows(Prototype& proto, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        proto.removeAttribute(proto.findAttribute(name));
+}
+
+// "item_color", "item_font", "item_align" of a list `W` drawing its rows
+// with its own text renderer.
+template <class W> void addTextRowRows(Prototype& proto)
+{
+    using namespace TollbeckScript;
+    static AC_Method_Scalar<&TextRowLook::setItemColor, &TextRowLook::itemColor, W> color("Color");
+    static AC_Method_Reference<&TextRowLook::setItemFont, &TextRowLook::itemFont, W> font("Font");
+    static AC_Method_Scalar<&TextRowLook::setItemAlign, &TextRowLook::itemAlign, W> align(
+        "Enum", "values={ center=0; start=1; end=2 }");
+    proto.addAttribute("item_color", &color, 0, nullptr);
+    proto.addAttribute("item_font", &font, 0, nullptr);
+    proto.addAttribute("item_align", &align, 0, nullptr);
+}
+
+// A "Text" row of `W` whose item text reads as a block.
+template <auto Setter, auto Getter> void addTextLinesRow(Prototype& proto)
+{
+    static TollbeckScript::AC_Method_Scalar<Setter, Getter> lines("Text");
+    const int32_t row = proto.addAttribute("text_lines", &lines, 0, nullptr);
+    proto.setAttributeFlags(row, kRowTextBlock);
+}
+
+} // namespace
+
+// --- list item style and list ----------------------------------------------------------------------
+
+ListWidget::ItemStyle::Proto::Proto() : StyleProto("ListItemStyle") {}
+
+void ListWidget::ItemStyle::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    static AC_Member_Scalar<&ItemStyle::m_border> border("Range", kPixelRange);
+    static AC_Member_Reference<&ItemStyle::m_normal> normal("Frame");
+    static AC_Member_Reference<&ItemStyle::m_over> hover("Frame");
+    static AC_Member_Reference<&ItemStyle::m_selected> selected("Frame");
+    addAttribute("border", &border, 0, nullptr);
+    addAttribute("normal", &normal, 0, nullptr);
+    addAttribute("hover", &hover, 0, nullptr);
+    addAttribute("selected", &selected, 0, nullptr);
+}
+
+ListWidget::Proto::Proto() : Proto("ListWidget", &widgetPrototype()) {}
+
+ListWidget::Proto::Proto(const char* name, Prototype* parent) : Widget::Proto(name, parent) {}
+
+void ListWidget::Proto::declareAttributes()
+{
+    Widget::Proto::declareAttributes();
+    removeRows(*this, {"flow", "gravity", "spacing"});
+    static TollbeckScript::AC_Method_Reference<&ListWidget::setItemStyle, &ListWidget::itemStyle> itemStyle(
+        "ListItemStyle");
+    addAttribute("item_style", &itemStyle, 0, nullptr);
+}
+
+void ListWidget::Proto::childPrototypes(const Item&, std::vector<Prototype*>&)
+{
+}
+
+std::unique_ptr<Widget> ListWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<ListWidget>(parent, nullptr);
+}
+
+// --- list container ---------------------------------------------------------------------------------
+
+ListContainerWidget::Proto::Proto() : Widget::Proto("ListContainerWidget", &widgetPrototype()) {}
+
+void ListContainerWidget::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    Widget::Proto::declareAttributes();
+    removeRows(*this, {"flow", "gravity"});
+    using C = ListContainerWidget;
+    static AC_Method_Reference<&C::setSStyle, &C::sStyle> style("ScrollStyle");
+    static AC_Method_Scalar<&C::setAutoMarker, &C::autoMarker> autoMarker("Bool");
+    static AC_Method_Scalar<&C::setMarkerSize, &C::markerSize> markerSize("Range", "units=pixels; min=0; max=512");
+    static AC_Method_Scalar<&C::setShowButtons, &C::showButtons> showButtons("Bool");
+    addAttribute("scroll_style", &style, 0, nullptr);
+    addAttribute("scroll_auto_marker", &autoMarker, 0, nullptr);
+    addAttribute("scroll_marker_size", &markerSize, 0, nullptr);
+    addAttribute("scroll_show_buttons", &showButtons, 0, nullptr);
+}
+
+void ListContainerWidget::Proto::childPrototypes(const Item& item, std::vector<Prototype*>& out)
+{
+    // One list per container.
+    const auto* container = TollbeckScript::tagCast<ListContainerWidget>(item.object());
+    if (container && !container->list())
+        listDerived("ListWidget", out, &item);
+}
+
+std::unique_ptr<Widget> ListContainerWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<ListContainerWidget>(parent, nullptr);
+}
+
+// --- table -----------------------------------------------------------------------------------------
+
+TableWidget::Style::Proto::Proto() : StyleProto("TableStyle") {}
+
+void TableWidget::Style::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    static AC_Member_Scalar<&Style::m_border> border("Range", kPixelRange);
+    static AC_Member_Scalar<&Style::m_margin> margin("Range", kPixelRange);
+    static AC_Member_Reference<&Style::m_frame> frame("Frame");
+    static AC_Member_Reference<&Style::m_header> header("Frame");
+    static AC_Member_Reference<&Style::m_even> even("Frame");
+    static AC_Member_Reference<&Style::m_odd> odd("Frame");
+    addAttribute("border", &border, 0, nullptr);
+    addAttribute("margin", &margin, 0, nullptr);
+    addAttribute("frame", &frame, 0, nullptr);
+    addAttribute("header", &header, 0, nullptr);
+    addAttribute("even", &even, 0, nullptr);
+    addAttribute("odd", &odd, 0, nullptr);
+}
+
+TableWidget::Proto::Proto(ListWidget::Proto& list) : Proto("TableWidget", &list) {}
+
+TableWidget::Proto::Proto(const char* name, Prototype* parent) : ListWidget::Proto(name, parent) {}
+
+void TableWidget::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    ListWidget::Proto::declareAttributes();
+    removeRows(*this, {"border", "style"});
+    using T = TableWidget;
+    static AC_Method_Reference<&T::setTStyle, &T::tStyle> style("TableStyle");
+    static AC_Method_Reference<&T::setTextFont, &T::textFont> textFont("Font");
+    static AC_Method_Scalar<&T::setTextColor, &T::textColor> textColor("Color");
+    static AC_Method_Reference<&T::setHeaderFont, &T::headerFont> headerFont("Font");
+    static AC_Method_Scalar<&T::setHeaderColor, &T::headerColor> headerColor("Color");
+    static AC_Method_Scalar<&T::setHeaderHeight, &T::headerHeight> headerHeight("Range", kPixelRange);
+    static AC_Method_Scalar<&T::setItemHeight, &T::itemHeight> itemHeight("Range", kPixelRange);
+    static AC_Method_Scalar<&T::setItemMargin, &T::itemMargin> itemMargin("Range", kPixelRange);
+    static AC_Method_GameObjEnum<&T::setDataId, &T::dataId> dataId(AbstractTree::staticTypeTag());
+    static AC_Method_Scalar<&T::setHeaderOpts, &T::headerOpts> headerOpts("Text");
+    static AC_Method_Scalar<&T::setHOData, &T::hOData> languages("Number");
+    addAttribute("tstyle", &style, 0, nullptr);
+    addAttribute("text_font", &textFont, 0, nullptr);
+    addAttribute("text_color", &textColor, 0, nullptr);
+    addAttribute("header_font", &headerFont, 0, nullptr);
+    addAttribute("header_color", &headerColor, 0, nullptr);
+    addAttribute("header_height", &headerHeight, 0, nullptr);
+    addAttribute("item_height", &itemHeight, 0, nullptr);
+    addAttribute("item_margin", &itemMargin, 0, nullptr);
+    addAttribute("data_id", &dataId, 0, nullptr);
+    addAttribute("header_opts", &headerOpts, kRowNotSaved, nullptr);
+    addAttribute("lhopts", &languages, kRowSaved, nullptr);
+}
+
+std::unique_ptr<Properties> TableWidget::Proto::exportTexts(Item& item, int32_t flag)
+{
+    const auto* table = TollbeckScript::tagCast<TableWidget>(item.object());
+    if (flag != 0 || !table)
+        return nullptr;
+    return table->headerOptions().toProperties();
+}
+
+void TableWidget::Proto::importTexts(Item& item, int32_t flag, const Property& node)
+{
+    if (auto* table = TollbeckScript::tagCast<TableWidget>(item.object()); table && flag == 0)
+        table->headerOptions().setFromProperty(node);
+}
+
+std::unique_ptr<Widget> TableWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<TableWidget>(parent, nullptr);
+}
+
+// --- text and file lists ------------------------------------------------------------------------------
+
+TextListWidget::Proto::Proto(TableWidget::Proto& table) : TableWidget::Proto("TextListWidget", &table) {}
+
+void TextListWidget::Proto::declareAttributes()
+{
+    TableWidget::Proto::declareAttributes();
+    addTextRowRows<TextListWidget>(*this);
+    static AC_Method_GameObjEnum<&TextListWidget::setDataId, &TextListWidget::dataId> dataId(
+        AbstractTree::staticTypeTag());
+    addAttribute("data_id", &dataId, 0, nullptr);
+    addTextLinesRow<&TextListWidget::setTextLines, &TextListWidget::textLines>(*this);
+}
+
+std::unique_ptr<Widget> TextListWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<TextListWidget>(parent, nullptr, 0);
+}
+
+FileListWidget::Proto::Proto(TableWidget::Proto& table) : TableWidget::Proto("FileListWidget", &table) {}
+
+void FileListWidget::Proto::declareAttributes()
+{
+    TableWidget::Proto::declareAttributes();
+    addTextRowRows<FileListWidget>(*this);
+    static TollbeckScript::AC_Method_Scalar<&FileListWidget::setPattern, &FileListWidget::pattern> pattern("Number");
+    addAttribute("pattern", &pattern, 0, nullptr);
+}
+
+std::unique_ptr<Widget> FileListWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<FileListWidget>(parent);
+}
+
+// --- combo box ------------------------------------------------------------------------------------------
+
+ComboBoxWidget::Proto::Proto(Prototype& pushButton) : PushButtonWidget::Proto("ComboBoxWidget", &pushButton) {}
+
+void ComboBoxWidget::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    PushButtonWidget::Proto::declareAttributes();
+    using C = ComboBoxWidget;
+    static constexpr const char* kPad = "step=1; min=0; max=1000";
+    static AC_Method_Reference<&C::setCStyle, &C::cStyle> containerStyle("Frame");
+    static AC_Method_Scalar<&C::setCBorder, &C::cBorder> containerBorder("NumberPad", kPad);
+    static AC_Method_Scalar<&C::setCSpacing, &C::cSpacing> containerSpacing("NumberPad", kPad);
+    static AC_Method_Reference<&C::setSStyle, &C::sStyle> scrollStyle("ScrollStyle");
+    static AC_Method_Reference<&C::setTStyle, &C::tStyle> tableStyle("TableStyle");
+    static AC_Method_Reference<&C::setItemStyle, &C::itemStyle> itemStyle("ListItemStyle");
+    static AC_Method_Reference<&C::setFont, &C::font> font("Font");
+    static AC_Method_Reference<&C::setItemFont, &C::itemFont> itemFont("Font");
+    static AC_Method_Scalar<&C::setItemColor, &C::itemColor> itemColor("Color");
+    static AC_Method_Scalar<&C::setTextColor, &C::textColor> textColor("Color");
+    static AC_Method_Scalar<&C::setTextHAlign, &C::textHAlign> textAlign("Enum", "left=0; right=1; center=2");
+    static AC_Method_Scalar<&C::setItemHeight, &C::itemHeight> itemHeight("Range", kPixelRange);
+    static AC_Method_Scalar<&C::setItemMargin, &C::itemMargin> itemMargin("Range", kPixelRange);
+    static AC_Method_Scalar<&C::setTextMargin, &C::textMargin> textMargin("Range", kPixelRange);
+    static AC_Method_Scalar<&C::setDelay, &C::delay> delay("Range", "units=seconds; min=0; max=10; step=0.1");
+    static AC_Method_GameObjEnum<&C::setDataId, &C::dataId> dataId(AbstractTree::staticTypeTag());
+    static AC_Method_GameIntEnum<&C::setCurrentId, &C::currentId> currentId;
+    addAttribute("container_style", &containerStyle, 0, nullptr);
+    addAttribute("container_border", &containerBorder, 0, nullptr);
+    addAttribute("container_spacing", &containerSpacing, 0, nullptr);
+    addAttribute("scroll_style", &scrollStyle, 0, nullptr);
+    addAttribute("table_style", &tableStyle, 0, nullptr);
+    addAttribute("item_style", &itemStyle, 0, nullptr);
+    addAttribute("font", &font, 0, nullptr);
+    addAttribute("item_font", &itemFont, 0, nullptr);
+    addAttribute("item_color", &itemColor, 0, nullptr);
+    addAttribute("text_color", &textColor, 0, nullptr);
+    addAttribute("text_align", &textAlign, 0, nullptr);
+    addAttribute("item_height", &itemHeight, 0, nullptr);
+    addAttribute("item_margin", &itemMargin, 0, nullptr);
+    addAttribute("text_margin", &textMargin, 0, nullptr);
+    addAttribute("delay", &delay, 0, nullptr);
+    addTextLinesRow<&C::setTextLines, &C::textLines>(*this);
+    addAttribute("data_id", &dataId, 0, nullptr);
+    addAttribute("current_id", &currentId, 0, nullptr);
+}
+
+std::unique_ptr<Widget> ComboBoxWidget::Proto::createWidget(Widget* parent) const
+{
+    return std::make_unique<ComboBoxWidget>(parent, 0, nullptr, 0);
+}
+
+// --- registration ---------------------------------------------------------------------------------------
+
+void registerListTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerScrollTypes();
+    registerItemRenderers();
+    ListWidget::staticTypeTag();
+    ListWidget::ItemStyle::staticTypeTag();
+    ListContainerWidget::staticTypeTag();
+    TableWidget::staticTypeTag();
+    TableWidget::Style::staticTypeTag();
+    TextListWidget::staticTypeTag();
+    FileListWidget::staticTypeTag();
+    static ListWidget::ItemStyle::Proto itemStyle;
+    static TableWidget::Style::Proto tableStyle;
+    static ListWidget::Proto list;
+    static ListContainerWidget::Proto container;
+    static TableWidget::Proto table(list);
+    static TextListWidget::Proto textList(table);
+    static FileListWidget::Proto fileList(table);
+    for (Prototype* proto : std::initializer_list<Prototype*>{&itemStyle, &tableStyle, &list, &container, &table,
+                                                              &textList, &fileList})
+        Prototype::registerPrototype(*proto);
+}
+
+void registerComboBoxTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerListTypes();
+    registerButtonTypes();
+    ComboBoxWidget::staticTypeTag();
+    static ComboBoxWidget::Proto combo(*Prototype::find("PushButtonWidget"));
+    Prototype::registerPrototype(combo);
+}
+
+} // namespace G2

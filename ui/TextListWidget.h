@@ -1,0 +1,99 @@
+#pragma once
+// Ready-made one-column tables: a list of text lines (its own or a game
+// object value's rows) and a list of the folder entries a path pattern
+// matches. Both draw their rows with a text renderer of their own, so their
+// sources need no column definitions.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/ListTables.h"
+#include "ui/TableWidget.h"
+
+namespace G2 {
+
+// The renderer's colour, font and alignment, shared by both lists.
+class TextRowLook {
+public:
+    void setItemColor(uint32_t argb) { m_renderer->setColor(argb); }
+    uint32_t itemColor() const { return m_renderer->color(); }
+    // Not owned; null for the table's text font.
+    void setItemFont(TKAL::Font* font) { m_renderer->setFont(font); }
+    TKAL::Font* itemFont() const { return m_renderer->font(); }
+    // Taken as it is: 0 centre, 1 left, 2 right.
+    void setItemAlign(int align) { m_renderer->setAlign(align); }
+    int itemAlign() const { return m_renderer->align(); }
+
+protected:
+    // A renderer for `table`, which it draws the single column of.
+    explicit TextRowLook(TableWidget& table) : m_renderer(std::make_unique<TCR_Text>(table)) {}
+    TCR_Text* renderer() const { return m_renderer.get(); }
+
+private:
+    std::unique_ptr<TCR_Text> m_renderer;
+};
+
+// Lines of text, one row each: the lines given in the data ("text_lines",
+// cut at line feeds, the piece after the last one included) or, set by
+// code, the rows of a game object value. Its one column shows cell
+// `valueIndex` of record rows. Own lines and renderer are the widget's;
+// other sources are referenced.
+class TextListWidget : public TableWidget, public TextRowLook {
+public:
+    class Proto;
+
+    TextListWidget(Node* parent, AbstractTree* source = nullptr, int32_t valueIndex = 0);
+    ~TextListWidget() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Replaces the own lines by those of `text` (null: "") and makes them
+    // the source. Selection, hover and first row stay.
+    void setTextLines(const char* text);
+    // The text last given; "" without own lines.
+    const char* textLines() const;
+    // The source becomes the game object value `id` (at group()), kept as
+    // the table's rows with this list's column; 0 keeps the current source.
+    // (TableWidget::setDataId, which the data reaches, binds by column
+    // definitions instead.)
+    void setDataId(int id);
+    int dataId() const { return m_list_data_id; }
+    // The first column's value of a row with its kind; an empty value
+    // (kind 0) outside the rows.
+    AttributeValue cellText(int32_t row) const { return cellValue(row, 0); }
+
+private:
+    std::unique_ptr<AT_Strings> m_own_lines;
+    int32_t m_list_data_id = 0;
+};
+
+// The names of the entries of a folder that a path pattern (relative to
+// the working directory, such as "dd/*") matches, sorted, read again when
+// the pattern is set and at every reset (each time its screen is shown).
+class FileListWidget : public TableWidget, public TextRowLook {
+public:
+    class Proto;
+
+    explicit FileListWidget(Node* parent);
+    ~FileListWidget() override;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Reads the folder again, then the node's reset.
+    void reset(bool recursive) override;
+
+    // Stores the pattern (null: "") and reads the folder.
+    void setPattern(const char* pattern);
+    const std::string& pattern() const { return m_directory.pattern(); }
+    const AT_Directory& directory() const { return m_directory; }
+
+private:
+    AT_Directory m_directory;
+};
+
+} // namespace G2
