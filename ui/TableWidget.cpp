@@ -200,10 +200,12 @@ void TableWidget::applyColumnDefinition(int32_t index, const char* text)
 
 void TableWidget::applyHeaderOpts()
 {
-    if (m_columns.empty())
+    // Without options in this language the definitions' titles stand: an
+    // empty text taken as one empty line would blank the first title.
+    const std::string text = m_header_opts.utf8();
+    if (m_columns.empty() || text.empty())
         return;
     // Every piece is a line, the one after a final line feed included.
-    const std::string text = m_header_opts.utf8();
     size_t start = 0;
     for (int32_t i = 0; i < columnCount(); ++i) {
         const size_t end = text.find('\n', start);

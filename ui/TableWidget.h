@@ -95,7 +95,9 @@ public:
     // column's), then the renderer's configure; any other text is the title.
     // Nothing for an index outside the columns.
     void applyColumnDefinition(int32_t index, const char* text);
-    // The current language's header options, line i applied to column i.
+    // The current language's header options, line i applied to column i
+    // (the piece after a final line feed is a line too); nothing when the
+    // language has none.
     void applyHeaderOpts();
     int32_t columnCount() const { return static_cast<int32_t>(m_columns.size()); }
     // Column i; i must be below columnCount.

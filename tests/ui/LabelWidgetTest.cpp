@@ -23,34 +23,20 @@ using UiFakes::rectText;
 
 namespace {
 
-const uint32_t kEs = 0x65730000;
-const uint32_t kEn = 0x656E0000;
-const NameValueTable kLanguages[] = {
-    {"Español", static_cast<int32_t>(kEs)},
-    {"English", static_cast<int32_t>(kEn)},
-    {nullptr, 0},
-};
-
 class LabelTest : public WidgetTest {
 protected:
     LabelTest()
     {
         registerTestTypes();
         G2::registerLabelTypes();
-        setLanguageTable(kLanguages);
+        setLanguageTable(testLanguages());
         selectLanguage(kEs);
         font.attach(&screen.canvas());
     }
     ~LabelTest() override { G2::setDefaultFont(nullptr, 0xFFFFFFFF); }
 
     // The texts drawn by the last screen draw, "text@x,y".
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const DrawCall& c : const_cast<UiFakes::TestLayer&>(screen).canvas().callsOf("text"))
-            out.push_back(c.text + "@" + std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
-        return out;
-    }
+    std::vector<std::string> texts() { return textsAt(screen.canvas()); }
     void drawRoot(G2::Widget* root)
     {
         screen.show(root);

@@ -82,6 +82,24 @@ void registerTestTypes()
     Prototype::registerPrototype(count);
 }
 
+const NameValueTable* testLanguages()
+{
+    static const NameValueTable languages[] = {
+        {"Español", static_cast<int32_t>(kEs)},
+        {"English", static_cast<int32_t>(kEn)},
+        {nullptr, 0},
+    };
+    return languages;
+}
+
+std::vector<std::string> textsAt(const UiFakes::RecordingCanvas& canvas)
+{
+    std::vector<std::string> out;
+    for (const UiFakes::DrawCall& c : canvas.callsOf("text"))
+        out.push_back(c.text + "@" + std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
+    return out;
+}
+
 G2::Widget* addChild(G2::Widget* parent, int w, int h)
 {
     auto* child = new G2::Widget(parent);

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "foundation/ValueType.h"
 #include "script/Machine.h"
 #include "support/TestLayer.h"
 #include "ui/Widget.h"
@@ -78,6 +79,15 @@ const TollbeckScript::MachineDescriptor* countingDescriptor();
 // "Frame", "LFrame", "MachineTransition", and the "UiCount" state factory
 // and prototype.
 void registerTestTypes();
+
+// The packed codes of the two languages of testLanguages().
+constexpr uint32_t kEs = 0x65730000;
+constexpr uint32_t kEn = 0x656E0000;
+// A language table of Spanish (row 0) and English, for setLanguageTable.
+const NameValueTable* testLanguages();
+
+// "text@x,y" of every text the canvas recorded, in order.
+std::vector<std::string> textsAt(const UiFakes::RecordingCanvas& canvas);
 
 // A child widget under `parent` with hint size w x h.
 G2::Widget* addChild(G2::Widget* parent, int w, int h);
