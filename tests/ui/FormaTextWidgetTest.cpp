@@ -16,8 +16,6 @@ using G2::FormaTextWidget;
 
 namespace {
 
-const uint32_t kEs = 0x65730000;
-const uint32_t kEn = 0x656E0000;
 const NameValueTable kLanguages[] = {
     {"es", static_cast<int32_t>(kEs)}, {"en", static_cast<int32_t>(kEn)}, {nullptr, 0}};
 

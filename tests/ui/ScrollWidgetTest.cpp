@@ -174,6 +174,15 @@ TEST_F(ScrollTest, DraggingTheMarkerMapsItsStartOnTheFreeTrackToAPosition)
     EXPECT_EQ(3, bar->markerPos());
     EXPECT_EQ(std::vector<std::string>({"1050:3"}), messages());
 
+    // A range whose product with the pointer's offset passes 32 bits.
+    pointer(5, 450, 0, MB_LEFT);
+    bar->setView(1, 2000000001);
+    bar->setMarkerPos(0);
+    screen.draw();
+    pointer(5, top + 5, MB_LEFT);
+    pointer(5, top + 5 + 50);
+    EXPECT_EQ(std::vector<std::string>({"1050:1000000000"}), messages());
+
     // A marker as long as the track leaves nothing to drag.
     pointer(5, 450, 0, MB_LEFT);
     bar->setMarkerSize(110);
