@@ -1,6 +1,7 @@
 #include "ui/ComboBoxWidget.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bindings/GameValues.h"
 #include "engine/DisplayLayer.h"
@@ -69,7 +70,12 @@ void ComboBoxWidget::showRow(int32_t row)
 {
     // Only a text makes a caption; any other cell kind leaves it empty.
     const AttributeValue cell = m_list->cellText(row);
-    label()->setText(cell.type == VALUE_STRING && cell.asText() ? cell.asText() : "");
+    const char* text = cell.type == VALUE_STRING && cell.asText() ? cell.asText() : "";
+    // Setting a text counts as a text change: setting an unchanged one would
+    // make every other combo (and every text laid out by the counter) follow
+    // again at each frame.
+    if (std::strcmp(text, label()->text()) != 0)
+        label()->setText(text);
 }
 
 void ComboBoxWidget::setCurrentId(int id)

@@ -239,6 +239,22 @@ TEST_F(ComboTest, TheCaptionIsTheCurrentRowsTextAndFollowsALanguageSwitch)
     combo->update();
     EXPECT_EQ(serial, textChangeCounter) << "settled: the caption is not set again every frame";
 
+    // Two combos: one setting its caption must not make the other set its
+    // own again at every frame, nor keep the counter (and every text laid
+    // out by it) moving.
+    ComboBoxWidget second(nullptr, 0, &names, 0);
+    selectLanguage(kEs);
+    for (int frame = 0; frame < 3; ++frame) {
+        combo->update();
+        second.update();
+    }
+    EXPECT_EQ("dos", caption());
+    EXPECT_EQ("uno", std::string(second.label()->text()));
+    const uint32_t settled = textChangeCounter;
+    combo->update();
+    second.update();
+    EXPECT_EQ(settled, textChangeCounter) << "two combos settle after a language switch";
+
     // Only a text makes a caption.
     RecordRows numbers;
     numbers.add().cells = {intCell(42)};
