@@ -212,7 +212,9 @@ void TextListWidget::Proto::declareAttributes()
     addTextRowRows<TextListWidget>(*this);
     static AC_Method_GameObjEnum<&TextListWidget::setDataId, &TextListWidget::dataId> dataId(
         AbstractTree::staticTypeTag());
-    addAttribute("data_id", &dataId, 0, nullptr);
+    // A load gives every "data_id" to the table's row, declared first: this
+    // one, written after it, would unbind the table when read back.
+    addAttribute("data_id", &dataId, kRowNotSaved, nullptr);
     addTextLinesRow<&TextListWidget::setTextLines, &TextListWidget::textLines>(*this);
 }
 

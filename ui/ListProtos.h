@@ -69,7 +69,8 @@ protected:
 };
 
 // The table rows, then "item_color", "item_font", "item_align", "data_id"
-// (its own, shadowed in data by the table's) and "text_lines".
+// (its own, shadowed in data by the table's, so never saved) and
+// "text_lines".
 class TextListWidget::Proto : public TableWidget::Proto {
 public:
     // `table`: the registered "TableWidget" prototype.

@@ -11,7 +11,9 @@
 #include "support/FixedFont.h"
 #include "support/MapValues.h"
 #include "support/TempFolder.h"
+#include "foundation/Properties.h"
 #include "foundation/TypeTag.h"
+#include "script/Item.h"
 #include "ui/ListProtos.h"
 
 using namespace WidgetFixture;
@@ -149,6 +151,18 @@ Screen = Widget : {
     EXPECT_EQ(0, names->dataId());
     EXPECT_EQ(0, names->rowCount());
     EXPECT_EQ(0, names->columnCount());
+
+    // Saved and loaded again, the item keeps its binding: one "data_id" is
+    // written, the one a load reaches.
+    TollbeckScript::Item* item = tree.item("Screen:names");
+    Properties saved;
+    ASSERT_TRUE(item->save(saved, nullptr, nullptr));
+    int written = 0;
+    for (const Property& p : saved.children())
+        written += p.name() == "data_id";
+    EXPECT_EQ(1, written);
+    item->load(saved, nullptr);
+    EXPECT_EQ(6, names->G2::TableWidget::dataId());
 }
 
 TEST_F(TextListTest, AFileListShowsTheMatchingNamesSortedAndReadsTheFolderAgainWhenActivated)
@@ -213,7 +227,7 @@ b"
                {{"item_color", "Color", 0, VALUE_UINT},
                 {"item_font", "Reference", 0, VALUE_REF},
                 {"item_align", "Enum", 0, VALUE_INT},
-                {"data_id", "EnumV", 0, VALUE_INT},
+                {"data_id", "EnumV", 0x200, VALUE_INT},
                 {"text_lines", "Text", 8, text}});
     expectRows(*TollbeckScript::Prototype::find("FileListWidget"), tableRows,
                {{"item_color", "Color", 0, VALUE_UINT},
