@@ -1,6 +1,6 @@
 #include "game/PathCursor.h"
 
-#include "engine/maps/PathMapLayer.h"
+#include "foundation/Contract.h"
 #include "game/MotionMath.h"
 
 using G2::PathMapLayer;
@@ -103,6 +103,7 @@ bool PathCursor::chooseByKeys(uint32_t keys, bool pingPong)
 
 PathCursor::Step PathCursor::follow(Point2F position, float radius, bool pingPong)
 {
+    VORLA_CONTRACT(isActive());
     Point2F d{m_target.x - position.x, m_target.y - position.y};
     if (radius > vectorLength(d)) {
         m_arrived = true;
