@@ -104,7 +104,9 @@ bool readCharacterShapes(const std::string& bytes, G2::ShapeMapLayer& layer)
 
 // --- prototype ----------------------------------------------------------------------------------
 
-Body2DCharacter::Proto::Proto() : G2::MovieCharacter::Proto("CharacterBody") {}
+Body2DCharacter::Proto::Proto() : Proto("CharacterBody") {}
+
+Body2DCharacter::Proto::Proto(const char* name) : G2::MovieCharacter::Proto(name) {}
 
 void Body2DCharacter::Proto::declareAttributes()
 {

@@ -95,6 +95,9 @@ public:
     bool saveExtra(TollbeckScript::Item& item, Properties& node, TollbeckScript::FSContext* context) override;
 
 protected:
+    // A prototype of a body character class (the joint characters), which
+    // declares these attributes first.
+    explicit Proto(const char* name);
     G2::Character* newCharacter() override;
 };
 

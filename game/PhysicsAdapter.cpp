@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/Contract.h"
+#include "game/PhysicsJoints.h"
 
 namespace Physics {
 
@@ -232,6 +233,7 @@ bool World::destroyBody(Body* body)
 {
     if (!body || body == m_ground || isLocked())
         return false;
+    releaseJoints(*body);
     m_world->DestroyBody(body);
     return true;
 }
@@ -416,6 +418,16 @@ void applyImpulse(Body& body, Point2F impulse, Point2F point)
 void applyForce(Body& body, Point2F force, Point2F point)
 {
     body.ApplyForce(toB2(force), toB2(point), true);
+}
+
+void setBullet(Body& body, bool on)
+{
+    body.SetBullet(on);
+}
+
+bool isBullet(const Body& body)
+{
+    return body.IsBullet();
 }
 
 bool isSleeping(const Body& body)

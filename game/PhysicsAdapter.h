@@ -135,9 +135,10 @@ public:
 
     // A dynamic body, or null while the world is locked.
     Body* createBody(const BodyDef& def);
-    // Removes the body and its shapes; its touching contacts are reported
-    // removed first. Refused (false) while locked, for null and for the
-    // ground body.
+    // Removes the body and its shapes; its joints go first, each gear before
+    // the joints it couples (releaseJoints, PhysicsJoints.h), and its
+    // touching contacts are reported removed. Refused (false) while locked,
+    // for null and for the ground body.
     bool destroyBody(Body* body);
     // A shape on the body, or null: refused while locked, for a polygon of
     // fewer than 3 or more than 8 vertices or one whose hull has no area,
@@ -191,6 +192,10 @@ void setTransform(Body& body, Point2F position, float angle);
 // Both wake the body.
 void applyImpulse(Body& body, Point2F impulse, Point2F point);
 void applyForce(Body& body, Point2F force, Point2F point);
+// Continuous collision against other moving bodies (a jump's impulse sets
+// it so that a fast creature does not pass through thin shapes).
+void setBullet(Body& body, bool on);
+bool isBullet(const Body& body);
 bool isSleeping(const Body& body);
 void wakeUp(Body& body);
 void putToSleep(Body& body);
