@@ -2,6 +2,7 @@
 
 #include "engine/states/MovieStates.h"
 #include "game/JointCharacters.h"
+#include "game/MotionConditions.h"
 
 namespace MotionTest {
 
@@ -24,6 +25,7 @@ void registerMotionTypes()
     done = true;
     G2::registerMovieStates(nullptr);
     registerJointCharacters();
+    registerMotionConditions();
 }
 
 } // namespace
