@@ -3,6 +3,7 @@
 #include "engine/states/MovieStates.h"
 #include "game/JointCharacters.h"
 #include "game/MotionConditions.h"
+#include "game/MovementStates.h"
 
 namespace MotionTest {
 
@@ -26,6 +27,7 @@ void registerMotionTypes()
     G2::registerMovieStates(nullptr);
     registerJointCharacters();
     registerMotionConditions();
+    registerMovementStates();
 }
 
 } // namespace
