@@ -4,6 +4,7 @@
 #include "game/JointCharacters.h"
 #include "game/MotionConditions.h"
 #include "game/MovementStates.h"
+#include "game/PathStates.h"
 
 namespace MotionTest {
 
@@ -28,6 +29,7 @@ void registerMotionTypes()
     registerJointCharacters();
     registerMotionConditions();
     registerMovementStates();
+    registerPathStates();
 }
 
 } // namespace

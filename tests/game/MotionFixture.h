@@ -1,8 +1,8 @@
 #pragma once
-// A physics level (PhysicsFixture.h) with the joint characters, movement
-// states and motion conditions registered, and an actor machine descriptor
-// that admits the game's motion states and conditions: actors of the level
-// run states made in a machine of the test's own.
+// A physics level (PhysicsFixture.h) with the joint characters, movement,
+// path, pursuit and rail states and the motion conditions registered, and
+// an actor machine descriptor that admits them: actors of the level run
+// states made in a machine of the test's own.
 
 #include <gtest/gtest.h>
 

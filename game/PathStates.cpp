@@ -1,0 +1,311 @@
+#include "game/PathStates.h"
+
+#include <initializer_list>
+#include <memory>
+
+#include "bindings/AC_Member_Scalar.h"
+#include "bindings/AC_Member_Vector.h"
+#include "bindings/AC_Token.h"
+#include "engine/Game.h"
+#include "engine/World.h"
+#include "engine/maps/MapStack.h"
+#include "foundation/TypeTag.h"
+#include "game/Body2DActor.h"
+#include "game/BodyStateSupport.h"
+#include "game/JointActors.h"
+#include "game/MotionMath.h"
+#include "game/World2D.h"
+#include "script/Condition.h"
+#include "script/MachineFactory.h"
+
+using G2::MovieActor;
+using TollbeckScript::Condition;
+using TollbeckScript::Machine;
+using ScriptState = TollbeckScript::State;
+
+namespace {
+
+// The first path layer of the map the actor's world plays; null for none.
+const G2::PathMapLayer* pathLayerOf(const Body2DActor& actor)
+{
+    const G2::MapStack* map = actor.world() ? actor.world()->map() : nullptr;
+    if (!map)
+        return nullptr;
+    int32_t cursor = 0;
+    return TollbeckScript::tagCast<G2::PathMapLayer>(map->findLayerByType(G2::PATH_LAYER_TYPE_ID, &cursor));
+}
+
+} // namespace
+
+// --- SigueCamino -------------------------------------------------------------------------------
+
+Body2DStateFollowPath::Body2DStateFollowPath(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
+
+DEFINE_TYPE_TAG(Body2DStateFollowPath, MovieActor::State, "Body2DStateFollowPath")
+
+bool Body2DStateFollowPath::copyFrom(const ScriptState& other)
+{
+    if (const auto* source = TollbeckScript::tagCast<Body2DStateFollowPath>(&other))
+        setSteering(source->m_force, source->m_distance, source->m_mode, source->m_stop_node);
+    return MovieActor::State::copyFrom(other);
+}
+
+void Body2DStateFollowPath::setSteering(float force, float distance, int32_t mode, int32_t stopNode)
+{
+    m_force = force;
+    m_distance = distance;
+    m_mode = mode;
+    m_stop_node = stopNode;
+}
+
+void Body2DStateFollowPath::enter(ScriptState* from, Condition* condition)
+{
+    if (Body2DActor* actor = drivenBody(*this)) {
+        const Point2F at = actor->position();
+        const float pixels[2] = {at.x, at.y};
+        int32_t x = 0, y = 0;
+        G2::spawnPixels(pixels, x, y);
+        m_path.start(pathLayerOf(*actor), x, y, m_stop_node, World2D::kScale);
+    }
+    MovieActor::State::enter(from, condition);
+}
+
+void Body2DStateFollowPath::step()
+{
+    Body2DActor* actor = drivenBody(*this);
+    if (!actor || !m_path.isActive())
+        return;
+    Physics::Body& body = *actor->body();
+    const PathCursor::Step next = m_path.follow(Physics::bodyPosition(body), m_distance, pingPong());
+    if (next.halt) {
+        Physics::setLinearVelocity(body, {0.0f, 0.0f});
+    } else {
+        const Point2F s = pathSteering(next.toTarget, Physics::linearVelocity(body), (m_mode & PRECISE) != 0);
+        pushAtCentre(*actor, {m_force * s.x, m_force * s.y});
+    }
+    refreshMovie(*this, *actor, -1);
+}
+
+void Body2DStateFollowPath::advance(int32_t link)
+{
+    if (drivenBody(*this))
+        m_path.advance(link, pingPong());
+}
+
+void Body2DStateFollowPath::reverse()
+{
+    if (drivenBody(*this))
+        m_path.reverse();
+}
+
+bool Body2DStateFollowPath::chooseByKeys(uint32_t keys)
+{
+    return drivenBody(*this) && m_path.chooseByKeys(keys, pingPong());
+}
+
+// --- InvierteCamino / TeclaCamino --------------------------------------------------------------
+
+DEFINE_TYPE_TAG(Body2DStateInvertPath, MovieActor::State, "Body2DStateInvertPath")
+
+bool Body2DStateInvertPath::canEnter(ScriptState* from, Condition*)
+{
+    if (auto* follow = TollbeckScript::tagCast<Body2DStateFollowPath>(from))
+        follow->reverse();
+    return false;
+}
+
+DEFINE_TYPE_TAG(Body2DStateKeyPath, MovieActor::State, "Body2DStateKeyPath")
+
+bool Body2DStateKeyPath::canEnter(ScriptState* from, Condition*)
+{
+    if (auto* follow = TollbeckScript::tagCast<Body2DStateFollowPath>(from))
+        follow->chooseByKeys(G2::Game::m_keys_current);
+    return false;
+}
+
+// --- FindActor ---------------------------------------------------------------------------------
+
+Body2DStateFindActor::Body2DStateFindActor(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
+
+DEFINE_TYPE_TAG(Body2DStateFindActor, MovieActor::State, "Body2DStateFindActor")
+
+bool Body2DStateFindActor::copyFrom(const ScriptState& other)
+{
+    if (const auto* source = TollbeckScript::tagCast<Body2DStateFindActor>(&other)) {
+        setPursuit(source->m_force, source->m_escape != 0, source->m_pos[0], source->m_pos[1]);
+        m_escape = source->m_escape;
+        m_fdist = source->m_fdist;
+    }
+    return MovieActor::State::copyFrom(other);
+}
+
+void Body2DStateFindActor::setPursuit(float force, bool escape, float dx, float dy)
+{
+    m_force = force;
+    m_escape = escape ? 1 : 0;
+    m_pos[0] = dx;
+    m_pos[1] = dy;
+}
+
+void Body2DStateFindActor::enter(ScriptState* from, Condition* condition)
+{
+    auto* slot = condition ? static_cast<void**>(condition->query(kQueryOwnWord, 2)) : nullptr;
+    setQueryWord(slot ? *slot : nullptr);
+    MovieActor::State::enter(from, condition);
+}
+
+void Body2DStateFindActor::step()
+{
+    Body2DActor* actor = drivenBody(*this);
+    G2::World* world = actor ? actor->world() : nullptr;
+    if (!world)
+        return;
+    // The word is only compared until the world knows it as one of its
+    // actors: the target may have been deleted since.
+    const Body2DActor* target =
+        TollbeckScript::tagCast<Body2DActor>(world->findActor(static_cast<const G2::Node*>(queryWord())));
+    if (!target || !target->body())
+        return;
+    const Point2F there = Physics::bodyPosition(*target->body());
+    const Point2F here = Physics::bodyPosition(*actor->body());
+    const Point2F d = normalizedOrSame({m_pos[0] + there.x - here.x, m_pos[1] + there.y - here.y});
+    const float size = m_escape ? -m_force : m_force;
+    pushAtCentre(*actor, {size * d.x, size * d.y});
+    refreshMovie(*this, *actor, -1);
+}
+
+// --- RailsControl ------------------------------------------------------------------------------
+
+RailsControlState::RailsControlState(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
+
+DEFINE_TYPE_TAG(RailsControlState, MovieActor::State, "RailsControlState")
+
+bool RailsControlState::copyFrom(const ScriptState& other)
+{
+    if (const auto* source = TollbeckScript::tagCast<RailsControlState>(&other))
+        setMotor(source->m_enable_motor, source->m_motor_speed, source->m_op);
+    return MovieActor::State::copyFrom(other);
+}
+
+void RailsControlState::setMotor(bool enable, float speed, int32_t op)
+{
+    m_enable_motor = enable;
+    m_motor_speed = speed;
+    m_op = op;
+}
+
+bool RailsControlState::canEnter(ScriptState* from, Condition* condition)
+{
+    // Prismatic and revolute actors are the gear elements.
+    GearElementActor* element = TollbeckScript::tagCast<GearElementActor>(context());
+    Physics::Joint* joint = element ? element->joint() : nullptr;
+    if (joint && element->body()) {
+        Physics::wakeUp(*element->body());
+        Physics::enableMotor(*joint, m_enable_motor);
+        const float speed = Physics::motorSpeed(*joint);
+        if (m_op == OP_SET)
+            Physics::setMotorSpeed(*joint, m_motor_speed);
+        else if (m_op == OP_ADD)
+            Physics::setMotorSpeed(*joint, speed + m_motor_speed);
+        else if (m_op == OP_MULT)
+            Physics::setMotorSpeed(*joint, speed * m_motor_speed);
+    }
+    enter(from, condition);
+    return false;
+}
+
+// --- prototypes --------------------------------------------------------------------------------
+
+Body2DStateFollowPath::Proto::Proto() : MovieActor::State::Proto("SigueCamino") {}
+
+auto& Body2DStateFollowPath::Proto::stopNodes()
+{
+    static TollbeckScript::AC_Member_Token_Flags<&Body2DStateFollowPath::m_stop_node> controller;
+    return controller;
+}
+
+void Body2DStateFollowPath::Proto::declareAttributes()
+{
+    using C = Body2DStateFollowPath;
+    static TollbeckScript::AC_Member_Scalar<&C::m_force> force("Number");
+    static TollbeckScript::AC_Member_Scalar<&C::m_distance> distance("Number");
+    static TollbeckScript::AC_Member_Scalar<&C::m_mode> mode("Flags", "Precise=1;PingPong=2");
+    MovieActor::State::Proto::declareAttributes();
+    addAttribute("force", &force, 0, nullptr);
+    addAttribute("distance", &distance, 0, nullptr);
+    addAttribute("mode", &mode, 0, nullptr);
+    addAttribute("stop node", &stopNodes(), 0, nullptr);
+}
+
+bool Body2DStateFollowPath::Proto::create(TollbeckScript::Item& item)
+{
+    stopNodes().findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
+    return MovieActor::State::Proto::create(item);
+}
+
+Body2DStateFindActor::Proto::Proto() : MovieActor::State::Proto("FindActor") {}
+
+void Body2DStateFindActor::Proto::declareAttributes()
+{
+    using C = Body2DStateFindActor;
+    static TollbeckScript::AC_Member_Scalar<&C::m_force> force("Number");
+    static TollbeckScript::AC_Member_Scalar<&C::m_escape> escape("Bool");
+    static TollbeckScript::AC_Member_Vector<&C::m_pos> position("Vector");
+    static TollbeckScript::AC_Member_Scalar<&C::m_fdist> fdist("Number");
+    MovieActor::State::Proto::declareAttributes();
+    addAttribute("force", &force, 0, nullptr);
+    addAttribute("escape", &escape, 0, nullptr);
+    addAttribute("position", &position, 0, nullptr);
+    addAttribute("fdist", &fdist, 0, nullptr);
+}
+
+RailsControlState::Proto::Proto() : MovieActor::State::Proto("RailsControl") {}
+
+void RailsControlState::Proto::declareAttributes()
+{
+    using C = RailsControlState;
+    static TollbeckScript::AC_Member_Scalar<&C::m_enable_motor> enableMotor("Bool");
+    static TollbeckScript::AC_Member_Scalar<&C::m_motor_speed> motorSpeed("Number");
+    static TollbeckScript::AC_Member_Scalar<&C::m_op> op("Enum", "Set=0;Add=1;Mult=2");
+    MovieActor::State::Proto::declareAttributes();
+    addAttribute("enable_motor", &enableMotor, 0, nullptr);
+    addAttribute("motor_speed", &motorSpeed, 0, nullptr);
+    addAttribute("op", &op, 0, nullptr);
+}
+
+// --- registration ------------------------------------------------------------------------------
+
+void registerPathStateTypeTags()
+{
+    G2::registerMovieStateTypeTags();
+    Body2DStateFollowPath::staticTypeTag();
+    Body2DStateInvertPath::staticTypeTag();
+    Body2DStateKeyPath::staticTypeTag();
+    Body2DStateFindActor::staticTypeTag();
+    RailsControlState::staticTypeTag();
+}
+
+void registerPathStates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using namespace TollbeckScript;
+    registerPathStateTypeTags();
+    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateFollowPath>>("SigueCamino"));
+    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateFindActor>>("FindActor"));
+    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateInvertPath>>("InvierteCamino"));
+    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateKeyPath>>("TeclaCamino"));
+    registerStateFactory(std::make_unique<StateFactoryX<RailsControlState>>("RailsControl"));
+    static Body2DStateFollowPath::Proto followPath;
+    static Body2DStateFindActor::Proto findActor;
+    static MovieActor::State::Proto invertPath("InvierteCamino");
+    static MovieActor::State::Proto keyPath("TeclaCamino");
+    static RailsControlState::Proto railsControl;
+    for (Prototype* marked : std::initializer_list<Prototype*>{&invertPath, &keyPath, &railsControl})
+        marked->addClassFlags(PROTO_ACTION_STATE);
+    for (Prototype* prototype :
+         std::initializer_list<Prototype*>{&followPath, &findActor, &invertPath, &keyPath, &railsControl})
+        Prototype::registerPrototype(*prototype);
+}
