@@ -33,6 +33,11 @@ FileDiskIO::FileDiskIO(const char* path, bool write, FileAccess access)
     : m_fd(write ? openFile(path, O_WRONLY | O_CREAT | O_TRUNC, access == FileAccess::Private ? 0600 : 0666)
                  : openFile(path, O_RDONLY)) {}
 
+std::unique_ptr<FileDiskIO> FileDiskIO::createNew(const char* path, FileAccess access) {
+    const int fd = openFile(path, O_WRONLY | O_CREAT | O_EXCL, access == FileAccess::Private ? 0600 : 0666);
+    return std::unique_ptr<FileDiskIO>(new FileDiskIO(fd));
+}
+
 FileDiskIO::~FileDiskIO() {
     if (m_fd > 2)
         ::close(m_fd);

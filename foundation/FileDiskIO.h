@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/BasicIO.h"
 
 // Who may read a file that a writer creates.
@@ -18,6 +20,10 @@ public:
     // permissions of `access`; for reading: read-only. isOpen() tells whether
     // the open succeeded.
     FileDiskIO(const char* path, bool write, FileAccess access = FileAccess::Shared);
+    // For writing a file that must not replace another: path is created only
+    // when nothing of that name exists (one step with the test, so two
+    // writers never share a name). Not open when it exists or cannot be made.
+    static std::unique_ptr<FileDiskIO> createNew(const char* path, FileAccess access = FileAccess::Shared);
     // Closes the descriptor (never the standard ones, 0 to 2).
     ~FileDiskIO() override;
 
@@ -36,6 +42,8 @@ public:
     int descriptor() const { return m_fd; }
 
 private:
+    explicit FileDiskIO(int fd) : m_fd(fd) {}
+
     int m_fd;
 };
 

@@ -173,3 +173,23 @@ TEST(IFileDescIO, AttachedDescriptorStaysTheCallers) {
     EXPECT_NE(::fcntl(fd, F_GETFD), -1);
     ::close(fd);
 }
+
+TEST(FileDiskIO, CreateNewNeverReplacesAFile) {
+    TempFolder folder;
+    const std::string path = folder.file("demo");
+    {
+        auto first = FileDiskIO::createNew(path.c_str(), FileAccess::Private);
+        ASSERT_TRUE(first->isOpen());
+        EXPECT_EQ(first->write("first", 5), 5);
+        // A second writer of the same name, even while the first is open.
+        auto second = FileDiskIO::createNew(path.c_str());
+        EXPECT_FALSE(second->isOpen());
+        EXPECT_EQ(second->write("x", 1), 0);
+    }
+    struct ::stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    FileDiskIO in(path.c_str(), false);
+    EXPECT_EQ(readAll(in), "first");
+    EXPECT_FALSE(FileDiskIO::createNew(folder.file("no/such/folder").c_str())->isOpen());
+}
