@@ -10,6 +10,8 @@
 #include <string>
 
 #include "../profiles/ProfileTestSupport.h"
+#include "engine/Emitter.h"
+#include "engine/Receiver.h"
 #include "engine/maps/MapStack.h"
 #include "engine/maps/MapTypes.h"
 #include "game/LevelCatalogue.h"
@@ -116,6 +118,18 @@ public:
 private:
     int32_t m_group;
     TollbeckScript::Item* m_item;
+};
+
+// Counts the messages of one id on the global emitter while it lives.
+class MessageCounter : public G2::Receiver {
+public:
+    explicit MessageCounter(int32_t id) { G2::globalEmitter().subscribe(this, id, 0); }
+    int onMessage(int32_t, void*, void*) override
+    {
+        ++count;
+        return 0;
+    }
+    int count = 0;
 };
 
 // A user profile in a private home.

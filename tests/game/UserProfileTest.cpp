@@ -19,6 +19,7 @@
 #include "foundation/TextScan.h"
 #include "platform/media/SoundChannel.h"
 
+using GameTest::MessageCounter;
 using GameTest::LevelTree;
 using GameTest::SenderWidget;
 using GameTest::ProfileFixture;
@@ -35,18 +36,6 @@ std::string slotFileValue(const ProfileHome& home, const char* path)
     const Property* found = tree.findPath(path);
     return found ? found->value() : std::string();
 }
-
-// Counts the messages of one id on the global emitter.
-class MessageCounter : public G2::Receiver {
-public:
-    explicit MessageCounter(int32_t id) { G2::globalEmitter().subscribe(this, id, 0); }
-    int onMessage(int32_t, void*, void*) override
-    {
-        ++count;
-        return 0;
-    }
-    int count = 0;
-};
 
 // Counts the synchronisations a profile queued; each is answered with nothing.
 struct SyncCounter {

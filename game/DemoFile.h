@@ -1,0 +1,80 @@
+#pragma once
+// Recorded demos as files: one level's identity, one profile value and the
+// input events of a play with the frame each arrived on. All words are
+// little-endian 32-bit:
+//
+//   0   uid low, uid high         the level map's 64-bit uid
+//   8   value                     a profile value the play starts with
+//   12  n                         the number of records
+//   16  n x {frame offset, type, a, b, c, d, e}   28 bytes each
+//
+// A file is named by the local date and time its recording ended,
+// "YYYYMMDDhhmmss", in the per-user demo folder.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+
+class BasicIO;
+
+// One input event of a play and the frame it arrived on, counted from the
+// frame on which the recording started.
+struct InputRecord {
+    uint32_t frame;
+    TKAL::InputEvent event;
+};
+using InputRecords = std::vector<InputRecord>;
+
+constexpr int32_t kDemoHeaderBytes = 16;
+constexpr int32_t kInputRecordBytes = 28;
+// Records a demo file may hold: an hour of play at 25 frames a second with
+// dozens of events in every frame. A count beyond it is refused before
+// anything is read.
+constexpr uint32_t kMaxDemoRecords = 1u << 22;
+// Characters of a demo name: the date and time of the recording's end.
+constexpr size_t kDemoNameLength = 14;
+
+// A recorded play. Each owns its events; nothing else refers to them.
+struct DemoRecord {
+    uint32_t uid_low = 0;
+    uint32_t uid_high = 0;
+    int32_t value = 0;
+    InputRecords events;
+};
+
+// Key, mouse button, pointer and joystick events: what a demo records and
+// replays. Quit and window events belong to the real session only.
+bool isReplayableEvent(const TKAL::InputEvent& event);
+
+// The count and the records. False when the stream is not open or took
+// less than all of it.
+bool writeInputRecords(BasicIO& out, const InputRecords& records);
+// The count, then that many records. None when the count is missing, beyond
+// kMaxDemoRecords or more than the stream's remaining bytes can hold, or
+// when the stream ends early; memory grows only with records actually read.
+std::optional<InputRecords> readInputRecords(BasicIO& in);
+
+// The whole file layout. False when the stream is not open or a write fell
+// short.
+bool writeDemo(const DemoRecord& demo, BasicIO& out);
+// Reads the file layout into `demo`: uid and value, then the records. False
+// (and no events) when the records cannot be read; the uid and value read
+// before that stay.
+bool readDemo(DemoRecord& demo, BasicIO& in);
+// The size a file of `records` records has.
+constexpr int64_t demoFileSize(uint32_t records)
+{
+    return kDemoHeaderBytes + int64_t(kInputRecordBytes) * records;
+}
+
+// Exactly kDemoNameLength decimal digits: a name the recorder writes. Any
+// other name (a path, a stray file in the folder) is not a demo.
+bool isDemoName(const char* name);
+// The name of a recording that ended at `local` (local time):
+// "%04d%02d%02d%02u%02u%02u" of year, month, day, hour, minute, second.
+std::string demoFileName(const std::tm& local);

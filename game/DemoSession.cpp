@@ -1,0 +1,210 @@
+#include "game/DemoSession.h"
+
+#include <unistd.h>
+
+#include "engine/Emitter.h"
+#include "engine/Game.h"
+#include "engine/GlobalSignal.h"
+#include "engine/maps/MapStack.h"
+#include "foundation/FileDiskIO.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Paths.h"
+#include "foundation/XLog2.h"
+#include "game/LevelCatalogue.h"
+#include "game/UserProfile.h"
+
+namespace {
+
+std::tm systemLocalTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+// The input the recorder stands in for: the game's, or the one the
+// recorder already wraps when it is still installed.
+TKAL::Input* inputToWrap(InputRecorder& recorder)
+{
+    TKAL::Input* current = G2::Game::input();
+    return current == &recorder ? recorder.realInput() : current;
+}
+
+} // namespace
+
+std::string demoFolder()
+{
+    return programUserFolder(false) + "/dd";
+}
+
+DemoSession::DemoSession() : m_clock(systemLocalTime) {}
+
+DemoSession::~DemoSession()
+{
+    if (G2::Game::m_input == &m_recorder)
+        G2::Game::setInput(nullptr);
+}
+
+bool DemoSession::setInputMode(int32_t mode)
+{
+    if (mode != DEMO_INPUT_PLAYBACK) {
+        m_mode = mode;
+        return true;
+    }
+    refreshListing();
+    if (m_listing.empty())
+        return false;
+    const int32_t pick = m_random.nextBelow(static_cast<int32_t>(m_listing.size()));
+    // The name is copied: loading may not list again, but it must not care.
+    const std::string name = m_listing[static_cast<size_t>(pick)];
+    return loadDemo(name.c_str());
+}
+
+bool DemoSession::loadDemo(const char* name)
+{
+    if (!isDemoName(name))
+        return false;
+    const std::string path = demoFolder() + "/" + name;
+    auto demo = std::make_unique<DemoRecord>();
+    {
+        FileDiskIO in(path.c_str(), false);
+        if (!in.isOpen() || !readDemo(*demo, in) || in.size() != demoFileSize(uint32_t(demo->events.size())))
+            return false;
+    }
+    G2::MapStack* level = findLevelAt(demo->uid_low, demo->uid_high);
+    if (!level)
+        return false;
+    m_demo = std::move(demo);
+    if (UserProfile* profile = userProfile()) {
+        profile->setDemoMode(true);
+        profile->setLevelGoldKeys(0, 0, m_demo->value);
+    }
+    setSelectedLevel(level);
+    m_mode = DEMO_INPUT_PLAYBACK;
+    return true;
+}
+
+bool DemoSession::levelStarted(G2::MapStack& map)
+{
+    if (!map.isRecordable())
+        return false;
+    UserProfile* profile = userProfile();
+    TKAL::Input* real = inputToWrap(m_recorder);
+    if (m_mode == DEMO_INPUT_RECORD) {
+        m_demo = std::make_unique<DemoRecord>();
+        m_demo->uid_low = map.uidLow();
+        m_demo->uid_high = map.uidHigh();
+        m_demo->value = profile ? profile->levelGoldKeys(0, 0) : 0;
+        m_recorder.startRecording(real);
+    } else if (m_mode == DEMO_INPUT_PLAYBACK && m_demo) {
+        // The demo keeps its events, so it can be played again.
+        m_recorder.startPlayback(m_demo->events, real, stopDemoOnKey, nullptr);
+    } else {
+        return false;
+    }
+    m_level_mode = m_mode;
+    m_mode = DEMO_INPUT_NORMAL;
+    G2::Game::setInput(&m_recorder);
+    if (profile) {
+        profile->setDemoMode(true);
+        // A recording plays under the value its playback will set.
+        if (m_level_mode == DEMO_INPUT_RECORD)
+            profile->setLevelGoldKeys(0, 0, m_demo->value);
+    }
+    return true;
+}
+
+bool DemoSession::levelFinished(G2::MapStack& map)
+{
+    if (UserProfile* profile = userProfile())
+        profile->setDemoMode(false);
+    if (G2::Game::m_input == &m_recorder)
+        G2::Game::setInput(m_recorder.realInput());
+    const int32_t mode = m_level_mode;
+    m_level_mode = DEMO_INPUT_NORMAL;
+    const bool recorded = m_recorder.mode() == InputRecorder::Mode::Recording;
+    m_recorder.stop();
+    if (!map.isRecordable())
+        return false;
+    if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
+        m_demo->events = m_recorder.takeRecords();
+        writeRecording();
+    }
+    return mode == DEMO_INPUT_PLAYBACK;
+}
+
+void DemoSession::refreshListing()
+{
+    const std::string folder = demoFolder();
+    if (!m_listing_stale && folder == m_listed_folder)
+        return;
+    std::vector<std::string> names;
+    scanDirectory((folder + "/*").c_str(), names);
+    m_listing.clear();
+    for (std::string& name : names)
+        if (isDemoName(name.c_str()))
+            m_listing.push_back(std::move(name));
+    m_listed_folder = folder;
+    m_listing_stale = false;
+}
+
+void DemoSession::writeRecording()
+{
+    m_last_written.clear();
+    const std::string folder = demoFolder();
+    const std::string path = folder + "/" + demoFileName(m_clock());
+    if (!makeDirectories(folder.c_str())) {
+        globalLog().log(LogLevel::Warning, "[Demo] the folder '%s' cannot be made", folder.c_str());
+        return;
+    }
+    bool written = false;
+    {
+        std::unique_ptr<FileDiskIO> out = FileDiskIO::createNew(path.c_str(), FileAccess::Private);
+        if (!out->isOpen()) {
+            globalLog().log(LogLevel::Warning, "[Demo] '%s' exists or cannot be made; not written", path.c_str());
+            return;
+        }
+        written = writeDemo(*m_demo, *out);
+    }
+    if (!written) {
+        // A part of a demo would only be refused when it is loaded.
+        ::unlink(path.c_str());
+        globalLog().log(LogLevel::Warning, "[Demo] '%s' could not be written", path.c_str());
+        return;
+    }
+    m_last_written = path;
+    m_listing_stale = true;
+}
+
+DemoSession& demoSession()
+{
+    static DemoSession session;
+    return session;
+}
+
+bool setInputMode(int32_t mode)
+{
+    return demoSession().setInputMode(mode);
+}
+
+bool loadDemo(const char* name)
+{
+    return demoSession().loadDemo(name);
+}
+
+bool stopDemoOnKey(TKAL::Input& real, TKAL::InputEvent& passed, void*)
+{
+    bool quit = false;
+    TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
+    while (real.poll(event)) {
+        if (event.type == TKAL::EVENT_KEY_DOWN)
+            G2::globalEmitter().emit(G2::GOTO_MENU, nullptr);
+        else if (event.type == TKAL::EVENT_QUIT && !quit) {
+            passed = event;
+            quit = true;
+        }
+        event.type = 0;
+    }
+    return quit;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Demo recording and playback in the life of a level: which demo is loaded,
+// whether the next recordable level records or plays it, and the files in
+// the per-user demo folder.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Random.h"
+#include "game/DemoFile.h"
+#include "game/InputRecorder.h"
+
+namespace G2 {
+class MapStack;
+}
+
+// What the next recordable level does with the input.
+enum DemoInputMode : int32_t {
+    DEMO_INPUT_NORMAL = 0,
+    DEMO_INPUT_RECORD = 1,   // record the play
+    DEMO_INPUT_PLAYBACK = 2, // play the loaded demo
+};
+
+// The folder the demos are kept in: "dd" in the per-user folder, which the
+// player may write (the data directory may not be writable).
+std::string demoFolder();
+
+// One exists for the run (demoSession()); tests make their own. A request
+// (record, play) waits for the next recordable level, whose start takes it;
+// requests made while that level runs wait for the level after. The level's
+// start installs the recorder as the game's input and its finish puts the
+// real input back. Main thread only.
+class DemoSession {
+public:
+    // The local time a finished recording is named by; the system's clock
+    // unless a test sets another.
+    using LocalClock = std::function<std::tm()>;
+
+    DemoSession();
+    ~DemoSession();
+
+    DemoSession(const DemoSession&) = delete;
+    DemoSession& operator=(const DemoSession&) = delete;
+
+    // DEMO_INPUT_PLAYBACK: loads a demo picked at random from the folder and
+    // answers whether one was loaded (which requests its playback). Any other
+    // mode is requested as it is (true).
+    bool setInputMode(int32_t mode);
+    int32_t inputMode() const { return m_mode; }
+    // Loads the demo file `name` of the folder: only a demo name (isDemoName)
+    // whose file is whole (its size fits its record count) and names a level
+    // of the catalogue. Then the profile plays in its demo slot, whose level
+    // record 0 takes the demo's value, the demo's level becomes the selected
+    // level and its playback is requested (true). Otherwise nothing changes
+    // (false).
+    bool loadDemo(const char* name);
+    // The demo loaded or recorded last; null before the first.
+    const DemoRecord* demoRecord() const { return m_demo.get(); }
+
+    // A recordable level starts (the map must be the level being started):
+    // a waiting request begins recording or playing over the game's input.
+    // True when it did; false for a map that is not recordable or nothing
+    // requested.
+    bool levelStarted(G2::MapStack& map);
+    // The level started last finishes: the real input returns and the
+    // profile leaves its demo slot. A recording becomes a new file named by
+    // the clock (one that exists already is never replaced: the recording
+    // then stays in memory only); the end of a playback is recorded as
+    // DEMO_PLAYED. True when a playback ended.
+    bool levelFinished(G2::MapStack& map);
+
+    InputRecorder& recorder() { return m_recorder; }
+    // The folder's demo names as last listed, sorted.
+    const std::vector<std::string>& listing() const { return m_listing; }
+    // The path of the file the last finished recording went to; "" when it
+    // could not be written or none was.
+    const std::string& lastWrittenPath() const { return m_last_written; }
+    void setClock(LocalClock clock) { m_clock = std::move(clock); }
+
+private:
+    // Lists the folder when it changed or a demo was written since.
+    void refreshListing();
+    void writeRecording();
+
+    InputRecorder m_recorder;
+    std::unique_ptr<DemoRecord> m_demo;
+    int32_t m_mode = DEMO_INPUT_NORMAL;
+    // What the level running now does: the request its start took.
+    int32_t m_level_mode = DEMO_INPUT_NORMAL;
+    std::vector<std::string> m_listing;
+    std::string m_listed_folder;
+    bool m_listing_stale = true;
+    // The random pick's own generator: the game's is seeded by every level.
+    Random m_random;
+    LocalClock m_clock;
+    std::string m_last_written;
+};
+
+// The game's session.
+DemoSession& demoSession();
+// demoSession().setInputMode and demoSession().loadDemo.
+bool setInputMode(int32_t mode);
+bool loadDemo(const char* name);
+
+// The playback filter: reads every real event waiting; a key press emits
+// GOTO_MENU on the global emitter (the player leaves the demo), and a quit
+// is passed on (true) so that it still ends the program. Everything else is
+// dropped.
+bool stopDemoOnKey(TKAL::Input& real, TKAL::InputEvent& passed, void* user);

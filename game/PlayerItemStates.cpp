@@ -1,0 +1,136 @@
+#include "game/PlayerItemStates.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Emitter.h"
+#include "engine/GlobalSignal.h"
+#include "engine/MovieCharacter.h"
+#include "foundation/TypeTag.h"
+#include "game/DemoSession.h"
+#include "game/LevelCatalogue.h"
+#include "game/UserProfile.h"
+#include "script/Item.h"
+#include "script/MachineFactory.h"
+
+namespace {
+
+// The folder of the data's characters and the prototype of item characters.
+constexpr const char* kCharactersFolder = "Personajes";
+constexpr const char* kItemCharacterPrototype = "CharacterBody";
+
+// The item characters of the data by item type, ascending; of two with one
+// type the later in the tree.
+std::map<uint32_t, G2::MovieCharacter*> itemCharacters()
+{
+    std::map<uint32_t, G2::MovieCharacter*> byType;
+    TollbeckScript::Item* root = resourceRoot();
+    TollbeckScript::Item* folder = root ? root->childNamed(kCharactersFolder) : nullptr;
+    if (!folder)
+        return byType;
+    std::vector<TollbeckScript::Item*> items;
+    folder->findByPrototype(kItemCharacterPrototype, items, true);
+    for (TollbeckScript::Item* item : items) {
+        auto* character = TollbeckScript::tagCast<G2::MovieCharacter>(item->object());
+        if (character && character->itemType() != 0)
+            byType[static_cast<uint32_t>(character->itemType())] = character;
+    }
+    return byType;
+}
+
+} // namespace
+
+bool PlayerItemState::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
+{
+    if (UserProfile* profile = userProfile())
+        act(*profile);
+    return accepts();
+}
+
+DEFINE_TYPE_TAG(ProfileNextItem, G2::MovieActor::State, "ProfileNextItem")
+
+void ProfileNextItem::act(UserProfile& profile)
+{
+    profile.setCurrentItem(profile.currentItem() + 1);
+}
+
+DEFINE_TYPE_TAG(ProfilePrevItem, G2::MovieActor::State, "ProfilePrevItem")
+
+void ProfilePrevItem::act(UserProfile& profile)
+{
+    profile.setCurrentItem(profile.currentItem() - 1);
+}
+
+DEFINE_TYPE_TAG(ProfileSelectItem, G2::MovieActor::State, "ProfileSelectItem")
+
+void ProfileSelectItem::act(UserProfile& profile)
+{
+    profile.selectCurrentItem();
+}
+
+DEFINE_TYPE_TAG(ProfileConsumeItem, G2::MovieActor::State, "ProfileConsumeItem")
+
+void ProfileConsumeItem::act(UserProfile& profile)
+{
+    profile.consumeSelectedItem();
+}
+
+DEFINE_TYPE_TAG(ActorAddItemToPlayer, G2::MovieActor::State, "ActorAddItemToPlayer")
+
+void ActorAddItemToPlayer::act(UserProfile& profile)
+{
+    G2::MovieActor* actor = movieActor();
+    G2::MovieCharacter* character = actor ? actor->movieCharacter() : nullptr;
+    if (character && character->itemType() != 0)
+        profile.addItem(static_cast<uint32_t>(character->itemType()), 1);
+}
+
+DEFINE_TYPE_TAG(ActorAddAllItemsToPlayer, G2::MovieActor::State, "ActorAddAllItemsToPlayer")
+
+void ActorAddAllItemsToPlayer::act(UserProfile& profile)
+{
+    for (const auto& [type, character] : itemCharacters())
+        if (character->storable())
+            profile.addItem(type, 1);
+}
+
+DEFINE_TYPE_TAG(StartDemoState, TollbeckScript::State, "StartDemoState")
+
+bool StartDemoState::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
+{
+    if (setInputMode(DEMO_INPUT_PLAYBACK))
+        G2::globalEmitter().emit(G2::PLAY_LEVEL, nullptr);
+    return false;
+}
+
+namespace {
+
+template <class S> void registerMovieState(const char* name)
+{
+    S::staticTypeTag();
+    TollbeckScript::registerStateFactory(std::make_unique<TollbeckScript::StateFactoryX<S>>(name));
+    // Prototypes are registered by address and live for the run.
+    static G2::MovieActor::State::Proto prototype(name);
+    TollbeckScript::Prototype::registerPrototype(prototype);
+}
+
+} // namespace
+
+void registerPlayerItemStates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerMovieState<ProfileNextItem>("NextItem");
+    registerMovieState<ProfilePrevItem>("PrevItem");
+    registerMovieState<ProfileSelectItem>("SelectItem");
+    registerMovieState<ProfileConsumeItem>("ConsumeItem");
+    registerMovieState<ActorAddItemToPlayer>("AddItemToPlayer");
+    registerMovieState<ActorAddAllItemsToPlayer>("AddAllItemsToPlayer");
+    StartDemoState::staticTypeTag();
+    TollbeckScript::registerStateFactory(std::make_unique<TollbeckScript::StateFactoryX<StartDemoState>>("StartDemo"));
+    static TollbeckScript::StateProto startDemoPrototype("StartDemo");
+    TollbeckScript::Prototype::registerPrototype(startDemoPrototype);
+}

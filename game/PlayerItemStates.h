@@ -1,0 +1,129 @@
+#pragma once
+// States that tie the data's machines to the player's items in the user
+// profile, and the state that starts a random demo. Each does its work in
+// its accept check; "SelectItem" and "ConsumeItem" then accept (their movie
+// and sound play as they are entered), the others refuse, so the machine
+// stays where it is and scans on. Without a user profile they do nothing.
+
+#include "engine/states/MovieStates.h"
+#include "script/State.h"
+
+class UserProfile;
+
+// The item states' common accept check: the action on the user profile,
+// then the state's answer.
+class PlayerItemState : public G2::MovieActor::State {
+public:
+    using G2::MovieActor::State::State;
+
+    // act (when there is a user profile), then accepts().
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) final;
+
+protected:
+    virtual void act(UserProfile& profile) = 0;
+    // Whether the machine enters the state after the action.
+    virtual bool accepts() const { return false; }
+};
+
+// "NextItem": the current item moves one on, wrapping.
+class ProfileNextItem : public PlayerItemState {
+public:
+    using PlayerItemState::PlayerItemState;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+protected:
+    void act(UserProfile& profile) override;
+};
+
+// "PrevItem": the current item moves one back, wrapping.
+class ProfilePrevItem : public PlayerItemState {
+public:
+    using PlayerItemState::PlayerItemState;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+protected:
+    void act(UserProfile& profile) override;
+};
+
+// "SelectItem": the current item goes into the player's hand; accepts.
+class ProfileSelectItem : public PlayerItemState {
+public:
+    using PlayerItemState::PlayerItemState;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+protected:
+    void act(UserProfile& profile) override;
+    bool accepts() const override { return true; }
+};
+
+// "ConsumeItem": the item in hand is used up; accepts.
+class ProfileConsumeItem : public PlayerItemState {
+public:
+    using PlayerItemState::PlayerItemState;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+protected:
+    void act(UserProfile& profile) override;
+    bool accepts() const override { return true; }
+};
+
+// "AddItemToPlayer": the player gets one of the item the machine's movie
+// actor stands for (its character's item type); nothing for an actor
+// without one.
+class ActorAddItemToPlayer : public PlayerItemState {
+public:
+    using PlayerItemState::PlayerItemState;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+protected:
+    void act(UserProfile& profile) override;
+};
+
+// "AddAllItemsToPlayer": the player gets one of every storable item
+// character of the data.
+class ActorAddAllItemsToPlayer : public PlayerItemState {
+public:
+    using PlayerItemState::PlayerItemState;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+protected:
+    void act(UserProfile& profile) override;
+};
+
+// "StartDemo": loads a random recorded demo for playback and, when there was
+// one, emits PLAY_LEVEL (no data) on the global emitter, to which the data's
+// game states answer by showing the level screen.
+class StartDemoState : public TollbeckScript::State {
+public:
+    using TollbeckScript::State::State;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+};
+
+// The state factories and prototypes "NextItem", "PrevItem", "SelectItem",
+// "ConsumeItem", "AddItemToPlayer", "AddAllItemsToPlayer" (movie-state
+// prototypes) and "StartDemo"; part of the game's type registration, after
+// the movie states. Later calls do nothing.
+void registerPlayerItemStates();

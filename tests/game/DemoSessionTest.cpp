@@ -1,0 +1,301 @@
+// Demos in the life of levels: loading a demo file, recording a level into a
+// new file, playing it back, and the random pick that "StartDemo" makes.
+
+#include "game/DemoSession.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "engine/Emitter.h"
+#include "engine/Game.h"
+#include "engine/GlobalSignal.h"
+#include "foundation/FileSystem.h"
+#include "foundation/SBufIO.h"
+#include "game/PlayerItemStates.h"
+#include "support/FileBytes.h"
+#include "support/ScriptedInput.h"
+
+using GameTest::LevelSpec;
+using GameTest::LevelTree;
+using GameTest::MessageCounter;
+using TKAL::InputEvent;
+
+namespace {
+
+const std::initializer_list<LevelSpec> kLevels = {
+    {"Uno", 1, 0x11, 0x1, 101},
+    {"Dos", 2, 0x22, 0x2, 102},
+};
+
+std::tm at(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    return local;
+}
+
+// A profile in a private home (so a private demo folder), the two levels,
+// both recordable, and the scripted input as the game's.
+class DemoLevels : public GameTest::ProfileFixture {
+protected:
+    void SetUp() override
+    {
+        ProfileFixture::SetUp();
+        for (G2::MapStack* map : {tree.map("Uno"), tree.map("Dos")})
+            map->setRecordable(true);
+        G2::Game::setInput(&real);
+        G2::Game::m_frame = 500;
+        session.setClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        G2::Game::setInput(nullptr);
+        setSelectedLevel(nullptr);
+        ProfileFixture::TearDown();
+    }
+
+    // One frame of the game's pump over whatever input is installed.
+    std::vector<InputEvent> frame()
+    {
+        ++G2::Game::m_frame;
+        TKAL::Input* input = G2::Game::input();
+        input->beginFrame();
+        std::vector<InputEvent> events;
+        InputEvent event = {0, 0, 0, 0, 0, 0};
+        while (input->poll(event) && events.size() < 100)
+            events.push_back(event);
+        return events;
+    }
+
+    // Records the play of `map`: the frames of `script` (one entry per
+    // frame), ending at `now`. The new file's name.
+    std::string record(G2::MapStack& map, const std::vector<std::vector<InputEvent>>& script)
+    {
+        EXPECT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+        EXPECT_TRUE(session.levelStarted(map));
+        for (const auto& events : script) {
+            real.addFrame(events);
+            frame();
+        }
+        EXPECT_FALSE(session.levelFinished(map));
+        const std::string& path = session.lastWrittenPath();
+        return path.empty() ? std::string() : path.substr(path.rfind('/') + 1);
+    }
+
+    void writeDemoFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
+        ASSERT_TRUE(writeFileBytes(demoFolder() + "/" + name, bytes));
+    }
+
+    LevelTree tree{kLevels};
+    ScriptedInput real;
+    DemoSession session;
+    std::tm now = at(2011, 3, 2, 10, 4, 5);
+};
+
+std::vector<uint8_t> demoBytes(uint32_t low, uint32_t high, int32_t value, const InputRecords& records)
+{
+    DemoRecord demo{low, high, value, records};
+    SBufIO out;
+    EXPECT_TRUE(writeDemo(demo, out));
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
+}
+
+} // namespace
+
+TEST_F(DemoLevels, ARecordedLevelBecomesAFileNamedByTheTimeItEnded)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    profile->setLevelGoldKeys(0, 0, 7);
+    EXPECT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+    ASSERT_TRUE(session.levelStarted(uno));
+    EXPECT_EQ(G2::Game::input(), &session.recorder());
+    EXPECT_TRUE(profile->demoMode()) << "the recorded play runs in the demo slot";
+    EXPECT_EQ(profile->levelGoldKeys(0, 0), 7) << "under the value its playback sets";
+
+    real.addFrame({ScriptedInput::keyDown('a'), ScriptedInput::keyUp('a')});
+    real.addIdleFrames(2);
+    real.addFrame({ScriptedInput::motion(5, 6), ScriptedInput::quit()});
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_FALSE(session.levelFinished(uno));
+
+    EXPECT_EQ(G2::Game::input(), &real) << "the real input is back";
+    EXPECT_FALSE(profile->demoMode());
+    EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
+    EXPECT_EQ(session.lastWrittenPath(), demoFolder() + "/20110302100405");
+    const std::vector<uint8_t> file = readFileBytes(demoFolder() + "/20110302100405");
+    EXPECT_EQ(file.size(), 16u + 3 * 28) << "three input events; the quit is not kept";
+    EXPECT_EQ(file, demoBytes(0x11, 0x1, 7,
+                              {{1, ScriptedInput::keyDown('a')},
+                               {1, ScriptedInput::keyUp('a')},
+                               {4, ScriptedInput::motion(5, 6)}}));
+    struct ::stat st {};
+    ASSERT_EQ(::stat(session.lastWrittenPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DemoLevels, ARecordingNeverReplacesAnotherFromTheSameSecond)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    ASSERT_EQ(record(uno, {{ScriptedInput::keyDown('a')}}), "20110302100405");
+    const std::vector<uint8_t> first = readFileBytes(demoFolder() + "/20110302100405");
+    EXPECT_EQ(record(uno, {{}, {ScriptedInput::keyDown('b')}}), "");
+    EXPECT_EQ(readFileBytes(demoFolder() + "/20110302100405"), first);
+    ASSERT_NE(session.demoRecord(), nullptr);
+    EXPECT_EQ(session.demoRecord()->events.size(), 1u) << "the recording stays in memory";
+    now.tm_sec = 6;
+    EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('c')}}), "20110302100406");
+}
+
+TEST_F(DemoLevels, ARecordingPlaysBackTheSameEventsOnTheSameFrames)
+{
+    G2::MapStack& dos = *tree.map("Dos");
+    const std::vector<std::vector<InputEvent>> script = {
+        {ScriptedInput::keyDown('a')}, {}, {ScriptedInput::buttonDown(1, 10, 20), ScriptedInput::joyAxis(0, 30000)},
+        {}, {ScriptedInput::keyUp('a')}};
+    const std::string name = record(dos, script);
+    ASSERT_FALSE(name.empty());
+
+    G2::Game::m_frame = 9000;
+    setSelectedLevel(nullptr);
+    ASSERT_TRUE(session.loadDemo(name.c_str()));
+    EXPECT_EQ(selectedLevel(), &dos);
+    EXPECT_EQ(session.inputMode(), DEMO_INPUT_PLAYBACK);
+    ASSERT_TRUE(session.levelStarted(dos));
+    for (const auto& events : script) {
+        const std::vector<InputEvent> played = frame();
+        ASSERT_EQ(played.size(), events.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(played[i].type, events[i].type);
+            EXPECT_EQ(played[i].a, events[i].a);
+            EXPECT_EQ(played[i].c, events[i].c);
+        }
+    }
+    EXPECT_TRUE(session.levelFinished(dos)) << "the end of a playback";
+    EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
+    EXPECT_EQ(G2::Game::input(), &real);
+
+    // The demo stays loaded: asked again, it plays again.
+    ASSERT_TRUE(session.loadDemo(name.c_str()));
+    ASSERT_TRUE(session.levelStarted(dos));
+    EXPECT_EQ(frame().size(), 1u);
+    session.levelFinished(dos);
+}
+
+TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
+{
+    const std::vector<uint8_t> good = demoBytes(0x22, 0x2, 4, {{1, ScriptedInput::keyDown('a')}});
+    writeDemoFile("20200101000000", good);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    writeDemoFile("20200101000001", longer);
+    writeDemoFile("20200101000002", std::vector<uint8_t>(good.begin(), good.end() - 1));
+    writeDemoFile("20200101000003", demoBytes(0x99, 0x9, 4, {}));
+    writeDemoFile("not-a-demo", good);
+    writeDemoFile("2020010100000", good);
+
+    for (const char* name : {"20200101000001", "20200101000002", "20200101000003", "20200101000009", "not-a-demo",
+                             "2020010100000", "../dd/20200101000000", ""}) {
+        EXPECT_FALSE(session.loadDemo(name)) << name;
+        EXPECT_EQ(session.demoRecord(), nullptr) << name;
+        EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL) << name;
+        EXPECT_EQ(selectedLevel(), nullptr) << name;
+        EXPECT_FALSE(profile->demoMode()) << name;
+    }
+    EXPECT_FALSE(session.loadDemo(nullptr));
+
+    ASSERT_TRUE(session.loadDemo("20200101000000"));
+    EXPECT_EQ(selectedLevel(), tree.map("Dos"));
+    EXPECT_EQ(session.inputMode(), DEMO_INPUT_PLAYBACK);
+    EXPECT_TRUE(profile->demoMode());
+    EXPECT_EQ(profile->levelGoldKeys(0, 0), 4) << "the demo slot takes the demo's value";
+    ASSERT_NE(session.demoRecord(), nullptr);
+    EXPECT_EQ(session.demoRecord()->events.size(), 1u);
+}
+
+TEST_F(DemoLevels, ARequestWaitsForTheNextRecordableLevel)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack& dos = *tree.map("Dos");
+    dos.setRecordable(false);
+    session.setInputMode(DEMO_INPUT_RECORD);
+    EXPECT_FALSE(session.levelStarted(dos));
+    EXPECT_FALSE(session.levelFinished(dos));
+    EXPECT_EQ(session.inputMode(), DEMO_INPUT_RECORD);
+    EXPECT_EQ(G2::Game::input(), &real);
+
+    // Asked during a recordable level (a portal that records the next one),
+    // the request outlives that level's end, which writes nothing.
+    session.setInputMode(DEMO_INPUT_NORMAL);
+    EXPECT_FALSE(session.levelStarted(uno));
+    session.setInputMode(DEMO_INPUT_RECORD);
+    EXPECT_FALSE(session.levelFinished(uno));
+    EXPECT_EQ(session.lastWrittenPath(), "");
+    EXPECT_EQ(session.inputMode(), DEMO_INPUT_RECORD);
+    EXPECT_TRUE(session.levelStarted(uno));
+    session.levelFinished(uno);
+    EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
+}
+
+TEST_F(DemoLevels, TheRandomPickLoadsOneOfTheDemosInTheFolder)
+{
+    EXPECT_FALSE(session.setInputMode(DEMO_INPUT_PLAYBACK)) << "no folder";
+    writeDemoFile("stray.txt", {1, 2, 3});
+    EXPECT_FALSE(session.setInputMode(DEMO_INPUT_PLAYBACK)) << "listed once, until a demo is written";
+
+    // A written demo makes the folder listed again.
+    ASSERT_EQ(record(*tree.map("Uno"), {{ScriptedInput::keyDown('a')}}), "20110302100405");
+    ASSERT_TRUE(session.setInputMode(DEMO_INPUT_PLAYBACK));
+    writeDemoFile("20110302100406", demoBytes(0x22, 0x2, 0, {}));
+    std::vector<std::string> loaded;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(session.setInputMode(DEMO_INPUT_PLAYBACK));
+        loaded.push_back(selectedLevel() == tree.map("Uno") ? "Uno" : "Dos");
+    }
+    EXPECT_EQ(session.listing(), (std::vector<std::string>{"20110302100405"}))
+        << "listed after the recording was written, not since";
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "Uno"), 20);
+
+    now.tm_sec = 7;
+    record(*tree.map("Uno"), {{}});
+    loaded.clear();
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(session.setInputMode(DEMO_INPUT_PLAYBACK));
+        loaded.push_back(selectedLevel() == tree.map("Uno") ? "Uno" : "Dos");
+    }
+    EXPECT_EQ(session.listing().size(), 3u) << "the stray file is no demo";
+    EXPECT_GT(std::count(loaded.begin(), loaded.end(), "Dos"), 0);
+    EXPECT_GT(std::count(loaded.begin(), loaded.end(), "Uno"), 0);
+}
+
+TEST_F(DemoLevels, StartDemoAnnouncesAPlaybackOnlyWhenADemoWasLoaded)
+{
+    registerPlayerItemStates();
+    MessageCounter play(G2::PLAY_LEVEL);
+    StartDemoState state("StartDemo", nullptr);
+    {
+        ScopedEnv elsewhere("USERPROFILE", (home.home() + "/other").c_str());
+        EXPECT_FALSE(state.canEnter(nullptr, nullptr));
+        EXPECT_EQ(play.count, 0) << "no demo, no signal";
+    }
+    writeDemoFile("20200101000000", demoBytes(0x11, 0x1, 0, {}));
+    writeDemoFile("20200101000001", demoBytes(0x22, 0x2, 0, {}));
+    EXPECT_FALSE(state.canEnter(nullptr, nullptr)) << "the machine stays where it is";
+    EXPECT_EQ(play.count, 1);
+    EXPECT_EQ(demoSession().inputMode(), DEMO_INPUT_PLAYBACK);
+    EXPECT_TRUE(selectedLevel() == tree.map("Uno") || selectedLevel() == tree.map("Dos"));
+    demoSession().setInputMode(DEMO_INPUT_NORMAL);
+}
