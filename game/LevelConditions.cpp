@@ -1,0 +1,146 @@
+#include "game/LevelConditions.h"
+
+#include <memory>
+
+#include "bindings/AC_Member_Scalar.h"
+#include "bindings/AC_Reference.h"
+#include "engine/Actor.h"
+#include "engine/GlobalSignal.h"
+#include "engine/maps/MapStack.h"
+#include "foundation/TypeTag.h"
+#include "game/LevelCatalogue.h"
+#include "game/UserProfile.h"
+#include "script/MachineFactory.h"
+
+namespace {
+
+// A missing record, or no player at all, reads as locked.
+bool isUnlocked(const G2::MapStack& level)
+{
+    UserProfile* profile = userProfile();
+    return profile && !profile->isLevelLocked(level.uidLow(), level.uidHigh());
+}
+
+} // namespace
+
+// --- RecordedSignal ------------------------------------------------------------------
+
+ConditionRecordedSignal::ConditionRecordedSignal(const char* name, TollbeckScript::Conditions* parent)
+    : Condition(name, parent)
+{
+}
+
+DEFINE_TYPE_TAG(ConditionRecordedSignal, TollbeckScript::Condition, "ConditionRecordedSignal")
+
+bool ConditionRecordedSignal::copyFrom(const TollbeckScript::Condition& other)
+{
+    const auto& source = static_cast<const ConditionRecordedSignal&>(other);
+    m_signal = source.m_signal;
+    m_min_value = source.m_min_value;
+    m_max_value = source.m_max_value;
+    return true;
+}
+
+bool ConditionRecordedSignal::test()
+{
+    UserProfile* profile = userProfile();
+    if (!m_signal || !profile)
+        return false;
+    const int32_t n = profile->signalCount(m_signal->id());
+    return m_min_value <= n && n <= m_max_value;
+}
+
+ConditionRecordedSignal::Proto::Proto() : ConditionProto("RecordedSignal", &machineCondition()) {}
+
+void ConditionRecordedSignal::Proto::declareAttributes()
+{
+    using namespace TollbeckScript;
+    static AC_Member_Reference<&ConditionRecordedSignal::m_signal> signal("Signal");
+    static AC_Member_Scalar<&ConditionRecordedSignal::m_min_value> minValue("Number");
+    static AC_Member_Scalar<&ConditionRecordedSignal::m_max_value> maxValue("Number");
+    addAttribute("signal", &signal, 0, nullptr);
+    addAttribute("min_value", &minValue, 0, nullptr);
+    addAttribute("max_value", &maxValue, 0, nullptr);
+}
+
+// --- the level conditions ---------------------------------------------------------------
+
+void* LevelCondition::query(int32_t key, int32_t depth)
+{
+    if (key == kQueryLevelIndex)
+        return &m_level_index;
+    return Condition::query(key, depth);
+}
+
+G2::MapStack* LevelCondition::chooseLevel()
+{
+    G2::MapStack* level = nullptr;
+    auto* actor = TollbeckScript::tagCast<G2::Actor>(context());
+    if (actor && actor->label() != 0) {
+        level = findLevelById(static_cast<uint32_t>(actor->label()));
+    } else if (UserProfile* profile = userProfile()) {
+        const LevelUid uid = profile->currentLevelId();
+        level = findLevelAt(uid.low, uid.high);
+    }
+    if (level)
+        m_level_index = static_cast<int32_t>(level->levelNumber() - 1);
+    return level;
+}
+
+DEFINE_TYPE_TAG(ConditionUnlockedLevel, TollbeckScript::Condition, "ConditionUnlockedLevel")
+
+bool ConditionUnlockedLevel::copyFrom(const TollbeckScript::Condition& other)
+{
+    m_offset = static_cast<const ConditionUnlockedLevel&>(other).m_offset;
+    return true;
+}
+
+bool ConditionUnlockedLevel::test()
+{
+    G2::MapStack* level = chooseLevel();
+    if (level && m_offset != 0)
+        level = findLevelByNumber(level->levelNumber() + static_cast<uint32_t>(m_offset));
+    return level && isUnlocked(*level);
+}
+
+ConditionUnlockedLevel::Proto::Proto() : ConditionProto("UnlockedLevel", &machineCondition()) {}
+
+void ConditionUnlockedLevel::Proto::declareAttributes()
+{
+    static TollbeckScript::AC_Member_Scalar<&ConditionUnlockedLevel::m_offset> offset("Number");
+    addAttribute("offset", &offset, 0, nullptr);
+}
+
+DEFINE_TYPE_TAG(ConditionOpenLevel, TollbeckScript::Condition, "ConditionOpenLevel")
+
+bool ConditionOpenLevel::test()
+{
+    G2::MapStack* level = chooseLevel();
+    if (!level)
+        return false;
+    if (level->levelNumber() == 1 || isUnlocked(*level))
+        return true;
+    G2::MapStack* before = findLevelByNumber(level->levelNumber() - 1);
+    return before && isUnlocked(*before);
+}
+
+void registerLevelConditions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using namespace TollbeckScript;
+    ConditionRecordedSignal::staticTypeTag();
+    ConditionUnlockedLevel::staticTypeTag();
+    ConditionOpenLevel::staticTypeTag();
+    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionRecordedSignal>>("RecordedSignal"));
+    static ConditionRecordedSignal::Proto recordedSignal;
+    Prototype::registerPrototype(recordedSignal);
+    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionUnlockedLevel>>("UnlockedLevel"));
+    static ConditionUnlockedLevel::Proto unlockedLevel;
+    Prototype::registerPrototype(unlockedLevel);
+    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionOpenLevel>>("OpenLevel"));
+    static ConditionProto openLevel("OpenLevel", &ConditionProto::machineCondition());
+    Prototype::registerPrototype(openLevel);
+}

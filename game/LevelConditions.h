@@ -1,0 +1,130 @@
+#pragma once
+// Conditions on the player's progress: how often a portal recorded a game
+// signal, and whether a level is unlocked or open to play. The level
+// conditions answer query key kQueryLevelIndex with the zero-based number of
+// the level they tested, which jump sequences use to pick a jump.
+
+#include <cstdint>
+
+#include "script/AutomatonProto.h"
+#include "script/Condition.h"
+
+namespace G2 {
+class GlobalSignal;
+class MapStack;
+} // namespace G2
+
+// "RecordedSignal": holds while the current player's counter of the signal
+// (as portals count it) lies within min_value..max_value (signed). Without a
+// signal or a user profile it does not hold.
+class ConditionRecordedSignal : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    // No signal, range 0..0: holds while the signal was never counted.
+    ConditionRecordedSignal(const char* name, TollbeckScript::Conditions* parent);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies the signal and the range (the actors' copies test the range
+    // the data gave). True.
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    // Not owned: an item of the data.
+    G2::GlobalSignal* signal() const { return m_signal; }
+    void setSignal(G2::GlobalSignal* signal) { m_signal = signal; }
+    void setRange(int32_t min, int32_t max)
+    {
+        m_min_value = min;
+        m_max_value = max;
+    }
+
+private:
+    G2::GlobalSignal* m_signal = nullptr;
+    int32_t m_min_value = 0;
+    int32_t m_max_value = 0;
+};
+
+// The level choice of the level conditions: the level labelled like the
+// machine's actor when it has a label, else the current player's current
+// level; its number - 1 is answered for kQueryLevelIndex.
+class LevelCondition : public TollbeckScript::Condition {
+public:
+    using Condition::Condition;
+
+    // The key under which the level conditions answer the index (int32_t).
+    static constexpr int32_t kQueryLevelIndex = 200;
+
+    // kQueryLevelIndex: the index of the last test's level (0 before any);
+    // other keys go to the source state.
+    void* query(int32_t key, int32_t depth) override;
+
+    int32_t levelIndex() const { return m_level_index; }
+
+protected:
+    // The chosen level (setting the index), or null when the label or the
+    // player's level names none.
+    G2::MapStack* chooseLevel();
+
+private:
+    int32_t m_level_index = 0;
+};
+
+// "UnlockedLevel": the chosen level, or the one "offset" numbers after it,
+// is unlocked for the current player. The index answered stays the chosen
+// level's.
+class ConditionUnlockedLevel : public LevelCondition {
+public:
+    class Proto;
+
+    using LevelCondition::LevelCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    // Copies the offset. True.
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    int32_t offset() const { return m_offset; }
+    void setOffset(int32_t offset) { m_offset = offset; }
+
+private:
+    int32_t m_offset = 0;
+};
+
+// "OpenLevel": the chosen level may be played: it is level 1, or it or the
+// level before it is unlocked.
+class ConditionOpenLevel : public LevelCondition {
+public:
+    using LevelCondition::LevelCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool test() override;
+};
+
+// "RecordedSignal": "signal", "min_value", "max_value".
+class ConditionRecordedSignal::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// "UnlockedLevel": "offset".
+class ConditionUnlockedLevel::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// The condition factories and prototypes "RecordedSignal", "UnlockedLevel"
+// and "OpenLevel" (a plain condition prototype); part of the game's type
+// registration. Later calls do nothing.
+void registerLevelConditions();
