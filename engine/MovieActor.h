@@ -86,10 +86,8 @@ public:
     float powerGround() const { return m_power_ground; }
     float powerWater() const { return m_power_water; }
     void setPowers(float air, float ground, float water);
-
-protected:
-    // Makes `view` the current one without choosing a movie: for derived
-    // actors that start facing a given way.
+    // Makes `view` the current one without choosing a movie: for actors that
+    // start facing a given way and for states that turn them.
     void setCurrentView(int32_t view) { m_view = static_cast<int16_t>(view); }
 
 private:

@@ -1,16 +1,14 @@
 #include "game/LevelConditions.h"
 
-#include <memory>
-
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Reference.h"
 #include "engine/Actor.h"
 #include "engine/GlobalSignal.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
+#include "game/FactoryRegistration.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
-#include "script/MachineFactory.h"
 
 namespace {
 
@@ -130,17 +128,10 @@ void registerLevelConditions()
     if (done)
         return;
     done = true;
-    using namespace TollbeckScript;
-    ConditionRecordedSignal::staticTypeTag();
-    ConditionUnlockedLevel::staticTypeTag();
-    ConditionOpenLevel::staticTypeTag();
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionRecordedSignal>>("RecordedSignal"));
     static ConditionRecordedSignal::Proto recordedSignal;
-    Prototype::registerPrototype(recordedSignal);
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionUnlockedLevel>>("UnlockedLevel"));
     static ConditionUnlockedLevel::Proto unlockedLevel;
-    Prototype::registerPrototype(unlockedLevel);
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionOpenLevel>>("OpenLevel"));
-    static ConditionProto openLevel("OpenLevel", &ConditionProto::machineCondition());
-    Prototype::registerPrototype(openLevel);
+    static TollbeckScript::ConditionProto openLevel("OpenLevel", &TollbeckScript::ConditionProto::machineCondition());
+    registerConditionType<ConditionRecordedSignal>("RecordedSignal", recordedSignal);
+    registerConditionType<ConditionUnlockedLevel>("UnlockedLevel", unlockedLevel);
+    registerConditionType<ConditionOpenLevel>("OpenLevel", openLevel);
 }

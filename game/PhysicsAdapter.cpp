@@ -450,6 +450,24 @@ void* bodyUserData(const Body& body)
     return reinterpret_cast<void*>(const_cast<Body&>(body).GetUserData().pointer);
 }
 
+int32_t jointCount(const Body& body)
+{
+    int32_t n = 0;
+    for (const b2JointEdge* edge = body.GetJointList(); edge; edge = edge->next)
+        ++n;
+    return n;
+}
+
+Body* jointPeer(const Body& body, int32_t index)
+{
+    if (index < 0)
+        return nullptr;
+    for (const b2JointEdge* edge = body.GetJointList(); edge; edge = edge->next)
+        if (index-- == 0)
+            return edge->other;
+    return nullptr;
+}
+
 Shape* firstShape(const Body& body)
 {
     return const_cast<Body&>(body).GetFixtureList();

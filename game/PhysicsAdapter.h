@@ -200,6 +200,10 @@ bool isSleeping(const Body& body);
 void wakeUp(Body& body);
 void putToSleep(Body& body);
 void* bodyUserData(const Body& body);
+// The joints of the body, in the library's order: how many, and the body at
+// the other end of joint `index` (null outside).
+int32_t jointCount(const Body& body);
+Body* jointPeer(const Body& body, int32_t index);
 
 Shape* firstShape(const Body& body);
 Shape* nextShape(const Shape& shape);

@@ -1,7 +1,6 @@
 #include "game/PlayerItemStates.h"
 
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "engine/Emitter.h"
@@ -9,10 +8,10 @@
 #include "engine/MovieCharacter.h"
 #include "foundation/TypeTag.h"
 #include "game/DemoSession.h"
+#include "game/FactoryRegistration.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "script/Item.h"
-#include "script/MachineFactory.h"
 
 namespace {
 
@@ -104,33 +103,25 @@ bool StartDemoState::canEnter(TollbeckScript::State*, TollbeckScript::Condition*
     return false;
 }
 
-namespace {
-
-template <class S> void registerMovieState(const char* name)
-{
-    S::staticTypeTag();
-    TollbeckScript::registerStateFactory(std::make_unique<TollbeckScript::StateFactoryX<S>>(name));
-    // Prototypes are registered by address and live for the run.
-    static G2::MovieActor::State::Proto prototype(name);
-    TollbeckScript::Prototype::registerPrototype(prototype);
-}
-
-} // namespace
-
 void registerPlayerItemStates()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    registerMovieState<ProfileNextItem>("NextItem");
-    registerMovieState<ProfilePrevItem>("PrevItem");
-    registerMovieState<ProfileSelectItem>("SelectItem");
-    registerMovieState<ProfileConsumeItem>("ConsumeItem");
-    registerMovieState<ActorAddItemToPlayer>("AddItemToPlayer");
-    registerMovieState<ActorAddAllItemsToPlayer>("AddAllItemsToPlayer");
-    StartDemoState::staticTypeTag();
-    TollbeckScript::registerStateFactory(std::make_unique<TollbeckScript::StateFactoryX<StartDemoState>>("StartDemo"));
-    static TollbeckScript::StateProto startDemoPrototype("StartDemo");
-    TollbeckScript::Prototype::registerPrototype(startDemoPrototype);
+    using MovieProto = G2::MovieActor::State::Proto;
+    static MovieProto next("NextItem");
+    static MovieProto prev("PrevItem");
+    static MovieProto select("SelectItem");
+    static MovieProto consume("ConsumeItem");
+    static MovieProto addItem("AddItemToPlayer");
+    static MovieProto addAll("AddAllItemsToPlayer");
+    static TollbeckScript::StateProto startDemo("StartDemo");
+    registerStateType<ProfileNextItem>("NextItem", next);
+    registerStateType<ProfilePrevItem>("PrevItem", prev);
+    registerStateType<ProfileSelectItem>("SelectItem", select);
+    registerStateType<ProfileConsumeItem>("ConsumeItem", consume);
+    registerStateType<ActorAddItemToPlayer>("AddItemToPlayer", addItem);
+    registerStateType<ActorAddAllItemsToPlayer>("AddAllItemsToPlayer", addAll);
+    registerStateType<StartDemoState>("StartDemo", startDemo);
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/states/KeyConditions.h"
+#include "game/JumpStates.h"
 #include "game/LevelConditions.h"
 #include "game/PlayerItemStates.h"
 #include "script/MachineFactory.h"
@@ -18,10 +20,17 @@ public:
     bool test() override { return true; }
 };
 
-const char* const kStates[] = {"GtState",    "NextItem",        "PrevItem",  "SelectItem",
-                               "ConsumeItem", "AddItemToPlayer", "AddAllItemsToPlayer", "StartDemo",
-                               nullptr};
-const char* const kConditions[] = {"GtAlways", "RecordedSignal", "UnlockedLevel", "OpenLevel", nullptr};
+const char* const kStates[] = {
+    "GtState",    "NextItem",     "PrevItem",   "SelectItem",   "ConsumeItem", "AddItemToPlayer",
+    "AddAllItemsToPlayer", "StartDemo", "Preparando", "MouseReady", "Impulso", "Impulsando",
+    "JumpSequence", nullptr};
+const char* const kConditions[] = {"GtAlways",
+                                   "KeyOn",
+                                   "KeyOff",
+                                   "RecordedSignal",
+                                   "UnlockedLevel",
+                                   "OpenLevel",
+                                   nullptr};
 const TollbeckScript::MachineDescriptor kDescriptor = {"GtMachine", kStates, kConditions};
 
 } // namespace
@@ -35,8 +44,10 @@ void registerGameMachineTypes()
     using namespace TollbeckScript;
     registerStateFactory(std::make_unique<StateFactoryX<State>>("GtState"));
     registerConditionFactory(std::make_unique<ConditionFactoryX<AlwaysCondition>>("GtAlways"));
+    G2::registerKeyConditions();
     registerPlayerItemStates();
     registerLevelConditions();
+    registerJumpStates();
 }
 
 TestMachine::TestMachine(TollbeckScript::Scriptable* context) : machine(&kDescriptor, context, nullptr)
