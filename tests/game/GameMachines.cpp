@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/states/KeyConditions.h"
+#include "game/BodyConditions.h"
 #include "game/JumpStates.h"
 #include "game/LevelConditions.h"
 #include "game/PlayerItemStates.h"
@@ -30,6 +31,17 @@ const char* const kConditions[] = {"GtAlways",
                                    "RecordedSignal",
                                    "UnlockedLevel",
                                    "OpenLevel",
+                                   "ConditionCollideWorld",
+                                   "OwnerCollideWorld",
+                                   "TestTargetAvatar",
+                                   "ConditionCollideActor",
+                                   "ConditionFindActor",
+                                   "HasJoint",
+                                   "ConditionWorldSensorEnter",
+                                   "SensorDetect",
+                                   "WaterDetect",
+                                   "UnderWaterTime",
+                                   "EnElSuelo",
                                    nullptr};
 const TollbeckScript::MachineDescriptor kDescriptor = {"GtMachine", kStates, kConditions};
 
@@ -48,6 +60,7 @@ void registerGameMachineTypes()
     registerPlayerItemStates();
     registerLevelConditions();
     registerJumpStates();
+    registerBodyConditions();
 }
 
 TestMachine::TestMachine(TollbeckScript::Scriptable* context) : machine(&kDescriptor, context, nullptr)

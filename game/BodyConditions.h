@@ -1,0 +1,409 @@
+#pragma once
+// Conditions on what the physics did to a body actor in the last step:
+// contacts with other actors, joints, the distance to other actors, impacts
+// against the level, plain sensors, water, ground, and an actor's avatar.
+// They only read the records Body2DActor keeps; they change nothing.
+//
+// Binding: most keep their actor, the machine's context as a Body2DActor,
+// taken again at every activation and deactivation (FindActor when armed);
+// a context that is not a body actor leaves them unbound, and an unbound
+// test is false whatever its negate flag. Copies take only the attributes.
+// The actors these conditions find are answered under query key 1 (the
+// address of an actor pointer), the recorded world impulse under 100. They
+// ask for them, at depth 2, from the source state of their transition, so
+// the answer comes from the condition that led into that state. Main
+// thread only.
+
+#include <cstdint>
+
+#include "script/AutomatonProto.h"
+#include "script/Condition.h"
+
+class Body2DActor;
+
+namespace G2 {
+class Actor;
+class Character;
+class MovieActor;
+} // namespace G2
+
+// Query keys of the body conditions.
+enum BodyQuery : int32_t {
+    kQueryFoundActor = 1,     // G2::Actor*: the actor a condition found
+    kQueryWorldImpulse = 100, // float: the world impulse a condition read
+};
+
+// Base of the conditions that keep their actor: bound on activate.
+class BodyCondition : public TollbeckScript::Condition {
+public:
+    using Condition::Condition;
+
+    // Either value: the actor is taken again from the context.
+    void activate(bool on) override;
+
+    Body2DActor* boundActor() const { return m_actor; }
+
+protected:
+    void bind();
+
+private:
+    Body2DActor* m_actor = nullptr;
+};
+
+// "TestTargetAvatar": the actor the transition's source state answers under
+// key 1 (else the context actor itself) wears the avatar ("negate": any
+// other). An answered actor that left the world, or is no movie actor, makes
+// it false, negated or not. Needs a body actor context.
+class TestTargetAvatar : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    using Condition::Condition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+    // Key 1: the actor tested last.
+    void* query(int32_t key, int32_t depth) override;
+
+    // A token of "Avatars".
+    void setAvatar(int32_t avatar) { m_avatar = avatar; }
+    int32_t avatar() const { return m_avatar; }
+    void setNegate(bool on) { m_negate = on ? 1 : 0; }
+    G2::MovieActor* target() const;
+
+private:
+    int32_t m_avatar = 0;
+    int32_t m_negate = 0;
+    G2::Actor* m_target = nullptr;
+};
+
+// "ConditionCollideActor": the actor touches another actor of the given
+// character (any when none) and item type (any when 0); the first such is
+// answered under key 1.
+class Body2DConditionCollideActor : public BodyCondition {
+public:
+    class Proto;
+
+    using BodyCondition::BodyCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+    void* query(int32_t key, int32_t depth) override;
+
+    // Not owned: an item of the data.
+    void setCharacter(G2::Character* character) { m_character = character; }
+    // A token of "Item types".
+    void setItemType(int32_t type) { m_item_type = type; }
+    int32_t itemType() const { return m_item_type; }
+    // The actor that made the last test hold; null otherwise.
+    G2::Actor* touched() const { return m_touched; }
+
+private:
+    G2::Actor* m_touched = nullptr;
+    G2::Character* m_character = nullptr;
+    int32_t m_item_type = 0;
+};
+
+// "HasJoint": the actor's body has a joint ("negate": has none); with a
+// character, a joint to a body actor of that character, which is answered
+// under key 1.
+class Body2DConditionHasJoint : public BodyCondition {
+public:
+    class Proto;
+
+    using BodyCondition::BodyCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+    void* query(int32_t key, int32_t depth) override;
+
+    void setCharacter(G2::Character* character) { m_character = character; }
+    void setNegate(bool on) { m_negate = on ? 1 : 0; }
+
+private:
+    G2::Actor* m_found = nullptr;
+    G2::Character* m_character = nullptr;
+    int32_t m_negate = 0;
+};
+
+// "ConditionFindActor": the nearest actor of the character (this one
+// included), or without one the actor the source state answered when the
+// transition was armed, lies within "ac_distance" metres ("ac_near" 0:
+// farther away, or there is none). The actor is answered under key 1.
+class Body2DConditionFindActor : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    using Condition::Condition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    // Takes over the answered actor (without a character), then binds.
+    void arm(TollbeckScript::State* source, TollbeckScript::State* target) override;
+    bool test() override;
+    void* query(int32_t key, int32_t depth) override;
+
+    void setCharacter(G2::Character* character) { m_character = character; }
+    void setDistance(float metres) { m_distance = metres; }
+    void setNear(bool on) { m_near = on ? 1 : 0; }
+    G2::Actor* target() const { return m_target; }
+
+private:
+    Body2DActor* m_actor = nullptr;
+    G2::Actor* m_target = nullptr;
+    G2::Character* m_character = nullptr;
+    float m_distance = 10.0f;
+    char m_near = 1;
+};
+
+// "ConditionCollideWorld": the actor hit the level in the last step with an
+// impulse of at least "min. impulse" (recorded, answered under key 100); with
+// "history" the impulse recorded by the condition that led here is compared
+// instead (no actor needed). XOR "negate".
+class Body2DConditionCollideWorld : public BodyCondition {
+public:
+    class Proto;
+
+    using BodyCondition::BodyCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+    void* query(int32_t key, int32_t depth) override;
+
+    void setMinImpulse(float impulse) { m_min_impulse = impulse; }
+    void setHistory(bool on) { m_history = on; }
+    void setNegate(bool on) { m_negate = on; }
+    float recordedImpulse() const { return m_recorded_impulse; }
+
+private:
+    float m_min_impulse = 0.0f;
+    bool m_history = false;
+    bool m_negate = false;
+    float m_recorded_impulse = 0.0f;
+};
+
+// "OwnerCollideWorld": the owner of the actor (a body actor) hit the level
+// in the last step harder than "min. impulse".
+class ConditionOwnerCollideWorld : public TollbeckScript::Condition {
+public:
+    class Proto;
+
+    using Condition::Condition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    // Either value: the owner is taken again.
+    void activate(bool on) override;
+    bool test() override;
+
+    void setMinImpulse(float impulse) { m_min_impulse = impulse; }
+
+private:
+    Body2DActor* m_owner = nullptr;
+    float m_min_impulse = 1.0f;
+};
+
+// "SensorDetect" and "ConditionWorldSensorEnter": the actor began to touch
+// ("enter"), stopped touching ("leave") or touches (neither) a plain sensor
+// of the level whose map flags share a bit with "shape.flags" (any when 0).
+// Water, level zones and force fields are no plain sensors. XOR "negate".
+class Body2DConditionSensorDetect : public BodyCondition {
+public:
+    class Proto;
+
+    using BodyCondition::BodyCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    // A set of "Map flags" tokens.
+    void setShapeFlags(int32_t flags) { m_shape_flags = flags; }
+    int32_t shapeFlags() const { return m_shape_flags; }
+    void setEdges(bool enter, bool leave)
+    {
+        m_enter = enter ? 1 : 0;
+        m_leave = leave ? 1 : 0;
+    }
+    void setNegate(bool on) { m_negate = on ? 1 : 0; }
+
+private:
+    int32_t m_shape_flags = 0;
+    char m_enter = 1;
+    char m_leave = 0;
+    char m_negate = 0;
+};
+
+// "WaterDetect": the actor touches water ("partial" 0: is wholly under the
+// surface), or with "enter"/"leave" went in or came out in the last step.
+// XOR "negate".
+class Body2DConditionWaterDetect : public BodyCondition {
+public:
+    class Proto;
+
+    using BodyCondition::BodyCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    void setEdges(bool enter, bool leave)
+    {
+        m_enter = enter ? 1 : 0;
+        m_leave = leave ? 1 : 0;
+    }
+    void setPartial(bool on) { m_partial = on ? 1 : 0; }
+    void setNegate(bool on) { m_negate = on ? 1 : 0; }
+
+private:
+    char m_enter = 0;
+    char m_leave = 0;
+    char m_negate = 0;
+    char m_partial = 1;
+};
+
+// "UnderWaterTime": the actor has been wholly under water for more than
+// "time" ms of the game clock. XOR "negate".
+class Body2DConditionUnderWaterTime : public BodyCondition {
+public:
+    class Proto;
+
+    using BodyCondition::BodyCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    void setTime(uint32_t ms) { m_time = ms; }
+    void setNegate(bool on) { m_negate = on ? 1 : 0; }
+
+private:
+    uint32_t m_time = 0;
+    char m_negate = 0;
+};
+
+// "EnElSuelo": the actor stands on ground. XOR "negate".
+class Body2DConditionGround : public BodyCondition {
+public:
+    class Proto;
+
+    using BodyCondition::BodyCondition;
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::Condition& other) override;
+    bool test() override;
+
+    void setNegate(bool on) { m_negate = on; }
+
+private:
+    bool m_negate = false;
+};
+
+// The prototypes: each declares its attributes; those with symbols look up
+// their enumeration below the item's root before creating (again at every
+// creation until found).
+
+class TestTargetAvatar::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+    bool create(TollbeckScript::Item& item) override;
+};
+
+class Body2DConditionCollideActor::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+    bool create(TollbeckScript::Item& item) override;
+};
+
+class Body2DConditionHasJoint::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+class Body2DConditionFindActor::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+class Body2DConditionCollideWorld::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+class ConditionOwnerCollideWorld::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// Made twice: "SensorDetect" and "ConditionWorldSensorEnter".
+class Body2DConditionSensorDetect::Proto : public TollbeckScript::ConditionProto {
+public:
+    explicit Proto(const char* name);
+    void declareAttributes() override;
+    bool create(TollbeckScript::Item& item) override;
+};
+
+class Body2DConditionWaterDetect::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+class Body2DConditionUnderWaterTime::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+class Body2DConditionGround::Proto : public TollbeckScript::ConditionProto {
+public:
+    Proto();
+    void declareAttributes() override;
+};
+
+// The condition factories and prototypes "ConditionCollideWorld",
+// "OwnerCollideWorld", "TestTargetAvatar", "ConditionCollideActor",
+// "ConditionFindActor", "HasJoint", "ConditionWorldSensorEnter",
+// "SensorDetect", "WaterDetect", "UnderWaterTime" and "EnElSuelo"; part of
+// the game's type registration. Later calls do nothing.
+void registerBodyConditions();
