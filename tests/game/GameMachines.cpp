@@ -9,6 +9,7 @@
 #include "game/JumpStates.h"
 #include "game/LevelConditions.h"
 #include "game/PlayerItemStates.h"
+#include "game/Portals.h"
 #include "script/MachineFactory.h"
 
 namespace GameTest {
@@ -24,13 +25,14 @@ public:
 const char* const kStates[] = {
     "GtState",    "NextItem",     "PrevItem",   "SelectItem",   "ConsumeItem", "AddItemToPlayer",
     "AddAllItemsToPlayer", "StartDemo", "Preparando", "MouseReady", "Impulso", "Impulsando",
-    "JumpSequence", nullptr};
+    "JumpSequence", "PortalSelect", "GoToPortal", nullptr};
 const char* const kConditions[] = {"GtAlways",
                                    "KeyOn",
                                    "KeyOff",
                                    "RecordedSignal",
                                    "UnlockedLevel",
                                    "OpenLevel",
+                                   "ConditionPortalDetect",
                                    "ConditionCollideWorld",
                                    "OwnerCollideWorld",
                                    "TestTargetAvatar",
@@ -61,6 +63,7 @@ void registerGameMachineTypes()
     registerLevelConditions();
     registerJumpStates();
     registerBodyConditions();
+    registerPortals();
 }
 
 TestMachine::TestMachine(TollbeckScript::Scriptable* context) : machine(&kDescriptor, context, nullptr)
