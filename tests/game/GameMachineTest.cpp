@@ -152,13 +152,6 @@ public:
     int deactivations = 0;
 };
 
-class TestGame : public G2::Game {
-public:
-    int start(int, char**, uint32_t) override { return 0; }
-    int finish(int code) override { return code; }
-    void render() override {}
-};
-
 } // namespace
 
 TEST_F(GameMachineTest, TheItemBindsTheGameMachineAndItsParameters)
@@ -375,7 +368,7 @@ Juego = GameMachine: { Inicio = GameState: { screen = "SCREENS:Titulo" } }
     EXPECT_EQ(state->screen(), title);
 
     ScriptedInput input;
-    TestGame game;
+    GameTest::TestGame game;
     G2::Game::setInput(&input);
     G2::Game::setMachine(&gameMachine());
     gameMachine().restart();
@@ -413,7 +406,7 @@ TEST_F(GameMachineTest, AStateWithoutScreenStopsTheGameWithCode304)
 {
     GameTree tree(kGameText);
     ScriptedInput input;
-    TestGame game;
+    GameTest::TestGame game;
     G2::Game::setInput(&input);
     G2::Game::setMachine(&gameMachine());
     gameMachine().restart();

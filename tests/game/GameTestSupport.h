@@ -11,6 +11,7 @@
 
 #include "../profiles/ProfileTestSupport.h"
 #include "engine/Emitter.h"
+#include "engine/Game.h"
 #include "engine/Receiver.h"
 #include "engine/maps/MapStack.h"
 #include "engine/maps/MapTypes.h"
@@ -130,6 +131,15 @@ public:
         return 0;
     }
     int count = 0;
+};
+
+// A game that starts, finishes and draws nothing: for its input pump and
+// frame steps.
+class TestGame : public G2::Game {
+public:
+    int start(int, char**, uint32_t) override { return 0; }
+    int finish(int code) override { return code; }
+    void render() override {}
 };
 
 // A user profile in a private home.
