@@ -4,6 +4,8 @@
 
 #include "game/BodyConditions.h"
 
+#include <box2d/box2d.h>
+
 #include <memory>
 #include <vector>
 
@@ -346,6 +348,36 @@ TEST_F(ConditionTest, TestTargetAvatarLooksAtTheDetectedActorWhileItIsInTheWorld
     EXPECT_FALSE(avatar->test());
     EXPECT_EQ(avatar->target(), nullptr);
     b.setParent(&world);
+}
+
+TEST_F(ConditionTest, HasJointFindsAJointAndWithACharacterTheActorAtItsOtherEnd)
+{
+    Body2DCharacter& balls = ball();
+    Body2DCharacter& anchors = ball(G2::ACTOR_ROTATING | G2::ACTOR_FLOATING);
+    place(balls, 100, 300);
+    place(anchors, 200, 300);
+    place(balls, 400, 300);
+    start();
+    Body2DActor& a = *actor(0);
+    auto* any = condition<Body2DConditionHasJoint>("HasJoint", &a);
+    auto* none = condition<Body2DConditionHasJoint>("HasJoint", &a);
+    none->setNegate(true);
+    auto* toAnchor = condition<Body2DConditionHasJoint>("HasJoint", &a);
+    toAnchor->setCharacter(&anchors);
+    EXPECT_FALSE(any->test());
+    EXPECT_TRUE(none->test());
+
+    // Joined to the third actor only (a joint as the physics makes them).
+    b2DistanceJointDef joint;
+    joint.Initialize(a.body(), actor(2)->body(), a.body()->GetPosition(), actor(2)->body()->GetPosition());
+    a.body()->GetWorld()->CreateJoint(&joint);
+    EXPECT_TRUE(any->test());
+    EXPECT_FALSE(none->test());
+    EXPECT_FALSE(toAnchor->test()) << "not to an actor of that character";
+    joint.Initialize(a.body(), actor(1)->body(), a.body()->GetPosition(), actor(1)->body()->GetPosition());
+    a.body()->GetWorld()->CreateJoint(&joint);
+    EXPECT_TRUE(toAnchor->test());
+    EXPECT_EQ(*static_cast<G2::Actor**>(toAnchor->query(kQueryFoundActor, 0)), actor(1));
 }
 
 TEST_F(ConditionTest, GroundAndUnboundConditions)
