@@ -12,6 +12,7 @@
 #include "foundation/XLog2.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
+#include "game/WorldValues.h"
 
 namespace {
 
@@ -131,7 +132,10 @@ bool DemoSession::levelFinished(G2::MapStack& map)
         m_demo->events = m_recorder.takeRecords();
         writeRecording();
     }
-    return mode == DEMO_INPUT_PLAYBACK;
+    if (mode != DEMO_INPUT_PLAYBACK)
+        return false;
+    setDemoPlayed(true);
+    return true;
 }
 
 void DemoSession::refreshListing()

@@ -19,6 +19,7 @@
 #include "game/DemoSession.h"
 #include "game/JumpStates.h"
 #include "game/LevelCatalogue.h"
+#include "game/WorldValues.h"
 #include "support/ScriptedInput.h"
 
 using namespace PhysicsTest;
@@ -174,6 +175,7 @@ TEST_F(DemoRun, ARecordedJumpIntoThePortalPlaysBackToTheSameEnd)
     ScriptedInput idle;
     G2::Game::setInput(&idle);
     const RunEnd still = play(500);
+    EXPECT_FALSE(demoPlayed()) << "no playback";
     EXPECT_EQ(still.portal, nullptr);
     EXPECT_EQ(still.frames, kMaxFrames);
 
@@ -181,7 +183,9 @@ TEST_F(DemoRun, ARecordedJumpIntoThePortalPlaysBackToTheSameEnd)
     setSelectedLevel(nullptr);
     ASSERT_TRUE(session.loadDemo(name.c_str()));
     setSelectedLevel(nullptr);
+    setDemoPlayed(false);
     const RunEnd replayed = play(9000);
+    EXPECT_TRUE(demoPlayed()) << "the end of a playback";
     EXPECT_EQ(replayed.portal, recorded.portal);
     EXPECT_EQ(replayed.frames, recorded.frames);
     ASSERT_EQ(replayed.positions.size(), recorded.positions.size());
