@@ -1,0 +1,73 @@
+#include "game/StartupSettings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// A 32-bit decimal number from the text's start; 0 without digits, the
+// nearest limit beyond the range.
+int32_t switchNumber(const char* text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text)
+        return 0;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+StartupSettings parseStartupSettings(int argc, char** argv)
+{
+    StartupSettings s;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '-') {
+            s.dataDirectory = arg;
+            continue;
+        }
+        const char* value = arg[1] ? arg + 2 : arg + 1;
+        switch (arg[1]) {
+        case 'w': s.width = switchNumber(value); s.videoFromCommandLine = true; break;
+        case 'h': s.height = switchNumber(value); s.videoFromCommandLine = true; break;
+        case 'd': s.depth = switchNumber(value); s.videoFromCommandLine = true; break;
+        case 'v': s.virtualHeight = switchNumber(value); s.videoFromCommandLine = true; break;
+        case 's': s.serviceHost = value; break;
+        case 'p': s.servicePort = switchNumber(value); break;
+        default: break;
+        }
+    }
+    return s;
+}
+
+VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo& profile, int32_t desktopWidth,
+                             int32_t desktopHeight)
+{
+    if (settings.videoFromCommandLine)
+        return {settings.width, settings.height, settings.depth};
+    if (profile.fullScreen)
+        return {profile.width, profile.height, 1};
+    if (profile.width != 0 && profile.height != 0)
+        return {profile.width, profile.height, 0};
+    return {desktopWidth * 3 / 4, desktopHeight * 3 / 4, 0};
+}
+
+int32_t virtualScreenHeight(int32_t requested, int32_t realHeight)
+{
+    if (requested != 0)
+        return requested;
+    if (realHeight > 999)
+        return 1080;
+    if (realHeight >= 901)
+        return 970;
+    if (realHeight >= 800)
+        return 900;
+    return 850;
+}

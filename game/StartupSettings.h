@@ -1,0 +1,57 @@
+#pragma once
+// What the game's start reads from its command line, and the two rules it
+// derives the window from: the video mode (command line, else the profile,
+// else three quarters of the desktop) and the height of the virtual screen.
+
+#include <cstdint>
+#include <string>
+
+// The default port of the online profile service.
+constexpr int32_t kDefaultServicePort = 9005;
+
+struct StartupSettings {
+    int32_t width = 1024;       // "-w"
+    int32_t height = 0;         // "-h"
+    int32_t depth = 0;          // "-d": 0 a window, else full screen
+    int32_t virtualHeight = 0;  // "-v": 0 chooses by the window's height
+    // Set by any of "-w", "-h", "-d" and "-v": the mode is the four values
+    // above as they stand, defaults included, and the profile's is not used.
+    bool videoFromCommandLine = false;
+    // "-s": the online service's host; empty (the default) sends nothing.
+    std::string serviceHost;
+    int32_t servicePort = kDefaultServicePort; // "-p"
+    // The last argument not beginning with '-'; empty when none was given
+    // (the program's directory is used).
+    std::string dataDirectory;
+};
+
+// Reads argv[1..argc-1]: a switch's value is the text right after its letter
+// (a number from its leading digits, 0 without any); other switches are
+// ignored; a plain argument names the data directory, the last one winning.
+StartupSettings parseStartupSettings(int argc, char** argv);
+
+struct VideoRequest {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 0; // 0 a window; full screen otherwise
+};
+
+// The video settings the profile keeps: full screen or a window, and the
+// size of the chosen window resolution (0 x 0 for "auto").
+struct ProfileVideo {
+    bool fullScreen = false;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The mode to ask for: the command line's when it names one; a full screen
+// stored in the profile (depth 1, the platform filling in a size of 0 and a
+// depth below 16 from the desktop); a stored window size; else three
+// quarters of the desktop in a window.
+VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo& profile, int32_t desktopWidth,
+                             int32_t desktopHeight);
+
+// The virtual screen's height for a window `realHeight` pixels high, unless
+// "-v" gave one: above 999 gives 1080, 901 to 999 gives 970, 800 to 900
+// gives 900 and below 800 gives 850.
+int32_t virtualScreenHeight(int32_t requested, int32_t realHeight);

@@ -1,0 +1,285 @@
+#include "game/TypeRegistration.h"
+
+#include <memory>
+
+#include "engine/ActorMachine.h"
+#include "engine/ActorProtos.h"
+#include "engine/Camera.h"
+#include "engine/ClipImageProto.h"
+#include "engine/GlobalSignal.h"
+#include "engine/GradientImageItemProto.h"
+#include "engine/ImageStore.h"
+#include "engine/MovieCharacterProto.h"
+#include "engine/SmartMovieProto.h"
+#include "engine/SmartTransImageProto.h"
+#include "engine/Sprite.h"
+#include "engine/TextActor.h"
+#include "engine/maps/MapTypes.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/states/ActorActionStates.h"
+#include "engine/states/ActorConditions.h"
+#include "engine/states/ConditionTimer.h"
+#include "engine/states/KeyConditions.h"
+#include "engine/states/MovieStates.h"
+#include "engine/states/MusicStates.h"
+#include "engine/states/SignalStates.h"
+#include "engine/states/SpriteStates.h"
+#include "engine/states/VariableStates.h"
+#include "engine/states/VoidState.h"
+#include "foundation/ResourceCache.h"
+#include "foundation/VFS.h"
+#include "foundation/ZipCodecs.h"
+#include "game/GameMachine.h"
+#include "game/HelpText.h"
+#include "game/UnlockProfile.h"
+#include "game/VorlaValues.h"
+#include "platform/Backend.h"
+#include "platform/LFrame.h"
+#include "platform/LFrameProto.h"
+#include "platform/ResourcePrototype.h"
+#include "platform/StylePrototype.h"
+#include "platform/media/AudioClipProto.h"
+#include "platform/media/ClipImage.h"
+#include "platform/media/GradientImageItem.h"
+#include "platform/media/Movie.h"
+#include "platform/media/SmartTransImage.h"
+#include "platform/media/SongProto.h"
+#include "script/AutomatonProto.h"
+#include "script/BuiltinConditions.h"
+#include "script/FolderProto.h"
+#include "script/Item.h"
+#include "script/Prototype.h"
+#include "script/Scriptable.h"
+#include "script/SymbolProto.h"
+#include "ui/ButtonProto.h"
+#include "ui/ImageWidgetProto.h"
+#include "ui/LabelProto.h"
+#include "ui/ProgressProto.h"
+#include "ui/TextWidget.h"
+#include "ui/WidgetMachine.h"
+#include "ui/WidgetStates.h"
+#include "ui/WidgetTypes.h"
+
+using TollbeckScript::FolderProto;
+using TollbeckScript::MachineDescriptor;
+using TollbeckScript::Prototype;
+
+namespace {
+
+const char* const kViewNames[] = {"--", "frente", "izquierda", "derecha", "giro-a-izquierda", "giro-a-derecha",
+                                  nullptr};
+
+// Names without a factory yet create nothing in a machine that admits them.
+const char* const kWidgetMachineStates[] = {
+    "WidgetMachine", "WidgetControl", "StateSignal", "SetVar", "WidgetGoTo", "VoidState", "StartDemo",
+    "SetCameraMode", "WidgetReset", "PlayMusic", "WidgetPopUp", "StageWidgetPause", "WidgetSetScroll",
+    "StateScript", nullptr};
+const char* const kWidgetMachineConditions[] = {
+    "StateEnter", "Timer", "ReceiveSignal", "KeyOn", "KeyOff", "KeyActivity", "StateFinished", "TestVar", "And",
+    "Or", "Not", "WidgetClick", "RecordedSignal", "PlayingMusic", "WidgetTestScroll", "ConditionScript", nullptr};
+
+const char* const kActorMachineStates[] = {
+    "ActorMachine", "SimpleActor", "SimpleMovie", "Impulsando", "Preparando", "Muere", "Crea", "EnReposo",
+    "SigueCamino", "InvierteCamino", "TeclaCamino", "Impulso", "Empujando", "CambiaEmpuje", "RandomEmpuje",
+    "PortalSelect", "GoToPortal", "SpritePosition", "SpriteGoTo", "SpriteMueve", "SpriteRandom", "StateSignal",
+    "Mata", "WidgetControl", "FindActor", "ResetMovie", "RailsControl", "SetVar", "SetAvatar", "PlayMusic",
+    "AddAllItemsToPlayer", "SetActorTimer", "SetActorFlags", "UnlockProfile", "StartDemo", "Stop", "Move",
+    "Position", "Senoide", "SendMessage", "Dispara", "AddItemToPlayer", "NextItem", "PrevItem", "SelectItem",
+    "ConsumeItem", "WidgetGoTo", "VoidState", "SetActorOwner", "SetCameraMode", "SetAudio", "SpriteMouse",
+    "MouseReady", "JumpSequence", "WidgetPopUp", "StateScript", nullptr};
+const char* const kActorMachineConditions[] = {
+    "StateEnter", "StateFinished", "Timer", "ReceiveSignal", "ReceiveMessage", "KeyOn", "KeyOff", "KeyActivity",
+    "ConditionStopped", "ConditionNotStopped", "CountActors", "ConditionCollideWorld", "OwnerCollideWorld",
+    "ConditionCollideActor", "ConditionWorldSensorEnter", "ConditionPortalDetect", "ConditionLevelTest",
+    "ConditionFindActor", "ConditionMovieStopped", "HasJoint", "WidgetClick", "TestScene", "TestVar", "TestItem",
+    "TestTargetAvatar", "OpenLevel", "UnlockedLevel", "ActorTimerExpired", "WaterDetect", "SensorDetect",
+    "EnElSuelo", "And", "Or", "Not", "UnderWaterTime", "AvatarExpired", "HasHelp", "VelocityTest",
+    "LinearVelocityTest", "AngularVelocityTest", "AngleTest", "RecordedSignal", "PlayingMusic", "AudioTest",
+    "ConditionScript", nullptr};
+
+const MachineDescriptor kWidgetMachineDescriptor{"WidgetMachine", kWidgetMachineStates, kWidgetMachineConditions};
+const MachineDescriptor kActorMachineDescriptor{"ActorMachine", kActorMachineStates, kActorMachineConditions};
+
+// The action states whose prototypes carry the class flag 0x8000, in the
+// order of the registration table.
+const char* const kMarkedPrototypes[] = {"UnlockProfile", "Impulso", "InvierteCamino", "TeclaCamino", "StartDemo",
+                                         "AddItemToPlayer", "AddAllItemsToPlayer", "Stop", "NextItem", "PrevItem",
+                                         "StateSignal", "SetVar", "ResetMovie", "SetAvatar", "RailsControl"};
+
+// A folder prototype named `name` whose items hold `child` items, kept for the
+// run.
+void registerFolder(const char* child, const char* name, uint32_t itemFlags = 0)
+{
+    static std::vector<std::unique_ptr<FolderProto>> folders;
+    folders.push_back(std::make_unique<FolderProto>(child, name, itemFlags));
+    Prototype::registerPrototype(*folders.back());
+}
+
+void registerFolder(const char* const* children, const char* name)
+{
+    static std::vector<std::unique_ptr<FolderProto>> folders;
+    folders.push_back(std::make_unique<FolderProto>(children, name, 0));
+    Prototype::registerPrototype(*folders.back());
+}
+
+void registerTypeTags()
+{
+    TollbeckScript::registerScriptableTypeTags();
+    TollbeckScript::registerItemTypeTags();
+    TollbeckScript::registerAutomatonTypeTags();
+    TKAL::registerBackendTypeTags();
+    G2::registerLFrameTypeTags();
+    G2::registerClipImageTypeTags();
+    G2::registerGradientImageItemTypeTags();
+    G2::registerSmartTransImageTypeTags();
+    G2::registerMovieTypeTags();
+    G2::registerImageStoreTypeTags();
+    G2::registerMovieCharacterTypeTags();
+    G2::registerMapTypeTags();
+}
+
+// Stream codecs and file-system drivers that the package and the files of
+// the data are read through.
+void registerFileAccess()
+{
+    registerZipCodecs();
+    VFS::registerStandardDrivers();
+}
+
+} // namespace
+
+G2::World* gameWorld()
+{
+    // The physics world takes this place once the game has one; until then
+    // stage widgets draw only themselves.
+    return nullptr;
+}
+
+const MachineDescriptor* widgetMachineDescriptor()
+{
+    return &kWidgetMachineDescriptor;
+}
+
+const MachineDescriptor* actorMachineDescriptor()
+{
+    return &kActorMachineDescriptor;
+}
+
+const char* const* movieViewNames()
+{
+    return kViewNames;
+}
+
+void registerMediaTypes()
+{
+    static std::unique_ptr<Loader> fontMetricLoader = TKAL::makeFontMetricLoader();
+    Prototype::registerPrototype(TKAL::resourcePrototype());
+    static G2::AudioClip::Proto audioClip;
+    static G2::Song::Proto music;
+    Prototype::registerPrototype(audioClip);
+    Prototype::registerPrototype(music);
+    static const char* const kAudios[] = {"AudioClip", "Music", nullptr};
+    registerFolder(kAudios, "AUDIOS");
+    registerFolder("Font", "FONTS");
+    registerHelpTypes();
+    registerFolder("HelpChunk", "HELPS");
+    Prototype::registerPrototype(TKAL::fontPrototype());
+    G2::registerImageStorePrototypes();
+    registerFolder("Image", "IMAGES", 0x200);
+    static G2::ClipImage::Proto clipImage(TKAL::processDisplay());
+    static G2::GradientImageItem::Proto gradientImage(TKAL::processDisplay());
+    static G2::SmartTransImage::Proto transformImage(TKAL::processDisplay());
+    Prototype::registerPrototype(clipImage);
+    Prototype::registerPrototype(gradientImage);
+    Prototype::registerPrototype(transformImage);
+    registerFolder("Movie", "MOVIES");
+    G2::registerMoviePrototype(kViewNames);
+}
+
+void registerWidgetTypes()
+{
+    useVorlaValues();
+    Prototype::registerPrototype(TKAL::stylePrototype());
+    Prototype::registerPrototype(TKAL::framePrototype());
+    registerFolder("Style", "STYLES");
+    static G2::LFrame::Proto lineFrame;
+    Prototype::registerPrototype(lineFrame);
+    Prototype::registerPrototype(TKAL::ninePatchFramePrototype());
+    registerFolder("Widget", "SCREENS");
+    // Each family registers its styles with its widgets, the widget base
+    // first.
+    G2::registerWidgetTypes();
+    G2::registerButtonTypes();
+    G2::registerLabelTypes();
+    G2::registerTextWidgetTypes();
+    G2::registerImageWidgetTypes();
+    G2::registerProgressTypes();
+    registerGameMachineTypes();
+    registerFolder("Signal", "SIGNALS", 0x20);
+    static G2::GlobalSignal::Proto signal(G2::predefinedSignals());
+    Prototype::registerPrototype(signal);
+}
+
+void registerCharacterTypes()
+{
+    G2::registerCharacterPrototypes();
+    G2::registerCameraCharacter();
+    G2::registerSpriteCharacter();
+    G2::registerTextCharacters();
+    G2::registerParticleTypes();
+}
+
+void registerMapLayerTypes()
+{
+    G2::registerMapTypes();
+    registerFolder("MapStack", "STAGES");
+}
+
+void registerStatesAndConditions()
+{
+    registerFolder("WidgetMachine", "CONTROLS");
+    G2::registerActorMachinePrototypes();
+    G2::Widget::Machine::setDescriptor(&kWidgetMachineDescriptor);
+    G2::Actor::Machine::setActorMachineDescriptor(&kActorMachineDescriptor);
+
+    G2::registerVoidState();
+    registerUnlockProfile();
+    G2::registerActorStates();
+    G2::registerMovieStates(kViewNames);
+    G2::registerActorActionStates(gameWorld());
+    G2::registerWidgetStates();
+    G2::registerSpriteStates();
+    G2::registerSignalStates();
+    G2::registerVariableStates();
+    G2::registerMusicStates();
+    TollbeckScript::registerBuiltinConditions();
+    G2::registerTimerCondition();
+    G2::registerActorConditions(gameWorld());
+    G2::registerKeyConditions();
+
+    for (const char* name : kMarkedPrototypes)
+        if (Prototype* prototype = Prototype::find(name))
+            prototype->addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
+}
+
+void registerGameTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerTypeTags();
+    registerFileAccess();
+    TollbeckScript::registerBuiltinPrototypes();
+    Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());
+    registerFolder(static_cast<const char* const*>(nullptr), "SYMBOLS");
+    static TollbeckScript::SymbolProto symbol("Symbol");
+    static TollbeckScript::EnumProto enumeration("Enum");
+    Prototype::registerPrototype(symbol);
+    Prototype::registerPrototype(enumeration);
+    registerMediaTypes();
+    registerWidgetTypes();
+    registerCharacterTypes();
+    registerMapLayerTypes();
+    registerStatesAndConditions();
+}

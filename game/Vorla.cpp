@@ -1,0 +1,315 @@
+#include "game/Vorla.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/DisplayLayer.h"
+#include "engine/MovieCharacter.h"
+#include "engine/WindowResolutions.h"
+#include "engine/maps/MapStack.h"
+#include "foundation/Clock.h"
+#include "foundation/IODomain.h"
+#include "foundation/VFS.h"
+#include "foundation/Paths.h"
+#include "foundation/XLog2.h"
+#include "foundation/XLogger.h"
+#include "game/GameAudio.h"
+#include "game/GameMachine.h"
+#include "game/InputMap.h"
+#include "game/LevelCatalogue.h"
+#include "game/StopSignals.h"
+#include "game/TypeRegistration.h"
+#include "game/UserProfile.h"
+#include "game/VorlaValues.h"
+#include "platform/Backend.h"
+#include "platform/Canvas.h"
+#include "platform/Display.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/MainLoop.h"
+#include "platform/ProcessEntry.h"
+#include "script/Item.h"
+
+namespace {
+
+constexpr const char* kCaption = "Vorla";
+constexpr const char* kLogoPath = "data/logo.png";
+constexpr int kSplashDraws = 25;
+constexpr int kLogKeepDays = 3;
+constexpr uint32_t kBlack = 0xFF000000;
+
+// A failure of the start: on stderr for the person who ran the game, and in
+// the log.
+void reportStartFailure(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::fprintf(stderr, "vorla: %s\n", text);
+    globalLog().log(LogLevel::Fatal, "%s", text);
+}
+
+// The logo shown while the game loads, fading out over its last draws.
+struct Splash {
+    G2::DisplayLayer* layer = nullptr;
+    std::unique_ptr<TKAL::Image> image;
+    std::string surface;
+    int x = 0;
+    int y = 0;
+    int counter = kSplashDraws;
+};
+
+Splash& splash()
+{
+    static Splash instance;
+    return instance;
+}
+
+// Gives the logo's image and surface back; the layer stays.
+void endSplash()
+{
+    Splash& s = splash();
+    if (s.layer)
+        s.layer->setPostDraw(nullptr);
+    s.image.reset();
+    if (!s.surface.empty())
+        if (RCache* cache = globalResourceCache())
+            cache->releaseByName(s.surface.c_str());
+    s = Splash();
+}
+
+// The display layer's post-draw callback while the logo fades.
+void logoSplash(TKAL::Canvas* canvas)
+{
+    Splash& s = splash();
+    if (s.counter > 0) {
+        if (s.image)
+            canvas->drawImageEx(s.x, s.y, 0, s.image.get(), 0.0, 1.0, 1.0, double(s.counter) / kSplashDraws, 0xFFFFFF,
+                                0);
+        --s.counter;
+        return;
+    }
+    endSplash();
+}
+
+// Why a map or a font of the data could not be used, or empty.
+std::string damagedItem(TollbeckScript::Item& root)
+{
+    std::vector<TollbeckScript::Item*> items;
+    root.findByPrototype("MapStack", items, true);
+    for (TollbeckScript::Item* item : items) {
+        auto* map = TollbeckScript::tagCast<G2::MapStack>(item->object());
+        const std::string file = map && map->getPath() ? map->getPath() : "";
+        if (map && !file.empty() && file != "?" && map->layerCount() == 0)
+            return "the map '" + file + "' of '" + item->name() + "' could not be loaded";
+    }
+    items.clear();
+    root.findByPrototype("Font", items, true);
+    for (TollbeckScript::Item* item : items) {
+        auto* font = TollbeckScript::tagCast<TKAL::Font>(item->object());
+        if (font && font->lineHeight() <= 0) {
+            std::string path;
+            item->path(path);
+            return "the font '" + path + "' could not be loaded";
+        }
+    }
+    return std::string();
+}
+
+bool fileExists(const char* path)
+{
+    return access(path, F_OK) == 0;
+}
+
+} // namespace
+
+Vorla::Vorla() : G2::GameApp(kCaption), m_cache(".", nullptr) {}
+
+Vorla::~Vorla()
+{
+    endSplash();
+}
+
+bool Vorla::setVideoMode()
+{
+    // The display is made here, at its first use; before a mode is set it
+    // reports the desktop's.
+    TKAL::processDisplay();
+    int desktopWidth = 0, desktopHeight = 0, desktopDepth = 0;
+    videoMode(&desktopWidth, &desktopHeight, &desktopDepth);
+    ProfileVideo stored;
+    stored.fullScreen = m_profile->isFullScreen();
+    const TKAL::VideoMode& size = m_profile->windowResolutions().modeAt(m_profile->windowResolution());
+    stored.width = size.width;
+    stored.height = size.height;
+    const VideoRequest mode = chooseVideoMode(m_settings, stored, desktopWidth, desktopHeight);
+    if (!SetVideo(mode.width, mode.height, mode.depth)) {
+        reportStartFailure("no video mode of %dx%d (depth %d) could be set", mode.width, mode.height, mode.depth);
+        return false;
+    }
+    return true;
+}
+
+void Vorla::showLogo()
+{
+    Splash& s = splash();
+    int32_t status = 0;
+    auto* surface = static_cast<GL_Texture*>(m_cache.get("Surface", kLogoPath, &status));
+    TKAL::Display* display = TKAL::processDisplay();
+    TKAL::Rect view{0, 0, 0, 0};
+    display->getVirtualSize(view);
+    if (surface) {
+        s.surface = kLogoPath;
+        s.image.reset(display->newImage(surface, nullptr));
+    } else {
+        globalLog().log(LogLevel::Warning, "No logo: '%s' did not load (status %d)", kLogoPath, status);
+    }
+    if (s.image) {
+        int w = 0, h = 0;
+        s.image->getSize(w, h);
+        s.x = (view.w - w) / 2;
+        s.y = (view.h - h) / 2;
+    }
+    m_layer = std::make_unique<G2::DisplayLayer>(m_view_rect.x, m_view_rect.y, m_view_rect.w, m_view_rect.h);
+    m_layer->setBackground(kBlack);
+    m_layer->setFlags(G2::DisplayLayer::FILL_ALWAYS | G2::DisplayLayer::FOLLOW_WINDOW);
+    m_layer->setPostDraw(logoSplash);
+    s.layer = m_layer.get();
+    insertLayer(m_layer.get(), -1);
+}
+
+bool Vorla::loadGameData()
+{
+    const bool packaged = fileExists(kPackageFile);
+    if (!mountResources() || !resourceRoot()) {
+        if (packaged && currentIODomain() != static_cast<IODomain*>(&packageDomain()))
+            reportStartFailure("the game data package '%s' in '%s' is damaged or unreadable", kPackageFile,
+                               fullPath("."));
+        else if (packaged)
+            reportStartFailure("the resource list '%s' in the package '%s' could not be read", kResourceList,
+                               kPackageFile);
+        else
+            reportStartFailure("no game data in '%s': neither '%s' nor '%s' could be read", fullPath("."),
+                               kPackageFile, kResourceList);
+        return false;
+    }
+    const std::string damage = damagedItem(*resourceRoot());
+    if (!damage.empty()) {
+        reportStartFailure("the game data is incomplete: %s", damage.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Vorla::start(int argc, char** argv, uint32_t now)
+{
+    installStopSignals();
+
+    // 1. The day's log in the per-user folder, written on the calling thread.
+    XLogger& logger = globalLogger();
+    logger.setFolder((programUserFolder() + "/log-").c_str());
+    logger.m_keep_days = kLogKeepDays;
+    logger.attach(false);
+
+    // 2. to 5. The command line, the data directory and where files come from.
+    m_settings = parseStartupSettings(argc, argv);
+    if (m_settings.dataDirectory.empty())
+        m_settings.dataDirectory = TKAL::appDirectory();
+    if (!m_settings.dataDirectory.empty() && chdir(m_settings.dataDirectory.c_str()) != 0)
+        globalLog().log(LogLevel::Warning, "The data directory '%s' cannot be entered",
+                        m_settings.dataDirectory.c_str());
+    globalLog().log(LogLevel::Info, "**** START ****");
+    globalLog().log(LogLevel::Info, "bundle: '%s', app: '%s'", TKAL::bundleDirectory(), TKAL::appDirectory());
+    m_cache.setBaseFolder(".", nullptr);
+    setDiskBaseFolder(fullPath("."));
+
+    // 6. The picture and sound loaders.
+    m_image_loader = TKAL::makeImageLoader();
+    m_sound_loader = TKAL::makeSoundLoader();
+
+    // 7. The user profile, its settings applied at once.
+    m_profile = std::make_unique<UserProfile>("vorla");
+    m_profile->setSyncService(m_settings.serviceHost, m_settings.servicePort);
+    m_profile->applySettings();
+
+    // 8. to 11. The window and the virtual screen over it.
+    if (!setVideoMode())
+        return START_NO_VIDEO_MODE;
+    TKAL::processDisplay()->clear(kBlack);
+    int width = 0, height = 0, depth = 0;
+    videoMode(&width, &height, &depth);
+    const int32_t virtualHeight = virtualScreenHeight(m_settings.virtualHeight, height);
+    setLogicalSize(0, virtualHeight);
+    globalLog().log(LogLevel::Info, "Win: w=%d, h=%d, v=%d, d=%d", width, height, virtualHeight, depth);
+
+    // 12. to 15. The logo on the game's one display layer, in both buffers.
+    showLogo();
+    if (depth != 0)
+        sleepMillis(500);
+    render();
+    render();
+
+    // 16. to 19. Every type the data names, the sound, then the data.
+    registerGameTypes();
+    m_profile->setItemImageLookup([](uint32_t itemType) -> TKAL::ImageItem* {
+        return vorlaValues().characters().find(itemType);
+    });
+    setBackgroundColour(0);
+    setFlags(G2::GAME_CLEAR | G2::GAME_ESCAPE_IS_KEY);
+    getAudio();
+    useGameAudio();
+    if (!loadGameData())
+        return START_NO_GAME_DATA;
+
+    // 20. to 23. The clocks, the game machine, the first level, the keys.
+    m_real_time = now;
+    m_game_time = 0;
+    TKAL::setStepPeriod(int32_t(stepPeriodMs()));
+    setMachine(&gameMachine());
+    gameMachine().restart();
+    selectProfileLevel();
+    loadInputMap(m_profile->mouseControl() != 0);
+    return 0;
+}
+
+bool Vorla::step(uint32_t realTime, uint32_t gameClock)
+{
+    const bool firstFrame = m_frame == 0;
+    const bool running = GameApp::step(realTime, gameClock);
+    if (firstFrame)
+        globalLog().log(LogLevel::Info, "First frame shown");
+    if (running && stopSignalReceived()) {
+        // As a stop request raised during the frame: the game state is left.
+        if (m_machine)
+            m_machine->stop();
+        TKAL::setExitCode(G2::EXIT_STOP_REQUEST);
+        return false;
+    }
+    return running;
+}
+
+int Vorla::finish(int exitCode)
+{
+    // The screen goes first: its stage's world finishes the level while the
+    // profile and the data it refers to still exist.
+    gameMachine().stop();
+    if (m_layer)
+        m_layer->setRoot(nullptr, nullptr);
+    setGlobalNode(nullptr, nullptr);
+    // The worker stops and what changed is saved.
+    m_profile.reset();
+    clearScriptContext();
+    endSplash();
+    m_layer.reset();
+    m_cache.clear();
+    m_sound_loader.reset();
+    m_image_loader.reset();
+    const int code = stopSignalReceived() ? 0 : exitCode;
+    globalLog().log(LogLevel::Info, "**** END **** exit code %d", code);
+    return code;
+}

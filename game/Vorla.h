@@ -1,0 +1,66 @@
+#pragma once
+// The game's application object: the one game of the process, which the
+// main loop starts, steps every frame and finishes.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/GameApp.h"
+#include "foundation/ResourceCache.h"
+#include "game/StartupSettings.h"
+
+class Loader;
+class UserProfile;
+
+namespace G2 {
+class DisplayLayer;
+}
+
+// Exit codes of the start besides 0 (run the main loop).
+enum VorlaStartCode : int {
+    START_NO_VIDEO_MODE = 1,
+    // The data could not be read: the package, the resource list, a level's
+    // map or a font. The message went to stderr and the log.
+    START_NO_GAME_DATA = 2,
+};
+
+// Owns what the game needs for the run (the resource cache, the loaders, the
+// user profile, the display layer and the logo splash); the type registries
+// and the data's items are process-wide. Make one, on the main thread, and
+// keep it until the main loop returned: its cache is the process's global
+// one, so it is made before any other. Main thread only.
+class Vorla : public G2::GameApp {
+public:
+    Vorla();
+    ~Vorla() override;
+
+    // Brings the game up from the command line (see StartupSettings): the
+    // log, the data directory, the loaders, the profile, the video mode, the
+    // virtual screen, the logo, the types, the audio, the data, the frame
+    // period, the game machine, the first level and the input map. 0 to run;
+    // otherwise a VorlaStartCode, with the reason logged and on stderr.
+    int start(int argc, char** argv, uint32_t now) override;
+    // The engine's frame; a SIGINT or SIGTERM noted meanwhile ends the game
+    // after it as a stop request does.
+    bool step(uint32_t realTime, uint32_t gameClock) override;
+    // Leaves the screen (its world finishes the level), deletes the user
+    // profile (its worker stops and its files are saved), then releases the
+    // data's item tree and the resources. The code given, or 0 when a stop
+    // signal ended the game.
+    int finish(int exitCode) override;
+
+    const StartupSettings& settings() const { return m_settings; }
+    G2::DisplayLayer* layer() const { return m_layer.get(); }
+
+private:
+    bool setVideoMode();
+    void showLogo();
+    bool loadGameData();
+
+    RCacheStatic m_cache;
+    StartupSettings m_settings;
+    std::unique_ptr<Loader> m_image_loader;
+    std::unique_ptr<Loader> m_sound_loader;
+    std::unique_ptr<UserProfile> m_profile;
+    std::unique_ptr<G2::DisplayLayer> m_layer;
+};

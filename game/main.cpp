@@ -1,0 +1,12 @@
+// The game's program: the application object, then the process entry that
+// starts SDL and runs the main loop on it.
+
+#include "game/Vorla.h"
+#include "platform/ProcessEntry.h"
+
+int main(int argc, char** argv)
+{
+    // Made first: its resource cache is the process's global one.
+    Vorla game;
+    return TKAL::runProcess(argc, argv);
+}

@@ -1,0 +1,133 @@
+#include "GameRun.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace E2E {
+
+namespace {
+
+// Polling interval of the waits: the runs take seconds, the checks little.
+constexpr std::chrono::milliseconds kPoll(20);
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+template <class Done> bool waitUntil(double seconds, Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string dataDirectory(const char* name)
+{
+    return std::string(VORLA_GAMEDATA) + "/" + name;
+}
+
+GameRun::GameRun() = default;
+
+GameRun::~GameRun()
+{
+    if (m_pid > 0 && !m_exited) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool GameRun::start(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> args{VORLA_EXECUTABLE, "-w640", "-h480"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    m_pid = fork();
+    if (m_pid < 0)
+        return false;
+    if (m_pid == 0) {
+        setenv("USERPROFILE", m_user.path().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return true;
+}
+
+bool GameRun::waitForExit(double seconds)
+{
+    if (m_pid <= 0)
+        return false;
+    return m_exited || waitUntil(seconds, [this] {
+               int status = 0;
+               if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+                   return false;
+               m_exited = true;
+               m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+               return true;
+           });
+}
+
+bool GameRun::waitForLog(const std::string& text, double seconds)
+{
+    return waitUntil(seconds, [&] { return log().find(text) != std::string::npos; });
+}
+
+void GameRun::signal(int sig)
+{
+    if (m_pid > 0 && !m_exited)
+        kill(m_pid, sig);
+}
+
+std::string GameRun::userFolder() const
+{
+    return m_user.path() + "/.tollbeck/vorla";
+}
+
+std::string GameRun::log() const
+{
+    std::string text;
+    if (DIR* dir = opendir(userFolder().c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.rfind("log-", 0) == 0)
+                text += readAll(userFolder() + "/" + name);
+        }
+        closedir(dir);
+    }
+    return text;
+}
+
+int GameRun::loggedExitCode() const
+{
+    const std::string text = log();
+    const std::string marker = "**** END **** exit code ";
+    const size_t at = text.rfind(marker);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + marker.size());
+}
+
+bool GameRun::missesType(const char* name) const
+{
+    return log().find(std::string("Prototype '") + name + "' no encontrado") != std::string::npos;
+}
+
+} // namespace E2E

@@ -1,0 +1,61 @@
+#pragma once
+// Runs the game's program as a player would, on one of the data directories
+// the build made, with its own per-user folder, and reads what it left: the
+// exit status, the day's log and the profile files.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+namespace E2E {
+
+// gamedata/<name> of the build tree: "sample", "e2e-scripted", "e2e-keys".
+std::string dataDirectory(const char* name);
+
+// One run of the game's program. The per-user folder lives as long as the
+// object; the process is killed when it is still running at destruction.
+class GameRun {
+public:
+    GameRun();
+    ~GameRun();
+
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // Starts the program with these arguments (a window of 640 x 480 unless
+    // they choose); false when it could not be started.
+    bool start(const std::vector<std::string>& arguments);
+    // Waits up to `seconds` for the end; true when it ended.
+    bool waitForExit(double seconds);
+    // Waits up to `seconds` for a line of the log holding `text`.
+    bool waitForLog(const std::string& text, double seconds);
+    void signal(int sig);
+
+    bool exited() const { return m_exited; }
+    // The status the system reports (the low 8 bits of the program's code);
+    // -1 until the end, or when a signal ended it.
+    int exitStatus() const { return m_status; }
+    // The code the program computed, from its last log line; -1 without one.
+    int loggedExitCode() const;
+    // The day's log so far ("" without one).
+    std::string log() const;
+    // The per-user folder of the game's files ("<root>/.tollbeck/vorla").
+    std::string userFolder() const;
+    // USERPROFILE of the run; files put there before start are the
+    // player's.
+    const std::string& userRoot() const { return m_user.path(); }
+    // True when the log says the data named a type this build lacks.
+    bool missesType(const char* name) const;
+
+private:
+    TempFolder m_user;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    int m_status = -1;
+};
+
+} // namespace E2E

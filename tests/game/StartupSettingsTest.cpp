@@ -1,0 +1,96 @@
+// The start's command line and the window rules: which switches take the
+// video mode from the command line, the last plain argument as the data
+// directory, the mode from the profile or the desktop, and the virtual
+// screen height's thresholds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/StartupSettings.h"
+
+namespace {
+
+StartupSettings parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "vorla");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parseStartupSettings(int(args.size()), argv.data());
+}
+
+TEST(StartupSettingsTest, SwitchesAndTheDataDirectory)
+{
+    const StartupSettings none = parse({});
+    EXPECT_FALSE(none.videoFromCommandLine);
+    EXPECT_EQ("", none.dataDirectory) << "the program's directory is used";
+    EXPECT_EQ(kDefaultServicePort, none.servicePort);
+    EXPECT_EQ("", none.serviceHost) << "no host: nothing is sent";
+
+    const StartupSettings onlyV = parse({"-v900"});
+    EXPECT_TRUE(onlyV.videoFromCommandLine);
+    EXPECT_EQ(1024, onlyV.width);
+    EXPECT_EQ(0, onlyV.height);
+    EXPECT_EQ(0, onlyV.depth);
+    EXPECT_EQ(900, onlyV.virtualHeight);
+
+    const StartupSettings window = parse({"-w800", "-h600"});
+    EXPECT_TRUE(window.videoFromCommandLine);
+    EXPECT_EQ(800, window.width);
+    EXPECT_EQ(600, window.height);
+
+    const StartupSettings service = parse({"-sprofiles.example", "-p8080", "-x", "-"});
+    EXPECT_FALSE(service.videoFromCommandLine) << "-s and -p leave the profile's video settings";
+    EXPECT_EQ("profiles.example", service.serviceHost);
+    EXPECT_EQ(8080, service.servicePort);
+
+    const StartupSettings dirs = parse({"first", "-d32", "second"});
+    EXPECT_EQ("second", dirs.dataDirectory) << "the last plain argument wins";
+    EXPECT_EQ(32, dirs.depth);
+
+    const StartupSettings junk = parse({"-wide", "-h", "-p99999999999"});
+    EXPECT_EQ(0, junk.width) << "a value without digits reads 0";
+    EXPECT_EQ(0, junk.height);
+    EXPECT_EQ(INT32_MAX, junk.servicePort);
+}
+
+TEST(StartupSettingsTest, VideoModeComesFromTheCommandLineTheProfileOrTheDesktop)
+{
+    StartupSettings cmd;
+    cmd.videoFromCommandLine = true;
+    cmd.width = 800;
+    cmd.height = 600;
+    const struct {
+        const char* what;
+        StartupSettings settings;
+        ProfileVideo profile;
+        int32_t w, h, d;
+    } cases[] = {
+        {"command line over the profile", cmd, {true, 1920, 1200}, 800, 600, 0},
+        {"auto window on a 1920x1080 desktop", {}, {false, 0, 0}, 1440, 810, 0},
+        {"stored window", {}, {false, 1280, 720}, 1280, 720, 0},
+        {"stored full screen", {}, {true, 1280, 720}, 1280, 720, 1},
+        {"full screen at the desktop's size", {}, {true, 0, 0}, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const VideoRequest r = chooseVideoMode(c.settings, c.profile, 1920, 1080);
+        EXPECT_EQ(c.w, r.width) << c.what;
+        EXPECT_EQ(c.h, r.height) << c.what;
+        EXPECT_EQ(c.d, r.depth) << c.what;
+    }
+    EXPECT_EQ(1023, chooseVideoMode({}, {}, 1365, 767).width) << "three quarters, truncated";
+}
+
+TEST(StartupSettingsTest, VirtualHeightThresholds)
+{
+    const int32_t heights[][2] = {{799, 850}, {800, 900}, {810, 900}, {900, 900}, {901, 970},
+                                  {999, 970}, {1000, 1080}, {600, 850}};
+    for (const auto& h : heights)
+        EXPECT_EQ(h[1], virtualScreenHeight(0, h[0])) << "window height " << h[0];
+    EXPECT_EQ(700, virtualScreenHeight(700, 1080)) << "-v wins";
+}
+
+} // namespace
