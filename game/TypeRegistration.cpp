@@ -29,10 +29,13 @@
 #include "foundation/ResourceCache.h"
 #include "foundation/VFS.h"
 #include "foundation/ZipCodecs.h"
+#include "game/Body2DCharacter.h"
 #include "game/GameMachine.h"
 #include "game/HelpText.h"
+#include "game/StageLevels.h"
 #include "game/UnlockProfile.h"
 #include "game/VorlaValues.h"
+#include "game/World2D.h"
 #include "platform/Backend.h"
 #include "platform/LFrame.h"
 #include "platform/LFrameProto.h"
@@ -52,9 +55,13 @@
 #include "script/Scriptable.h"
 #include "script/SymbolProto.h"
 #include "ui/ButtonProto.h"
+#include "ui/FormaTextWidget.h"
+#include "ui/GroupWidgetTypes.h"
 #include "ui/ImageWidgetProto.h"
 #include "ui/LabelProto.h"
 #include "ui/ProgressProto.h"
+#include "ui/SpringWidget.h"
+#include "ui/StageWidgetProto.h"
 #include "ui/TextWidget.h"
 #include "ui/WidgetMachine.h"
 #include "ui/WidgetStates.h"
@@ -136,6 +143,8 @@ void registerTypeTags()
     G2::registerImageStoreTypeTags();
     G2::registerMovieCharacterTypeTags();
     G2::registerMapTypeTags();
+    registerWorld2DTypeTag();
+    registerBodyTypeTags();
 }
 
 // Stream codecs and file-system drivers that the package and the files of
@@ -146,13 +155,19 @@ void registerFileAccess()
     VFS::registerStandardDrivers();
 }
 
+// The game's one world, made by registerGameTypes and kept until exit: the
+// stage widgets and the actor states and conditions hold it for the run.
+World2D*& theWorld()
+{
+    static World2D* world = nullptr;
+    return world;
+}
+
 } // namespace
 
 G2::World* gameWorld()
 {
-    // The physics world takes this place once the game has one; until then
-    // stage widgets draw only themselves.
-    return nullptr;
+    return theWorld();
 }
 
 const MachineDescriptor* widgetMachineDescriptor()
@@ -207,13 +222,17 @@ void registerWidgetTypes()
     Prototype::registerPrototype(TKAL::ninePatchFramePrototype());
     registerFolder("Widget", "SCREENS");
     // Each family registers its styles with its widgets, the widget base
-    // first.
+    // first; the lists, tables and edit widgets join here when they exist.
     G2::registerWidgetTypes();
+    G2::registerGroupWidgetTypes();
     G2::registerButtonTypes();
     G2::registerLabelTypes();
     G2::registerTextWidgetTypes();
+    G2::registerFormaTextWidgetTypes();
     G2::registerImageWidgetTypes();
     G2::registerProgressTypes();
+    G2::registerSpringWidgetTypes();
+    G2::registerStageWidget(gameWorld(), &catalogueLevels());
     registerGameMachineTypes();
     registerFolder("Signal", "SIGNALS", 0x20);
     static G2::GlobalSignal::Proto signal(G2::predefinedSignals());
@@ -225,6 +244,7 @@ void registerCharacterTypes()
     G2::registerCharacterPrototypes();
     G2::registerCameraCharacter();
     G2::registerSpriteCharacter();
+    registerBodyCharacter();
     G2::registerTextCharacters();
     G2::registerParticleTypes();
 }
@@ -269,6 +289,8 @@ void registerGameTypes()
         return;
     done = true;
     registerTypeTags();
+    // Never deleted: stage widgets and registered states keep pointing at it.
+    theWorld() = new World2D(nullptr, &G2::defaultImageStore());
     registerFileAccess();
     TollbeckScript::registerBuiltinPrototypes();
     Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());

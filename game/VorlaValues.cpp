@@ -18,6 +18,7 @@
 #include "game/InputMap.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
+#include "game/WorldValues.h"
 #include "platform/ImageItem.h"
 #include "script/Item.h"
 
@@ -222,11 +223,11 @@ int32_t VorlaValues::levelValue(int32_t id)
 int32_t VorlaValues::getInt(int32_t id, int32_t index)
 {
     switch (id) {
-    case VALUE_JUMP_FORCE: return m_jump_force;
+    case VALUE_JUMP_FORCE: return jumpForce();
     case VALUE_JUMP_ANGLE: return m_jump_angle;
     case VALUE_CONTROL_MODE: return m_control_mode;
     case VALUE_SILVER_KEYS: return m_silver_keys;
-    case VALUE_LEVEL_TIME: return int32_t(m_level_time);
+    case VALUE_LEVEL_TIME: return int32_t(levelTime());
     case VALUE_AVATAR: {
         G2::MovieActor* actor = index >= 0 && index < kProtagonistSlots && m_sources.protagonist
                                     ? m_sources.protagonist(index)
@@ -234,8 +235,8 @@ int32_t VorlaValues::getInt(int32_t id, int32_t index)
         return actor ? actor->avatar() : 0;
     }
     case VALUE_DEMO_PLAYED: {
-        const bool played = m_demo_played;
-        m_demo_played = false;
+        const bool played = demoPlayed();
+        setDemoPlayed(false);
         return played ? 1 : 0;
     }
     case VALUE_CURRENT_LANGUAGE: return currentLanguageIndex();
@@ -292,7 +293,7 @@ int32_t VorlaValues::getInt(int32_t id, int32_t index)
 void VorlaValues::setInt(int32_t id, int32_t index, int32_t value)
 {
     switch (id) {
-    case VALUE_JUMP_FORCE: m_jump_force = value; return;
+    case VALUE_JUMP_FORCE: setJumpForce(value); return;
     case VALUE_JUMP_ANGLE: m_jump_angle = value; return;
     case VALUE_CONTROL_MODE: m_control_mode = value; return;
     case VALUE_SILVER_KEYS: m_silver_keys = value; return;

@@ -112,7 +112,9 @@ struct VorlaValueSources {
 };
 
 // The game's values table. Reads and writes go to the user profile (none:
-// 0, empty texts and null), the level catalogue and the counters below.
+// 0, empty texts and null), the level catalogue, the values the physics
+// world keeps (WorldValues.h: level time, demo played, jump force) and the
+// counters below.
 // Texts are valid until the next read of the same kind of text. Main thread
 // only.
 class VorlaValues : public TValues {
@@ -133,24 +135,15 @@ public:
     void setSources(VorlaValueSources sources) { m_sources = std::move(sources); }
     CharacterIndex& characters() { return m_characters; }
 
-    // Written by the physics world: tenths of a second since the level
-    // started, and that a demo's playback ended (consumed by one read of
-    // DEMO_PLAYED).
-    void setLevelTime(uint32_t tenths) { m_level_time = tenths; }
-    void setDemoPlayed(bool played) { m_demo_played = played; }
-
 private:
     int32_t levelValue(int32_t id);
     const uint16_t* profileText(const char* utf8, uint16_t* buffer);
 
     VorlaValueSources m_sources;
     CharacterIndex m_characters;
-    int32_t m_jump_force = 0;
     int32_t m_jump_angle = 0;
     int32_t m_control_mode = 0;
     int32_t m_silver_keys = 0;
-    uint32_t m_level_time = 0;
-    bool m_demo_played = false;
     uint16_t m_name_text[kTextUnits] = {};
     uint16_t m_version_text[kTextUnits] = {};
 };

@@ -5,11 +5,14 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Member_Vector.h"
 #include "bindings/AC_Reference.h"
+#include "engine/Actor.h"
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
+#include "engine/World.h"
 #include "foundation/TypeTag.h"
 #include "platform/Frame.h"
 #include "script/MachineFactory.h"
+#include "ui/StageWidget.h"
 #include "ui/Widget.h"
 
 namespace G2 {
@@ -428,6 +431,80 @@ public:
     }
 };
 
+// --- StageWidgetPause ------------------------------------------------------------------------------
+
+StageWidgetPause::StageWidgetPause(const char* name, TollbeckScript::Machine* owner) : State(name, owner) {}
+
+DEFINE_TYPE_TAG(StageWidgetPause, TollbeckScript::State, "StageWidgetPause")
+
+bool StageWidgetPause::copyFrom(const TollbeckScript::State& other)
+{
+    if (const auto* source = sameClass<StageWidgetPause>(other)) {
+        m_widget = source->m_widget;
+        m_pause = source->m_pause;
+    }
+    return true;
+}
+
+bool StageWidgetPause::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
+{
+    if (Widget* widget = adoptWidget(m_widget, context()))
+        if (auto* stage = static_cast<StageWidget*>(Node::findAncestorOfType(widget, StageWidget::staticTypeTag())))
+            stage->setPause(m_pause);
+    return false;
+}
+
+class StageWidgetPause::Proto : public TollbeckScript::StateProto {
+public:
+    Proto() : StateProto("StageWidgetPause") {}
+
+    void declareAttributes() override
+    {
+        using namespace TollbeckScript;
+        static AC_Member_Reference<&StageWidgetPause::m_widget> widget("Widget");
+        static AC_Member_Scalar<&StageWidgetPause::m_pause> pause("Bool");
+        addAttribute("widget", &widget, 0, nullptr);
+        addAttribute("pause", &pause, 0, nullptr);
+    }
+};
+
+// --- SetCameraMode -------------------------------------------------------------------------------
+
+SetCameraMode::SetCameraMode(const char* name, TollbeckScript::Machine* owner) : State(name, owner) {}
+
+DEFINE_TYPE_TAG(SetCameraMode, TollbeckScript::State, "SetCameraMode")
+
+bool SetCameraMode::copyFrom(const TollbeckScript::State& other)
+{
+    if (const auto* source = sameClass<SetCameraMode>(other))
+        m_camera_mode = source->m_camera_mode;
+    return true;
+}
+
+bool SetCameraMode::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
+{
+    World* world = nullptr;
+    if (auto* stage = TollbeckScript::tagCast<StageWidget>(context()))
+        world = stage->world();
+    else if (auto* actor = TollbeckScript::tagCast<Actor>(context()))
+        world = actor->world();
+    if (world)
+        world->setCameraMode(m_camera_mode);
+    return false;
+}
+
+class SetCameraMode::Proto : public TollbeckScript::StateProto {
+public:
+    Proto() : StateProto("SetCameraMode") {}
+
+    void declareAttributes() override
+    {
+        static TollbeckScript::AC_Member_Scalar<&SetCameraMode::m_camera_mode> mode(
+            "Enum", "DISABLED=0; PROTA=1; HARD=2; SOFT=3");
+        addAttribute("mode", &mode, 0, nullptr);
+    }
+};
+
 // --- registration -----------------------------------------------------------------------------------
 
 void registerWidgetStates()
@@ -437,8 +514,10 @@ void registerWidgetStates()
         return;
     done = true;
     using namespace TollbeckScript;
+    SetCameraMode::staticTypeTag();
     WidgetResetState::staticTypeTag();
     WidgetPopUp::staticTypeTag();
+    StageWidgetPause::staticTypeTag();
     WidgetControlState::staticTypeTag();
     WidgetGoToState::staticTypeTag();
     WidgetSetScroll::staticTypeTag();
@@ -451,6 +530,8 @@ void registerWidgetStates()
     registerStateFactory(std::make_unique<StateFactoryX<WidgetControlState>>("WidgetControl"));
     registerStateFactory(std::make_unique<StateFactoryX<WidgetPopUp>>("WidgetPopUp"));
     registerStateFactory(std::make_unique<StateFactoryX<WidgetResetState>>("WidgetReset"));
+    registerStateFactory(std::make_unique<StateFactoryX<StageWidgetPause>>("StageWidgetPause"));
+    registerStateFactory(std::make_unique<StateFactoryX<SetCameraMode>>("SetCameraMode"));
     static WidgetClickCondition::Proto click;
     static WidgetScrollCondition::Proto scroll;
     static WidgetSetScroll::Proto setScroll;
@@ -458,7 +539,10 @@ void registerWidgetStates()
     static WidgetControlState::Proto control;
     static WidgetPopUp::Proto popUp;
     static WidgetResetState::Proto reset;
-    for (Prototype* proto : std::initializer_list<Prototype*>{&click, &scroll, &setScroll, &goTo, &control, &popUp, &reset})
+    static StageWidgetPause::Proto pause;
+    static SetCameraMode::Proto cameraMode;
+    for (Prototype* proto : std::initializer_list<Prototype*>{&click, &scroll, &setScroll, &goTo, &control, &pause,
+                                                              &popUp, &reset, &cameraMode})
         Prototype::registerPrototype(*proto);
 }
 

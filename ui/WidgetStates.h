@@ -250,6 +250,54 @@ private:
     Widget* m_widget = nullptr;
 };
 
+// "StageWidgetPause": pauses ("pause" 1) or resumes the nearest stage widget
+// from the widget up its parents; nothing without one.
+class StageWidgetPause : public TollbeckScript::State {
+public:
+    class Proto;
+
+    StageWidgetPause(const char* name, TollbeckScript::Machine* owner);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::State& other) override;
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+
+    void set(Widget* widget, bool pause)
+    {
+        m_widget = widget;
+        m_pause = pause;
+    }
+
+private:
+    Widget* m_widget = nullptr;
+    bool m_pause = true;
+};
+
+// "SetCameraMode": sets "mode" (World's CameraMode) on the world of the
+// machine's context: a stage widget's or an actor's. Any other context, or
+// no world, changes nothing.
+class SetCameraMode : public TollbeckScript::State {
+public:
+    class Proto;
+
+    SetCameraMode(const char* name, TollbeckScript::Machine* owner);
+
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+
+    bool copyFrom(const TollbeckScript::State& other) override;
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+
+    void set(int32_t mode) { m_camera_mode = mode; }
+
+private:
+    int32_t m_camera_mode = 0;
+};
+
 // Registers the tags of the classes here, the factories under their data
 // names and one prototype each; part of the game's type registration. Later
 // calls do nothing.
