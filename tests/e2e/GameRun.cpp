@@ -1,6 +1,7 @@
 #include "GameRun.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +64,9 @@ bool GameRun::start(const std::vector<std::string>& arguments)
     if (m_pid == 0) {
         setenv("USERPROFILE", m_user.path().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const int err = open((m_user.path() + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0)
+            dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -101,6 +105,11 @@ void GameRun::signal(int sig)
 std::string GameRun::userFolder() const
 {
     return m_user.path() + "/.tollbeck/vorla";
+}
+
+std::string GameRun::errorOutput() const
+{
+    return readAll(m_user.path() + "/stderr.txt");
 }
 
 std::string GameRun::log() const

@@ -41,6 +41,8 @@ public:
     int exitStatus() const { return m_status; }
     // The code the program computed, from its last log line; -1 without one.
     int loggedExitCode() const;
+    // What the program wrote to stderr so far.
+    std::string errorOutput() const;
     // The day's log so far ("" without one).
     std::string log() const;
     // The per-user folder of the game's files ("<root>/.tollbeck/vorla").

@@ -8,6 +8,7 @@
 
 #include "WidgetFixture.h"
 #include "engine/Game.h"
+#include "engine/World.h"
 #include "foundation/Properties.h"
 #include "platform/LFrame.h"
 #include "script/FSContext.h"
@@ -15,6 +16,7 @@
 #include "script/Machine.h"
 #include "script/State.h"
 #include "ui/WidgetMachine.h"
+#include "ui/StageWidget.h"
 #include "ui/WidgetMessages.h"
 #include "ui/WidgetStates.h"
 
@@ -271,6 +273,52 @@ TEST_F(WidgetStatesTest, ALiveInstanceAdoptsItsMachinesWidgetAndKeepsIt)
     first->setVisible(false);
     copy.canEnter(nullptr, nullptr);
     EXPECT_TRUE(first->getVisible());
+}
+
+TEST_F(WidgetStatesTest, StagePauseActsOnTheNearestStageFromTheWidgetUp)
+{
+    G2::World world(nullptr, nullptr);
+    G2::StageWidget stage(nullptr, &world);
+    auto* hud = new Widget(&stage);
+    auto* button = new Widget(hud);
+    G2::StageWidgetPause pause("StageWidgetPause", nullptr);
+    pause.set(button, true);
+    EXPECT_FALSE(pause.canEnter(nullptr, nullptr));
+    EXPECT_TRUE(stage.pause()) << "found two parents up";
+    pause.set(&stage, false);
+    pause.canEnter(nullptr, nullptr);
+    EXPECT_FALSE(stage.pause()) << "the stage itself first";
+
+    // A widget outside any stage, or none at all: nothing happens.
+    auto loose = makeRoot(10, 10);
+    for (Widget* target : {loose.get(), static_cast<Widget*>(nullptr)}) {
+        G2::StageWidgetPause other("StageWidgetPause", nullptr);
+        other.set(target, true);
+        EXPECT_FALSE(other.canEnter(nullptr, nullptr));
+    }
+    EXPECT_FALSE(stage.pause());
+}
+
+TEST_F(WidgetStatesTest, CameraModeReachesTheWorldOfAStageContextOnly)
+{
+    G2::World world(nullptr, nullptr);
+    G2::StageWidget stage(nullptr, &world);
+    Widget::Machine stageMachine(&stage);
+    G2::SetCameraMode onStage("SetCameraMode", &stageMachine);
+    onStage.set(G2::CAMERA_SOFT);
+    EXPECT_FALSE(onStage.canEnter(nullptr, nullptr));
+    EXPECT_EQ(G2::CAMERA_SOFT, world.cameraMode());
+
+    // A plain widget's machine, and no machine, reach no world.
+    auto plain = makeRoot(10, 10);
+    Widget::Machine plainMachine(plain.get());
+    G2::SetCameraMode onPlain("SetCameraMode", &plainMachine);
+    G2::SetCameraMode alone("SetCameraMode", nullptr);
+    for (G2::SetCameraMode* state : {&onPlain, &alone}) {
+        state->set(G2::CAMERA_HARD);
+        EXPECT_FALSE(state->canEnter(nullptr, nullptr));
+    }
+    EXPECT_EQ(G2::CAMERA_SOFT, world.cameraMode());
 }
 
 // Several action states reached from one state, each by a condition that

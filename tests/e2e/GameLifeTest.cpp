@@ -1,0 +1,73 @@
+// The game's program run as a player runs it: a stop signal in the middle of
+// a level ends it as a stop request, with the profile saved and exit status
+// 0; data that is missing or damaged ends the start with a message on stderr
+// and in the log and a non-zero status, never a crash.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <string>
+
+#include "GameRun.h"
+
+namespace {
+
+// Generous bounds for the sanitizer build on a busy machine; the runs end in
+// a few seconds.
+constexpr double kStartSeconds = 60;
+constexpr double kEndSeconds = 30;
+
+// The level 1 record's key in the profile: the map's unique id.
+constexpr const char* kLevel1 = "564F524C00000001";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        E2E::GameRun run;
+        ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        run.signal(sig);
+        ASSERT_TRUE(run.waitForExit(kEndSeconds));
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+        EXPECT_EQ(0, run.loggedExitCode());
+        const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
+        EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
+    }
+}
+
+TEST(GameLifeTest, MissingOrDamagedDataEndsTheStartWithAMessage)
+{
+    const struct {
+        const char* name;
+        const char* package; // null: no package at all
+        const char* message;
+    } cases[] = {
+        {"no data", nullptr, "no game data in"},
+        {"not a package", "this is not a package", "is damaged or unreadable"},
+        {"empty package", "", "is damaged or unreadable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::GameRun run;
+        const std::string data = run.userRoot() + "/data";
+        ASSERT_EQ(0, system(("mkdir -p '" + data + "'").c_str()));
+        if (c.package)
+            std::ofstream(data + "/vorla.vfs", std::ios::binary) << c.package;
+        ASSERT_TRUE(run.start({data}));
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+        EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
+    }
+}
+
+} // namespace

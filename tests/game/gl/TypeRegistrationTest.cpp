@@ -1,0 +1,128 @@
+// The game's type registration as the start runs it (a display exists, no
+// video mode yet): the world it makes, the names each kind of machine
+// creates or refuses, the prototypes the data names, and a name registered
+// twice keeping its first prototype.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "game/TypeRegistration.h"
+#include "game/World2D.h"
+#include "script/Condition.h"
+#include "script/FolderProto.h"
+#include "script/Machine.h"
+#include "script/MachineFactory.h"
+#include "script/Prototype.h"
+#include "script/State.h"
+
+using TollbeckScript::MachineDescriptor;
+using TollbeckScript::Prototype;
+
+namespace {
+
+class TypeRegistrationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+        registerGameTypes();
+    }
+};
+
+// Every name a descriptor lists is created exactly when a factory exists
+// under it; the names this build has are among them, and names of another
+// kind of machine are refused.
+void expectDescriptorHonoured(const MachineDescriptor& descriptor, const std::vector<std::string>& builtStates,
+                              const std::vector<std::string>& builtConditions,
+                              const std::vector<std::string>& foreign)
+{
+    TollbeckScript::Machine machine(&descriptor, nullptr, nullptr);
+    TollbeckScript::State* source = machine.createState("VoidState");
+    ASSERT_NE(nullptr, source) << descriptor.name;
+    TollbeckScript::Conditions& group = *source->addTransition(source);
+    for (const char* const* name = descriptor.states; *name; ++name) {
+        const bool made = machine.createState(*name) != nullptr;
+        EXPECT_EQ(TollbeckScript::findStateFactory(*name) != nullptr, made) << descriptor.name << " " << *name;
+    }
+    for (const char* const* name = descriptor.conditions; *name; ++name) {
+        const bool made = group.createCondition(*name) != nullptr;
+        group.deleteConditions(); // single-instance names would refuse a second
+        EXPECT_EQ(TollbeckScript::findConditionFactory(*name) != nullptr, made) << descriptor.name << " " << *name;
+    }
+    for (const std::string& name : builtStates)
+        EXPECT_NE(nullptr, machine.createState(name.c_str())) << descriptor.name << " " << name;
+    for (const std::string& name : builtConditions)
+        EXPECT_NE(nullptr, group.createCondition(name.c_str())) << descriptor.name << " " << name;
+    for (const std::string& name : foreign) {
+        EXPECT_EQ(nullptr, machine.createState(name.c_str())) << descriptor.name << " " << name;
+        EXPECT_EQ(nullptr, group.createCondition(name.c_str())) << descriptor.name << " " << name;
+    }
+}
+
+TEST_F(TypeRegistrationTest, TheGameHasOneWorldForItsStagesAndActors)
+{
+    ASSERT_NE(nullptr, gameWorld());
+    EXPECT_NE(nullptr, TollbeckScript::tagCast<World2D>(gameWorld()));
+    registerGameTypes();
+    EXPECT_EQ(gameWorld(), gameWorld()) << "a second call changes nothing";
+}
+
+TEST_F(TypeRegistrationTest, WidgetMachinesCreateTheirNamesAndRefuseOthers)
+{
+    expectDescriptorHonoured(*widgetMachineDescriptor(),
+                             {"WidgetMachine", "WidgetControl", "StateSignal", "SetVar", "WidgetGoTo", "VoidState",
+                              "SetCameraMode", "WidgetReset", "PlayMusic", "WidgetPopUp", "StageWidgetPause",
+                              "WidgetSetScroll"},
+                             {"StateEnter", "Timer", "ReceiveSignal", "KeyOn", "KeyOff", "KeyActivity",
+                              "StateFinished", "TestVar", "And", "Or", "Not", "WidgetClick", "PlayingMusic",
+                              "WidgetTestScroll"},
+                             {"SimpleActor", "Muere", "GameState", "CountActors", "ReceiveMessage"});
+}
+
+TEST_F(TypeRegistrationTest, ActorMachinesCreateTheirNamesAndRefuseOthers)
+{
+    expectDescriptorHonoured(*actorMachineDescriptor(),
+                             {"ActorMachine", "SimpleActor", "SimpleMovie", "Muere", "Crea", "SpritePosition",
+                              "SpriteGoTo", "SpriteMueve", "SpriteRandom", "StateSignal", "WidgetControl",
+                              "ResetMovie", "SetVar", "SetAvatar", "PlayMusic", "SetActorTimer", "SetActorFlags",
+                              "UnlockProfile", "SendMessage", "WidgetGoTo", "VoidState", "SetActorOwner",
+                              "SetCameraMode", "SetAudio", "SpriteMouse", "WidgetPopUp"},
+                             {"StateEnter", "StateFinished", "Timer", "ReceiveSignal", "ReceiveMessage", "KeyOn",
+                              "KeyOff", "KeyActivity", "CountActors", "ConditionMovieStopped", "WidgetClick",
+                              "TestScene", "TestVar", "TestItem", "ActorTimerExpired", "And", "Or", "Not",
+                              "AvatarExpired", "HasHelp", "PlayingMusic", "AudioTest"},
+                             {"WidgetReset", "WidgetSetScroll", "StageWidgetPause", "GameState",
+                              "WidgetTestScroll"});
+}
+
+TEST_F(TypeRegistrationTest, ThePrototypesTheDataNamesExist)
+{
+    const char* const names[] = {
+        "Item", "Automaton", "State", "Transition", "MachineTransition", "SYMBOLS", "Symbol", "Enum",
+        "Resource", "AudioClip", "Music", "AUDIOS", "FONTS", "HelpChunk", "HELPS", "Font", "IMAGES", "ClipImage",
+        "GradientImage", "TransformImage", "MOVIES", "Movie", "Style", "Frame", "STYLES", "LFrame", "SmartFrame",
+        "ButtonStyle", "PushButtonStyle", "SCREENS", "Widget", "CloneWidget", "ButtonWidget", "StackWidget",
+        "ButtonGroupWidget", "WidgetGroupWidget", "PushButtonWidget", "LabelWidget", "LabelIntWidget",
+        "TextWidget", "FormaTextWidget", "ImageWidget", "MovieWidget", "ProgressFrameWidget", "SpringWidget",
+        "StageWidget", "GameMachine", "GameState", "SIGNALS", "Signal", "CHARACTERS", "Character",
+        "CharacterCamera", "CharacterParticleEmitter", "CharacterSprite", "CharacterBody", "CharacterText",
+        "CharacterInt", "STAGES", "MapStack", "ImageMapLayer", "ActorMapLayer", "ShapeMapLayer", "PathMapLayer",
+        "CONTROLS", "WidgetMachine", "BEHAVIOURS", "ActorMachine", "VoidState", "UnlockProfile", "WidgetControl",
+        "WidgetPopUp", "StageWidgetPause", "SetCameraMode"};
+    for (const char* name : names)
+        EXPECT_NE(nullptr, Prototype::find(name)) << name;
+}
+
+TEST_F(TypeRegistrationTest, ANameRegisteredTwiceKeepsItsFirstPrototype)
+{
+    Prototype* screens = Prototype::find("SCREENS");
+    ASSERT_NE(nullptr, screens);
+    static TollbeckScript::FolderProto impostor("Font", "SCREENS", 0);
+    Prototype::registerPrototype(impostor);
+    EXPECT_EQ(screens, Prototype::find("SCREENS"));
+}
+
+} // namespace
