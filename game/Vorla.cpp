@@ -152,6 +152,7 @@ bool Vorla::setVideoMode()
         reportStartFailure("no video mode of %dx%d (depth %d) could be set", mode.width, mode.height, mode.depth);
         return false;
     }
+    m_full_screen = mode.depth != 0;
     return true;
 }
 
@@ -247,9 +248,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     setLogicalSize(0, virtualHeight);
     globalLog().log(LogLevel::Info, "Win: w=%d, h=%d, v=%d, d=%d", width, height, virtualHeight, depth);
 
-    // 12. to 15. The logo on the game's one display layer, in both buffers.
+    // 12. to 15. The logo on the game's one display layer, in both buffers;
+    // a full screen (not a window, whatever its pixel depth) pauses first.
     showLogo();
-    if (depth != 0)
+    if (m_full_screen)
         sleepMillis(500);
     render();
     render();

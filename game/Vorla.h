@@ -59,6 +59,8 @@ private:
 
     RCacheStatic m_cache;
     StartupSettings m_settings;
+    // The mode asked for was a full screen.
+    bool m_full_screen = false;
     std::unique_ptr<Loader> m_image_loader;
     std::unique_ptr<Loader> m_sound_loader;
     std::unique_ptr<UserProfile> m_profile;
