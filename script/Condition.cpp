@@ -113,7 +113,14 @@ Condition* Conditions::createCondition(const char* typeName)
     if (!condition)
         return nullptr;
     m_children.push_back(std::move(condition));
+    childrenChanged();
     return m_children.back().get();
+}
+
+void Conditions::childrenChanged()
+{
+    if (transition() == this)
+        transition()->source()->rebuildScan();
 }
 
 bool Conditions::deleteCondition(Condition* condition)
@@ -124,6 +131,7 @@ bool Conditions::deleteCondition(Condition* condition)
     if (machine())
         machine()->forgetConditions(condition);
     std::unique_ptr<Condition> doomed = takeAt(m_children, i);
+    childrenChanged();
     // An armed condition may hold subscriptions; it ends them before it goes.
     doomed->activate(false);
     return true;
@@ -141,6 +149,8 @@ void Conditions::destroyChildren()
 {
     std::vector<std::unique_ptr<Condition>> doomed = std::move(m_children);
     m_children.clear();
+    if (!doomed.empty())
+        childrenChanged();
     for (auto& child : doomed) {
         child->activate(false);
         child.reset();
@@ -149,7 +159,10 @@ void Conditions::destroyChildren()
 
 bool Conditions::moveCondition(int32_t from, int32_t to)
 {
-    return moveElement(m_children, from, to);
+    if (!moveElement(m_children, from, to))
+        return false;
+    childrenChanged();
+    return true;
 }
 
 int32_t Conditions::indexOfCondition(const Condition* condition) const
@@ -205,6 +218,7 @@ bool Transition::setTarget(State* target)
     if (!sameMachine(m_source, target))
         return false;
     m_target = target;
+    m_source->rebuildScan();
     return true;
 }
 

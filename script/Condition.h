@@ -116,10 +116,13 @@ protected:
     void destroyChildren();
 
 private:
+    // A transition's own children are what its source state scans.
+    void childrenChanged();
+
     std::vector<std::unique_ptr<Condition>> m_children;
 };
 
-class Transition : public Conditions {
+class Transition final : public Conditions {
 public:
     // Its prototype in the data tree.
     using Proto = TransitionProto;

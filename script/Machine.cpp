@@ -81,6 +81,40 @@ DEFINE_TYPE_TAG(Machine, State, "Machine")
 
 // --- stepping ----------------------------------------------------------------
 
+// One caller, inlined: a step that fires nothing is mostly this loop.
+inline bool Machine::findTransition(State* current, StepGuard& guard)
+{
+    // The list is indexed and its end read again after every call: a
+    // callback that broke the re-entrancy rule may have rebuilt it.
+    const State::ScanList& scan = current->m_scan;
+    for (size_t i = 0; scan.begin() + i < scan.end(); ++i) {
+        State* const target = scan.begin()[i].target;
+        if (!target)
+            continue;
+        Condition* const condition = scan.begin()[i].condition;
+        const bool holds = condition->test();
+        if (!guard.m_alive)
+            return false;
+        if (!holds)
+            continue;
+        const bool accepted = target->canEnter(current, condition);
+        if (!guard.m_alive)
+            return false;
+        if (accepted) {
+            target->setEnteringCondition(condition);
+            m_next = target;
+            m_next_condition = condition;
+            return true;
+        }
+        // A refusing target ends its transition: its other children are
+        // not tried.
+        const Transition* const refused = scan.begin()[i].transition;
+        while (scan.begin() + i + 1 < scan.end() && scan.begin()[i + 1].transition == refused)
+            ++i;
+    }
+    return true;
+}
+
 void Machine::step()
 {
     StepGuard guard(*this);
@@ -113,43 +147,17 @@ void Machine::step()
     next->step();
 }
 
-bool Machine::findTransition(State* current, StepGuard& guard)
-{
-    for (int32_t t = 0; t < current->transitionCount(); ++t) {
-        Transition* transition = current->transition(t);
-        State* target = transition->target();
-        if (!target)
-            continue;
-        Condition* fired = nullptr;
-        for (int32_t c = 0; c < transition->conditionCount(); ++c) {
-            Condition* candidate = transition->condition(c);
-            const bool holds = candidate->test();
-            if (!guard.m_alive)
-                return false;
-            if (holds) {
-                fired = candidate;
-                break;
-            }
-        }
-        if (!fired)
-            continue;
-        const bool accepted = target->canEnter(current, fired);
-        if (!guard.m_alive)
-            return false;
-        if (accepted) {
-            target->setEnteringCondition(fired);
-            m_next = target;
-            m_next_condition = fired;
-            return true;
-        }
-    }
-    return true;
-}
-
+// What Transition::activate does for each transition of the state, from the
+// state's own list.
 bool Machine::setActive(State* state, bool on, StepGuard& guard)
 {
-    for (int32_t i = 0; i < state->transitionCount(); ++i) {
-        state->transition(i)->activate(on);
+    const State::ScanList& scan = state->m_scan;
+    for (size_t i = 0; scan.begin() + i < scan.end(); ++i) {
+        const State::ScanEntry& entry = scan.begin()[i];
+        if (on)
+            entry.condition->arm(state, entry.target);
+        else
+            entry.condition->activate(false);
         if (!guard.m_alive)
             return false;
     }
@@ -274,8 +282,9 @@ bool Machine::copyFrom(const State& other)
     const int32_t count = source->stateCount();
     m_states.reserve(static_cast<size_t>(count));
     // Each state is made together with its transitions and conditions, so
-    // that what one step touches lies together in memory; the targets are
-    // set once every state exists.
+    // that what one step touches lies together in memory: the transitions
+    // first, then their conditions, which a step calls one after another.
+    // The targets are set once every state exists.
     for (int32_t i = 0; i < count; ++i) {
         const State* original = source->state(i);
         State* copy = createState(original->name());
@@ -289,7 +298,11 @@ bool Machine::copyFrom(const State& other)
         copy->m_transitions.reserve(original->m_transitions.size());
         for (int32_t t = 0; t < original->transitionCount(); ++t)
             if (copiedTargetIndex(*source, *original, t) >= 0)
-                copy->addTransition(nullptr)->copyFrom(*original->transition(t));
+                copy->addTransition(nullptr);
+        int32_t made = 0;
+        for (int32_t t = 0; t < original->transitionCount(); ++t)
+            if (copiedTargetIndex(*source, *original, t) >= 0)
+                copy->transition(made++)->copyFrom(*original->transition(t));
     }
     for (int32_t i = 0; i < count; ++i) {
         const State* original = source->state(i);

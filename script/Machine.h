@@ -118,14 +118,15 @@ private:
     // Clears the references to `state` and everything it owns.
     void forgetState(const State* state);
 
-    bool m_first_step = true;
-    const MachineDescriptor* m_descriptor;
+    // What every step reads, together.
+    StepGuard* m_guard = nullptr;
     State* m_current = nullptr;
     State* m_next = nullptr;
     Condition* m_next_condition = nullptr;
+    bool m_first_step = true;
+    const MachineDescriptor* m_descriptor;
     State* m_initial = nullptr;
     std::vector<std::unique_ptr<State>> m_states;
-    StepGuard* m_guard = nullptr;
 };
 
 } // namespace TollbeckScript

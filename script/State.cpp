@@ -77,6 +77,34 @@ G2::Widget* State::widget() const
     return tag ? static_cast<G2::Widget*>(m_context->cast(tag)) : nullptr;
 }
 
+State::ScanEntry* State::ScanList::reset(size_t count)
+{
+    if (count <= kInline) {
+        m_heap.reset();
+        m_heap_size = 0;
+        m_begin = m_inline;
+    } else {
+        if (count > m_heap_size) {
+            m_heap.reset(new ScanEntry[count]);
+            m_heap_size = count;
+        }
+        m_begin = m_heap.get();
+    }
+    m_end = m_begin + count;
+    return m_begin;
+}
+
+void State::rebuildScan()
+{
+    size_t count = 0;
+    for (const auto& t : m_transitions)
+        count += static_cast<size_t>(t->conditionCount());
+    ScanEntry* entry = m_scan.reset(count);
+    for (const auto& t : m_transitions)
+        for (int32_t c = 0; c < t->conditionCount(); ++c)
+            *entry++ = ScanEntry{t->condition(c), t.get(), t->target()};
+}
+
 Transition* State::addTransition(State* target)
 {
     if (target && (target->machine() != m_machine || indexOfTransitionTo(target) >= 0))
@@ -93,6 +121,7 @@ bool State::deleteTransition(Transition* transition)
     if (m_machine)
         m_machine->forgetConditions(transition);
     takeAt(m_transitions, i);
+    rebuildScan();
     return true;
 }
 
@@ -101,12 +130,16 @@ void State::deleteTransitions()
     if (m_machine)
         for (const auto& t : m_transitions)
             m_machine->forgetConditions(t.get());
+    m_scan.reset(0);
     destroyInOrder(m_transitions);
 }
 
 bool State::moveTransition(int32_t from, int32_t to)
 {
-    return moveElement(m_transitions, from, to);
+    if (!moveElement(m_transitions, from, to))
+        return false;
+    rebuildScan();
+    return true;
 }
 
 int32_t State::indexOfTransition(const Transition* transition) const

@@ -98,13 +98,56 @@ protected:
     void setContext(Scriptable* context) { m_context = context; }
 
 private:
+    friend class Conditions;
     friend class Machine;
+    friend class Transition;
 
+    // One child of one of the transitions, with the transition's target
+    // (null: the step does not test it, but arms and disarms it).
+    struct ScanEntry {
+        Condition* condition;
+        Transition* transition;
+        State* target;
+    };
+
+    // The entries of the state's scan: a few inside the state itself, so a
+    // step reaches them without another pointer to chase; more on the heap.
+    class ScanList {
+    public:
+        static constexpr size_t kInline = 4;
+
+        ScanList() = default;
+        ScanList(const ScanList&) = delete;
+        ScanList& operator=(const ScanList&) = delete;
+
+        const ScanEntry* begin() const { return m_begin; }
+        const ScanEntry* end() const { return m_end; }
+        // Room for exactly count entries, which the caller fills; the old
+        // entries are gone.
+        ScanEntry* reset(size_t count);
+
+    private:
+        ScanEntry* m_begin = m_inline;
+        ScanEntry* m_end = m_inline;
+        ScanEntry m_inline[kInline];
+        std::unique_ptr<ScanEntry[]> m_heap;
+        size_t m_heap_size = 0;
+    };
+
+    // Lists the children of every transition in scan order. Every edit of
+    // the transitions, their targets or their children calls it, so that a
+    // step and a switch walk one array and a state without conditions costs
+    // an empty test.
+    void rebuildScan();
+
+    // First, beside the object's vtable pointer: what a step and a switch
+    // read and write.
+    Condition* m_entering_condition = nullptr;
+    ScanList m_scan;
     const char* m_name;
     Machine* m_machine;
     Scriptable* m_context;
     std::vector<std::unique_ptr<Transition>> m_transitions;
-    Condition* m_entering_condition = nullptr;
 };
 
 // Calls activate(on) on every transition of the state, in order.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "MachineFakes.h"
@@ -160,6 +161,65 @@ TEST_F(MachineStep, TransitionsWithoutTargetAndStatesWithoutTransitions)
     empty.step();
     empty.step();
     EXPECT_EQ(empty.currentState(), nullptr);
+}
+
+// Every edit between two steps changes what the next step tests, and in
+// which order; a transition's children beyond the few a state keeps inline
+// are tested as well.
+TEST_F(MachineStep, EditsBetweenStepsChangeWhatTheNextStepTests)
+{
+    RecState* a = addState(machine, "A");
+    RecState* b = addState(machine, "B");
+    RecState* c = addState(machine, "C");
+    Transition* ab = a->addTransition(b);
+    Transition* ac = a->addTransition(c);
+    addFlag(*ab, "k1", false);
+    addFlag(*ac, "k2", false);
+    machine.step();
+    takeLog();
+
+    FlagCondition* k3 = nullptr;
+    const struct {
+        const char* edit;
+        std::function<void()> apply;
+        Log tested;
+    } cases[] = {
+        {"none", [] {}, {"k1.test", "k2.test"}},
+        {"condition added", [&] { k3 = addFlag(*ab, "k3", false); }, {"k1.test", "k3.test", "k2.test"}},
+        {"transitions moved", [&] { a->moveTransition(1, 0); }, {"k2.test", "k1.test", "k3.test"}},
+        {"target cleared", [&] { ac->setTarget(nullptr); }, {"k1.test", "k3.test"}},
+        {"conditions moved", [&] { ab->moveCondition(1, 0); }, {"k3.test", "k1.test"}},
+        {"condition deleted", [&] { ab->deleteCondition(k3); }, {"k1.test"}},
+        {"target set", [&] { ac->setTarget(c); }, {"k2.test", "k1.test"}},
+        {"many conditions",
+         [&] {
+             for (const char* label : {"m1", "m2", "m3", "m4", "m5"})
+                 addFlag(*ac, label, false);
+         },
+         {"k2.test", "m1.test", "m2.test", "m3.test", "m4.test", "m5.test", "k1.test"}},
+        {"transition deleted", [&] { a->deleteTransition(ac); }, {"k1.test"}},
+        {"conditions emptied", [&] { ab->deleteConditions(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        c.apply();
+        takeLog();
+        machine.step();
+        Log expected = c.tested;
+        expected.push_back("A.step");
+        EXPECT_EQ(takeLog(), expected);
+    }
+
+    // The list follows its state into a switch: the new state's conditions
+    // are armed and tested, the old ones no more.
+    addFlag(*ab, "go", true);
+    FlagCondition* back = addFlag(*b->addTransition(a), "back", false);
+    machine.step();
+    EXPECT_EQ(machine.currentState(), b);
+    EXPECT_TRUE(back->active);
+    takeLog();
+    machine.step();
+    EXPECT_EQ(takeLog(), (Log{"back.test", "B.step"}));
 }
 
 TEST_F(MachineStep, RequestTransitionEntersUnlessTheScanFiresFirst)
