@@ -1,6 +1,7 @@
 #include "platform/gl/Pixmap.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -38,7 +39,7 @@ Pixmap::~Pixmap()
     release();
 }
 
-bool Pixmap::allocate(int format, int width, int height)
+bool Pixmap::allocate(int format, int width, int height, bool clearRows)
 {
     release();
     const int64_t pitch = pixmapPitch(format, width);
@@ -49,9 +50,12 @@ bool Pixmap::allocate(int format, int width, int height)
     const int64_t palette = int64_t(paletteEntries(format)) * 4;
     if (rows > int64_t(std::numeric_limits<int32_t>::max()) - palette)
         return false;
-    auto* block = static_cast<uint8_t*>(std::calloc(size_t(rows + palette), 1));
+    auto* block = static_cast<uint8_t*>(clearRows ? std::calloc(size_t(rows + palette), 1)
+                                                  : std::malloc(size_t(rows + palette)));
     if (!block)
         return false;
+    if (!clearRows)
+        std::memset(block + rows, 0, size_t(palette));
     m_pixels = block;
     m_width = width;
     m_height = height;

@@ -21,10 +21,11 @@ public:
     Pixmap(const Pixmap&) = delete;
     Pixmap& operator=(const Pixmap&) = delete;
 
-    // Frees what is held, then allocates rows (zeroed) and palette; false,
-    // holding nothing, for an unknown format, a size that is not positive or
-    // does not fit, or exhausted memory.
-    bool allocate(int format, int width, int height);
+    // Frees what is held, then allocates rows and palette, all zeroed; with
+    // clearRows false only the palette is, the caller writing every byte of
+    // every row. False, holding nothing, for an unknown format, a size that
+    // is not positive or does not fit, or exhausted memory.
+    bool allocate(int format, int width, int height, bool clearRows = true);
     // Frees the block; the pixmap is empty afterwards.
     void release();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/BasicIO.h"
 #include "foundation/StreamLoops.h"
@@ -93,16 +94,21 @@ bool decodeWith(DecodeState& s, Pixmap& pixmap, BasicIO& stream)
     const int format = chooseFormat(s.png, s.info);
     const int width = int(png_get_image_width(s.png, s.info));
     const int height = int(png_get_image_height(s.png, s.info));
-    if (!pixmap.allocate(format, width, height))
+    // The rows are not cleared first: libpng writes each one in place, and
+    // only the padding after what it writes is zeroed here.
+    if (!pixmap.allocate(format, width, height, false))
         return false;
     // A row libpng writes must fit the pitch we allocated.
-    if (png_get_rowbytes(s.png, s.info) > png_size_t(pixmap.m_pitch))
+    const png_size_t written = png_get_rowbytes(s.png, s.info);
+    if (written > png_size_t(pixmap.m_pitch))
         png_error(s.png, "row size");
     s.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * size_t(height)));
     if (!s.rows)
         png_error(s.png, "no memory");
-    for (int i = 0; i < height; ++i)
+    for (int i = 0; i < height; ++i) {
         s.rows[i] = pixmap.m_pixels + size_t(i) * size_t(pixmap.m_pitch);
+        std::memset(s.rows[i] + written, 0, size_t(pixmap.m_pitch) - written);
+    }
     png_read_image(s.png, s.rows);
     copyPalette(s.png, s.info, pixmap);
     png_read_end(s.png, s.end_info);

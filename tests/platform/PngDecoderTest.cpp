@@ -77,6 +77,20 @@ TEST_P(PngFormats, GivesFormatPitchAndSize)
     EXPECT_EQ(p.m_width, c.width) << c.name;
     EXPECT_EQ(p.m_height, c.height) << c.name;
     EXPECT_EQ(p.m_palette_size, c.palette_size) << c.name;
+    // What follows each row's pixels up to the pitch is zero, and so is the
+    // palette where the file gives none.
+    const int64_t bits[] = {1, 8, 16, 24, 32};
+    const size_t used = size_t((c.width * bits[c.format] + 7) / 8);
+    for (int y = 0; y < c.height; ++y) {
+        for (size_t x = used; x < size_t(c.pitch); ++x) {
+            EXPECT_EQ(p.m_pixels[size_t(y) * size_t(c.pitch) + x], 0) << c.name << " row " << y << " byte " << x;
+        }
+    }
+    if (c.color_type != PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < 4 * c.palette_size; ++i) {
+            EXPECT_EQ(p.m_palette[i], 0) << c.name << " palette byte " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
