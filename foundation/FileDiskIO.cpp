@@ -17,6 +17,16 @@ int openFile(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+int32_t readSomeAt(int fd, void* buffer, int32_t n, int64_t offset) {
+    if (fd < 0 || n <= 0)
+        return 0;
+    ssize_t got;
+    do {
+        got = ::pread(fd, buffer, static_cast<size_t>(n), static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return got > 0 ? static_cast<int32_t>(got) : 0;
+}
+
 int32_t readSome(int fd, void* buffer, int32_t n) {
     if (fd < 0 || n <= 0)
         return 0;
@@ -96,6 +106,13 @@ void IFileDescIO::closeDescriptor() {
 }
 
 int64_t IFileDescIO::attach(int descriptor, int64_t offset, int64_t length) {
+    attachOpen(descriptor, offset, length);
+    const int64_t reached = descriptor >= 0 && offset >= 0 ? ::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) : -1;
+    m_open = reached >= 0 && reached == offset;
+    return reached;
+}
+
+void IFileDescIO::attachOpen(int descriptor, int64_t offset, int64_t length) {
     if (descriptor != m_fd)
         closeDescriptor();
     m_fd = descriptor;
@@ -104,9 +121,7 @@ int64_t IFileDescIO::attach(int descriptor, int64_t offset, int64_t length) {
     if (offset > 0 && m_length > INT64_MAX - offset)
         m_length = INT64_MAX - offset;
     m_position = 0;
-    const int64_t reached = descriptor >= 0 && offset >= 0 ? ::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) : -1;
-    m_open = reached >= 0 && reached == offset;
-    return reached;
+    m_open = descriptor >= 0 && offset >= 0;
 }
 
 int32_t IFileDescIO::read(void* buffer, int32_t n) {
@@ -117,7 +132,7 @@ int32_t IFileDescIO::read(void* buffer, int32_t n) {
         return 0;
     if (n > left)
         n = static_cast<int32_t>(left);
-    const int32_t got = readSome(m_fd, buffer, n);
+    const int32_t got = readSomeAt(m_fd, buffer, n, m_offset + m_position);
     m_position += got;
     return got;
 }
@@ -127,9 +142,6 @@ int32_t IFileDescIO::write(const void*, int32_t) { return 0; }
 int64_t IFileDescIO::seek(int64_t offset, int32_t whence) {
     int64_t target;
     if (!m_open || !seekTarget(offset, whence, m_position, m_length, &target))
-        return -1;
-    const int64_t absolute = m_offset + target;
-    if (::lseek(m_fd, static_cast<off_t>(absolute), SEEK_SET) != absolute)
         return -1;
     m_position = target;
     return target;

@@ -48,7 +48,8 @@ private:
 };
 
 // A read-only window [offset, offset + length) of a file descriptor with its
-// own position. The descriptor is kept at offset + position between calls.
+// own position. Reads are positional: after attach() the descriptor's own
+// offset is never moved, so several windows may share one descriptor.
 class IFileDescIO : public BasicIO {
 public:
     // Not open until attach() succeeds; for streams that open their own file.
@@ -82,6 +83,9 @@ public:
 protected:
     // Closes an owned descriptor now; the window is no longer open.
     void closeDescriptor();
+    // attach() without the seek, for a descriptor the caller knows to be an
+    // open, seekable file: the window is open.
+    void attachOpen(int descriptor, int64_t offset, int64_t length);
 
 private:
     int m_fd = -1;

@@ -91,11 +91,15 @@ Volume* PZZDriver::mount(const char* target, Node** root, uint32_t flags) {
 
 // ---------------------------------------------------------------- entry streams
 
-PakEntryIO::PakEntryIO(FilePakVolume* volume, int descriptor, uint64_t offset, uint64_t length,
+PakEntryIO::PakEntryIO(FilePakVolume* volume, int descriptor, bool owned, uint64_t offset, uint64_t length,
                        uint64_t decodedSize)
-    : m_volume(volume), m_own_fd(descriptor), m_decoded_size(decodedSize) {
-    if (descriptor >= 0)
+    : m_volume(volume), m_own_fd(owned ? descriptor : -1), m_decoded_size(decodedSize) {
+    if (descriptor < 0)
+        return;
+    if (owned)
         attach(descriptor, static_cast<int64_t>(offset), static_cast<int64_t>(length));
+    else
+        attachOpen(descriptor, static_cast<int64_t>(offset), static_cast<int64_t>(length));
 }
 
 PakEntryIO::~PakEntryIO() {
@@ -124,15 +128,15 @@ int64_t PakEntryIO::seek(int64_t offset, int32_t whence) {
 
 int64_t PakEntryIO::size() { return static_cast<int64_t>(m_decoded_size); }
 
-bool PakEntryIO::isOpen() { return m_volume && m_own_fd >= 0 && IFileDescIO::isOpen(); }
+bool PakEntryIO::isOpen() { return m_volume && IFileDescIO::isOpen(); }
 
 IPakFileIO::IPakFileIO(FilePakVolume* volume, int descriptor, uint64_t offset, uint64_t length,
                        uint64_t decodedSize)
-    : PakEntryIO(volume, descriptor, offset, length, decodedSize) {}
+    : PakEntryIO(volume, descriptor, false, offset, length, decodedSize) {}
 
 IPakAsyncIO::IPakAsyncIO(FilePakVolume* volume, const char* path, uint64_t offset, uint64_t length,
                          uint64_t decodedSize)
-    : PakEntryIO(volume, ::open(path, O_RDONLY | O_CLOEXEC), offset, length, decodedSize) {}
+    : PakEntryIO(volume, ::open(path, O_RDONLY | O_CLOEXEC), true, offset, length, decodedSize) {}
 
 // ---------------------------------------------------------------- volume
 
@@ -149,6 +153,22 @@ FilePakVolume::~FilePakVolume() {
     }
     if (m_preloaded)
         m_preloaded->release();
+    if (m_shared_fd >= 0)
+        ::close(m_shared_fd);
+}
+
+bool FilePakVolume::openShared(dev_t device, ino_t inode) {
+    m_shared_fd = openPackageFile(m_path);
+    struct stat info;
+    return m_shared_fd >= 0 && ::fstat(m_shared_fd, &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+// One fstat instead of an open and a close per entry: a package removed, or
+// replaced by another file under its name, has no link left and is refused,
+// as an open that fails would be.
+bool FilePakVolume::sharedFileStillLinked() const {
+    struct stat info;
+    return m_shared_fd >= 0 && ::fstat(m_shared_fd, &info) == 0 && info.st_nlink > 0;
 }
 
 void FilePakVolume::forgetStream(PakEntryIO* stream) {
@@ -184,6 +204,8 @@ Node* FilePakVolume::open(const char* path) {
         if (file && ::stat(m_path.c_str(), &info) == 0) {
             IStreamIO in(file);
             root.reset(readIndex(in, static_cast<uint64_t>(info.st_size)));
+            if (m_ok && !(m_flags & MountAsync))
+                m_ok = openShared(info.st_dev, info.st_ino);
         }
     }
     if (m_ok && (m_flags & MountPreload)) {
@@ -297,10 +319,9 @@ PakEntryIO* FilePakVolume::openEntryStream(uint64_t offset, uint64_t length, uin
     if (m_flags & MountAsync) {
         stream = new IPakAsyncIO(this, m_path.c_str(), offset, length, decodedSize);
     } else {
-        const int fd = openPackageFile(m_path);
-        if (fd < 0)
+        if (!sharedFileStillLinked())
             return nullptr;
-        stream = new IPakFileIO(this, fd, offset, length, decodedSize);
+        stream = new IPakFileIO(this, m_shared_fd, offset, length, decodedSize);
     }
     *slot = stream;
     if (!stream->isOpen()) {

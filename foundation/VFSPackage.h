@@ -3,6 +3,8 @@
 #include "foundation/FileDiskIO.h"
 #include "foundation/VFS.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,9 +74,9 @@ public:
     bool detached() const { return m_volume == nullptr; }
 
 protected:
-    // Takes over descriptor (closed with the stream); -1 makes a stream that
-    // is not open.
-    PakEntryIO(FilePakVolume* volume, int descriptor, uint64_t offset, uint64_t length,
+    // Reads through descriptor, which it takes over (closed with the stream)
+    // when owned; -1 makes a stream that is not open.
+    PakEntryIO(FilePakVolume* volume, int descriptor, bool owned, uint64_t offset, uint64_t length,
                uint64_t decodedSize);
 
 private:
@@ -87,7 +89,8 @@ private:
     uint64_t m_decoded_size;
 };
 
-// An entry stream on a descriptor that the volume opened for it.
+// An entry stream on the descriptor the volume keeps open on its package
+// (not owned: the volume closes it).
 class IPakFileIO : public PakEntryIO {
 public:
     IPakFileIO(FilePakVolume* volume, int descriptor, uint64_t offset, uint64_t length,
@@ -102,8 +105,9 @@ public:
                 uint64_t decodedSize);
 };
 
-// One mounted package: its entry table, the slots of its open entry streams
-// and, with MountPreload, a copy of its data area.
+// One mounted package: its entry table, the slots of its open entry streams,
+// the descriptor they share (without MountAsync) and, with MountPreload, a
+// copy of its data area.
 class FilePakVolume : public Volume {
 public:
     // What a package node holds of its volume: the volume clears it when it
@@ -132,7 +136,8 @@ public:
     // range, no free slot, or the package cannot be opened.
     BasicIO* openEntry(uint32_t index, PakData* data, const uint8_t* bytes);
     // A new entry stream over [offset, offset + length) of the package file,
-    // or null.
+    // or null: no free slot, or the package cannot be opened, which for the
+    // shared descriptor means that the file mounted has no name left.
     PakEntryIO* openEntryStream(uint64_t offset, uint64_t length, uint64_t decodedSize);
     // The stored bytes of entries first..last in one block, or null.
     PakData* loadEntries(uint32_t first, uint32_t last);
@@ -155,6 +160,10 @@ private:
     friend class PakEntryIO;
     Node* readTreeEntry(BasicIO& in, DirMemoryNode* parent, int depth);
     void forgetStream(PakEntryIO* stream);
+    // Opens the shared descriptor on the file whose index was read (device
+    // and inode as given); false when the path names another file by now.
+    bool openShared(dev_t device, ino_t inode);
+    bool sharedFileStillLinked() const;
 
     PakEntryIO* m_slots[kPakStreamSlots] = {};
     PakData* m_preloaded = nullptr;
@@ -166,6 +175,9 @@ private:
     uint32_t m_flags;
     std::string m_path;
     Link m_link;
+    // Entry streams read it positionally, so one serves them all: an entry
+    // costs no open and close of its own.
+    int m_shared_fd = -1;
 };
 
 // One file entry of a package as its index describes it.

@@ -93,15 +93,19 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
                 fail(ZipError::Truncated);
             break;
         }
-        // A large request is inflated straight into the caller's buffer.
+        // A request that is not tiny is inflated straight into the caller's
+        // buffer; only small reads go through the output buffer.
         const uint32_t wanted = static_cast<uint32_t>(n - delivered);
-        const bool direct = wanted >= static_cast<uint32_t>(kZipBufferSize);
+        const bool direct = wanted >= static_cast<uint32_t>(kZipDirectReadMin);
         m_zs.next_out = direct ? dst + delivered : m_out;
         m_zs.avail_out = direct ? wanted : kZipBufferSize;
         m_read_pos = 0;
         const uInt inBefore = m_zs.avail_in;
         const uInt outBefore = m_zs.avail_out;
-        const int result = inflate(&m_zs, Z_NO_FLUSH);
+        // Z_FINISH only tells zlib that no sliding window need be kept when
+        // the stream ends within this call; an unfinished call answers
+        // Z_BUF_ERROR, told apart from a stuck one by the progress made.
+        const int result = inflate(&m_zs, Z_FINISH);
         const bool progress = m_zs.avail_in != inBefore || m_zs.avail_out != outBefore;
         if (direct) {
             delivered += static_cast<int32_t>(outBefore - m_zs.avail_out);

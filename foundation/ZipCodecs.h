@@ -21,6 +21,9 @@ constexpr int32_t SizeTooLarge = 0x3012;     // an 'r' content size beyond 32 bi
 }  // namespace ZipError
 
 constexpr int32_t kZipBufferSize = 32768;
+// Reads of at least this many bytes are inflated straight into the caller's
+// buffer.
+constexpr int32_t kZipDirectReadMin = 4096;
 
 // Reads a plain zlib stream ('z' codec) from an inner stream. An inner
 // stream that holds no byte at all reads as empty content.

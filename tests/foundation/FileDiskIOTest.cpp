@@ -156,11 +156,47 @@ TEST(IFileDescIO, OpenMeansAValidDescriptor) {
     EXPECT_FALSE(unattached.isOpen());
 }
 
+namespace {
+
+// A read-only descriptor on a new file of the folder holding content.
+int openWritten(TempFolder& folder, const std::string& content) {
+    const std::string path = folder.file("shared.bin");
+    writeFile(path, content);
+    return ::open(path.c_str(), O_RDONLY);
+}
+
+} // namespace
+
+// Reads are positional: windows sharing one descriptor keep their own
+// positions, and the descriptor's offset is the caller's.
+TEST(IFileDescIO, WindowsSharingADescriptorReadIndependently) {
+    TempFolder folder;
+    const int fd = openWritten(folder, "0123456789");
+    ASSERT_GE(fd, 0);
+    {
+        IFileDescIO first;
+        IFileDescIO second;
+        ASSERT_EQ(first.attach(fd, 2, 6), 2);
+        ASSERT_EQ(second.attach(fd, 5, 5), 5);
+        char piece[2];
+        std::string a, b;
+        for (int round = 0; round < 3; ++round) {
+            a.append(piece, static_cast<size_t>(first.read(piece, 2)));
+            b.append(piece, static_cast<size_t>(second.read(piece, 1)));
+        }
+        EXPECT_EQ(a, "234567");
+        EXPECT_EQ(b, "567");
+        EXPECT_EQ(first.seek(1, 0), 1);
+        EXPECT_EQ(readAll(first), "34567");
+        EXPECT_EQ(readAll(second), "89");
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 5) << "left where the last attach put it";
+    }
+    ::close(fd);
+}
+
 TEST(IFileDescIO, AttachedDescriptorStaysTheCallers) {
     TempFolder folder;
-    const std::string path = folder.file("shared.bin");
-    writeFile(path, "abcdef");
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = openWritten(folder, "abcdef");
     ASSERT_GE(fd, 0);
     {
         IFileDescIO window;

@@ -82,6 +82,13 @@ protected:
     bool mount(const std::string& bytes, uint32_t flags = 0) {
         return domain.mount(("pzz:" + write(bytes)).c_str(), "/", flags);
     }
+    // Mounts a written package of "raw" (stored) and "zipped" ('z').
+    bool mountRawAndZipped(const std::string& raw, const std::string& zipped) {
+        PackageWriter writer;
+        return writer.addBytes("raw", raw, 0) && writer.addBytes("zipped", zipped, 'z') &&
+               writer.writeFile(folder.file("p.vfs")) &&
+               domain.mount(("pzz:" + folder.file("p.vfs")).c_str(), "/", 0);
+    }
 
     TempFolder folder;
 };
@@ -235,12 +242,7 @@ TEST_F(PackageVolume, ThirtyTwoOpenEntryStreamsAtMost) {
 }
 
 TEST_F(PackageVolume, EntryStreamsOutlivingTheirVolumeAreDetached) {
-    std::string plain(100000, 'q');
-    PackageWriter writer;
-    ASSERT_TRUE(writer.addBytes("raw", "stored bytes", 0));
-    ASSERT_TRUE(writer.addBytes("zipped", plain, 'z'));
-    ASSERT_TRUE(writer.writeFile(folder.file("p.vfs")));
-    ASSERT_TRUE(domain.mount(("pzz:" + folder.file("p.vfs")).c_str(), "/", 0));
+    ASSERT_TRUE(mountRawAndZipped("stored bytes", std::string(100000, 'q')));
 
     std::unique_ptr<BasicIO> raw = domain.openRead("/raw");
     std::unique_ptr<BasicIO> zipped = domain.openRead("/zipped");
@@ -265,6 +267,52 @@ TEST_F(PackageVolume, EntryStreamIsRefusedWhenThePackageCannotBeOpened) {
             EXPECT_EQ(domain.openRead("/a.txt"), nullptr) << i;
         domain.unmountAll();
     }
+}
+
+// A file written under the package's name after the mount is another
+// package: entries opened later are refused, those already open read on.
+TEST_F(PackageVolume, EntryStreamIsRefusedOnceAnotherFileTakesThePackageName) {
+    for (uint32_t flags : {0u, MountAsync}) {
+        SCOPED_TRACE(flags);
+        ASSERT_TRUE(mount(workedExample(), flags));
+        std::unique_ptr<BasicIO> open = domain.openRead("/img/b.png");
+        ASSERT_TRUE(open);
+        const std::string other = write("not the package at all", "other.vfs");
+        ASSERT_EQ(std::rename(other.c_str(), folder.file("data.vfs").c_str()), 0);
+        if (flags == 0) {
+            EXPECT_EQ(domain.openRead("/a.txt"), nullptr);
+        }
+        EXPECT_EQ(readAll(*open), "PNGDATA");
+        open.reset();
+        domain.unmountAll();
+    }
+}
+
+// Streams of one package read at their own positions, however their reads
+// and seeks interleave.
+TEST_F(PackageVolume, EntryStreamsReadIndependently) {
+    std::string zipped;
+    for (int i = 0; i < 3000; ++i)
+        zipped += "line " + std::to_string(i) + "\n";
+    ASSERT_TRUE(mountRawAndZipped("0123456789abcdef", zipped));
+
+    std::unique_ptr<BasicIO> a = domain.openRead("/raw");
+    std::unique_ptr<BasicIO> b = domain.openRead("/raw");
+    std::unique_ptr<BasicIO> z = domain.openRead("/zipped");
+    ASSERT_TRUE(a && b && z);
+    std::string fromA, fromB, fromZ;
+    char piece[7];
+    for (int round = 0; round < 3; ++round) {
+        fromA.append(piece, static_cast<size_t>(a->read(piece, 3)));
+        fromZ.append(piece, static_cast<size_t>(z->read(piece, 7)));
+        fromB.append(piece, static_cast<size_t>(b->read(piece, 5)));
+    }
+    EXPECT_EQ(fromA, "012345678");
+    EXPECT_EQ(fromB, "0123456789abcde");
+    EXPECT_EQ(b->seek(2, 0), 2);
+    EXPECT_EQ(readAll(*a), "9abcdef");
+    EXPECT_EQ(readAll(*b), "23456789abcdef");
+    EXPECT_EQ(fromZ + readAll(*z), zipped);
 }
 
 namespace {
