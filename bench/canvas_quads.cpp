@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Summary.h"
 #include "platform/gl/GL_Canvas.h"
 #include "platform/gl/GL_Display.h"
 #include "platform/gl/GL_Image.h"
@@ -121,4 +122,11 @@ void BM_Quads2000_Canvas_BareImmediate(benchmark::State& state)
 
 BENCHMARK(BM_Quads2000_Canvas_Vorla)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Quads2000_Canvas_BareImmediate)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return bench::runWithSummary(argc, argv,
+                                 {{"2,000 textured quads, frame rate vs bare immediate mode",
+                                   "BM_Quads2000_Canvas_Vorla/real_time", "BM_Quads2000_Canvas_BareImmediate/real_time",
+                                   bench::Figure::SpeedRatio, 0.95, "", true}});
+}

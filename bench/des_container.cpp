@@ -1,6 +1,7 @@
 // 16 MiB through the DES block container (enciphering into memory, and
 // deciphering back), beside OpenSSL's DES-ECB from its legacy provider over
 // the same 16 MiB.
+#include "bench/Summary.h"
 #include "foundation/DesIO.h"
 #include "foundation/SBufIO.h"
 
@@ -121,4 +122,10 @@ BENCHMARK(BM_Des_16MiB_Encipher_OpenSSL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Des_16MiB_Decipher_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Des_16MiB_Decipher_OpenSSL)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithSummary(argc, argv,
+                                 {{"DES container decipher, throughput vs OpenSSL DES-ECB",
+                                   "BM_Des_16MiB_Decipher_Vorla", "BM_Des_16MiB_Decipher_OpenSSL",
+                                   bench::Figure::SpeedRatio, 0.95}});
+}

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Summary.h"
+
 #include "script/Condition.h"
 #include "script/Machine.h"
 #include "script/MachineFactory.h"
@@ -128,4 +130,13 @@ BENCHMARK(MachineStep_NoTransition);
 BENCHMARK(MachineStep_OneTransition);
 BENCHMARK(MachineStep_VirtualCallFloor);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench::Figure;
+    return bench::runWithSummary(
+        argc, argv,
+        {{"machine step, nothing firing (peer: a virtual call)", "MachineStep_NoTransition",
+          "MachineStep_VirtualCallFloor", Figure::CounterNanoseconds, 40, "per_machine"},
+         {"machine step, one transition firing (peer: a virtual call)", "MachineStep_OneTransition",
+          "MachineStep_VirtualCallFloor", Figure::CounterNanoseconds, 100, "per_machine"}});
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/Summary.h"
 #include "foundation/SBufIO.h"
 #include "platform/gl/Pixmap.h"
 #include "platform/gl/PngDecoder.h"
@@ -105,4 +106,10 @@ void BM_PngDecode_1024_RGBA_BareLibpng(benchmark::State& state)
 
 BENCHMARK(BM_PngDecode_1024_RGBA_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDecode_1024_RGBA_BareLibpng)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return bench::runWithSummary(argc, argv,
+                                 {{"PNG decode 1024x1024 RGBA, time vs bare libpng", "BM_PngDecode_1024_RGBA_Vorla",
+                                   "BM_PngDecode_1024_RGBA_BareLibpng", bench::Figure::TimeRatio, 1.05}});
+}

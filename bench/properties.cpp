@@ -1,6 +1,8 @@
 // A tree of about 200,000 nodes, 5 to 6 levels deep, as properties text and
 // as JSON: parse and write throughput and the memory of the parsed tree, ours
-// beside nlohmann::json on the same content. Items are tree nodes.
+// beside RapidJSON's DOM and nlohmann::json on the same content. Items are
+// tree nodes.
+#include "bench/Summary.h"
 #include "foundation/BasicIO.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
@@ -9,9 +11,13 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -40,6 +46,30 @@ void uncounted(void* p)
     g_live -= static_cast<int64_t>(malloc_usable_size(p));
     std::free(p);
 }
+
+// RapidJSON allocates through its own allocator interface, not operator
+// new: this one counts its blocks the same way.
+struct CountedAllocator {
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size) { return size ? counted(size) : nullptr; }
+    void* Realloc(void* old, size_t oldSize, size_t newSize)
+    {
+        if (newSize == 0) {
+            uncounted(old);
+            return nullptr;
+        }
+        void* p = counted(newSize);
+        if (old) {
+            std::memcpy(p, old, oldSize < newSize ? oldSize : newSize);
+            uncounted(old);
+        }
+        return p;
+    }
+    static void Free(void* p) { uncounted(p); }
+};
+
+using RapidDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountedAllocator>,
+                                                 CountedAllocator>;
 }  // namespace
 
 void* operator new(size_t size)
@@ -152,45 +182,56 @@ void report(benchmark::State& state, size_t bytes, int64_t retained, int64_t pea
     state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-void BM_Parse_Properties_Vorla(benchmark::State& state)
+// Times parse(), which reads the text into a new document, and reports what
+// the document keeps allocated and the peak its parse reached; documents are
+// freed outside the timing.
+template <class Parse>
+void measureParse(benchmark::State& state, size_t textBytes, Parse parse)
 {
-    const Content& c = content();
     int64_t retained = 0;
     int64_t peak = 0;
     for (auto _ : state) {
-        SBufIO in(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()));
         int64_t before = g_live;
         g_peak = before;
+        auto document = parse();
+        retained = g_live - before;
+        peak = g_peak - before;
+        benchmark::DoNotOptimize(document.get());
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    report(state, textBytes, retained, peak);
+}
+
+void BM_Parse_Properties_Vorla(benchmark::State& state)
+{
+    const Content& c = content();
+    measureParse(state, c.text.size(), [&c] {
+        SBufIO in(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()));
         auto tree = std::make_unique<Properties>();
         PropertiesParser parser(in);
         parser.parse(*tree);
-        retained = g_live - before;
-        peak = g_peak - before;
-        benchmark::DoNotOptimize(tree->count());
-        state.PauseTiming();
-        tree.reset();
-        state.ResumeTiming();
-    }
-    report(state, c.text.size(), retained, peak);
+        return tree;
+    });
 }
 
 void BM_Parse_Properties_NlohmannJson(benchmark::State& state)
 {
     const Content& c = content();
-    int64_t retained = 0;
-    int64_t peak = 0;
-    for (auto _ : state) {
-        int64_t before = g_live;
-        g_peak = before;
-        auto json = std::make_unique<Json>(Json::parse(c.jsonText));
-        retained = g_live - before;
-        peak = g_peak - before;
-        benchmark::DoNotOptimize(json->size());
-        state.PauseTiming();
-        json.reset();
-        state.ResumeTiming();
-    }
-    report(state, c.jsonText.size(), retained, peak);
+    measureParse(state, c.jsonText.size(), [&c] { return std::make_unique<Json>(Json::parse(c.jsonText)); });
+}
+
+void BM_Parse_Properties_RapidJson(benchmark::State& state)
+{
+    const Content& c = content();
+    measureParse(state, c.jsonText.size(), [&c, &state] {
+        auto document = std::make_unique<RapidDocument>();
+        document->Parse(c.jsonText.c_str());
+        if (document->HasParseError())
+            state.SkipWithError("RapidJSON refused the text");
+        return document;
+    });
 }
 
 void BM_Write_Properties_Vorla(benchmark::State& state)
@@ -218,11 +259,42 @@ void BM_Write_Properties_NlohmannJson(benchmark::State& state)
     report(state, bytes, 0, 0);
 }
 
+void BM_Write_Properties_RapidJson(benchmark::State& state)
+{
+    const Content& c = content();
+    RapidDocument document;
+    document.Parse(c.jsonText.c_str());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        document.Accept(writer);
+        bytes = text.GetSize();
+        benchmark::DoNotOptimize(text.GetString());
+    }
+    if (bytes != c.jsonText.size())
+        state.SkipWithError("RapidJSON wrote another text");
+    report(state, bytes, 0, 0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Parse_Properties_Vorla)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_Properties_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Properties_NlohmannJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_Vorla)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_Properties_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_NlohmannJson)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using bench::Figure;
+    return bench::runWithSummary(
+        argc, argv,
+        {{"properties parse, speed vs RapidJSON's DOM parse", "BM_Parse_Properties_Vorla",
+          "BM_Parse_Properties_RapidJson", Figure::SpeedRatio, 1.0},
+         {"properties write, speed vs RapidJSON's writer", "BM_Write_Properties_Vorla",
+          "BM_Write_Properties_RapidJson", Figure::SpeedRatio, 0.8},
+         {"parsed tree memory vs nlohmann::json's", "BM_Parse_Properties_Vorla", "BM_Parse_Properties_NlohmannJson",
+          Figure::CounterRatio, 0.5, "tree_MB"}});
+}

@@ -2,7 +2,8 @@
 // machines with states and transitions whose targets are references) over a
 // root file and 20 "@" files: loading it with references resolved beside
 // parsing the same texts alone, and saving it beside writing the parsed
-// trees. The ratios are printed after the figures.
+// trees.
+#include "bench/Summary.h"
 #include "foundation/Properties.h"
 #include "script/FSContext.h"
 #include "script/Item.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -179,33 +179,6 @@ void BM_ResourceList_Save_WriteOnly(benchmark::State& state)
                 state.SkipWithError("write failed");
 }
 
-// Prints each ratio of ours to the peer once both ran.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        ratio("load with references / parse alone", "BM_ResourceList_Load_Vorla", "BM_ResourceList_Load_ParseOnly");
-        ratio("save / write alone", "BM_ResourceList_Save_Vorla", "BM_ResourceList_Save_WriteOnly");
-    }
-
-private:
-    void ratio(const char* label, const char* ours, const char* peer)
-    {
-        auto a = m_times.find(ours);
-        auto b = m_times.find(peer);
-        if (a != m_times.end() && b != m_times.end() && b->second > 0)
-            std::printf("%-36s %.2fx (target at most 3x)\n", label, a->second / b->second);
-    }
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 BENCHMARK(BM_ResourceList_Load_Vorla)->Unit(benchmark::kMillisecond);
@@ -215,10 +188,12 @@ BENCHMARK(BM_ResourceList_Save_WriteOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    data();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    using bench::Figure;
+    return bench::runWithSummary(
+        argc, argv,
+        {{"resource list load with references, time vs parsing alone", "BM_ResourceList_Load_Vorla",
+          "BM_ResourceList_Load_ParseOnly", Figure::TimeRatio, 2.0},
+         {"resource list save, time vs writing the parsed trees", "BM_ResourceList_Save_Vorla",
+          "BM_ResourceList_Save_WriteOnly", Figure::TimeRatio, 3.0}},
+        [] { data(); });
 }

@@ -2,6 +2,7 @@
 // mixed sizes) read in full through the virtual file system, beside zlib
 // inflating the same entries straight from memory; and mounting a package of
 // 10,000 entries beside reading its index bytes alone.
+#include "bench/Summary.h"
 #include "foundation/BasicIO.h"
 #include "foundation/PackageWriter.h"
 #include "foundation/VFS.h"
@@ -234,11 +235,8 @@ BENCHMARK(BM_PackageMount_10k_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageMount_10k_IndexBytesOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    checkAgreement();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithSummary(argc, argv,
+                                 {{"package reads, throughput vs bare zlib inflate", "BM_PackageRead_64MiB_Vorla",
+                                   "BM_PackageRead_64MiB_Zlib", bench::Figure::SpeedRatio, 0.95}},
+                                 checkAgreement);
 }
