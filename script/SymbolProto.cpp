@@ -3,12 +3,47 @@
 #include "foundation/Properties.h"
 #include "script/Item.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace TollbeckScript {
 
 namespace {
 
 constexpr uint32_t SYMBOL_ITEM_FLAGS = 0x15;
 const char* const KEY_NAME = "__key__";
+
+// The keys first..first + 255 that items below a parent use.
+struct KeyWindow {
+    int32_t first = 1;
+    uint64_t taken[4] = {};
+};
+
+// The smallest positive key that no item below `parent` uses. Each walk
+// marks the keys of one window of 256; the next window is walked only when
+// every key of this one is taken, so a usual call is one walk and allocates
+// nothing.
+int32_t smallestFreeKey(const Item& parent)
+{
+    KeyWindow window;
+    for (;;) {
+        parent.findDescendant(
+            [](Item* below, void* data) {
+                KeyWindow& w = *static_cast<KeyWindow*>(data);
+                const int64_t at = int64_t(below->key()) - w.first;
+                if (at >= 0 && at < 256)
+                    w.taken[at / 64] |= uint64_t(1) << (at % 64);
+                return false;
+            },
+            &window);
+        for (int word = 0; word < 4; ++word)
+            if (~window.taken[word] != 0)
+                return window.first + 64 * word + __builtin_ctzll(~window.taken[word]);
+        window.first += 256;
+        std::fill(std::begin(window.taken), std::end(window.taken), 0);
+    }
+}
 
 } // namespace
 
@@ -25,12 +60,9 @@ const char* SymbolProto::editorIcon(const Item*) const
 bool SymbolProto::create(Item& item)
 {
     item.setKey(0);
-    int32_t key = 1;
     // Without a parent no other key can collide.
-    if (Item* parent = item.parent())
-        while (parent->findByKey(key))
-            ++key;
-    item.setKey(key);
+    Item* parent = item.parent();
+    item.setKey(parent ? smallestFreeKey(*parent) : 1);
     return true;
 }
 

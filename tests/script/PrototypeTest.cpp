@@ -193,6 +193,13 @@ TEST_F(PrototypeTest, SymbolsTakeTheSmallestFreeKeyBelowTheirParent)
     EXPECT_EQ(1, p.token.newItem(list, "third", nullptr)->key());
     EXPECT_EQ(0x15u, p.token.itemFlags());
 
+    // Keys anywhere below the parent count, whatever their size.
+    second->setKey(1000);
+    Item* deep = p.token.newItem(second, "deep", nullptr);
+    deep->setKey(2);
+    EXPECT_EQ(3, p.token.newItem(list, "fourth", nullptr)->key());
+    EXPECT_EQ(4, p.token.newItem(list, "fifth", nullptr)->key());
+
     // Without a parent nothing can collide.
     Item* lone = p.token.newItem(nullptr, "lone", nullptr);
     ASSERT_NE(nullptr, lone);
