@@ -22,6 +22,10 @@ constexpr double kPi = 3.14159265358979323846;
 // Stored by setDrawMode, process-wide; drawing does not read it.
 int g_draw_mode = 0;
 
+// Counts begin() calls of every canvas: a canvas's knowledge of the matrix
+// lasts only while no other canvas has begun.
+uint64_t g_begins = 0;
+
 // Sine and cosine of k x pi / 32 for k = 0..15: a quarter circle, mirrored
 // into the other three.
 struct CircleTable {
@@ -98,11 +102,13 @@ void GL_Canvas::translate(int dx, int dy)
 // z keeps scale 1: a zero would make the matrix singular.
 void GL_Canvas::scale(float sx, float sy)
 {
+    m_whole_pixels = false;
     glScalef(sx, sy, 1.0f);
 }
 
 void GL_Canvas::setZoom(float factor)
 {
+    m_whole_pixels = false;
     m_zoom = factor;
     float tx = 0.0f;
     float ty = 0.0f;
@@ -118,14 +124,30 @@ void GL_Canvas::setDrawMode(int mode)
 
 bool GL_Canvas::pushMatrix()
 {
+    if (m_matrix_depth < kMatrixStackSize)
+        m_matrix_stack[m_matrix_depth] = m_whole_pixels;
+    ++m_matrix_depth;
     glPushMatrix();
     return true;
 }
 
 bool GL_Canvas::popMatrix()
 {
+    // A pop beyond what this canvas pushed, or one whose push it could not
+    // keep, leaves a matrix it does not know.
+    if (m_matrix_depth > 0 && m_matrix_depth <= kMatrixStackSize)
+        m_whole_pixels = m_matrix_stack[m_matrix_depth - 1];
+    else
+        m_whole_pixels = false;
+    if (m_matrix_depth > 0)
+        --m_matrix_depth;
     glPopMatrix();
     return true;
+}
+
+bool GL_Canvas::byWholePixels() const
+{
+    return m_whole_pixels && m_begun == g_begins;
 }
 
 bool GL_Canvas::pushClip()
@@ -158,12 +180,16 @@ void GL_Canvas::begin(bool clearDepth)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(float(m_area.x), float(m_area.y), 0.0f);
+    m_begun = ++g_begins;
+    m_whole_pixels = true;
+    m_matrix_depth = 0;
     m_clip_depth = 0;
     m_clip = TKAL::Rect{0, 0, m_area.w, m_area.h};
 }
 
 void GL_Canvas::end()
 {
+    m_whole_pixels = false;
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -204,6 +230,15 @@ void GL_Canvas::drawImage(int x, int y, int z, TKAL::Image* image)
 {
     if (!image)
         return;
+    GL_Image* plain = tagCast<GL_Image>(image);
+    if (plain && plain->displayList() != 0 && byWholePixels() && plain->hotSpotX() == int(plain->hotSpotX()) &&
+        plain->hotSpotY() == int(plain->hotSpotY())) {
+        // What drawTexturedList would draw under a pushed translation, with
+        // whole-pixel offsets added to the vertices instead.
+        applyTint(0xFFFFFFFF, 0);
+        issueQuad(plain->quad(), float(x - int(plain->hotSpotX())), float(y - int(plain->hotSpotY())), float(z));
+        return;
+    }
     glPushMatrix();
     glTranslatef(float(x), float(y), float(z));
     drawAtOrigin(image, 0xFFFFFFFF, 1.0, 0);

@@ -62,12 +62,27 @@ private:
     void drawTextureQuad(GL_Image* image, uint32_t argb, uint32_t background, const float* texCoords);
     // Line strip of count (x, y) float pairs in rgb with width and stipple.
     void drawLineStrip(const float* points, int count, int lineWidth, uint32_t rgb, uint16_t stipple);
+    // True while the model-view matrix is known to translate by whole pixels
+    // only: from this canvas's begin(), while no other canvas began, through
+    // translate() and balanced pushMatrix()/popMatrix(), until a scale or a
+    // zoom. Plain pictures then draw at moved vertices instead of under a
+    // matrix of their own, which gives the same pixels and lets the driver
+    // batch consecutive quads.
+    bool byWholePixels() const;
 
     TKAL::Rect m_area;
     float m_zoom = 1.0f;
     TKAL::Rect m_clip{0, 0, 0, 0};
     uint16_t m_clip_depth = 0;
     TKAL::Rect m_clip_stack[kClipStackSize];
+    // What byWholePixels() knows: the begin() it belongs to (0: none), and
+    // for each level pushed the knowledge to return to, up to the driver's
+    // own stack depth.
+    static constexpr int kMatrixStackSize = 32;
+    uint64_t m_begun = 0;
+    bool m_whole_pixels = false;
+    int m_matrix_depth = 0;
+    bool m_matrix_stack[kMatrixStackSize] = {};
 };
 
 // Translation that, followed by a scale of factor, zooms a w x h area about

@@ -62,10 +62,16 @@ void GL_Image::setTexture(GL_Texture* texture, const TKAL::Rect* source, bool li
     m_source = texture ? clipToTexture(source, texture->width(), texture->height()) : TKAL::Rect{0, 0, 0, 0};
     deleteList(m_list);
     m_list = 0;
+    m_quad = TexturedQuad();
     if (!texture)
         return;
-    const TexCoords coords = texCoordsForRect(texture->width(), texture->height(), m_source, texture->bottomUp());
-    m_list = compileQuadList(texture->glName(), coords, m_source.w, m_source.h, texture->bottomUp(), linear);
+    m_quad.texture = texture->glName();
+    m_quad.coords = texCoordsForRect(texture->width(), texture->height(), m_source, texture->bottomUp());
+    m_quad.w = m_source.w;
+    m_quad.h = m_source.h;
+    m_quad.flip = texture->bottomUp();
+    m_quad.linear = linear;
+    m_list = compileQuadList(m_quad);
 }
 
 void* GL_Image::getPixmap()

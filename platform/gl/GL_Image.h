@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Image.h"
+#include "platform/gl/TextureRects.h"
 
 // Shows a rectangle of a texture (not owned) through a display list
 // compiled when the texture is set. Needs the GL context for setTexture and
@@ -30,6 +31,8 @@ public:
 
     // The list drawing the source rectangle from (0, 0); 0 when empty.
     uint32_t displayList() const { return m_list; }
+    // What the list draws, for drawing it without the list.
+    const TexturedQuad& quad() const { return m_quad; }
     const TKAL::Rect& sourceRect() const { return m_source; }
     double hotSpotX() const { return m_hot_x; }
     double hotSpotY() const { return m_hot_y; }
@@ -39,6 +42,7 @@ public:
 private:
     GL_Texture* m_texture = nullptr;
     uint32_t m_list = 0;
+    TexturedQuad m_quad;
     double m_hot_x = 0.0;
     double m_hot_y = 0.0;
     TKAL::Rect m_source{0, 0, 0, 0};

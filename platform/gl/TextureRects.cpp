@@ -52,33 +52,61 @@ TKAL::Rect clipToTexture(const TKAL::Rect* rect, uint32_t width, uint32_t height
     return out;
 }
 
-uint32_t compileQuadList(uint32_t textureName, const TexCoords& c, int w, int h, bool flip, bool linear)
+void issueQuad(const TexturedQuad& quad, float dx, float dy, float z)
 {
-    if (w <= 0 || h <= 0)
-        return 0;
-    const GLuint list = glGenLists(1);
-    if (list == 0)
-        return 0;
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    const float top = flip ? float(h) : 0.0f;
-    const float bottom = flip ? 0.0f : float(h);
-    glNewList(list, GL_COMPILE);
-    glBindTexture(GL_TEXTURE_2D, textureName);
+    const TexCoords& c = quad.coords;
+    const GLint filter = quad.linear ? GL_LINEAR : GL_NEAREST;
+    const float top = dy + (quad.flip ? float(quad.h) : 0.0f);
+    const float bottom = dy + (quad.flip ? 0.0f : float(quad.h));
+    const float left = dx;
+    const float right = dx + float(quad.w);
+    // Flat quads keep two-component vertices: the driver batches runs of
+    // quads whose vertices have one layout.
+    const auto vertex = [z](float x, float y) {
+        if (z == 0.0f)
+            glVertex2f(x, y);
+        else
+            glVertex3f(x, y, z);
+    };
+    glBindTexture(GL_TEXTURE_2D, quad.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
     glBegin(GL_QUADS);
     glTexCoord2f(c.u_left, c.v_end);
-    glVertex2f(0.0f, bottom);
+    vertex(left, bottom);
     glTexCoord2f(c.u_left, c.v_start);
-    glVertex2f(0.0f, top);
+    vertex(left, top);
     glTexCoord2f(c.u_right, c.v_start);
-    glVertex2f(float(w), top);
+    vertex(right, top);
     glTexCoord2f(c.u_right, c.v_end);
-    glVertex2f(float(w), bottom);
+    vertex(right, bottom);
     glEnd();
+}
+
+uint32_t compileQuadList(const TexturedQuad& quad)
+{
+    if (quad.w <= 0 || quad.h <= 0)
+        return 0;
+    const GLuint list = glGenLists(1);
+    if (list == 0)
+        return 0;
+    glNewList(list, GL_COMPILE);
+    issueQuad(quad, 0.0f, 0.0f, 0.0f);
     glEndList();
     return list;
+}
+
+uint32_t compileQuadList(uint32_t textureName, const TexCoords& coords, int w, int h, bool flip, bool linear)
+{
+    TexturedQuad quad;
+    quad.texture = textureName;
+    quad.coords = coords;
+    quad.w = w;
+    quad.h = h;
+    quad.flip = flip;
+    quad.linear = linear;
+    return compileQuadList(quad);
 }
 
 uint32_t compileTextureRectList(const GL_Texture* texture, int x, int y, int w, int h)

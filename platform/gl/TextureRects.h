@@ -24,10 +24,26 @@ TexCoords texCoordsForRect(uint32_t width, uint32_t height, const TKAL::Rect& re
 // rectangle outside the texture gets a width or height of 0.
 TKAL::Rect clipToTexture(const TKAL::Rect* rect, uint32_t width, uint32_t height);
 
-// Compiles (without running) a list that binds the texture, sets its filters
-// (linear or nearest), the blend texture environment, and draws one w x h
-// quad from (0, 0); flip exchanges top and bottom, which keeps bottom-up
-// textures upright. 0, compiling nothing, when w or h is not above 0.
+// One textured quad: the texture, its filters (linear or nearest), the
+// coordinates and a w x h size from (0, 0); flip exchanges top and bottom,
+// which keeps bottom-up textures upright.
+struct TexturedQuad {
+    uint32_t texture = 0;
+    TexCoords coords{0, 0, 0, 0};
+    int w = 0;
+    int h = 0;
+    bool flip = false;
+    bool linear = true;
+};
+
+// Binds the quad's texture, sets its filters and the blend texture
+// environment, and draws it moved by (dx, dy, z). Compiled into a list or
+// run as it is, the commands are the same.
+void issueQuad(const TexturedQuad& quad, float dx, float dy, float z);
+
+// Compiles (without running) issueQuad(quad, 0, 0, 0) into a new list. 0,
+// compiling nothing, when w or h is not above 0.
+uint32_t compileQuadList(const TexturedQuad& quad);
 uint32_t compileQuadList(uint32_t textureName, const TexCoords& coords, int w, int h, bool flip, bool linear);
 
 // A linear-filtered list of the rectangle of texture, of its size, upright

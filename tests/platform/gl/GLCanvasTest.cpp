@@ -1,5 +1,7 @@
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,45 @@ TEST_F(GLCanvasTest, ScaleLeavesDepthAlone)
     EXPECT_FLOAT_EQ(m[10], 1.0f); // a zero here would make the matrix singular
     canvas->fillRect(10, 10, 5, 5, 0xFF00FF00);
     EXPECT_TRUE(pixelNear(25, 35, 0, 255, 0));
+}
+
+// A begun canvas draws plain pictures at moved vertices instead of under a
+// matrix of their own: the pixels must be those of the matrix path, which a
+// scale by 1 forces, wherever translations, hot spots, depths, filters and
+// source rectangles put them.
+TEST_F(GLCanvasTest, PlainPicturesDrawTheSameWithoutAMatrixOfTheirOwn)
+{
+    std::vector<uint8_t> rgba(16 * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = uint8_t(i * 37 + i / 64 * 11);
+    GL_Texture sheet(uploadTexture(4, 16, 16, rgba.data()), 16, 16, false);
+    GL_Image whole(&sheet, nullptr);
+    const TKAL::Rect corner{3, 5, 9, 7};
+    GL_Image part(&sheet, &corner);
+    part.setTexture(&sheet, &corner, false);
+    part.setHotSpot(4, -2);
+
+    const auto drawScene = [&](bool matrixPath) {
+        display().clear(0);
+        GL_Canvas canvas(TKAL::Rect{7, 3, 300, 200});
+        canvas.begin(true);
+        if (matrixPath)
+            canvas.scale(1.0f, 1.0f);
+        canvas.drawImage(10, 20, 0, &whole);
+        canvas.drawImage(31, 40, 0, &part);
+        canvas.translate(50, 9);
+        canvas.pushMatrix();
+        canvas.translate(-20, 30);
+        canvas.drawImage(5, 5, -1, &whole);
+        canvas.popMatrix();
+        canvas.drawImage(0, 0, 0, &part);
+        canvas.end();
+        return pixelsIn(0, 0, 160, 120);
+    };
+    const std::vector<uint8_t> moved = drawScene(false);
+    const std::vector<uint8_t> underMatrix = drawScene(true);
+    EXPECT_TRUE(moved == underMatrix);
+    EXPECT_NE(std::count(moved.begin(), moved.end(), 0), std::ptrdiff_t(moved.size())) << "nothing was drawn";
 }
 
 TEST_F(GLCanvasTest, GlyphsDrawFromTheirTable)
