@@ -147,22 +147,52 @@ inline uint32_t feistel(const SpTables& t, uint32_t r, uint32_t ka, uint32_t kb)
            t.sp[2][(b >> 16) & 0x3F] | t.sp[0][(b >> 24) & 0x3F];
 }
 
-template <bool Decrypt>
-inline void cryptBlock(const SpTables& t, const uint32_t* k, uint8_t* block)
+// N consecutive blocks at once: their rounds are independent, so the
+// processor overlaps them instead of waiting on one block's chain of
+// lookups.
+template <bool Decrypt, int N>
+inline void cryptBlocks(const SpTables& t, const uint32_t* k, uint8_t* blocks)
 {
-    uint32_t l = loadBig(block);
-    uint32_t r = loadBig(block + 4);
-    initialPermutation(l, r);
+    uint32_t l[N];
+    uint32_t r[N];
+    for (int j = 0; j < N; ++j) {
+        l[j] = loadBig(blocks + 8 * j);
+        r[j] = loadBig(blocks + 8 * j + 4);
+        initialPermutation(l[j], r[j]);
+    }
     for (int i = 0; i < 16; i += 2) {
         const int a = Decrypt ? 15 - i : i;
         const int b = Decrypt ? 14 - i : i + 1;
-        l ^= feistel(t, r, k[2 * a], k[2 * a + 1]);
-        r ^= feistel(t, l, k[2 * b], k[2 * b + 1]);
+        for (int j = 0; j < N; ++j)
+            l[j] ^= feistel(t, r[j], k[2 * a], k[2 * a + 1]);
+        for (int j = 0; j < N; ++j)
+            r[j] ^= feistel(t, l[j], k[2 * b], k[2 * b + 1]);
     }
-    // The halves leave the last round exchanged.
-    finalPermutation(r, l);
-    storeBig(block, r);
-    storeBig(block + 4, l);
+    for (int j = 0; j < N; ++j) {
+        // The halves leave the last round exchanged.
+        finalPermutation(r[j], l[j]);
+        storeBig(blocks + 8 * j, r[j]);
+        storeBig(blocks + 8 * j + 4, l[j]);
+    }
+}
+
+template <bool Decrypt>
+inline void cryptBlock(const SpTables& t, const uint32_t* k, uint8_t* block)
+{
+    cryptBlocks<Decrypt, 1>(t, k, block);
+}
+
+constexpr int32_t kInterleaved = 4;
+
+template <bool Decrypt>
+void cryptECB(const DesSubkeys& subkeys, uint8_t* data, int32_t count)
+{
+    const SpTables& t = spTables();
+    int32_t i = 0;
+    for (; i + kInterleaved <= count; i += kInterleaved)
+        cryptBlocks<Decrypt, kInterleaved>(t, subkeys.words, data + 8 * i);
+    for (; i < count; ++i)
+        cryptBlock<Decrypt>(t, subkeys.words, data + 8 * i);
 }
 
 // Bit pos (1-based, bit 1 the most significant) of a big-endian bit string.
@@ -212,16 +242,12 @@ void desDecryptBlock(const DesSubkeys& subkeys, uint8_t block[8])
 
 void desEncryptBlocks(const DesSubkeys& subkeys, uint8_t* data, int32_t count)
 {
-    const SpTables& t = spTables();
-    for (int32_t i = 0; i < count; ++i)
-        cryptBlock<false>(t, subkeys.words, data + 8 * i);
+    cryptECB<false>(subkeys, data, count);
 }
 
 void desDecryptBlocks(const DesSubkeys& subkeys, uint8_t* data, int32_t count)
 {
-    const SpTables& t = spTables();
-    for (int32_t i = 0; i < count; ++i)
-        cryptBlock<true>(t, subkeys.words, data + 8 * i);
+    cryptECB<true>(subkeys, data, count);
 }
 
 int32_t hexTextSize(int32_t n) { return 2 * n + 2; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +117,28 @@ TEST(DesCipher, DecryptUndoesEncryptForManyKeys)
         EXPECT_NE(std::memcmp(block, original, 8), 0);
         desDecryptBlock(subkeys, block);
         ASSERT_EQ(std::memcmp(block, original, 8), 0) << "round " << round;
+    }
+}
+
+// Runs of blocks are enciphered several at a time: every length, and every
+// block of it, must come out as it does alone.
+TEST(DesCipher, RunsOfBlocksMatchSingleBlocks)
+{
+    DesSubkeys subkeys;
+    desKeySchedule(subkeys, hexBytes("133457799BBCDFF1").data());
+    std::vector<uint8_t> plain(8 * 11);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = uint8_t(i * 29 + 7);
+    for (int32_t count = 0; count <= 11; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<uint8_t> run(plain.begin(), plain.begin() + 8 * count);
+        std::vector<uint8_t> single = run;
+        desEncryptBlocks(subkeys, run.data(), count);
+        for (int32_t i = 0; i < count; ++i)
+            desEncryptBlock(subkeys, single.data() + 8 * i);
+        EXPECT_EQ(run, single);
+        desDecryptBlocks(subkeys, run.data(), count);
+        EXPECT_TRUE(std::equal(run.begin(), run.end(), plain.begin()));
     }
 }
 
