@@ -172,13 +172,24 @@ int32_t Properties::indexOf(const char* name) const
     return -1;
 }
 
-int32_t Properties::indexOfName(const std::string& name) const
+int32_t Properties::indexOfName(std::string_view name) const
+{
+    return indexOfNameIn(m_children, name);
+}
+
+int32_t Properties::indexOfNameIn(const std::vector<Property>& children, std::string_view name)
 {
     if (name.empty())
         return -1;
-    for (size_t i = 0; i < m_children.size(); ++i)
-        if (m_children[i].name() == name)
+    // Length and first byte first: most siblings differ there, and the
+    // comparison of the rest is a call.
+    const size_t size = name.size();
+    const char first = name[0];
+    for (size_t i = 0; i < children.size(); ++i) {
+        const std::string& other = children[i].m_name;
+        if (other.size() == size && other[0] == first && std::memcmp(other.data(), name.data(), size) == 0)
             return static_cast<int32_t>(i);
+    }
     return -1;
 }
 
@@ -233,13 +244,24 @@ Property& Properties::add(const char* name, const char* type, const char* value,
     return m_children.back();
 }
 
-Property& Properties::addNamed(std::string&& name)
+Property& Properties::addParsed(std::string_view name, std::string_view type, std::string_view value)
 {
     int32_t i = indexOfName(name);
-    if (i >= 0)
-        return m_children[i];
-    m_children.emplace_back(std::move(name), std::string(), std::string());
-    return m_children.back();
+    if (i < 0) {
+        m_children.emplace_back(name, type, value);
+        return m_children.back();
+    }
+    Property& node = m_children[i];
+    updateParsed(node, type, value);
+    return node;
+}
+
+void Properties::updateParsed(Property& node, std::string_view type, std::string_view value)
+{
+    if (!type.empty())
+        node.m_type.assign(type);
+    if (!value.empty())
+        node.m_value.assign(value);
 }
 
 void Properties::mergeChildren(std::vector<Property>&& children)
@@ -413,6 +435,11 @@ Property::Property(const char* name, const char* type, const char* value, const 
 
 Property::Property(std::string name, std::string type, std::string value) noexcept
     : m_name(std::move(name)), m_type(std::move(type)), m_value(std::move(value))
+{
+}
+
+Property::Property(std::string_view name, std::string_view type, std::string_view value)
+    : m_name(name), m_type(type), m_value(value)
 {
 }
 

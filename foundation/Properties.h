@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/AbstractTree.h"
@@ -142,9 +143,16 @@ protected:
     friend class PropertiesParser;
 
     // indexOf for a name that may hold any byte.
-    int32_t indexOfName(const std::string& name) const;
-    // add(name) without texts, taking the name.
-    Property& addNamed(std::string&& name);
+    int32_t indexOfName(std::string_view name) const;
+    // The same search over any list of nodes.
+    static int32_t indexOfNameIn(const std::vector<Property>& children, std::string_view name);
+    // What a repeated statement does to the node it names: type and value
+    // replaced by those that are not empty.
+    static void updateParsed(Property& node, std::string_view type, std::string_view value);
+    // What the reader does with a statement: the child of that name when
+    // there is one, its type and value replaced by those that are not empty;
+    // else a new last child with these texts.
+    Property& addParsed(std::string_view name, std::string_view type, std::string_view value);
     // Moves each child into the same-named child here, or appends it.
     void mergeChildren(std::vector<Property>&& children);
 
@@ -162,6 +170,7 @@ public:
     Property(const char* name, const char* type, const char* value,
              const char* childrenText = nullptr);
     Property(std::string name, std::string type, std::string value) noexcept;
+    Property(std::string_view name, std::string_view type, std::string_view value);
     Property(const Property& other);
     Property(Property&& other) noexcept;
     Property& operator=(const Property& other);

@@ -1,6 +1,8 @@
 #include "foundation/PropertiesParser.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
@@ -23,20 +25,41 @@ constexpr size_t READ_BLOCK = 16384;
 
 // The characters that end an unquoted word, NUL included.
 struct WordEnds {
-    bool is[256] = {};
-    WordEnds()
-    {
-        for (unsigned char c : std::string(" #\t\n\r;{}=:$\"'\\<", 16))
-            is[c] = true;
-        is[0] = true;
-    }
+    bool is[256];
 };
 
-const WordEnds& wordEnds()
+constexpr WordEnds makeWordEnds()
 {
-    static const WordEnds table;
+    WordEnds table{};
+    const char ends[] = " #\t\n\r;{}=:$\"'\\<";
+    for (size_t i = 0; i + 1 < sizeof ends; ++i)
+        table.is[static_cast<unsigned char>(ends[i])] = true;
+    table.is[0] = true;
     return table;
 }
+
+constexpr WordEnds kWordEnds = makeWordEnds();
+
+// The token of each byte that is one by itself, else 0: the separators the
+// tokenizer takes without a call.
+struct Separators {
+    int32_t token[256];
+};
+
+constexpr Separators makeSeparators()
+{
+    Separators table{};
+    table.token[static_cast<unsigned char>('\n')] = TOKEN_END_STATEMENT;
+    table.token[static_cast<unsigned char>('\r')] = TOKEN_END_STATEMENT;
+    table.token[static_cast<unsigned char>(';')] = TOKEN_END_STATEMENT;
+    table.token[static_cast<unsigned char>('=')] = TOKEN_EQUALS;
+    table.token[static_cast<unsigned char>(':')] = TOKEN_COLON;
+    table.token[static_cast<unsigned char>('{')] = TOKEN_OPEN;
+    table.token[static_cast<unsigned char>('}')] = TOKEN_CLOSE;
+    return table;
+}
+
+constexpr Separators kSeparators = makeSeparators();
 
 struct SubtreeSize {
     size_t nodes = 0;
@@ -60,6 +83,8 @@ void measure(const Property& node, int32_t level, SubtreeSize& size)
 // One input level: the file or stream being read, with its own line counter,
 // pushed-back character and read-ahead block.
 struct PropertiesParser::Source {
+    // Told before the block is refilled, so that no text still points into it.
+    PropertiesParser* parser = nullptr;
     std::string name;
     int32_t line = 1;
     int32_t pushedBack = -1;
@@ -84,6 +109,8 @@ struct PropertiesParser::Source {
     {
         if (!stream)
             return false;
+        if (parser)
+            parser->spillTexts();
         int32_t n = stream->read(block.get(), static_cast<int32_t>(capacity));
         pos = 0;
         end = n > 0 ? static_cast<size_t>(n) : 0;
@@ -113,6 +140,49 @@ struct PropertiesParser::Source {
     }
 };
 
+void PropertiesParser::Text::clear()
+{
+    data = "";
+    size = 0;
+    inBlock = false;
+}
+
+void PropertiesParser::Text::setView(const char* text, size_t length)
+{
+    data = text;
+    size = length;
+    inBlock = true;
+}
+
+std::string& PropertiesParser::Text::beginCopy()
+{
+    copy.clear();
+    inBlock = false;
+    return copy;
+}
+
+void PropertiesParser::Text::done()
+{
+    data = copy.data();
+    size = copy.size();
+}
+
+void PropertiesParser::Text::spill()
+{
+    if (!inBlock)
+        return;
+    copy.assign(data, size);
+    inBlock = false;
+    done();
+}
+
+void PropertiesParser::spillTexts()
+{
+    for (Text& text : m_texts)
+        text.spill();
+    m_target.spill();
+}
+
 PropertiesParser::Error::Error(int32_t code, int32_t line) : m_code(code), m_line(line)
 {
     char text[160];
@@ -122,7 +192,7 @@ PropertiesParser::Error::Error(int32_t code, int32_t line) : m_code(code), m_lin
 
 bool PropertiesParser::endsWord(unsigned char c)
 {
-    return wordEnds().is[c];
+    return kWordEnds.is[c];
 }
 
 const char* PropertiesParser::errorText(int32_t code)
@@ -147,6 +217,7 @@ const char* PropertiesParser::errorText(int32_t code)
 PropertiesParser::PropertiesParser(const char* path, IODomain* domain)
     : m_domain(domain ? domain : currentIODomain()), m_current(new Source)
 {
+    m_current->parser = this;
     // The file is the first include level above an empty one; when it cannot
     // be opened there is nothing to read.
     if (path)
@@ -156,6 +227,7 @@ PropertiesParser::PropertiesParser(const char* path, IODomain* domain)
 PropertiesParser::PropertiesParser(BasicIO& stream, IODomain* domain)
     : m_domain(domain ? domain : currentIODomain()), m_current(new Source)
 {
+    m_current->parser = this;
     // Read ahead in blocks only when the bytes not parsed can be given back.
     m_current->attach(&stream, stream.tell() >= 0 ? READ_BLOCK : 1);
     m_current->callers = true;
@@ -223,9 +295,15 @@ std::unique_ptr<Properties> PropertiesParser::parse()
     return tree;
 }
 
-int32_t PropertiesParser::readChar()
+inline int32_t PropertiesParser::readChar()
 {
     Source& source = *m_current;
+    if (source.pushedBack == -1 && source.pos < source.end) {
+        const int32_t c = static_cast<unsigned char>(source.block[source.pos++]);
+        if (c == '\n')
+            ++source.line;
+        return c;
+    }
     if (source.pushedBack != -1) {
         int32_t c = source.pushedBack;
         source.pushedBack = -1;
@@ -246,9 +324,71 @@ int32_t PropertiesParser::readChar()
     return -1;
 }
 
-int32_t PropertiesParser::nextToken()
+// Skips spaces and tabs of the block from pos; spaces eight at a time.
+static size_t skipBlanks(const char* block, size_t pos, size_t end)
 {
-    m_token.clear();
+    while (pos + 8 <= end) {
+        uint64_t eight;
+        std::memcpy(&eight, block + pos, 8);
+        const uint64_t other = eight ^ 0x2020202020202020u;
+        if (other != 0) {
+            pos += static_cast<size_t>(__builtin_ctzll(other) / 8);
+            break;
+        }
+        pos += 8;
+    }
+    while (pos < end && (block[pos] == ' ' || block[pos] == '\t'))
+        ++pos;
+    return pos;
+}
+
+inline int32_t PropertiesParser::nextToken(Text& word)
+{
+    // Blanks, the separators and a word that ends inside the block read ahead
+    // are taken here without a call per byte; everything else takes
+    // nextTokenSlowly.
+    Source& source = *m_current;
+    if (source.pushedBack == '\n') {
+        // The line feed that ended a word, already counted.
+        source.pushedBack = -1;
+        return TOKEN_END_STATEMENT;
+    }
+    if (source.pushedBack != -1)
+        return nextTokenSlowly(word);
+    const char* block = source.block.get();
+    const size_t end = source.end;
+    size_t pos = skipBlanks(block, source.pos, end);
+    source.pos = pos;
+    if (pos == end)
+        return nextTokenSlowly(word);
+    const unsigned char c = static_cast<unsigned char>(block[pos]);
+    if (!kWordEnds.is[c]) {
+        size_t stop = pos + 1;
+        while (stop < end && !kWordEnds.is[static_cast<unsigned char>(block[stop])])
+            ++stop;
+        if (stop == end)
+            return nextTokenSlowly(word);
+        word.setView(block + pos, stop - pos);
+        source.pos = stop;
+        // As readWord does with the line feed that ends a word.
+        if (block[stop] == '\n') {
+            ++source.pos;
+            ++source.line;
+            source.pushedBack = '\n';
+        }
+        return TOKEN_WORD;
+    }
+    const int32_t token = kSeparators.token[c];
+    if (token == 0)
+        return nextTokenSlowly(word);
+    if (c == '\n')
+        ++source.line;
+    source.pos = pos + 1;
+    return token;
+}
+
+int32_t PropertiesParser::nextTokenSlowly(Text& word)
+{
     int32_t c;
     do {
         c = readChar();
@@ -278,32 +418,35 @@ int32_t PropertiesParser::nextToken()
         return TOKEN_END_STATEMENT;
     case '<':
         readIncludeName();
-        if (!m_includes_allowed || !pushInclude(m_token)) {
+        if (!m_includes_allowed || !pushInclude(m_include)) {
             setError(ERROR_INCLUDE);
             return TOKEN_END_INPUT;
         }
         return TOKEN_END_STATEMENT;
     case '"':
     case '\'':
-        readQuoted(c);
+        readQuoted(c, word.beginCopy());
+        word.done();
         return TOKEN_WORD;
     default:
-        readWord(c);
+        readWord(c, word.beginCopy());
+        word.done();
         return TOKEN_WORD;
     }
 }
 
 void PropertiesParser::readIncludeName()
 {
+    m_include.clear();
     for (;;) {
         int32_t c = readChar();
         if (c == -1 || c == '>' || c == '\n' || c == '\r')
             return;
-        m_token += static_cast<char>(c);
+        m_include += static_cast<char>(c);
     }
 }
 
-void PropertiesParser::readQuoted(int32_t quote)
+void PropertiesParser::readQuoted(int32_t quote, std::string& word)
 {
     // From the current file only: a quoted text never runs on into the
     // includer.
@@ -316,7 +459,7 @@ void PropertiesParser::readQuoted(int32_t quote)
         const char* p = begin;
         while (p < stop && *p != quote && *p != '\\' && *p != '\n')
             ++p;
-        m_token.append(begin, p);
+        word.append(begin, p);
         source.pos += static_cast<size_t>(p - begin);
         if (p == stop)
             continue;
@@ -332,20 +475,20 @@ void PropertiesParser::readQuoted(int32_t quote)
         }
         if (c == '\n')
             ++source.line;
-        m_token += c;
+        word += c;
     }
     warn("fin del archivo dentro de un texto entre comillas");
 }
 
-void PropertiesParser::readWord(int32_t first)
+void PropertiesParser::readWord(int32_t first, std::string& word)
 {
-    m_token += static_cast<char>(first);
+    word += static_cast<char>(first);
     // From the current file only; the separator that ends the word is left
     // unread, to start the next token, except a line feed: that one is read
     // and pushed back, so that it counts on the line before anything that
     // follows the word can report an error.
     Source& source = *m_current;
-    const WordEnds& ends = wordEnds();
+    const WordEnds& ends = kWordEnds;
     for (;;) {
         if (source.pos == source.end && !source.refill())
             return;
@@ -354,7 +497,7 @@ void PropertiesParser::readWord(int32_t first)
         const char* p = begin;
         while (p < stop && !ends.is[static_cast<unsigned char>(*p)])
             ++p;
-        m_token.append(begin, p);
+        word.append(begin, p);
         source.pos += static_cast<size_t>(p - begin);
         if (p < stop) {
             if (*p == '\n') {
@@ -375,6 +518,7 @@ bool PropertiesParser::pushInclude(const std::string& path)
     if (!stream || !stream->isOpen())
         return false;
     auto level = std::make_unique<Source>();
+    level->parser = this;
     level->name = path;
     level->owned = std::move(stream);
     level->attach(level->owned.get(), READ_BLOCK);
@@ -385,6 +529,7 @@ bool PropertiesParser::pushInclude(const std::string& path)
 
 void PropertiesParser::popInclude()
 {
+    spillTexts();
     std::unique_ptr<Source> ended = std::move(m_current);
     m_current = std::move(m_stack.back());
     m_stack.pop_back();
@@ -429,6 +574,91 @@ bool PropertiesParser::chargeCopy(const Property& source, int32_t depth)
     return true;
 }
 
+// Opens the block of node at depth for the time it is parsed, and commits
+// what it gathered when it ends, an error or exception included: the tree
+// keeps what was read.
+struct PropertiesParser::Gathering {
+    PropertiesParser& parser;
+    Property& node;
+    int32_t depth;
+
+    Gathering(PropertiesParser& p, Property& n, int32_t d) : parser(p), node(n), depth(d)
+    {
+        const size_t levels = static_cast<size_t>(d) + 1;
+        if (parser.m_gathered.size() < levels)
+            parser.m_gathered.resize(levels);
+        if (parser.m_open.size() < levels)
+            parser.m_open.resize(levels, nullptr);
+        parser.m_open[static_cast<size_t>(d)] = &node;
+    }
+    ~Gathering()
+    {
+        parser.m_open[static_cast<size_t>(depth)] = nullptr;
+        try {
+            parser.commitGathered(node, depth);
+        } catch (...) {
+            // Out of memory while unwinding: what the block gathered is lost.
+            parser.m_gathered[static_cast<size_t>(depth)].clear();
+        }
+    }
+    Gathering(const Gathering&) = delete;
+    Gathering& operator=(const Gathering&) = delete;
+};
+
+void PropertiesParser::commitGathered(Property& node, int32_t depth)
+{
+    std::vector<Property>& gathered = m_gathered[static_cast<size_t>(depth)];
+    if (gathered.empty())
+        return;
+    std::vector<Property>& children = node.m_children;
+    const size_t needed = children.size() + gathered.size();
+    if (children.capacity() < needed)
+        children.reserve(children.empty() ? needed : std::max(needed, 2 * children.capacity()));
+    for (Property& child : gathered)
+        children.push_back(std::move(child));
+    gathered.clear();
+}
+
+Property& PropertiesParser::addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
+                                     std::string_view value)
+{
+    if (depth == 0)
+        return parent.addParsed(name, type, value);
+    const int32_t own = parent.indexOfName(name);
+    if (own >= 0) {
+        Property& node = parent.m_children[static_cast<size_t>(own)];
+        Properties::updateParsed(node, type, value);
+        return node;
+    }
+    std::vector<Property>& gathered = m_gathered[static_cast<size_t>(depth)];
+    const int32_t at = Properties::indexOfNameIn(gathered, name);
+    if (at >= 0) {
+        Property& node = gathered[static_cast<size_t>(at)];
+        Properties::updateParsed(node, type, value);
+        return node;
+    }
+    gathered.emplace_back(name, type, value);
+    return gathered.back();
+}
+
+Property PropertiesParser::snapshot(const Property& node, int32_t depth) const
+{
+    const size_t d = static_cast<size_t>(depth);
+    const std::vector<Property>& gathered = m_gathered[d];
+    const Property* open = d + 1 < m_open.size() ? m_open[d + 1] : nullptr;
+    Property copy(node.name(), node.type(), node.value());
+    copy.m_children.reserve(node.m_children.size() + gathered.size());
+    for (const std::vector<Property>* part : {&node.m_children, &gathered}) {
+        for (const Property& child : *part) {
+            if (&child == open)
+                copy.m_children.push_back(snapshot(child, depth + 1));
+            else
+                copy.m_children.push_back(child);
+        }
+    }
+    return copy;
+}
+
 bool PropertiesParser::parseStatements(Properties& parent, Properties& scope, int32_t depth)
 {
     while (parseStatement(parent, scope, depth)) {
@@ -441,41 +671,45 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
     enum Stage { START, NAMED, TYPED };
     Stage stage = START;
     // The texts live in members: they are used up before a child block is
-    // parsed, so nested statements may reuse them.
-    m_name.clear();
-    m_type.clear();
-    m_value.clear();
+    // parsed, so nested statements may reuse them. Each word is read into the
+    // value; '=' and ':' hand that text over to the name or the type by
+    // exchanging which text is which.
+    Text* name = &m_texts[0];
+    Text* type = &m_texts[1];
+    Text* value = &m_texts[2];
+    name->clear();
+    type->clear();
+    value->clear();
     int32_t reference = -1;
     int32_t words = 0;
     int32_t token;
     for (;;) {
-        token = nextToken();
+        token = nextToken(*value);
         if (m_error)
             return false;
         if (token == TOKEN_WORD) {
             ++words;
-            m_value.swap(m_token);
         } else if (token == TOKEN_EQUALS) {
             if (stage != START)
                 return setError(ERROR_UNEXPECTED_EQUALS);
-            m_name.swap(m_value);
-            m_value.clear();
+            std::swap(name, value);
+            value->clear();
             stage = NAMED;
         } else if (token == TOKEN_COLON) {
             if (stage == TYPED)
                 return setError(ERROR_UNEXPECTED_COLON);
-            m_type.swap(m_value);
-            m_value.clear();
+            std::swap(type, value);
+            value->clear();
             stage = TYPED;
         } else if (token == TOKEN_REFERENCE) {
-            if (stage == TYPED || !m_value.empty())
+            if (stage == TYPED || !value->empty())
                 return setError(ERROR_UNEXPECTED_REFERENCE);
-            int32_t target = nextToken();
+            int32_t target = nextToken(m_target);
             if (m_error)
                 return false;
             if (target != TOKEN_WORD)
                 return setError(ERROR_EXPECTED_TEXT);
-            reference = scope.indexOfName(m_token);
+            reference = scope.indexOfName(m_target.view());
             if (reference < 0)
                 return setError(ERROR_UNKNOWN_PROPERTY);
             ++words;
@@ -496,25 +730,37 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
     if (words == 0 && !block)
         return !atEnd;
 
-    Property& node = parent.addNamed(std::move(m_name));
+    Property* added;
     if (reference >= 0) {
-        const Property& source = scope.m_children[reference];
-        if (!chargeCopy(source, depth))
+        Property& node = addChild(parent, depth, name->view(), std::string_view(), std::string_view());
+        const Property* source = &scope.m_children[static_cast<size_t>(reference)];
+        // A reference to the top-level node whose block is being read copies
+        // it as it stands, with what its open blocks gathered so far.
+        Property standing;
+        if (m_open.size() > 1 && source == m_open[1]) {
+            standing = snapshot(*source, 1);
+            source = &standing;
+        }
+        if (!chargeCopy(*source, depth))
             return false;
-        node.copyFrom(source);
-    } else if (!m_type.empty()) {
-        node.setType(std::move(m_type));
+        node.copyFrom(*source);
+        if (!value->empty())
+            node.setValue(std::string(value->view()));
+        added = &node;
+    } else {
+        added = &addChild(parent, depth, name->view(), type->view(), value->view());
     }
-    if (!m_value.empty())
-        node.setValue(std::move(m_value));
 
     if (!block)
         return !atEnd;
     if (depth + 1 > MAX_BLOCK_DEPTH)
         return setError(ERROR_TOO_DEEP);
-    if (!parseStatements(node, scope, depth + 1))
-        return false;
-    int32_t close = nextToken();
+    {
+        Gathering gathering(*this, *added, depth + 1);
+        if (!parseStatements(*added, scope, depth + 1))
+            return false;
+    }
+    int32_t close = nextToken(m_target);
     if (m_error)
         return false;
     if (close != TOKEN_CLOSE)

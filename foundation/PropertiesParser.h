@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BasicIO;
@@ -109,15 +110,51 @@ public:
 private:
     struct Source;
 
+    // A text of the statement being read: a view into the block read ahead
+    // while the word lies there whole, else its own copy. Views are copied
+    // out before the block they point into is refilled or freed.
+    struct Text {
+        const char* data = "";
+        size_t size = 0;
+        bool inBlock = false;
+        std::string copy;
+
+        std::string_view view() const { return {data, size}; }
+        bool empty() const { return size == 0; }
+        void clear();
+        void setView(const char* text, size_t length);
+        // Makes copy the text, empty, for the caller to append to; done()
+        // when it is complete.
+        std::string& beginCopy();
+        void done();
+        void spill();
+    };
+
     int32_t readChar();
-    int32_t nextToken();
-    void readQuoted(int32_t quote);
-    void readWord(int32_t first);
+    // The next token; a word's text replaces what `word` held.
+    int32_t nextToken(Text& word);
+    int32_t nextTokenSlowly(Text& word);
+    void readQuoted(int32_t quote, std::string& word);
+    void readWord(int32_t first, std::string& word);
     void readIncludeName();
+    // Copies the statement's texts out of the blocks read ahead.
+    void spillTexts();
     bool pushInclude(const std::string& path);
     void popInclude();
     bool parseStatement(Properties& parent, Properties& scope, int32_t depth);
     bool parseStatements(Properties& parent, Properties& scope, int32_t depth);
+    // The node a statement names below parent at depth: an existing child of
+    // that name, its type and value replaced by those that are not empty,
+    // else a new one (gathered, below the top level).
+    Property& addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
+                       std::string_view value);
+    // Moves the children gathered at depth, all at once, into node.
+    void commitGathered(Property& node, int32_t depth);
+    // What in-place reading would hold of the node whose block is open at
+    // depth: its children, then those gathered so far, the open one among
+    // them likewise.
+    Property snapshot(const Property& node, int32_t depth) const;
+    struct Gathering;
     bool setError(int32_t code);
     void warn(const char* what);
     bool chargeCopy(const Property& source, int32_t depth);
@@ -129,10 +166,18 @@ private:
     IODomain* m_domain;
     std::unique_ptr<Source> m_current;
     std::vector<std::unique_ptr<Source>> m_stack;
-    std::string m_token;
-    std::string m_name;
-    std::string m_type;
-    std::string m_value;
+    std::string m_include;
+    // A statement's three texts and the name a reference gives; which one
+    // holds the name, the type and the value changes as its tokens arrive,
+    // never the texts themselves.
+    Text m_texts[3];
+    Text m_target;
+    // The children each open block below the top level gathers before they
+    // are moved into an exact-size vector of their parent when it closes:
+    // one allocation per parent and no moves as it grows. By depth, reused;
+    // m_open holds the node each block belongs to (null at the top).
+    std::vector<std::vector<Property>> m_gathered;
+    std::vector<Property*> m_open;
     size_t m_copy_nodes_left = SIZE_MAX;
     size_t m_copy_bytes_left = SIZE_MAX;
     std::vector<std::string> m_warnings;

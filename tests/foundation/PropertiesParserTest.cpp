@@ -106,8 +106,13 @@ TEST(PropertiesParser, TextsAndTheTreesTheyGive)
         {"base = 1 { x = 2 }\ncopy = $base 5", "base=1{x=2};copy=5{x=2}"},
         {"t = color : red { z = 1 }\nu = $t", "t=color:red{z=1};u=color:red{z=1}"},
         {"a = 1\n$a", "a=1;=1"},
-        // A reference into the node that holds it copies the node as it was.
+        // A reference into the node that holds it copies the node as it was,
+        // the blocks still open inside it included.
         {"a = 1 { b = $a }", "a=1{b=1{b=}}"},
+        {"a = 1 { b { c = 2 } d = $a }", "a=1{=b{c=2};d=1{=b{c=2};d=}}"},
+        {"a = 1 { b { c = $a } }", "a=1{=b{c=1{=b{c=}}}}"},
+        {"a = 1 { x = 1 }\na = { y = $a }", "a=1{x=1;y=1{x=1;y=}}"},
+        {"a = 1 { p = { q = 1 } p = { r = $a } }", "a=1{p={q=1;r=1{p={q=1;r=}}}}"},
         {"a = 1 { x = 2 }\na = $a", "a=1{x=2}"},
         // A top-level '}' ends the text.
         {"a = 1 }\nb = 2", "a=1"},
@@ -122,6 +127,23 @@ TEST(PropertiesParser, TextsAndTheTreesTheyGive)
         Outcome o = parseText(c.text);
         EXPECT_TRUE(o.ok) << c.text;
         EXPECT_EQ(c.tree, o.tree) << c.text;
+    }
+}
+
+TEST(PropertiesParser, TextsAcrossTheReadAheadBlockKeepEveryByte)
+{
+    // A comment shifts the statements so that the end of the 16 KiB block
+    // read ahead falls at each byte of them in turn: texts already read must
+    // survive the block being refilled, and lines still count once.
+    // The next block is filled whole, so that stale bytes would show.
+    const std::string statements = "alpha = beta : gamma { delta = 'eps ilon' }\nz = $alpha omega\n";
+    const std::string after = "#" + std::string(20000, 'y') + "\nq = = 1";
+    for (size_t shift = 16384 - statements.size() - 4; shift <= 16384; ++shift) {
+        const std::string text = "#" + std::string(shift - 2, 'x') + "\n" + statements + after;
+        Outcome o = parseText(text);
+        EXPECT_EQ(PropertiesParser::ERROR_UNEXPECTED_EQUALS, o.code) << shift;
+        EXPECT_EQ(5, o.line) << shift;
+        EXPECT_EQ("alpha=beta:gamma{delta=eps ilon};z=beta:omega{delta=eps ilon}", o.tree) << shift;
     }
 }
 
