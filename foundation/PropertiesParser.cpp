@@ -7,6 +7,7 @@
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesWordEnds.h"
 #include "foundation/XLog2.h"
 
 namespace {
@@ -22,23 +23,6 @@ constexpr int32_t TOKEN_END_INPUT = 263;
 constexpr int32_t TOKEN_CLOSE = 264;
 
 constexpr size_t READ_BLOCK = 16384;
-
-// The characters that end an unquoted word, NUL included.
-struct WordEnds {
-    bool is[256];
-};
-
-constexpr WordEnds makeWordEnds()
-{
-    WordEnds table{};
-    const char ends[] = " #\t\n\r;{}=:$\"'\\<";
-    for (size_t i = 0; i + 1 < sizeof ends; ++i)
-        table.is[static_cast<unsigned char>(ends[i])] = true;
-    table.is[0] = true;
-    return table;
-}
-
-constexpr WordEnds kWordEnds = makeWordEnds();
 
 // The token of each byte that is one by itself, else 0: the separators the
 // tokenizer takes without a call.
@@ -192,7 +176,7 @@ PropertiesParser::Error::Error(int32_t code, int32_t line) : m_code(code), m_lin
 
 bool PropertiesParser::endsWord(unsigned char c)
 {
-    return kWordEnds.is[c];
+    return kPropertiesWordEnds.is[c];
 }
 
 const char* PropertiesParser::errorText(int32_t code)
@@ -362,9 +346,9 @@ inline int32_t PropertiesParser::nextToken(Text& word)
     if (pos == end)
         return nextTokenSlowly(word);
     const unsigned char c = static_cast<unsigned char>(block[pos]);
-    if (!kWordEnds.is[c]) {
+    if (!kPropertiesWordEnds.is[c]) {
         size_t stop = pos + 1;
-        while (stop < end && !kWordEnds.is[static_cast<unsigned char>(block[stop])])
+        while (stop < end && !kPropertiesWordEnds.is[static_cast<unsigned char>(block[stop])])
             ++stop;
         if (stop == end)
             return nextTokenSlowly(word);
@@ -488,7 +472,7 @@ void PropertiesParser::readWord(int32_t first, std::string& word)
     // and pushed back, so that it counts on the line before anything that
     // follows the word can report an error.
     Source& source = *m_current;
-    const WordEnds& ends = kWordEnds;
+    const PropertiesWordEnds& ends = kPropertiesWordEnds;
     for (;;) {
         if (source.pos == source.end && !source.refill())
             return;

@@ -7,20 +7,10 @@
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
-#include "foundation/PropertiesParser.h"
+#include "foundation/PropertiesWordEnds.h"
 #include "foundation/StreamLoops.h"
 
 namespace {
-
-// A text that holds a byte ending an unquoted word reads back whole only in
-// quotes (NUL included, so a text holding one survives a round trip).
-bool needsQuotes(const std::string& text)
-{
-    for (unsigned char c : text)
-        if (PropertiesParser::endsWord(c))
-            return true;
-    return false;
-}
 
 // Collects text and hands it to the stream in large writes. A stream with an
 // indent gets it one character at a time through putChar, so its spaces
@@ -38,6 +28,11 @@ public:
     }
     void put(const char* text, size_t n)
     {
+        if (n <= sizeof m_buffer - m_length) {
+            std::memcpy(m_buffer + m_length, text, n);
+            m_length += n;
+            return;
+        }
         while (n > 0) {
             if (m_length == sizeof m_buffer)
                 flush();
@@ -51,8 +46,14 @@ public:
     void put(const std::string& text) { put(text.data(), text.size()); }
     void spaces(int32_t n)
     {
-        for (int32_t i = 0; i < n; ++i)
-            put(' ');
+        while (n > 0) {
+            if (m_length == sizeof m_buffer)
+                flush();
+            const size_t take = std::min(static_cast<size_t>(n), sizeof m_buffer - m_length);
+            std::memset(m_buffer + m_length, ' ', take);
+            m_length += take;
+            n -= static_cast<int32_t>(take);
+        }
     }
 
     void token(const std::string& text)
@@ -70,6 +71,41 @@ public:
             put(c);
         }
         put('"');
+    }
+
+    // Writes the node's line up to its value when it needs no quotes, in one
+    // piece; false, writing nothing, when a text needs quotes or the line
+    // would not fit the buffer.
+    bool plainHead(int32_t indent, const Property& node)
+    {
+        const std::string& name = node.name();
+        const std::string& type = node.type();
+        const std::string& value = node.value();
+        const size_t needed = static_cast<size_t>(indent) + name.size() + type.size() + value.size() + 6;
+        if (needed > sizeof m_buffer - m_length) {
+            flush();
+            if (needed > sizeof m_buffer)
+                return false;
+        }
+        char* p = m_buffer + m_length;
+        std::memset(p, ' ', static_cast<size_t>(indent));
+        p += indent;
+        if (!name.empty()) {
+            if (!copyPlain(p, name))
+                return false;
+            std::memcpy(p, " = ", 3);
+            p += 3;
+        }
+        if (!type.empty()) {
+            if (!copyPlain(p, type))
+                return false;
+            std::memcpy(p, " : ", 3);
+            p += 3;
+        }
+        if (!copyPlain(p, value))
+            return false;
+        m_length = static_cast<size_t>(p - m_buffer);
+        return true;
     }
 
     // False once the stream has refused a byte; later text is dropped.
@@ -92,6 +128,30 @@ public:
     }
 
 private:
+    // A text that holds a byte ending an unquoted word reads back whole only
+    // in quotes (NUL included, so a text holding one survives a round trip).
+    static bool needsQuotes(const std::string& text)
+    {
+        for (unsigned char c : text)
+            if (kPropertiesWordEnds.is[c])
+                return true;
+        return false;
+    }
+
+    // Copies text to p, advancing it, while no byte needs quotes.
+    static bool copyPlain(char*& p, const std::string& text)
+    {
+        const size_t size = text.size();
+        for (size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            if (kPropertiesWordEnds.is[static_cast<unsigned char>(c)])
+                return false;
+            p[i] = c;
+        }
+        p += size;
+        return true;
+    }
+
     BasicIO& m_stream;
     char m_buffer[16384];
     size_t m_length = 0;
@@ -100,18 +160,21 @@ private:
 
 void writeChildren(const Properties& tree, TextOut& out, int32_t depth)
 {
+    const int32_t indent = 2 * (depth - 1);
     for (const Property& c : tree.children()) {
-        out.spaces(2 * (depth - 1));
-        if (!c.name().empty()) {
-            out.token(c.name());
-            out.put(" = ", 3);
+        if (!out.plainHead(indent, c)) {
+            out.spaces(indent);
+            if (!c.name().empty()) {
+                out.token(c.name());
+                out.put(" = ", 3);
+            }
+            if (!c.type().empty()) {
+                out.token(c.type());
+                out.put(" : ", 3);
+            }
+            out.token(c.value());
         }
-        if (!c.type().empty()) {
-            out.token(c.type());
-            out.put(" : ", 3);
-        }
-        out.token(c.value());
-        if (c.count() > 0) {
+        if (!c.children().empty()) {
             if (c.name().empty() && c.value().empty())
                 out.put(' ');
             out.put(" {\n", 3);

@@ -109,6 +109,28 @@ TEST(PropertiesWriter, ReadsBackWhatItWrites)
     EXPECT_EQ("a=1;={x=1};empty=;=v1;=v2;q=two\nlines", dumpTree(readBack(text)));
 }
 
+TEST(PropertiesWriter, LinesAcrossAndBeyondTheOutputBuffer)
+{
+    // Text is handed over in blocks of 16 KiB: a filler moves the lines that
+    // follow across the end of the first block, byte by byte; texts longer
+    // than a block, plain or quoted, follow.
+    const std::string longPlain(20000, 'y');
+    const std::string longQuoted = std::string(20000, 'z') + " \"";
+    for (size_t filler = 16384 - 40; filler <= 16384; filler += 3) {
+        Properties tree;
+        tree.add("f", "", std::string(filler, 'x').c_str());
+        tree.add("name", "type", "value").add("inner", "", "a b");
+        tree.add("p", "", longPlain.c_str());
+        tree.add("q", "t", longQuoted.c_str());
+        const std::string expected = "f = " + std::string(filler, 'x') +
+                                     "\nname = type : value {\n  inner = \"a b\"\n  }\np = " + longPlain +
+                                     "\nq = t : \"" + std::string(20000, 'z') + " \\\"\"\n";
+        const std::string text = written(tree);
+        EXPECT_EQ(expected, text) << filler;
+        EXPECT_EQ(dumpTree(tree), dumpTree(readBack(text))) << filler;
+    }
+}
+
 TEST(PropertiesWriter, StreamIndentAddsToTheDepth)
 {
     Properties tree;
