@@ -43,6 +43,10 @@ public:
     virtual void arm(State* source, State* target);
     // The condition holds. Only tested while the source state is current.
     virtual bool test();
+    // True when arm and activate are known to be Condition's own, which do
+    // nothing, so that a switch of states may skip them. Set by the factory
+    // that knows the class; false, the safe answer, for any other.
+    bool armsNothing() const { return m_arms_nothing; }
     // Base asks the source state of the transition with the same key, depth.
     virtual void* query(int32_t key, int32_t depth);
 
@@ -61,11 +65,15 @@ protected:
     void setTransition(Transition* transition) { m_transition = transition; }
 
 private:
+    template <class X>
+    friend class ConditionFactoryX;
+
     const char* m_name;
     Machine* m_machine;
     Scriptable* m_context;
     Transition* m_transition;
     Conditions* m_parent;
+    bool m_arms_nothing = false;
 };
 
 class Conditions : public Condition {

@@ -87,6 +87,10 @@ inline bool Machine::findTransition(State* current, StepGuard& guard)
     // The list is indexed and its end read again after every call: a
     // callback that broke the re-entrancy rule may have rebuilt it.
     const State::ScanList& scan = current->m_scan;
+    // The conditions lie apart from the state: their loads overlap when they
+    // are all asked for before the first test.
+    for (const State::ScanEntry* entry = scan.begin(); entry < scan.end(); ++entry)
+        __builtin_prefetch(entry->condition);
     for (size_t i = 0; scan.begin() + i < scan.end(); ++i) {
         State* const target = scan.begin()[i].target;
         if (!target)
@@ -154,6 +158,8 @@ bool Machine::setActive(State* state, bool on, StepGuard& guard)
     const State::ScanList& scan = state->m_scan;
     for (size_t i = 0; scan.begin() + i < scan.end(); ++i) {
         const State::ScanEntry& entry = scan.begin()[i];
+        if (entry.armsNothing)
+            continue;
         if (on)
             entry.condition->arm(state, entry.target);
         else

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace TollbeckScript {
 
@@ -55,15 +56,25 @@ public:
     }
 };
 
-// Builds X(typeName, parent group).
+// Builds X(typeName, parent group), marked as arming nothing when X keeps
+// Condition's own arm and activate.
 template <class X>
 class ConditionFactoryX : public ConditionFactory {
 public:
     using ConditionFactory::ConditionFactory;
     std::unique_ptr<Condition> create(Conditions* owner) const override
     {
-        return std::make_unique<X>(typeName(), owner);
+        auto condition = std::make_unique<X>(typeName(), owner);
+        condition->m_arms_nothing = kArmsNothing;
+        return condition;
     }
+
+private:
+    // A class that overrides either names it as its own member, or as that
+    // of a base between it and Condition.
+    static constexpr bool kArmsNothing =
+        std::is_same_v<decltype(&X::activate), void (Condition::*)(bool)> &&
+        std::is_same_v<decltype(&X::arm), void (Condition::*)(State*, State*)>;
 };
 
 // Enters the factory under its type name, looked up case-exactly. A name

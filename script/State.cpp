@@ -102,7 +102,7 @@ void State::rebuildScan()
     ScanEntry* entry = m_scan.reset(count);
     for (const auto& t : m_transitions)
         for (int32_t c = 0; c < t->conditionCount(); ++c)
-            *entry++ = ScanEntry{t->condition(c), t.get(), t->target()};
+            *entry++ = ScanEntry{t->condition(c), t.get(), t->target(), t->condition(c)->armsNothing()};
 }
 
 Transition* State::addTransition(State* target)

@@ -104,10 +104,13 @@ private:
 
     // One child of one of the transitions, with the transition's target
     // (null: the step does not test it, but arms and disarms it).
+    // A condition that arms nothing (Condition::armsNothing) is not called
+    // when the state is entered or left.
     struct ScanEntry {
         Condition* condition;
         Transition* transition;
         State* target;
+        bool armsNothing;
     };
 
     // The entries of the state's scan: a few inside the state itself, so a

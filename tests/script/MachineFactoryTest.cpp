@@ -56,4 +56,42 @@ TEST(MachineFactory, ASecondRegistrationReplacesTheFirst)
     EXPECT_EQ(findStateFactory("Replaced"), second);
 }
 
+class Plain : public Condition {
+public:
+    Plain(const char* name, Conditions* parent) : Condition(name, parent) {}
+    bool test() override { return true; }
+};
+
+class ArmsOnly : public Condition {
+public:
+    ArmsOnly(const char* name, Conditions* parent) : Condition(name, parent) {}
+    void arm(State*, State*) override {}
+};
+
+class BelowAnOverride : public MachineFakes::FlagCondition {
+public:
+    using FlagCondition::FlagCondition;
+};
+
+TEST(MachineFactory, ConditionsArmNothingOnlyWithTheBasesArmAndActivate)
+{
+    // What a switch of states may skip: only a class that overrides neither,
+    // itself or through a base below Condition. Groups arm their children.
+    struct Case {
+        std::unique_ptr<ConditionFactory> factory;
+        bool armsNothing;
+    };
+    Case cases[] = {
+        {std::make_unique<ConditionFactoryX<Plain>>("Plain"), true},
+        {std::make_unique<ConditionFactoryX<ArmsOnly>>("ArmsOnly"), false},
+        {std::make_unique<ConditionFactoryX<MachineFakes::FlagCondition>>("Flag"), false},
+        {std::make_unique<ConditionFactoryX<BelowAnOverride>>("Below"), false},
+        {std::make_unique<ConditionFactoryX<MachineFakes::AnyGroup>>("Group"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.armsNothing, c.factory->create(nullptr)->armsNothing()) << c.factory->typeName();
+    // Made any other way, a condition is called.
+    EXPECT_FALSE(Plain("Plain", nullptr).armsNothing());
+}
+
 } // namespace
