@@ -24,6 +24,19 @@ constexpr int32_t TOKEN_CLOSE = 264;
 
 constexpr size_t READ_BLOCK = 16384;
 
+// The read-ahead block for a stream that can give back what it did not use:
+// READ_BLOCK, or less when the stream tells that less is left, so that a
+// short text costs no large block. Only a hint: a stream that holds more is
+// read in more blocks.
+size_t readAheadFor(BasicIO& stream)
+{
+    const int64_t at = stream.tell();
+    const int64_t size = stream.size();
+    if (at >= 0 && size > at && size - at < static_cast<int64_t>(READ_BLOCK))
+        return static_cast<size_t>(size - at);
+    return READ_BLOCK;
+}
+
 // The token of each byte that is one by itself, else 0: the separators the
 // tokenizer takes without a call.
 struct Separators {
@@ -213,7 +226,7 @@ PropertiesParser::PropertiesParser(BasicIO& stream, IODomain* domain)
 {
     m_current->parser = this;
     // Read ahead in blocks only when the bytes not parsed can be given back.
-    m_current->attach(&stream, stream.tell() >= 0 ? READ_BLOCK : 1);
+    m_current->attach(&stream, stream.tell() >= 0 ? readAheadFor(stream) : 1);
     m_current->callers = true;
     if (stream.m_pushed_back >= 0) {
         m_current->pushedBack = stream.m_pushed_back;
@@ -505,7 +518,7 @@ bool PropertiesParser::pushInclude(const std::string& path)
     level->parser = this;
     level->name = path;
     level->owned = std::move(stream);
-    level->attach(level->owned.get(), READ_BLOCK);
+    level->attach(level->owned.get(), readAheadFor(*level->owned));
     m_stack.push_back(std::move(m_current));
     m_current = std::move(level);
     return true;
