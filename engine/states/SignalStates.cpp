@@ -97,6 +97,11 @@ void ConditionSignal::activate(bool on)
     // The receiver subscribes nowhere else, so dropping all of its
     // subscriptions also drops one to a signal the data has since replaced.
     globalEmitter().unsubscribe(&m_receiver, -1);
+    if (on) {
+        m_last_id = 0;
+        m_last_sender = nullptr;
+        m_last_data = nullptr;
+    }
     if (on && m_signal)
         globalEmitter().subscribe(&m_receiver, m_signal->id(), 0);
 }
@@ -108,9 +113,12 @@ bool ConditionSignal::test()
     return received;
 }
 
-int ConditionSignal::onMessage(int32_t, void*, void*)
+int ConditionSignal::onMessage(int32_t id, void* sender, void* data)
 {
     m_received = true;
+    m_last_id = id;
+    m_last_sender = sender;
+    m_last_data = data;
     return 0;
 }
 

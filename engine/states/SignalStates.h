@@ -45,6 +45,10 @@ private:
 // subscribes (exactly once), leaving it unsubscribes and forgets a signal
 // not yet tested.
 //
+// The last emission's id, sender and data are kept past the test and the
+// disarming, so that the screen the transition opens can read what was
+// picked (a list passes itself); arming again forgets them.
+//
 // The part that subscribes is a receiver embedded in the condition, so the
 // object has one Scriptable base and every cast is unambiguous: the
 // receiver's cast answers the condition for the condition's tags
@@ -65,7 +69,7 @@ public:
     // Copies the signal. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
     // Forgets a received signal, drops the subscription and, when `on` and
-    // a signal is set, subscribes to its id.
+    // a signal is set, subscribes to its id (and forgets the last emission).
     void activate(bool on) override;
     // Whether the signal arrived since the last test; clears it.
     bool test() override;
@@ -83,6 +87,12 @@ public:
     GlobalSignal* signal() const { return m_signal; }
     void setSignal(GlobalSignal* signal) { m_signal = signal; }
     bool received() const { return m_received; }
+    // The last emission heard since the condition was armed: its id (0 for
+    // none), sender and data as the emitter passed them (not owned; valid
+    // only while their emitter's contract says so).
+    int32_t lastId() const { return m_last_id; }
+    void* lastSender() const { return m_last_sender; }
+    void* lastData() const { return m_last_data; }
 
 private:
     class Listener : public Receiver {
@@ -97,6 +107,9 @@ private:
 
     GlobalSignal* m_signal = nullptr;
     bool m_received = false;
+    int32_t m_last_id = 0;
+    void* m_last_sender = nullptr;
+    void* m_last_data = nullptr;
     // Last, so it is destroyed first.
     Listener m_receiver{*this};
 };

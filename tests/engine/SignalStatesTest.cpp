@@ -74,6 +74,27 @@ TEST_F(SignalStateTest, LevelExitFromAnActorSwitchesTheGameMachineOneFrameLater)
     EXPECT_EQ(pattern.currentState(), nullptr) << "the template never runs";
 }
 
+TEST_F(SignalStateTest, TheLastEmissionOutlivesItsTestAndDisarmingUntilArmedAgain)
+{
+    ConditionSignal* picked = listener();
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->lastId(), 0);
+    picked->activate(true);
+    int first = 1;
+    int second = 2;
+    globalEmitter().emit(G2::LEVEL_EXIT, &first);
+    globalEmitter().emit(G2::LEVEL_EXIT, &second);
+    EXPECT_TRUE(picked->test());
+    picked->activate(false); // its transition was taken: the screen it opens reads the pick
+    EXPECT_EQ(picked->lastId(), G2::LEVEL_EXIT);
+    EXPECT_EQ(picked->lastSender(), globalEmitter().owner());
+    EXPECT_EQ(picked->lastData(), &second) << "the latest emission";
+    picked->activate(true);
+    EXPECT_EQ(picked->lastId(), 0) << "armed again: an old pick is forgotten";
+    EXPECT_EQ(picked->lastSender(), nullptr);
+    EXPECT_EQ(picked->lastData(), nullptr);
+}
+
 TEST_F(SignalStateTest, EmissionsReachEveryListenerAndCountOnceUntilTested)
 {
     ConditionSignal* first = listener();
