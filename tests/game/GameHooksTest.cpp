@@ -1,0 +1,216 @@
+// What the running game plugs in: the world's demo hook, which loads the demo
+// a file list picked and plays it in the level it opens, and the values
+// table's sources, through which CURRENT_PORTAL shows the portal last
+// detected.
+
+#include "game/GameHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../profiles/ProfileTestSupport.h"
+#include "GameMachines.h"
+#include "GameTestSupport.h"
+#include "PhysicsFixture.h"
+#include "engine/Emitter.h"
+#include "engine/Game.h"
+#include "engine/GlobalSignal.h"
+#include "engine/states/SignalStates.h"
+#include "foundation/FileDiskIO.h"
+#include "foundation/FileSystem.h"
+#include "game/DemoSession.h"
+#include "game/LevelCatalogue.h"
+#include "game/Portals.h"
+#include "ui/TextListWidget.h"
+
+using GameTest::LevelTree;
+using GameTest::TestMachine;
+
+namespace {
+
+constexpr uint32_t kUnoLabel = 101;
+constexpr uint32_t kDosLabel = 102;
+
+std::string ascii(const uint16_t* text)
+{
+    std::string out;
+    for (; text && *text; ++text)
+        out += char(*text);
+    return out;
+}
+
+// Two recordable levels, a demo of each in the player's demo folder, a file
+// list over that folder and the world hooked to a session of the test's own.
+class DemoPickTest : public GameTest::ProfileFixture {
+protected:
+    void SetUp() override
+    {
+        ProfileFixture::SetUp();
+        for (G2::MapStack* map : {tree.map("Uno"), tree.map("Dos")})
+            map->setRecordable(true);
+        writeDemoOf("20110302100405", *tree.map("Uno"));
+        writeDemoOf("20110302100406", *tree.map("Dos"));
+        ASSERT_TRUE(writeFile("notes.txt"));
+        list.setPattern((demoFolder() + "/*").c_str());
+        pick.setPredefinedId(G2::LIST_SELECT);
+        other.setPredefinedId(G2::LEVEL_EXIT);
+        world.setDemoSession(&hook);
+    }
+    void TearDown() override
+    {
+        world.deactivate();
+        world.setDemoSession(nullptr);
+        G2::Game::setInput(nullptr);
+        setSelectedLevel(nullptr);
+        ProfileFixture::TearDown();
+    }
+
+    void writeDemoOf(const char* name, const G2::MapStack& map)
+    {
+        ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
+        DemoRecord demo{map.uidLow(), map.uidHigh(), 7, {}};
+        FileDiskIO out((demoFolder() + "/" + name).c_str(), true);
+        ASSERT_TRUE(writeDemo(demo, out));
+    }
+    bool writeFile(const char* name)
+    {
+        FileDiskIO out((demoFolder() + "/" + name).c_str(), true);
+        return out.isOpen();
+    }
+    // A "ReceiveSignal" on `signal` that heard `signal` emitted with `data`,
+    // was tested and left, as when its transition opened the level screen.
+    G2::ConditionSignal& heard(G2::GlobalSignal& signal, G2::ListWidget* data)
+    {
+        auto& cause = *causes.emplace_back(std::make_unique<G2::ConditionSignal>("ReceiveSignal", nullptr));
+        cause.setSignal(&signal);
+        cause.activate(true);
+        G2::globalEmitter().emit(signal.id(), static_cast<TollbeckScript::Scriptable*>(data));
+        EXPECT_TRUE(cause.test());
+        cause.activate(false);
+        return cause;
+    }
+
+    LevelTree tree{{"Uno", 1, 0x11, 0x1, kUnoLabel}, {"Dos", 2, 0x22, 0x2, kDosLabel}};
+    G2::FileListWidget list{nullptr};
+    G2::GlobalSignal pick;
+    G2::GlobalSignal other;
+    std::vector<std::unique_ptr<G2::ConditionSignal>> causes;
+    DemoSession session;
+    GameDemoHook hook{session};
+    G2::ImageStore store;
+    World2D world{nullptr, &store};
+};
+
+TEST_F(DemoPickTest, APickedDemoIsLoadedAndPlaysInTheLevelTheScreenOpens)
+{
+    ASSERT_EQ(list.rowCount(), 3);
+    ASSERT_TRUE(list.select(1));
+    G2::ConditionSignal& cause = heard(pick, &list);
+    EXPECT_EQ(pickingFileList(&cause), &list);
+
+    world.activate(&cause);
+    ASSERT_NE(session.demoRecord(), nullptr);
+    EXPECT_EQ(session.demoRecord()->uid_low, 0x22u) << "the selected row's demo, not the first";
+    EXPECT_EQ(world.map(), tree.map("Dos")) << "the demo's level is played";
+    EXPECT_EQ(G2::Game::input(), &session.recorder());
+    EXPECT_EQ(session.recorder().mode(), InputRecorder::Mode::Playback);
+    EXPECT_TRUE(profile->demoMode());
+    EXPECT_EQ(profile->levelGoldKeys(0, 0), 7) << "the demo's value in the demo slot";
+    world.deactivate();
+    EXPECT_NE(G2::Game::input(), &session.recorder());
+    EXPECT_FALSE(profile->demoMode());
+}
+
+TEST_F(DemoPickTest, OnlyAFileListsPickLoadsADemo)
+{
+    G2::TextListWidget names(nullptr, nullptr, 0);
+    names.setTextLines("20110302100405");
+    names.select(0);
+    list.select(0);
+    G2::ConditionSignal armedOnly("ReceiveSignal", nullptr);
+    armedOnly.setSignal(&pick);
+    armedOnly.activate(true);
+    struct Case {
+        const char* what;
+        TollbeckScript::Condition* cause;
+    };
+    const Case notPicks[] = {
+        {"no cause", nullptr},
+        {"another signal", &heard(other, &list)},
+        {"a pick without a list", &heard(pick, nullptr)},
+        {"a text list's pick", &heard(pick, &names)},
+        {"nothing heard yet", &armedOnly},
+    };
+    for (const Case& c : notPicks) {
+        EXPECT_EQ(pickingFileList(c.cause), nullptr) << c.what;
+        EXPECT_FALSE(hook.loadPickedDemo(c.cause)) << c.what;
+        EXPECT_EQ(session.demoRecord(), nullptr) << c.what;
+    }
+    armedOnly.activate(false);
+}
+
+TEST_F(DemoPickTest, APickOfNoDemoLoadsNothingAndTheLevelStartsWithoutPlayback)
+{
+    struct Case {
+        const char* what;
+        int32_t row;
+    };
+    for (const Case& c : {Case{"no row selected", -1}, Case{"not a demo", 2}}) {
+        list.select(c.row);
+        G2::ConditionSignal& cause = heard(pick, &list);
+        EXPECT_TRUE(hook.loadPickedDemo(&cause)) << c.what << ": still the list's pick";
+        EXPECT_EQ(session.demoRecord(), nullptr) << c.what;
+        EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL) << c.what;
+        world.activate(&cause);
+        EXPECT_EQ(world.map(), nullptr) << c.what << ": the selected level, none";
+        EXPECT_NE(G2::Game::input(), &session.recorder()) << c.what;
+        world.deactivate();
+    }
+}
+
+// The game's sources: CURRENT_PORTAL follows "ConditionPortalDetect", the
+// protagonist values the body actors' slots.
+class GameValuesTest : public PhysicsTest::LevelTest {
+protected:
+    GameValuesTest()
+    {
+        addShapeLayer(true).addShape(PhysicsTest::boxShape(
+            100, 400, 200, 500,
+            {SHAPE_PORTAL | SHAPE_SENSOR, SHAPE_DEFAULT_FRICTION, 0, 0,
+             kDosLabel}));
+        vorlaValues().setSources(gameValueSources());
+    }
+    ~GameValuesTest() override { vorlaValues().setSources({}); }
+
+    ProfileHome home;
+    std::unique_ptr<UserProfile> profile = std::make_unique<UserProfile>();
+    LevelTree tree{{"Uno", 1, 0x11, 0, kUnoLabel, "Primero"}, {"Dos", 2, 0x22, 0, kDosLabel, "Segundo"}};
+};
+
+TEST_F(GameValuesTest, CurrentPortalShowsThePortalLastDetected)
+{
+    std::vector<ShapePtr> shapes;
+    shapes.push_back(PhysicsTest::circleShape(0, 0, 10));
+    place(character(std::move(shapes), G2::ACTOR_ROTATING, true), 130, 489);
+    start();
+    Body2DActor& hero = *actor(0);
+    TestMachine m(&hero);
+    auto* detect = m.link<Body2DConditionPortalDetect>(m.state(), m.state(), "ConditionPortalDetect");
+    detect->activate(true);
+    EXPECT_EQ(ascii(vorlaValues().getText(TEXT_CURRENT_PORTAL, 0)), "") << "none detected yet";
+
+    detect->test();
+    EXPECT_EQ(ascii(vorlaValues().getText(TEXT_CURRENT_PORTAL, 0)), "Segundo");
+    Physics::setTransform(*hero.body(), {4.0f, 4.89f}, 0.0f);
+    frame();
+    detect->test();
+    EXPECT_EQ(ascii(vorlaValues().getText(TEXT_CURRENT_PORTAL, 0)), "") << "left the portal";
+
+    const VorlaValueSources sources = gameValueSources();
+    EXPECT_EQ(sources.protagonist(0), &hero);
+    EXPECT_EQ(sources.protagonist(1), nullptr);
+}
+
+} // namespace
