@@ -30,6 +30,7 @@
 #include "foundation/VFS.h"
 #include "foundation/ZipCodecs.h"
 #include "game/Body2DCharacter.h"
+#include "game/GameHooks.h"
 #include "game/GameMachine.h"
 #include "game/HelpText.h"
 #include "game/StageLevels.h"
@@ -291,6 +292,7 @@ void registerGameTypes()
     registerTypeTags();
     // Never deleted: stage widgets and registered states keep pointing at it.
     theWorld() = new World2D(nullptr, &G2::defaultImageStore());
+    installGameHooks(*theWorld());
     registerFileAccess();
     TollbeckScript::registerBuiltinPrototypes();
     Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());
