@@ -1,0 +1,82 @@
+// The running game's world takes part in demos: the registration that makes
+// it hooks it to the game's demo session, so a recordable level the player
+// starts after a recording was asked for is recorded into a demo file.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "../../profiles/ProfileTestSupport.h"
+#include "../GameTestSupport.h"
+#include "engine/Game.h"
+#include "game/DemoSession.h"
+#include "game/LevelCatalogue.h"
+#include "game/TypeRegistration.h"
+#include "game/World2D.h"
+#include "support/FileBytes.h"
+
+namespace {
+
+class GameWorldDemoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+        registerGameTypes();
+    }
+    GameWorldDemoTest()
+    {
+        tree.map("Uno")->setRecordable(true);
+        demoSession().setClock([] {
+            std::tm local{};
+            local.tm_year = 111;
+            local.tm_mon = 2;
+            local.tm_mday = 2;
+            local.tm_hour = 10;
+            local.tm_min = 4;
+            local.tm_sec = 5;
+            return local;
+        });
+    }
+    ~GameWorldDemoTest() override
+    {
+        if (world) {
+            world->deactivate();
+            world->clearFlags(G2::WORLD_STARTED);
+            world->setView(nullptr);
+        }
+        demoSession().setInputMode(DEMO_INPUT_NORMAL);
+        G2::Game::setInput(nullptr);
+        setSelectedLevel(nullptr);
+    }
+
+    ProfileHome home;
+    std::unique_ptr<UserProfile> profile = std::make_unique<UserProfile>();
+    GameTest::LevelTree tree{{"Uno", 1, 0x11, 0x1, 101}};
+    World2D* world = TollbeckScript::tagCast<World2D>(gameWorld());
+};
+
+TEST_F(GameWorldDemoTest, ALevelStartedAfterARecordingWasAskedForIsRecordedToADemoFile)
+{
+    ASSERT_NE(world, nullptr);
+    ASSERT_TRUE(setInputMode(DEMO_INPUT_RECORD));
+    world->setView(tree.map("Uno"));
+    world->activate(nullptr);
+    EXPECT_EQ(G2::Game::input(), &demoSession().recorder()) << "the recorder stands in for the input";
+    EXPECT_EQ(demoSession().recorder().mode(), InputRecorder::Mode::Recording);
+    EXPECT_TRUE(profile->demoMode());
+
+    world->deactivate();
+    EXPECT_NE(G2::Game::input(), &demoSession().recorder());
+    EXPECT_EQ(demoSession().inputMode(), DEMO_INPUT_NORMAL);
+    EXPECT_EQ(demoSession().lastWrittenPath(), demoFolder() + "/20110302100405");
+    EXPECT_EQ(readFileBytes(demoSession().lastWrittenPath()).size(), 16u) << "a play without events";
+    ASSERT_NE(demoSession().demoRecord(), nullptr);
+    EXPECT_EQ(demoSession().demoRecord()->uid_low, 0x11u);
+}
+
+} // namespace
