@@ -69,16 +69,7 @@ protected:
         place(character(std::move(shapes), G2::ACTOR_ROTATING, true), 100, 489);
         place(ball(), 250, 489);
         world.setDemoSession(&hooks);
-        session.setClock([] {
-            std::tm local{};
-            local.tm_year = 111;
-            local.tm_mon = 2;
-            local.tm_mday = 2;
-            local.tm_hour = 10;
-            local.tm_min = 4;
-            local.tm_sec = 5;
-            return local;
-        });
+        session.setClock([] { return GameTest::localTimeAt(2011, 3, 2, 10, 4, 5); });
         G2::Game::bindKey(kJumpKey, FIRE_RIGHT);
     }
     ~DemoRun() override

@@ -23,6 +23,7 @@
 
 using GameTest::LevelSpec;
 using GameTest::LevelTree;
+using GameTest::localTimeAt;
 using GameTest::MessageCounter;
 using TKAL::InputEvent;
 
@@ -32,18 +33,6 @@ const std::initializer_list<LevelSpec> kLevels = {
     {"Uno", 1, 0x11, 0x1, 101},
     {"Dos", 2, 0x22, 0x2, 102},
 };
-
-std::tm at(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    return local;
-}
 
 // A profile in a private home (so a private demo folder), the two levels,
 // both recordable, and the scripted input as the game's.
@@ -102,7 +91,7 @@ protected:
     LevelTree tree{kLevels};
     ScriptedInput real;
     DemoSession session;
-    std::tm now = at(2011, 3, 2, 10, 4, 5);
+    std::tm now = localTimeAt(2011, 3, 2, 10, 4, 5);
 };
 
 std::vector<uint8_t> demoBytes(uint32_t low, uint32_t high, int32_t value, const InputRecords& records)

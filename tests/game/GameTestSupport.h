@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -143,6 +144,19 @@ public:
 };
 
 // A user profile in a private home.
+// A local date and time as a demo's clock gives it (month and day from 1).
+inline std::tm localTimeAt(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    return local;
+}
+
 class ProfileFixture : public testing::Test {
 protected:
     void SetUp() override { profile = std::make_unique<UserProfile>(); }

@@ -31,16 +31,7 @@ protected:
     GameWorldDemoTest()
     {
         tree.map("Uno")->setRecordable(true);
-        demoSession().setClock([] {
-            std::tm local{};
-            local.tm_year = 111;
-            local.tm_mon = 2;
-            local.tm_mday = 2;
-            local.tm_hour = 10;
-            local.tm_min = 4;
-            local.tm_sec = 5;
-            return local;
-        });
+        demoSession().setClock([] { return GameTest::localTimeAt(2011, 3, 2, 10, 4, 5); });
     }
     ~GameWorldDemoTest() override
     {
