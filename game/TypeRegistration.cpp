@@ -30,9 +30,19 @@
 #include "foundation/VFS.h"
 #include "foundation/ZipCodecs.h"
 #include "game/Body2DCharacter.h"
+#include "game/BodyConditions.h"
 #include "game/GameHooks.h"
 #include "game/GameMachine.h"
 #include "game/HelpText.h"
+#include "game/JointActors.h"
+#include "game/JointCharacters.h"
+#include "game/JumpStates.h"
+#include "game/LevelConditions.h"
+#include "game/MotionConditions.h"
+#include "game/MovementStates.h"
+#include "game/PathStates.h"
+#include "game/PlayerItemStates.h"
+#include "game/Portals.h"
 #include "game/StageLevels.h"
 #include "game/UnlockProfile.h"
 #include "game/VorlaValues.h"
@@ -56,11 +66,15 @@
 #include "script/Scriptable.h"
 #include "script/SymbolProto.h"
 #include "ui/ButtonProto.h"
+#include "ui/EditProto.h"
 #include "ui/FormaTextWidget.h"
 #include "ui/GroupWidgetTypes.h"
+#include "ui/ItemRender.h"
+#include "ui/ListProtos.h"
 #include "ui/ImageWidgetProto.h"
 #include "ui/LabelProto.h"
 #include "ui/ProgressProto.h"
+#include "ui/ScrollProto.h"
 #include "ui/SpringWidget.h"
 #include "ui/StageWidgetProto.h"
 #include "ui/TextWidget.h"
@@ -146,6 +160,12 @@ void registerTypeTags()
     G2::registerMapTypeTags();
     registerWorld2DTypeTag();
     registerBodyTypeTags();
+    registerJointTypeTags();
+    registerJointActorTypeTags();
+    G2::registerMovieStateTypeTags();
+    registerMovementStateTypeTags();
+    registerPathStateTypeTags();
+    registerMotionConditionTypeTags();
 }
 
 // Stream codecs and file-system drivers that the package and the files of
@@ -223,7 +243,7 @@ void registerWidgetTypes()
     Prototype::registerPrototype(TKAL::ninePatchFramePrototype());
     registerFolder("Widget", "SCREENS");
     // Each family registers its styles with its widgets, the widget base
-    // first; the lists, tables and edit widgets join here when they exist.
+    // first.
     G2::registerWidgetTypes();
     G2::registerGroupWidgetTypes();
     G2::registerButtonTypes();
@@ -231,6 +251,11 @@ void registerWidgetTypes()
     G2::registerTextWidgetTypes();
     G2::registerFormaTextWidgetTypes();
     G2::registerImageWidgetTypes();
+    G2::registerEditTypes();
+    G2::registerScrollTypes();
+    G2::registerListTypes();
+    G2::registerComboBoxTypes();
+    G2::registerItemRenderers();
     G2::registerProgressTypes();
     G2::registerSpringWidgetTypes();
     G2::registerStageWidget(gameWorld(), &catalogueLevels());
@@ -246,6 +271,7 @@ void registerCharacterTypes()
     G2::registerCameraCharacter();
     G2::registerSpriteCharacter();
     registerBodyCharacter();
+    registerJointCharacters();
     G2::registerTextCharacters();
     G2::registerParticleTypes();
 }
@@ -267,6 +293,11 @@ void registerStatesAndConditions()
     registerUnlockProfile();
     G2::registerActorStates();
     G2::registerMovieStates(kViewNames);
+    registerJumpStates();
+    registerMovementStates();
+    registerPathStates();
+    registerPortals();
+    registerPlayerItemStates();
     G2::registerActorActionStates(gameWorld());
     G2::registerWidgetStates();
     G2::registerSpriteStates();
@@ -277,6 +308,9 @@ void registerStatesAndConditions()
     G2::registerTimerCondition();
     G2::registerActorConditions(gameWorld());
     G2::registerKeyConditions();
+    registerBodyConditions();
+    registerLevelConditions();
+    registerMotionConditions();
 
     for (const char* name : kMarkedPrototypes)
         if (Prototype* prototype = Prototype::find(name))

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "game/BodyConditions.h"
 #include "game/TypeRegistration.h"
 #include "game/World2D.h"
 #include "script/Condition.h"
@@ -89,13 +90,28 @@ TEST_F(TypeRegistrationTest, ActorMachinesCreateTheirNamesAndRefuseOthers)
                               "SpriteGoTo", "SpriteMueve", "SpriteRandom", "StateSignal", "WidgetControl",
                               "ResetMovie", "SetVar", "SetAvatar", "PlayMusic", "SetActorTimer", "SetActorFlags",
                               "UnlockProfile", "SendMessage", "WidgetGoTo", "VoidState", "SetActorOwner",
-                              "SetCameraMode", "SetAudio", "SpriteMouse", "WidgetPopUp"},
+                              "SetCameraMode", "SetAudio", "SpriteMouse", "WidgetPopUp", "Impulsando",
+                              "Preparando", "Impulso", "JumpSequence", "MouseReady", "PortalSelect", "GoToPortal",
+                              "StartDemo", "AddItemToPlayer", "NextItem", "EnReposo", "Empujando", "Stop", "Mata",
+                              "SigueCamino", "InvierteCamino", "RailsControl"},
                              {"StateEnter", "StateFinished", "Timer", "ReceiveSignal", "ReceiveMessage", "KeyOn",
                               "KeyOff", "KeyActivity", "CountActors", "ConditionMovieStopped", "WidgetClick",
                               "TestScene", "TestVar", "TestItem", "ActorTimerExpired", "And", "Or", "Not",
-                              "AvatarExpired", "HasHelp", "PlayingMusic", "AudioTest"},
+                              "AvatarExpired", "HasHelp", "PlayingMusic", "AudioTest", "EnElSuelo",
+                              "ConditionPortalDetect", "ConditionWorldSensorEnter", "SensorDetect", "WaterDetect",
+                              "ConditionCollideWorld", "RecordedSignal", "UnlockedLevel", "OpenLevel",
+                              "ConditionStopped", "VelocityTest", "HasJoint"},
                              {"WidgetReset", "WidgetSetScroll", "StageWidgetPause", "GameState",
                               "WidgetTestScroll"});
+}
+
+TEST_F(TypeRegistrationTest, TheWorldSensorEnterConditionIsTheSensorCondition)
+{
+    TollbeckScript::Machine machine(actorMachineDescriptor(), nullptr, nullptr);
+    TollbeckScript::State* source = machine.createState("VoidState");
+    ASSERT_NE(nullptr, source);
+    TollbeckScript::Condition* sensor = source->addTransition(source)->createCondition("ConditionWorldSensorEnter");
+    EXPECT_NE(nullptr, TollbeckScript::tagCast<Body2DConditionSensorDetect>(sensor));
 }
 
 TEST_F(TypeRegistrationTest, ThePrototypesTheDataNamesExist)
@@ -106,9 +122,11 @@ TEST_F(TypeRegistrationTest, ThePrototypesTheDataNamesExist)
         "GradientImage", "TransformImage", "MOVIES", "Movie", "Style", "Frame", "STYLES", "LFrame", "SmartFrame",
         "ButtonStyle", "PushButtonStyle", "SCREENS", "Widget", "CloneWidget", "ButtonWidget", "StackWidget",
         "ButtonGroupWidget", "WidgetGroupWidget", "PushButtonWidget", "LabelWidget", "LabelIntWidget",
-        "TextWidget", "FormaTextWidget", "ImageWidget", "MovieWidget", "ProgressFrameWidget", "SpringWidget",
+        "TextWidget", "FormaTextWidget", "ImageWidget", "MovieWidget", "EditWidget", "ScrollWidget", "ListWidget",
+        "TableWidget", "TextListWidget", "FileListWidget", "ComboBoxWidget", "ProgressFrameWidget", "SpringWidget",
         "StageWidget", "GameMachine", "GameState", "SIGNALS", "Signal", "CHARACTERS", "Character",
-        "CharacterCamera", "CharacterParticleEmitter", "CharacterSprite", "CharacterBody", "CharacterText",
+        "CharacterCamera", "CharacterParticleEmitter", "CharacterSprite", "CharacterBody", "RevoluteJoint",
+        "PrismaticJoint", "DistanceJoint", "CharacterText",
         "CharacterInt", "STAGES", "MapStack", "ImageMapLayer", "ActorMapLayer", "ShapeMapLayer", "PathMapLayer",
         "CONTROLS", "WidgetMachine", "BEHAVIOURS", "ActorMachine", "VoidState", "UnlockProfile", "WidgetControl",
         "WidgetPopUp", "StageWidgetPause", "SetCameraMode"};
