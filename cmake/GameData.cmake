@@ -8,8 +8,9 @@
 #                           a game machine that plays the profile's level at
 #                           once and quits when a portal ends it, and a
 #                           creature that jumps by script
-#   gamedata/e2e-keys/      the same quick game machine with the player's
-#                           creature, which waits for the keys
+#   gamedata/e2e-keys/      a game machine that plays the profile's level
+#                           and stays in it, with the player's creature,
+#                           which waits for the keys
 
 set(VORLA_GAMEDATA_SOURCE ${CMAKE_SOURCE_DIR}/tools/gamedata)
 set(VORLA_GAMEDATA ${CMAKE_BINARY_DIR}/gamedata)
@@ -75,5 +76,5 @@ endfunction()
 
 vorla_game_data(sample behaviour_keys game)
 vorla_game_data(e2e-scripted behaviour_scripted autoplay)
-vorla_game_data(e2e-keys behaviour_keys autoplay)
+vorla_game_data(e2e-keys behaviour_keys stay)
 add_custom_target(gamedata DEPENDS gamedata_sample gamedata_e2e-scripted gamedata_e2e-keys)
