@@ -16,7 +16,6 @@
 #include "foundation/Paths.h"
 #include "foundation/XLog2.h"
 #include "foundation/XLogger.h"
-#include "game/DemoSession.h"
 #include "game/GameAudio.h"
 #include "game/GameMachine.h"
 #include "game/InputMap.h"
@@ -25,7 +24,6 @@
 #include "game/TypeRegistration.h"
 #include "game/UserProfile.h"
 #include "game/VorlaValues.h"
-#include "game/World2D.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
 #include "platform/Display.h"
@@ -122,15 +120,6 @@ std::string damagedItem(TollbeckScript::Item& root)
     }
     return std::string();
 }
-
-// The world's demo hooks on the game's demo session. No demo is picked from
-// a list yet: the game's screens have no demo list.
-class GameDemoHooks : public LevelDemoSession {
-public:
-    bool loadPickedDemo(TollbeckScript::Condition*) override { return false; }
-    bool levelStarted(G2::MapStack& map) override { return demoSession().levelStarted(map); }
-    void levelFinished(G2::MapStack& map) override { demoSession().levelFinished(map); }
-};
 
 bool fileExists(const char* path)
 {
@@ -269,9 +258,6 @@ int Vorla::start(int argc, char** argv, uint32_t now)
 
     // 16. to 19. Every type the data names, the sound, then the data.
     registerGameTypes();
-    static GameDemoHooks demoHooks;
-    if (auto* world = TollbeckScript::tagCast<World2D>(gameWorld()))
-        world->setDemoSession(&demoHooks);
     m_profile->setItemImageLookup([](uint32_t itemType) -> TKAL::ImageItem* {
         return vorlaValues().characters().find(itemType);
     });
