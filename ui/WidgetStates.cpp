@@ -12,6 +12,7 @@
 #include "foundation/TypeTag.h"
 #include "platform/Frame.h"
 #include "script/MachineFactory.h"
+#include "ui/StackWidget.h"
 #include "ui/StageWidget.h"
 #include "ui/Widget.h"
 
@@ -322,6 +323,8 @@ bool WidgetControlState::canEnter(TollbeckScript::State*, TollbeckScript::Condit
     } else if (m_frame) {
         widget->setStyle(m_frame);
     }
+    if (auto* stack = TollbeckScript::tagCast<StackWidget>(widget))
+        stack->setCurrent(m_top_stack);
     return false;
 }
 

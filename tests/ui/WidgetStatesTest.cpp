@@ -16,6 +16,7 @@
 #include "script/Machine.h"
 #include "script/State.h"
 #include "ui/WidgetMachine.h"
+#include "ui/StackWidget.h"
 #include "ui/StageWidget.h"
 #include "ui/WidgetMessages.h"
 #include "ui/WidgetStates.h"
@@ -162,6 +163,27 @@ TEST_F(WidgetStatesTest, ControlShowsAndSwapsFramesWithOrWithoutTheBlend)
     state.canEnter(nullptr, nullptr);
     EXPECT_EQ(nullptr, widget->style()) << "reset_frame without a frame removes it at once";
     EXPECT_EQ(8u, widget->styleSteps()) << "the blend length is given back";
+}
+
+TEST_F(WidgetStatesTest, ControlSelectsTheStackPageEveryTime)
+{
+    G2::StackWidget stack(nullptr);
+    Widget* pages[] = {addChild(&stack, 10, 10), addChild(&stack, 10, 10), addChild(&stack, 10, 10)};
+    stack.setCurrent(1);
+    stack.setVisible(false);
+    G2::WidgetControlState state("WidgetControl", nullptr);
+
+    state.set(&stack, true, nullptr, false, 0);
+    EXPECT_FALSE(state.canEnter(nullptr, nullptr));
+    EXPECT_TRUE(stack.getVisible());
+    EXPECT_EQ(0, stack.current()) << "defaults select the first page";
+    EXPECT_TRUE(pages[0]->getVisible());
+    EXPECT_FALSE(pages[1]->getVisible());
+
+    state.set(&stack, true, nullptr, false, 2);
+    state.canEnter(nullptr, nullptr);
+    EXPECT_EQ(2, stack.current());
+    EXPECT_TRUE(pages[2]->getVisible());
 }
 
 TEST_F(WidgetStatesTest, PopUpPlacesTheWidgetInTheBottomLayerOrClosesIt)
