@@ -217,7 +217,7 @@ bool WidgetSetScroll::canEnter(TollbeckScript::State*, TollbeckScript::Condition
 
 class WidgetSetScroll::Proto : public TollbeckScript::StateProto {
 public:
-    Proto() : StateProto("WidgetSetScroll") { addClassFlags(TollbeckScript::PROTO_ACTION_STATE); }
+    Proto() : StateProto("WidgetSetScroll") {}
 
     void declareAttributes() override
     {

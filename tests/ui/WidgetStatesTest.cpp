@@ -13,7 +13,10 @@
 #include "platform/LFrame.h"
 #include "script/FSContext.h"
 #include "script/Item.h"
+#include "script/AttributeController.h"
 #include "script/Machine.h"
+#include "script/MachineFactory.h"
+#include "script/Prototype.h"
 #include "script/State.h"
 #include "ui/WidgetMachine.h"
 #include "ui/StackWidget.h"
@@ -57,6 +60,74 @@ protected:
         G2::registerWidgetStates();
     }
 };
+
+// Each attribute as "name type editor{options}=default", the default read
+// from a product of the factory registered under the data name.
+std::string declarationsOf(const char* dataName)
+{
+    const TollbeckScript::Prototype* prototype = TollbeckScript::Prototype::find(dataName);
+    if (!prototype)
+        return "<no prototype>";
+    std::unique_ptr<TollbeckScript::Scriptable> product;
+    if (auto* factory = TollbeckScript::findStateFactory(dataName))
+        product = factory->create(nullptr);
+    else if (auto* factory = TollbeckScript::findConditionFactory(dataName))
+        product = factory->create(nullptr);
+    if (!product)
+        return "<no factory>";
+    std::string out;
+    for (int32_t i = 0; i < prototype->attributeCount(); ++i) {
+        TollbeckScript::AttributeController* controller = prototype->attributeController(i);
+        Property type;
+        controller->describe(type);
+        std::string options;
+        for (const Property& option : controller->render().children())
+            options += (options.empty() ? "" : ";") + option.name() + "=" + option.value();
+        std::string value;
+        controller->toText(nullptr, product.get(), value);
+        out += (i ? ", " : "") + std::string(prototype->attributeName(i)) + " " + type.value() + " " +
+               controller->render().value() + (options.empty() ? "" : "{" + options + "}") + "=" + value;
+        if (prototype->attributeFlags(i) != 0 || prototype->attributeContext(i) != nullptr)
+            out += " (flags or context)";
+    }
+    return out;
+}
+
+TEST_F(WidgetStatesTest, PrototypesDeclareTheDataNamesAttributesAndDefaults)
+{
+    const std::string widget = "widget ref(Widget) Reference=, ";
+    const std::string align = "Enum{center=0;start=1;end=2;none=3}=center";
+    const struct {
+        const char* name;
+        const char* parent;
+        std::string attributes;
+    } rows[] = {
+        {"WidgetClick", "MachineCondition",
+         widget + "buttons int Flags{B1=1;B2=2;B3=4;B4=8;B5=16}=0, negate char Bool=0"},
+        {"WidgetTestScroll", "MachineCondition", widget + "limit int Number=1, negate bool Bool=0"},
+        {"WidgetSetScroll", "State",
+         widget + "options int Flags{Position=1;Velocity=2}=0, position int Number=0, velocity int Number=0"},
+        {"WidgetGoTo", "State",
+         widget + "step short[2] Vector=1,1, position short[2] Vector=0,0, align_x short " + align +
+             ", align_y short " + align},
+        {"WidgetControl", "State",
+         widget + "show char Bool=1, frame ref(Frame) Reference=, reset_frame bool Bool=0, top_stack int Number=0"},
+        {"StageWidgetPause", "State", widget + "pause bool Bool=1"},
+        {"WidgetPopUp", "State",
+         widget + "h_align int " + align + ", v_align int " + align +
+             ", margin int Range{units=pixels;min=0;max=1000}=0"},
+        {"WidgetReset", "State", "widget ref(Widget) Reference="},
+        {"SetCameraMode", "State", "mode int Enum{DISABLED=0;PROTA=1;HARD=2;SOFT=3}=DISABLED"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.attributes, declarationsOf(row.name)) << row.name;
+        const TollbeckScript::Prototype* prototype = TollbeckScript::Prototype::find(row.name);
+        ASSERT_NE(nullptr, prototype) << row.name;
+        ASSERT_NE(nullptr, prototype->parent()) << row.name;
+        EXPECT_STREQ(row.parent, prototype->parent()->name()) << row.name;
+        EXPECT_EQ(0u, prototype->classFlags()) << row.name << ": the game's registration marks none of these";
+    }
+}
 
 TEST_F(WidgetStatesTest, ClickHoldsWhileAChosenButtonIsHeldOnTheWidget)
 {
