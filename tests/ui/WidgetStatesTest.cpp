@@ -59,6 +59,34 @@ protected:
         registerTestTypes();
         G2::registerWidgetStates();
     }
+    ~WidgetStatesTest() override
+    {
+        if (m_root)
+            m_root->release();
+    }
+
+    // The machine template "machine" of `text`, loaded under a widget
+    // machine descriptor that takes the names here and "UiCount"; null when
+    // it does not load. Kept until the test ends.
+    Widget::Machine* loadMachine(const char* text)
+    {
+        static const char* const kStates[] = {"UiCount",     "WidgetSetScroll", "WidgetReset", "WidgetControl",
+                                              "WidgetPopUp", "WidgetGoTo",      nullptr};
+        static const char* const kConditions[] = {"WidgetTestScroll", "WidgetClick", nullptr};
+        static const TollbeckScript::MachineDescriptor descriptor{"WidgetMachine", kStates, kConditions};
+        Widget::Machine::setDescriptor(&descriptor);
+        m_root = TollbeckScript::Item::defaultPrototype().newItem(nullptr, "ROOT", nullptr);
+        Properties tree;
+        tree.readText(text);
+        if (!m_context.loadItem(m_root, tree))
+            return nullptr;
+        TollbeckScript::Item* item = m_root->findPath("machine");
+        return item ? TollbeckScript::tagCast<Widget::Machine>(item->object()) : nullptr;
+    }
+
+private:
+    TollbeckScript::FSContext m_context;
+    TollbeckScript::Item* m_root = nullptr;
 };
 
 // Each attribute as "name type editor{options}=default", the default read
@@ -304,6 +332,48 @@ TEST_F(WidgetStatesTest, PopUpWithoutWidgetClosesEvenItsOwnMachinesWidget)
     EXPECT_EQ(nullptr, layer.layer().modal()) << "no fallback on the context widget";
 }
 
+// The pop-up's own running machine closes it: the machine goes on with its
+// scan while its widget is already deactivated, and is freed after the step.
+TEST_F(WidgetStatesTest, APopUpsRunningMachineClosesItAndActsOnAfterwards)
+{
+    Widget::Machine* templ = loadMachine(R"(
+machine = WidgetMachine: {
+  idle = UiCount: {
+    close = MachineTransition: {
+      GE_TARGET = "machine:close"
+      always = WidgetTestScroll:
+    }
+    hide = MachineTransition: {
+      GE_TARGET = "machine:hide"
+      always = WidgetTestScroll:
+    }
+  }
+  close = WidgetPopUp:
+  hide = WidgetControl: {
+    show = 0
+  }
+}
+)");
+    ASSERT_NE(nullptr, templ);
+    UiFakes::TestLayer layer(200, 100);
+    auto screen = makeRoot(200, 100);
+    layer.show(screen.get());
+    auto popup = makeRoot(40, 20);
+    popup->setMachineTemplate(templ);
+    G2::WidgetPopUp open("WidgetPopUp", nullptr);
+    open.set(popup.get(), G2::STATE_ALIGN_CENTER, G2::STATE_ALIGN_CENTER, 0);
+    open.canEnter(nullptr, nullptr);
+    ASSERT_NE(nullptr, popup->liveMachine()) << "opening activates the pop-up";
+    popup->update(); // enters the initial state
+    ASSERT_EQ(popup.get(), layer.layer().modal());
+
+    popup->update();
+    EXPECT_EQ(nullptr, layer.layer().modal());
+    EXPECT_EQ(nullptr, popup->liveMachine());
+    EXPECT_FALSE(popup->getVisible()) << "the next transition still acted, on its adopted widget";
+    popup->update(); // nothing left to step
+}
+
 TEST_F(WidgetStatesTest, GoToSlidesByStepAndLandsExactlyOnTheTarget)
 {
     auto parent = makeRoot(300, 200);
@@ -418,11 +488,6 @@ TEST_F(WidgetStatesTest, CameraModeReachesTheWorldOfAStageContextOnly)
 // holds, all act in one machine step, in transition order.
 TEST_F(WidgetStatesTest, ActionsFromDataFireInTransitionOrderWithinOneStep)
 {
-    static const char* const kStates[] = {"UiCount", "WidgetSetScroll", "WidgetReset", "WidgetControl", nullptr};
-    static const char* const kConditions[] = {"WidgetTestScroll", "WidgetClick", nullptr};
-    static const TollbeckScript::MachineDescriptor descriptor{"WidgetMachine", kStates, kConditions};
-    Widget::Machine::setDescriptor(&descriptor);
-
     const char* const text = R"(
 machine = WidgetMachine: {
   idle = UiCount: {
@@ -453,12 +518,7 @@ machine = WidgetMachine: {
   }
 }
 )";
-    TollbeckScript::Item* root = TollbeckScript::Item::defaultPrototype().newItem(nullptr, "ROOT", nullptr);
-    TollbeckScript::FSContext context;
-    Properties tree;
-    tree.readText(text);
-    ASSERT_TRUE(context.loadItem(root, tree));
-    auto* templ = TollbeckScript::tagCast<Widget::Machine>(root->findPath("machine")->object());
+    Widget::Machine* templ = loadMachine(text);
     ASSERT_NE(nullptr, templ);
     ASSERT_EQ(4, templ->stateCount()) << "every state type was created";
 
@@ -475,7 +535,6 @@ machine = WidgetMachine: {
     auto* idle = static_cast<CountState*>(widget.liveMachine()->state(0));
     EXPECT_EQ(idle, widget.liveMachine()->currentState()) << "every action refused the transition";
     widget.deactivate();
-    root->release();
 }
 
 } // namespace
