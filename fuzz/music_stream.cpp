@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "foundation/BasicIO.h"
-#include "platform/sdl/SDL_Audio.h"
+#include "fuzz/dummy_mixer.h"
 #include "platform/sdl/SoundFileLimits.h"
 #include "platform/sdl/StreamRWops.h"
 
@@ -42,11 +42,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SDL_Audio* audio = [] {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return new SDL_Audio(22050, AUDIO_S16LSB, true, 1024);
-    }();
-    (void)audio;
+    openDummyMixer();
     if (size > (1u << 20))
         return 0;
     std::unique_ptr<BasicIO> stream = seekableStream(std::make_unique<ForwardOnly>(data, size), 1 << 20);

@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "foundation/SBufIO.h"
-#include "platform/sdl/SDL_Audio.h"
+#include "fuzz/dummy_mixer.h"
 #include "platform/sdl/SoundFileLimits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SDL_Audio* audio = [] {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return new SDL_Audio(22050, AUDIO_S16LSB, true, 1024);
-    }();
-    (void)audio;
+    openDummyMixer();
     if (size > (1u << 20))
         return 0;
     std::vector<uint8_t> bytes(data, data + size);
