@@ -57,6 +57,11 @@ for f in "$build"/fuzz/fuzz_*; do
       "${inputs[@]}" >"$log" 2>&1; then
     status=1
     tail -n 40 "$log"
+  # A report from another thread while the process exits can lose the race
+  # to the exit status; the log still shows it.
+  elif grep -qE '^==[0-9]+==ERROR: |runtime error: ' "$log"; then
+    status=1
+    grep -m1 -A20 -E '^==[0-9]+==ERROR: |runtime error: ' "$log"
   fi
   # libFuzzer reports "cov: N ft: M corp: ..." once the inputs (the corpus
   # of earlier runs and the seeds) are read (INITED) and when it stops.
