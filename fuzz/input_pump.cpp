@@ -5,11 +5,12 @@
 #include "engine/Game.h"
 #include "engine/Node.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesParser.h"
+#include "foundation/SBufIO.h"
 #include "platform/Input.h"
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -60,12 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The map text runs up to the first NUL; event records follow it.
     const char* text = reinterpret_cast<const char*>(data);
     const size_t textLength = strnlen(text, size);
+    // Read as text from outside: the trusted reading would follow includes
+    // into the file system and copy references without bound, which is the
+    // parser's business (fuzz_properties), not the bindings'. A bad map
+    // keeps what was read before the fault.
     Properties map;
-    try {
-        map.readText(std::string(text, textLength).c_str());
-    } catch (...) {
-        // A bad map is the parser's business; what it read so far is kept.
-    }
+    SBufIO mapText(const_cast<char*>(text), static_cast<int32_t>(textLength));
+    PropertiesParser parser(mapText);
+    parser.setThrowOnError(false);
+    parser.setUntrusted();
+    parser.parse(map);
 
     FuzzGame game;
     ReplayInput input;
