@@ -242,13 +242,29 @@ void GL_Font::draw(int x, int y, const Unit* text, int count, uint32_t argb)
     glPushMatrix();
     glTranslatef(float(x), float(y + m_v_ext / 2), 0.0f);
     glScaled(m_scale[0], m_scale[1], 1.0);
+    // Every glyph shares the texture and the tint: the state is set once
+    // and the quads, moved along by the pen, go in one batch. A list per
+    // glyph would set it all again each time, which software drivers pay
+    // for dearly.
+    bool batching = false;
+    float pen = 0.0f;
     for (int i = 0; i < count; ++i) {
+        const int code = unitCode(text[i]);
         int glyphAdvance = 0;
-        const uint32_t list = glyph(unitCode(text[i]), glyphAdvance);
-        if (list != 0)
-            drawTintedList(list, argb, 0);
-        glTranslatef(float(glyphAdvance), 0.0f, 0.0f);
+        if (glyph(code, glyphAdvance) != 0) {
+            const TexturedQuad& quad = m_quads[code - kFontFirstCode];
+            if (!batching) {
+                applyTint(argb, 0);
+                applyQuadTexture(quad);
+                glBegin(GL_QUADS);
+                batching = true;
+            }
+            emitQuadVertices(quad, pen, 0.0f, 0.0f);
+        }
+        pen += float(glyphAdvance);
     }
+    if (batching)
+        glEnd();
     glPopMatrix();
 }
 
@@ -290,6 +306,7 @@ void GL_Font::clearGlyphs()
         if (m_glyphs[i].list != 0 && (i == 0 || m_glyphs[i].list != shared))
             deleteGlyphList(m_glyphs[i].list);
         m_glyphs[i] = TKAL::GlyphEntry{0, 0};
+        m_quads[i] = TexturedQuad{};
     }
 }
 
@@ -307,6 +324,7 @@ void GL_Font::buildGlyphs(GL_Texture* texture, const uint8_t* metric)
             const uint32_t list = compileGlyphList(texture, record.x, record.y, record.w, record.h);
             m_line_height = std::max(m_line_height, int(record.h));
             m_glyphs[i] = list != 0 ? TKAL::GlyphEntry{list, record.w} : m_glyphs[0];
+            m_quads[i] = list != 0 ? textureRectQuad(texture, record.x, record.y, record.w, record.h) : m_quads[0];
         }
     }
     m_space_advance = m_line_height / 2;

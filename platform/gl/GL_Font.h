@@ -4,12 +4,15 @@
 
 #include "platform/Font.h"
 #include "platform/gl/FontMetric.h"
+#include "platform/gl/TextureRects.h"
 
 class GL_Texture;
 
 // A bitmap font: one display list per glyph of characters 32..255, built
-// from a texture and a metric that the font does not own. Measuring needs no
-// GL context; building, drawing and destruction do.
+// from a texture and a metric that the font does not own. Text draws the
+// quads those lists hold, a whole string in one batch, with the pixels the
+// lists would give one by one. Measuring needs no GL context; building,
+// drawing and destruction do.
 class GL_Font : public TKAL::Font {
 public:
     GL_Font();
@@ -61,7 +64,8 @@ public:
 
 protected:
     // A list drawing the rectangle of the texture (0 for none); overridden
-    // where glyphs are built without a GL context.
+    // where glyphs are built without a GL context. Text draws the glyphs
+    // whose list is not 0 from the quad this default records.
     virtual uint32_t compileGlyphList(GL_Texture* texture, int x, int y, int w, int h);
     virtual void deleteGlyphList(uint32_t list);
     // Deletes every list and empties the table.
@@ -77,6 +81,8 @@ private:
     void draw(int x, int y, const Unit* text, int count, uint32_t argb);
 
     TKAL::GlyphEntry m_glyphs[kFontGlyphCount] = {};
+    // What each glyph's list draws, shared the way the lists are.
+    TexturedQuad m_quads[kFontGlyphCount] = {};
     int m_line_height = 0;
     int m_space_advance = 0;
     bool m_utf8 = true;

@@ -52,10 +52,18 @@ TKAL::Rect clipToTexture(const TKAL::Rect* rect, uint32_t width, uint32_t height
     return out;
 }
 
-void issueQuad(const TexturedQuad& quad, float dx, float dy, float z)
+void applyQuadTexture(const TexturedQuad& quad)
+{
+    const GLint filter = quad.linear ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, quad.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+}
+
+void emitQuadVertices(const TexturedQuad& quad, float dx, float dy, float z)
 {
     const TexCoords& c = quad.coords;
-    const GLint filter = quad.linear ? GL_LINEAR : GL_NEAREST;
     const float top = dy + (quad.flip ? float(quad.h) : 0.0f);
     const float bottom = dy + (quad.flip ? 0.0f : float(quad.h));
     const float left = dx;
@@ -68,11 +76,6 @@ void issueQuad(const TexturedQuad& quad, float dx, float dy, float z)
         else
             glVertex3f(x, y, z);
     };
-    glBindTexture(GL_TEXTURE_2D, quad.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-    glBegin(GL_QUADS);
     glTexCoord2f(c.u_left, c.v_end);
     vertex(left, bottom);
     glTexCoord2f(c.u_left, c.v_start);
@@ -81,6 +84,13 @@ void issueQuad(const TexturedQuad& quad, float dx, float dy, float z)
     vertex(right, top);
     glTexCoord2f(c.u_right, c.v_end);
     vertex(right, bottom);
+}
+
+void issueQuad(const TexturedQuad& quad, float dx, float dy, float z)
+{
+    applyQuadTexture(quad);
+    glBegin(GL_QUADS);
+    emitQuadVertices(quad, dx, dy, z);
     glEnd();
 }
 
@@ -109,13 +119,24 @@ uint32_t compileQuadList(uint32_t textureName, const TexCoords& coords, int w, i
     return compileQuadList(quad);
 }
 
+TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int h)
+{
+    const TKAL::Rect rect{int16_t(x), int16_t(y), int16_t(w), int16_t(h)};
+    TexturedQuad quad;
+    quad.texture = texture->glName();
+    quad.coords = texCoordsForRect(texture->width(), texture->height(), rect, texture->bottomUp());
+    quad.w = w;
+    quad.h = h;
+    quad.flip = texture->bottomUp();
+    quad.linear = true;
+    return quad;
+}
+
 uint32_t compileTextureRectList(const GL_Texture* texture, int x, int y, int w, int h)
 {
     if (!texture)
         return 0;
-    const TKAL::Rect rect{int16_t(x), int16_t(y), int16_t(w), int16_t(h)};
-    const TexCoords coords = texCoordsForRect(texture->width(), texture->height(), rect, texture->bottomUp());
-    return compileQuadList(texture->glName(), coords, w, h, texture->bottomUp(), true);
+    return compileQuadList(textureRectQuad(texture, x, y, w, h));
 }
 
 void deleteList(uint32_t list)

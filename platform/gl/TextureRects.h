@@ -40,14 +40,20 @@ struct TexturedQuad {
 // environment, and draws it moved by (dx, dy, z). Compiled into a list or
 // run as it is, the commands are the same.
 void issueQuad(const TexturedQuad& quad, float dx, float dy, float z);
+// The two halves of issueQuad, for runs of quads of one texture: the state
+// once, then each quad's vertices inside one glBegin(GL_QUADS)/glEnd.
+void applyQuadTexture(const TexturedQuad& quad);
+void emitQuadVertices(const TexturedQuad& quad, float dx, float dy, float z);
 
 // Compiles (without running) issueQuad(quad, 0, 0, 0) into a new list. 0,
 // compiling nothing, when w or h is not above 0.
 uint32_t compileQuadList(const TexturedQuad& quad);
 uint32_t compileQuadList(uint32_t textureName, const TexCoords& coords, int w, int h, bool flip, bool linear);
 
-// A linear-filtered list of the rectangle of texture, of its size, upright
-// whichever way the texture's rows run. 0 without a texture.
+// A linear-filtered quad of the rectangle of texture, of its size, upright
+// whichever way the texture's rows run; texture must not be null.
+TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int h);
+// The list of textureRectQuad. 0 without a texture.
 uint32_t compileTextureRectList(const GL_Texture* texture, int x, int y, int w, int h);
 
 // Deletes one list; 0 is ignored.
