@@ -139,6 +139,7 @@ TEST_F(GeneratedFontDrawTest, AStringDrawsTheSamePixelsAsItsGlyphsOneByOne)
         drawGlyphByGlyph(font, left, top, codes, c.argb);
         const std::vector<uint8_t> expected = pixelsIn(left, top, w, h);
         glClear(GL_COLOR_BUFFER_BIT);
+        applyTint(0xFF000000, 0xFFFFFF); // no tint left over from the reference
         font.drawText16(left, top, 0, text.data(), c.argb, 0);
         const std::vector<uint8_t> drawn = pixelsIn(left, top, w, h);
         int lit = 0;
