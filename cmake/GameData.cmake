@@ -35,6 +35,7 @@ foreach(picture data/logo images/creature images/floor images/wall images/water 
   list(APPEND gd_pictures ${gd_files}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${gd_pictures}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${gd_files}
   COMMAND picgen ${gd_files}
   DEPENDS picgen VERBATIM)
 
@@ -52,6 +53,9 @@ add_custom_command(OUTPUT ${gd_files}/vorla.km
   DEPENDS ${VORLA_GAMEDATA_SOURCE}/vorla.km VERBATIM)
 
 set(gd_common ${gd_fonts} ${gd_sounds} ${gd_pictures} ${gd_maps} ${gd_files}/vorla.km)
+# One target makes the common files; the data directories wait for it, so a
+# parallel build never runs the same tool twice at once over one folder.
+add_custom_target(gamedata_files DEPENDS ${gd_common})
 
 # vorla_game_data(NAME behaviour flow): the data directory gamedata/NAME
 # holding the package of the common files and a resource list made of the
@@ -72,6 +76,7 @@ function(vorla_game_data name behaviour flow)
     DEPENDS rcgen vfspack ${gd_common} ${fragments} ${src}/texts.properties ${src}/creature.shapes
     VERBATIM)
   add_custom_target(gamedata_${name} ALL DEPENDS ${out}/vorla.vfs ${out}/data/logo.png)
+  add_dependencies(gamedata_${name} gamedata_files)
 endfunction()
 
 vorla_game_data(sample behaviour_keys game)
