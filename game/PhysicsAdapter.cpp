@@ -6,26 +6,12 @@
 #include <cmath>
 
 #include "foundation/Contract.h"
+#include "game/Box2DConversions.h"
 #include "game/PhysicsJoints.h"
 
 namespace Physics {
 
 namespace {
-
-b2Vec2 toB2(Point2F p)
-{
-    return b2Vec2(p.x, p.y);
-}
-
-Point2F fromB2(const b2Vec2& v)
-{
-    return {v.x, v.y};
-}
-
-bool isFinite(Point2F p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
 
 // The middle of the first boxes of both shapes: where a sensor pair, which
 // has no contact points, is said to touch.

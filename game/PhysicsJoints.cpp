@@ -6,35 +6,16 @@
 #include <utility>
 
 #include "foundation/Contract.h"
+#include "game/Box2DConversions.h"
 
 namespace Physics {
 
 namespace {
 
-b2Vec2 toB2(Point2F p)
-{
-    return b2Vec2(p.x, p.y);
-}
-
-Point2F fromB2(const b2Vec2& v)
-{
-    return {v.x, v.y};
-}
-
 // Box2D's readers are not const.
 Joint& mut(const Joint& joint)
 {
     return const_cast<Joint&>(joint);
-}
-
-bool finite(float v)
-{
-    return std::isfinite(v);
-}
-
-bool finite(Point2F p)
-{
-    return finite(p.x) && finite(p.y);
 }
 
 b2World* libraryWorld(World& world)
@@ -144,7 +125,7 @@ void RevoluteJointDef::initialize(Body* b1, Body* b2, Point2F anchor)
 
 Joint* createJoint(World& world, const DistanceJointDef& def)
 {
-    if (!canJoin(world, def) || !finite(def.localAnchor1) || !finite(def.localAnchor2) || !finite(def.length))
+    if (!canJoin(world, def) || !isFinite(def.localAnchor1) || !isFinite(def.localAnchor2) || !isFinite(def.length))
         return nullptr;
     b2DistanceJointDef joint;
     copyCommon(def, joint);
@@ -160,9 +141,9 @@ Joint* createJoint(World& world, const DistanceJointDef& def)
 
 Joint* createJoint(World& world, const PrismaticJointDef& def)
 {
-    if (!canJoin(world, def) || !finite(def.localAnchor1) || !finite(def.localAnchor2) || !finite(def.localAxis1) ||
-        !finite(def.referenceAngle) || !finite(def.lowerTranslation) || !finite(def.upperTranslation) ||
-        !finite(def.maxMotorForce) || !finite(def.motorSpeed))
+    if (!canJoin(world, def) || !isFinite(def.localAnchor1) || !isFinite(def.localAnchor2) || !isFinite(def.localAxis1) ||
+        !isFinite(def.referenceAngle) || !isFinite(def.lowerTranslation) || !isFinite(def.upperTranslation) ||
+        !isFinite(def.maxMotorForce) || !isFinite(def.motorSpeed))
         return nullptr;
     b2PrismaticJointDef joint;
     copyCommon(def, joint);
@@ -182,9 +163,9 @@ Joint* createJoint(World& world, const PrismaticJointDef& def)
 
 Joint* createJoint(World& world, const RevoluteJointDef& def)
 {
-    if (!canJoin(world, def) || !finite(def.localAnchor1) || !finite(def.localAnchor2) ||
-        !finite(def.referenceAngle) || !finite(def.lowerAngle) || !finite(def.upperAngle) ||
-        !finite(def.maxMotorTorque) || !finite(def.motorSpeed))
+    if (!canJoin(world, def) || !isFinite(def.localAnchor1) || !isFinite(def.localAnchor2) ||
+        !isFinite(def.referenceAngle) || !isFinite(def.lowerAngle) || !isFinite(def.upperAngle) ||
+        !isFinite(def.maxMotorTorque) || !isFinite(def.motorSpeed))
         return nullptr;
     b2RevoluteJointDef joint;
     copyCommon(def, joint);
@@ -204,7 +185,7 @@ Joint* createJoint(World& world, const RevoluteJointDef& def)
 Joint* createJoint(World& world, const GearJointDef& def)
 {
     b2World* library = libraryWorld(world);
-    if (world.isLocked() || !finite(def.ratio) || def.joint1 == def.joint2 ||
+    if (world.isLocked() || !isFinite(def.ratio) || def.joint1 == def.joint2 ||
         !movesAgainstStatic(def.joint1, library) || !movesAgainstStatic(def.joint2, library) ||
         def.joint1->GetBodyB() == def.joint2->GetBodyB())
         return nullptr;
