@@ -31,16 +31,6 @@ Widget* adoptWidget(Widget*& reference, TollbeckScript::Scriptable* context)
     return reference;
 }
 
-template <class T> const T* sameClass(const TollbeckScript::State& other)
-{
-    return TollbeckScript::tagCast<T>(const_cast<TollbeckScript::State*>(&other));
-}
-
-template <class T> const T* sameClass(const TollbeckScript::Condition& other)
-{
-    return TollbeckScript::tagCast<T>(const_cast<TollbeckScript::Condition*>(&other));
-}
-
 // x of a pop-up of width w in a layer of width W: centred rounding down, so a
 // pop-up wider than the layer starts left of it.
 int32_t popUpOffset(int32_t align, int32_t room, int32_t size, int32_t margin)
@@ -111,7 +101,7 @@ DEFINE_TYPE_TAG(WidgetClickCondition, TollbeckScript::Condition, "WidgetClickCon
 
 bool WidgetClickCondition::copyFrom(const TollbeckScript::Condition& other)
 {
-    if (const auto* source = sameClass<WidgetClickCondition>(other)) {
+    if (const auto* source = TollbeckScript::tagCast<WidgetClickCondition>(&other)) {
         m_widget = source->m_widget;
         m_buttons = source->m_buttons;
         m_negate = source->m_negate;
@@ -155,7 +145,7 @@ DEFINE_TYPE_TAG(WidgetScrollCondition, TollbeckScript::Condition, "WidgetScrollC
 
 bool WidgetScrollCondition::copyFrom(const TollbeckScript::Condition& other)
 {
-    if (const auto* source = sameClass<WidgetScrollCondition>(other)) {
+    if (const auto* source = TollbeckScript::tagCast<WidgetScrollCondition>(&other)) {
         m_widget = source->m_widget;
         m_limit = source->m_limit;
         m_negate = source->m_negate;
@@ -195,7 +185,7 @@ DEFINE_TYPE_TAG(WidgetSetScroll, TollbeckScript::State, "WidgetSetScroll")
 
 bool WidgetSetScroll::copyFrom(const TollbeckScript::State& other)
 {
-    if (const auto* source = sameClass<WidgetSetScroll>(other)) {
+    if (const auto* source = TollbeckScript::tagCast<WidgetSetScroll>(&other)) {
         m_widget = source->m_widget;
         m_options = source->m_options;
         m_position = source->m_position;
@@ -241,7 +231,7 @@ DEFINE_TYPE_TAG(WidgetGoToState, TollbeckScript::State, "WidgetGoToState")
 
 bool WidgetGoToState::copyFrom(const TollbeckScript::State& other)
 {
-    if (const auto* source = sameClass<WidgetGoToState>(other)) {
+    if (const auto* source = TollbeckScript::tagCast<WidgetGoToState>(&other)) {
         m_widget = source->m_widget;
         m_position[0] = source->m_position[0];
         m_position[1] = source->m_position[1];
@@ -297,7 +287,7 @@ DEFINE_TYPE_TAG(WidgetControlState, TollbeckScript::State, "WidgetControlState")
 
 bool WidgetControlState::copyFrom(const TollbeckScript::State& other)
 {
-    if (const auto* source = sameClass<WidgetControlState>(other)) {
+    if (const auto* source = TollbeckScript::tagCast<WidgetControlState>(&other)) {
         m_widget = source->m_widget;
         m_show = source->m_show;
         m_top_stack = source->m_top_stack;
@@ -356,7 +346,7 @@ DEFINE_TYPE_TAG(WidgetPopUp, TollbeckScript::State, "WidgetPopUp")
 
 bool WidgetPopUp::copyFrom(const TollbeckScript::State& other)
 {
-    if (const auto* source = sameClass<WidgetPopUp>(other)) {
+    if (const auto* source = TollbeckScript::tagCast<WidgetPopUp>(&other)) {
         m_widget = source->m_widget;
         m_h_align = source->m_h_align;
         m_v_align = source->m_v_align;
@@ -411,7 +401,7 @@ DEFINE_TYPE_TAG(WidgetResetState, TollbeckScript::State, "WidgetResetState")
 
 bool WidgetResetState::copyFrom(const TollbeckScript::State& other)
 {
-    if (const auto* source = sameClass<WidgetResetState>(other))
+    if (const auto* source = TollbeckScript::tagCast<WidgetResetState>(&other))
         m_widget = source->m_widget;
     return true;
 }
@@ -442,7 +432,7 @@ DEFINE_TYPE_TAG(StageWidgetPause, TollbeckScript::State, "StageWidgetPause")
 
 bool StageWidgetPause::copyFrom(const TollbeckScript::State& other)
 {
-    if (const auto* source = sameClass<StageWidgetPause>(other)) {
+    if (const auto* source = TollbeckScript::tagCast<StageWidgetPause>(&other)) {
         m_widget = source->m_widget;
         m_pause = source->m_pause;
     }
@@ -479,7 +469,7 @@ DEFINE_TYPE_TAG(SetCameraMode, TollbeckScript::State, "SetCameraMode")
 
 bool SetCameraMode::copyFrom(const TollbeckScript::State& other)
 {
-    if (const auto* source = sameClass<SetCameraMode>(other))
+    if (const auto* source = TollbeckScript::tagCast<SetCameraMode>(&other))
         m_camera_mode = source->m_camera_mode;
     return true;
 }
