@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -21,9 +22,13 @@
 #include <new>
 #include <string>
 
-// Every allocation of the program is counted, to compare what each parsed
-// tree keeps and the peak its parse reaches.
+// Allocations are counted while g_counting is on, to compare what each
+// parsed tree keeps and the peak its parse reaches. It is on only for the
+// untimed parse that takes those figures: the counting costs every
+// allocation two atomic updates and a size look-up, which would tax the
+// timed parses by their number of allocations rather than by their work.
 namespace {
+std::atomic<bool> g_counting{false};
 std::atomic<int64_t> g_live{0};
 std::atomic<int64_t> g_peak{0};
 
@@ -32,6 +37,8 @@ void* counted(size_t size)
     void* p = std::malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
+    if (!g_counting.load(std::memory_order_relaxed))
+        return p;
     int64_t now = g_live += static_cast<int64_t>(malloc_usable_size(p));
     int64_t peak = g_peak.load();
     while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
@@ -43,7 +50,8 @@ void uncounted(void* p)
 {
     if (!p)
         return;
-    g_live -= static_cast<int64_t>(malloc_usable_size(p));
+    if (g_counting.load(std::memory_order_relaxed))
+        g_live -= static_cast<int64_t>(malloc_usable_size(p));
     std::free(p);
 }
 
@@ -173,6 +181,13 @@ const Content& content()
     return *c;
 }
 
+int64_t minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void report(benchmark::State& state, size_t bytes, int64_t retained, int64_t peak)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -183,24 +198,31 @@ void report(benchmark::State& state, size_t bytes, int64_t retained, int64_t pea
 }
 
 // Times parse(), which reads the text into a new document, and reports what
-// the document keeps allocated and the peak its parse reached; documents are
-// freed outside the timing.
+// the document keeps allocated and the peak its parse reached, taken from one
+// more parse after the timed ones; documents are freed outside the timing.
 template <class Parse>
 void measureParse(benchmark::State& state, size_t textBytes, Parse parse)
 {
-    int64_t retained = 0;
-    int64_t peak = 0;
     for (auto _ : state) {
-        int64_t before = g_live;
-        g_peak = before;
         auto document = parse();
-        retained = g_live - before;
-        peak = g_peak - before;
         benchmark::DoNotOptimize(document.get());
         state.PauseTiming();
         document.reset();
         state.ResumeTiming();
     }
+    g_counting = true;
+    const int64_t before = g_live;
+    const int64_t faultsBefore = minorFaults();
+    g_peak = before;
+    auto document = parse();
+    const int64_t retained = g_live - before;
+    const int64_t peak = g_peak - before;
+    // Pages the parse touched for the first time (the kernel maps each one
+    // on a fault): most of a parse's time where the tree is freed and its
+    // pages given back to the system between parses.
+    state.counters["faults"] = static_cast<double>(minorFaults() - faultsBefore);
+    document.reset();
+    g_counting = false;
     report(state, textBytes, retained, peak);
 }
 
