@@ -51,7 +51,14 @@ Properties::Properties(const Properties& other) = default;
 Properties::Properties(Properties&& other) noexcept = default;
 Properties& Properties::operator=(const Properties& other) = default;
 Properties& Properties::operator=(Properties&& other) noexcept = default;
-Properties::~Properties() = default;
+
+Properties::~Properties()
+{
+    // Newest children first, the reverse of the order a parse allocates
+    // them in: memory then goes back to the allocator from the top down.
+    while (!m_children.empty())
+        m_children.pop_back();
+}
 
 int32_t Properties::typeId() const
 {
@@ -181,13 +188,15 @@ int32_t Properties::indexOfNameIn(const std::vector<Property>& children, std::st
 {
     if (name.empty())
         return -1;
-    // Length and first byte first: most siblings differ there, and the
-    // comparison of the rest is a call.
+    // Length, first and last byte first: most siblings differ there (numbered
+    // names share their start), and the comparison of the rest is a call.
     const size_t size = name.size();
     const char first = name[0];
+    const char last = name[size - 1];
     for (size_t i = 0; i < children.size(); ++i) {
         const std::string& other = children[i].m_name;
-        if (other.size() == size && other[0] == first && std::memcmp(other.data(), name.data(), size) == 0)
+        if (other.size() == size && other[0] == first && other[size - 1] == last &&
+            std::memcmp(other.data(), name.data(), size) == 0)
             return static_cast<int32_t>(i);
     }
     return -1;

@@ -339,6 +339,33 @@ static size_t skipBlanks(const char* block, size_t pos, size_t end)
     return pos;
 }
 
+// Offset of the first byte among the eight at p that ends a word, 8 when
+// none: the look-ups are combined without a branch per byte, so that the end
+// of a short word costs no mispredicted jump.
+static inline unsigned firstWordEndOf8(const char* p)
+{
+    const bool* ends = kPropertiesWordEnds.is;
+    unsigned mask = 0x100;
+    for (unsigned i = 0; i < 8; ++i)
+        mask |= static_cast<unsigned>(ends[static_cast<unsigned char>(p[i])]) << i;
+    return static_cast<unsigned>(__builtin_ctz(mask));
+}
+
+// The end of the word of the block that goes on at pos: the first byte from
+// pos that ends a word, or end.
+static inline size_t wordEnd(const char* block, size_t pos, size_t end)
+{
+    while (pos + 8 <= end) {
+        const unsigned n = firstWordEndOf8(block + pos);
+        pos += n;
+        if (n < 8)
+            return pos;
+    }
+    while (pos < end && !kPropertiesWordEnds.is[static_cast<unsigned char>(block[pos])])
+        ++pos;
+    return pos;
+}
+
 inline int32_t PropertiesParser::nextToken(Text& word)
 {
     // Blanks, the separators and a word that ends inside the block read ahead
@@ -360,9 +387,7 @@ inline int32_t PropertiesParser::nextToken(Text& word)
         return nextTokenSlowly(word);
     const unsigned char c = static_cast<unsigned char>(block[pos]);
     if (!kPropertiesWordEnds.is[c]) {
-        size_t stop = pos + 1;
-        while (stop < end && !kPropertiesWordEnds.is[static_cast<unsigned char>(block[stop])])
-            ++stop;
+        const size_t stop = wordEnd(block, pos + 1, end);
         if (stop == end)
             return nextTokenSlowly(word);
         word.setView(block + pos, stop - pos);
