@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
@@ -627,17 +628,71 @@ struct PropertiesParser::Gathering {
     Gathering& operator=(const Gathering&) = delete;
 };
 
+// The length of a name and its bytes when it has no more than seven, else its
+// first three and last four: equal names have equal keys, and equal keys of
+// names shorter than eight bytes mean equal names.
+static uint64_t nameKey(std::string_view name)
+{
+    const size_t size = name.size();
+    uint64_t bytes = 0;
+    if (size <= 7) {
+        std::memcpy(&bytes, name.data(), size);
+    } else {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, name.data(), 3);
+        std::memcpy(&tail, name.data() + size - 4, 4);
+        bytes = head | static_cast<uint64_t>(tail) << 24;
+    }
+    return bytes << 8 | std::min<size_t>(size, 255);
+}
+
+Property* PropertiesParser::Gathered::find(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    const uint64_t key = nameKey(name);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key && (name.size() <= 7 || nodes[i].name() == name))
+            return &nodes[i];
+    return nullptr;
+}
+
+Property& PropertiesParser::Gathered::add(std::string_view name, std::string_view type, std::string_view value)
+{
+    keys.push_back(name.empty() ? 0 : nameKey(name));
+    try {
+        nodes.emplace_back(name, type, value);
+    } catch (...) {
+        keys.pop_back();
+        throw;
+    }
+    return nodes.back();
+}
+
+void PropertiesParser::Gathered::clear()
+{
+    nodes.clear();
+    keys.clear();
+}
+
 void PropertiesParser::commitGathered(Property& node, int32_t depth)
 {
-    std::vector<Property>& gathered = m_gathered[static_cast<size_t>(depth)];
-    if (gathered.empty())
+    Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
+    if (gathered.nodes.empty())
         return;
     std::vector<Property>& children = node.m_children;
-    const size_t needed = children.size() + gathered.size();
-    if (children.capacity() < needed)
-        children.reserve(children.empty() ? needed : std::max(needed, 2 * children.capacity()));
-    for (Property& child : gathered)
-        children.push_back(std::move(child));
+    if (children.empty()) {
+        // The usual case: one allocation of the exact size.
+        children.assign(std::make_move_iterator(gathered.nodes.begin()),
+                        std::make_move_iterator(gathered.nodes.end()));
+    } else {
+        const size_t needed = children.size() + gathered.nodes.size();
+        if (children.capacity() < needed)
+            children.reserve(std::max(needed, 2 * children.capacity()));
+        for (Property& child : gathered.nodes)
+            children.push_back(std::move(child));
+    }
     gathered.clear();
 }
 
@@ -646,27 +701,26 @@ Property& PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
 {
     if (depth == 0)
         return parent.addParsed(name, type, value);
-    const int32_t own = parent.indexOfName(name);
+    // While a block is read its node's own children are those it had before
+    // (from an earlier block of the same name, or a reference): mostly none.
+    const int32_t own = parent.m_children.empty() ? -1 : parent.indexOfName(name);
     if (own >= 0) {
         Property& node = parent.m_children[static_cast<size_t>(own)];
         Properties::updateParsed(node, type, value);
         return node;
     }
-    std::vector<Property>& gathered = m_gathered[static_cast<size_t>(depth)];
-    const int32_t at = Properties::indexOfNameIn(gathered, name);
-    if (at >= 0) {
-        Property& node = gathered[static_cast<size_t>(at)];
-        Properties::updateParsed(node, type, value);
-        return node;
+    Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
+    if (Property* node = gathered.find(name)) {
+        Properties::updateParsed(*node, type, value);
+        return *node;
     }
-    gathered.emplace_back(name, type, value);
-    return gathered.back();
+    return gathered.add(name, type, value);
 }
 
 Property PropertiesParser::snapshot(const Property& node, int32_t depth) const
 {
     const size_t d = static_cast<size_t>(depth);
-    const std::vector<Property>& gathered = m_gathered[d];
+    const std::vector<Property>& gathered = m_gathered[d].nodes;
     const Property* open = d + 1 < m_open.size() ? m_open[d + 1] : nullptr;
     Property copy(node.name(), node.type(), node.value());
     copy.m_children.reserve(node.m_children.size() + gathered.size());

@@ -176,7 +176,18 @@ private:
     // are moved into an exact-size vector of their parent when it closes:
     // one allocation per parent and no moves as it grows. By depth, reused;
     // m_open holds the node each block belongs to (null at the top).
-    std::vector<std::vector<Property>> m_gathered;
+    struct Gathered {
+        std::vector<Property> nodes;
+        // A key of each node's name (see nameKey): searches compare keys,
+        // one word each, and look at a name only when its key matches.
+        std::vector<uint64_t> keys;
+
+        // The node named name; null when none, or for an empty name.
+        Property* find(std::string_view name);
+        Property& add(std::string_view name, std::string_view type, std::string_view value);
+        void clear();
+    };
+    std::vector<Gathered> m_gathered;
     std::vector<Property*> m_open;
     size_t m_copy_nodes_left = SIZE_MAX;
     size_t m_copy_bytes_left = SIZE_MAX;
