@@ -322,17 +322,26 @@ inline int32_t PropertiesParser::readChar()
     return -1;
 }
 
-// Skips spaces and tabs of the block from pos; spaces eight at a time.
+// The high bit of each byte of x that is zero, exactly (no carry between
+// bytes).
+static inline uint64_t zeroBytes(uint64_t x)
+{
+    const uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// Skips spaces and tabs of the block from pos, eight bytes at a time: spaces
+// and tabs are found in one step, so the first other byte needs no second
+// look.
 static size_t skipBlanks(const char* block, size_t pos, size_t end)
 {
     while (pos + 8 <= end) {
         uint64_t eight;
         std::memcpy(&eight, block + pos, 8);
-        const uint64_t other = eight ^ 0x2020202020202020u;
-        if (other != 0) {
-            pos += static_cast<size_t>(__builtin_ctzll(other) / 8);
-            break;
-        }
+        const uint64_t blank = zeroBytes(eight ^ 0x2020202020202020u) | zeroBytes(eight ^ 0x0909090909090909u);
+        const uint64_t other = ~blank & 0x8080808080808080u;
+        if (other != 0)
+            return pos + static_cast<size_t>(__builtin_ctzll(other) / 8);
         pos += 8;
     }
     while (pos < end && (block[pos] == ' ' || block[pos] == '\t'))
@@ -392,13 +401,12 @@ inline int32_t PropertiesParser::nextToken(Text& word)
         if (stop == end)
             return nextTokenSlowly(word);
         word.setView(block + pos, stop - pos);
-        source.pos = stop;
-        // As readWord does with the line feed that ends a word.
-        if (block[stop] == '\n') {
-            ++source.pos;
-            ++source.line;
-            source.pushedBack = '\n';
-        }
+        // As readWord does with the line feed that ends a word; without a
+        // branch, as values end at a line feed or a blank about as often.
+        const bool lineFeed = block[stop] == '\n';
+        source.pos = stop + lineFeed;
+        source.line += lineFeed;
+        source.pushedBack = lineFeed ? '\n' : -1;
         return TOKEN_WORD;
     }
     const int32_t token = kSeparators.token[c];

@@ -122,6 +122,18 @@ TEST(PropertiesParser, TextsAndTheTreesTheyGive)
         {"", ""},
         {"  \t\n# only a comment\n;;\n", ""},
         {"# no line feed", ""},
+        // Names in a block are told apart by keys of their length and some
+        // of their bytes: names that share those but differ elsewhere stay
+        // apart.
+        {"r = 0 { a = 1; b = 2; a = 3 }", "r=0{a=3;b=2}"},
+        {"r = 0 { item1 = 1; item2 = 2; item1 = int : }", "r=0{item1=int:1;item2=2}"},
+        {"r = 0 { abcdefg = 1; abcdefh = 2; abcdefg = 3 }", "r=0{abcdefg=3;abcdefh=2}"},
+        {"r = 0 { abcXdefgh = 1; abcYdefgh = 2 }", "r=0{abcXdefgh=1;abcYdefgh=2}"},
+        {"r = 0 { abcXdefgh = 1; abcYdefgh = 2; abcXdefgh = 3 }", "r=0{abcXdefgh=3;abcYdefgh=2}"},
+        {"r = 0 { abcXefgh = 1; abcYefgh = 2 }", "r=0{abcXefgh=1;abcYefgh=2}"},
+        {"r = 0 { 'ab' = 1; \"ab\" = 2 }", "r=0{ab=2}"},
+        {"r = 0 { x = { y = 1 } x = { z = 2 } }", "r=0{x={y=1;z=2}}"},
+        {"r = 0 { v1; v1 }", "r=0{=v1;=v1}"},
     };
     for (const Case& c : cases) {
         Outcome o = parseText(c.text);
@@ -144,6 +156,33 @@ TEST(PropertiesParser, TextsAcrossTheReadAheadBlockKeepEveryByte)
         EXPECT_EQ(PropertiesParser::ERROR_UNEXPECTED_EQUALS, o.code) << shift;
         EXPECT_EQ(5, o.line) << shift;
         EXPECT_EQ("alpha=beta:gamma{delta=eps ilon};z=beta:omega{delta=eps ilon}", o.tree) << shift;
+    }
+}
+
+TEST(PropertiesParser, WordsAndBlanksOfEveryLengthAroundTheEightByteScans)
+{
+    // Words and runs of spaces and tabs are scanned eight bytes at a time:
+    // every length up to past two steps, each word ended by every kind of
+    // byte that ends one.
+    for (size_t length = 1; length <= 18; ++length) {
+        std::string word;
+        for (size_t i = 0; i < length; ++i)
+            word += static_cast<char>('a' + i);
+        std::string blanks;
+        for (size_t i = 0; i < length; ++i)
+            blanks += i % 3 == 1 ? '\t' : ' ';
+        const std::string expected = word + "=" + word + ":" + word + "{x=1};=" + word;
+        const std::string texts[] = {
+            blanks + word + blanks + "=" + blanks + word + blanks + ":" + blanks + word + blanks + "{" + blanks +
+                "x=1" + blanks + "}" + blanks + "\n" + blanks + word + blanks,
+            word + "=" + word + ":" + word + "{x=1;}\r\n" + word + "#" + blanks,
+            word + "=" + word + ":" + word + "{x=1}\n" + word + "\n",
+        };
+        for (const std::string& text : texts) {
+            Outcome o = parseText(text);
+            EXPECT_TRUE(o.ok) << text;
+            EXPECT_EQ(expected, o.tree) << text;
+        }
     }
 }
 
