@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "script/AttributeController.h"
+#include "script/ItemChildNames.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
 #include "foundation/TypeTag.h"
@@ -17,6 +18,9 @@ namespace {
 int32_t g_serial_key = 0;
 ItemChangeHook g_change_hook = nullptr;
 constexpr size_t MAX_GENERATED_NAME = 255;
+// From this many children on, childNamed answers from a name table: a load
+// looks up every child it reads among the siblings read before it.
+constexpr size_t NAME_TABLE_CHILDREN = 8;
 
 bool contains(std::string_view haystack, std::string_view needle)
 {
@@ -103,10 +107,13 @@ void Item::init(Item* parent, Scriptable* object)
         parent->addChild(this);
     if (object)
         attachObject(object);
-    if (m_prototype->create(*this))
-        notifyItemChange(ITEM_EVENT_CREATED, this, indexInParent());
-    else
+    if (m_prototype->create(*this)) {
+        // The index costs a walk over the siblings: only a hook is told it.
+        if (g_change_hook)
+            g_change_hook(ITEM_EVENT_CREATED, this, indexInParent());
+    } else {
         m_flags |= ITEM_CREATE_FAILED;
+    }
 }
 
 Item::~Item() = default;
@@ -143,6 +150,8 @@ bool Item::setName(const char* name)
 {
     if (!name || std::strpbrk(name, ":#@"))
         return false;
+    if (m_parent)
+        m_parent->m_child_names.reset();
     m_name = name;
     notifyItemChange(ITEM_EVENT_RENAMED, this, -1);
     return true;
@@ -260,28 +269,45 @@ void Item::addChild(Item* child)
     VORLA_CONTRACT(child && child != this && !hasAncestor(child));
     m_children.push_back(child);
     child->m_parent = this;
+    if (m_child_names)
+        m_child_names->addIfAbsent(child);
 }
 
 void Item::removeChild(Item* child)
 {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end())
+    if (it != m_children.end()) {
+        // The next child of that name would take a walk to find.
+        if (m_child_names && m_child_names->find(child->m_name) == child)
+            m_child_names.reset();
         m_children.erase(it);
+    }
     child->m_parent = nullptr;
 }
 
 void Item::insertChild(Item* child, int32_t index)
 {
     VORLA_CONTRACT(child && child != this && !hasAncestor(child));
-    if (index >= 0 && index < childCount())
+    if (index >= 0 && index < childCount()) {
         m_children.insert(m_children.begin() + index, child);
-    else
+        if (m_child_names) {
+            Item* first = m_child_names->find(child->m_name);
+            if (!first)
+                m_child_names->addIfAbsent(child);
+            else if (indexOfChild(first) > index)
+                m_child_names->replace(child);
+        }
+    } else {
         m_children.push_back(child);
+        if (m_child_names)
+            m_child_names->addIfAbsent(child);
+    }
     child->m_parent = this;
 }
 
 void Item::releaseChildren()
 {
+    m_child_names.reset();
     while (!m_children.empty()) {
         Item* c = m_children.front();
         removeChild(c);
@@ -309,6 +335,11 @@ bool Item::moveTo(Item* newParent, int32_t index)
 
 Item* Item::childNamed(std::string_view name) const
 {
+    if (m_children.size() >= NAME_TABLE_CHILDREN) {
+        if (!m_child_names)
+            m_child_names = std::make_unique<ItemChildNames>(m_children);
+        return m_child_names->find(name);
+    }
     for (Item* c : m_children)
         if (name == c->m_name)
             return c;

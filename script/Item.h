@@ -3,6 +3,7 @@
 // creates its object, ordered children, and attributes addressed by path.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ class Property;
 namespace TollbeckScript {
 
 class FSContext;
+class ItemChildNames;
 class Prototype;
 class SaveFilter;
 class Scriptable;
@@ -271,6 +273,11 @@ private:
     uint32_t m_flags;
     std::string m_name;
     std::vector<Item*> m_children;
+    // Names of the children of a wide item, made by childNamed; null until
+    // then, and dropped where keeping it in step would cost a walk.
+    mutable std::unique_ptr<ItemChildNames> m_child_names;
+
+    friend class ItemChildNames;
 };
 
 } // namespace TollbeckScript

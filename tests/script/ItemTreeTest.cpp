@@ -339,6 +339,62 @@ TEST_F(ItemTree, ChildrenInsertAndRemove)
     loose->release();
 }
 
+// A wide item answers name look-ups from a table; after each change of its
+// children or their names it must still answer the first child of a name.
+TEST_F(ItemTree, NameLookUpsOnAWideItemFollowEveryChange)
+{
+    std::vector<std::string> names{"", "absent"};
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("n" + std::to_string(i));
+        make(names.back().c_str(), root);
+    }
+    auto expectFirstOfEachName = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const std::string& name : names) {
+            Item* first = nullptr;
+            for (int32_t i = 0; i < root->childCount() && !first; ++i)
+                if (name == root->child(i)->name())
+                    first = root->child(i);
+            EXPECT_EQ(first, root->childNamed(name)) << name;
+        }
+    };
+    expectFirstOfEachName("built");
+
+    Item* laterTwin = make("n3", root);
+    expectFirstOfEachName("appended twin");
+    Item* earlierTwin = Item::defaultPrototype().newItem(nullptr, "n5", nullptr);
+    root->insertChild(earlierTwin, 2);
+    expectFirstOfEachName("twin inserted before the first");
+    Item* fresh = Item::defaultPrototype().newItem(nullptr, "fresh", nullptr);
+    names.push_back("fresh");
+    root->insertChild(fresh, 4);
+    expectFirstOfEachName("new name inserted");
+
+    Item* firstN3 = root->childNamed("n3");
+    root->removeChild(firstN3);
+    expectFirstOfEachName("first of a name removed");
+    EXPECT_EQ(laterTwin, root->childNamed("n3"));
+    firstN3->release();
+
+    ASSERT_TRUE(root->child(0)->setName("n7"));
+    expectFirstOfEachName("renamed to a later child's name");
+    ASSERT_TRUE(root->childNamed("n9")->setName("renamed"));
+    names.push_back("renamed");
+    expectFirstOfEachName("renamed to a new name");
+
+    ASSERT_TRUE(earlierTwin->moveTo(root, 0));
+    expectFirstOfEachName("moved to the front");
+    ASSERT_TRUE(fresh->moveTo(nullptr, 0));
+    expectFirstOfEachName("moved out");
+    fresh->release();
+    EXPECT_EQ(root->childNamed("n12"), root->findPath("n12@attr"));
+
+    root->releaseChildren();
+    expectFirstOfEachName("emptied");
+    make("n1", root);
+    expectFirstOfEachName("refilled");
+}
+
 TEST_F(ItemTree, DestroyingARootDestroysChildrenFirstToLast)
 {
     Item* top = make("top", nullptr);
