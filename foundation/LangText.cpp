@@ -2,6 +2,7 @@
 
 #include "foundation/ListTables.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesWordEnds.h"
 #include "foundation/SBufIO.h"
 #include "foundation/TextEncoding.h"
 
@@ -190,8 +191,98 @@ void LangText::setFromProperty(const Property& node)
     ++textChangeCounter;
 }
 
+namespace {
+
+// The most lines the simple reading below takes; more go to the parser.
+constexpr size_t SIMPLE_LINES = 8;
+
+struct SimpleLine {
+    std::string_view name;
+    std::string_view value;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Reads text made only of lines `name = value` (the value one unquoted word,
+// or in double quotes without escapes and line feeds; blanks around each
+// part, empty lines) with distinct names, as the writer leaves a text chunk's
+// languages; false for anything else, which the parser then reads. The
+// parser gives the same nodes for such text: this spares a parser per text
+// chunk loaded.
+bool readSimpleLines(const char* text, SimpleLine* lines, size_t& count)
+{
+    count = 0;
+    const char* p = text;
+    for (;;) {
+        while (isBlank(*p))
+            ++p;
+        if (*p == '\n') {
+            ++p;
+            continue;
+        }
+        if (*p == 0)
+            return true;
+        const char* name = p;
+        while (isNameByte(*p))
+            ++p;
+        if (p == name || count == SIMPLE_LINES)
+            return false;
+        SimpleLine& line = lines[count];
+        line.name = std::string_view(name, static_cast<size_t>(p - name));
+        while (isBlank(*p))
+            ++p;
+        if (*p++ != '=')
+            return false;
+        while (isBlank(*p))
+            ++p;
+        const char* value = p;
+        if (*p == '"') {
+            value = ++p;
+            while (*p && *p != '"' && *p != '\\' && *p != '\n')
+                ++p;
+            if (*p != '"')
+                return false;
+            line.value = std::string_view(value, static_cast<size_t>(p - value));
+            ++p;
+        } else {
+            while (!kPropertiesWordEnds.is[static_cast<unsigned char>(*p)])
+                ++p;
+            if (p == value)
+                return false;
+            line.value = std::string_view(value, static_cast<size_t>(p - value));
+        }
+        while (isBlank(*p))
+            ++p;
+        if (*p != '\n' && *p != 0)
+            return false;
+        // The parser merges a repeated name into its first node.
+        for (size_t i = 0; i < count; ++i)
+            if (lines[i].name == line.name)
+                return false;
+        ++count;
+    }
+}
+
+} // namespace
+
 void LangText::setFromText(const char* propertiesText)
 {
+    SimpleLine lines[SIMPLE_LINES];
+    size_t count = 0;
+    if (propertiesText && readSimpleLines(propertiesText, lines, count)) {
+        for (size_t i = 0; i < count; ++i)
+            setText(packLanguageCode(std::string(lines[i].name).c_str()), std::string(lines[i].value).c_str());
+        ++textChangeCounter;
+        return;
+    }
     Property node;
     node.readText(propertiesText);
     setFromProperty(node);

@@ -213,6 +213,49 @@ TEST_F(LangTextTest, PropertiesFormKeepsTextsWithPunctuation)
     }
 }
 
+// Plain "name = value" lines are read without the parser; every text must
+// give what the parser's nodes give, counter included.
+TEST_F(LangTextTest, TextReadsAsTheParsersNodesWouldGive)
+{
+    const char* const texts[] = {
+        "en = \"Text 1\"\nes = \"Texto 1\"\n",
+        "en = Hello\nes = Hola",
+        "  en=Hi\n\n\tes\t=\t\"Adiós amigo\"  \n",
+        "English = Play\nES = \"\"\n",
+        "en = a\nen = b\n",
+        "en = a\nen = \"\"\n",
+        "en = \"a \\\" b\"\n",
+        "en = 'single quoted'\n",
+        "en = a\r\nes = b\r\n",
+        "# comment\nen = a\n",
+        "en = a # trailing\n",
+        "en = two words\n",
+        "en = \"a\"b\n",
+        "en = \"open\n",
+        "en\n",
+        "= x\n",
+        "en = \n",
+        "a=1\nb=2\nc=3\nd=4\ne=5\nf=6\ng=7\nh=8\ni=9\n",
+        "en = x; es = y\n",
+        "",
+    };
+    for (const char* sample : texts) {
+        SCOPED_TRACE(sample);
+        LangText viaParser;
+        Property node;
+        node.readText(sample);
+        uint32_t before = textChangeCounter;
+        viaParser.setFromProperty(node);
+        const uint32_t parserCounts = textChangeCounter - before;
+
+        LangText read;
+        before = textChangeCounter;
+        read.setFromText(sample);
+        EXPECT_EQ(read.texts(), viaParser.texts());
+        EXPECT_EQ(textChangeCounter - before, parserCounts);
+    }
+}
+
 TEST_F(LangTextTest, SetFromPropertyTakesLanguageNamesAsCodes)
 {
     Property node("", "", "");
