@@ -138,6 +138,18 @@ double convertRun(const char* start, const char** end)
     const char* p = start + 1;
     while (isDigit(*p))
         ++p;
+    // A plain integer of up to 15 digits is exact in a double, so it needs no
+    // from_chars: most numbers in data files (positions, sizes) are such.
+    const char* digits = isDigit(*start) ? start : start + 1;
+    if (*p != '.' && *p != 'e' && *p != 'E' && p > digits && p - digits <= 15 &&
+        (digits == start || *start == '-' || *start == '+')) {
+        int64_t magnitude = 0;
+        for (const char* d = digits; d < p; ++d)
+            magnitude = magnitude * 10 + (*d - '0');
+        *end = p;
+        const double value = static_cast<double>(magnitude);
+        return *start == '-' ? -value : value;
+    }
     if (*p == '.') {
         ++p;
         while (isDigit(*p))

@@ -90,6 +90,13 @@ TEST(ParseDouble, Table)
         {"-1e400", true, -HUGE_VAL, 6},
         {"1e-400", true, 0.0, 6},
         {"0.00000000001e-400", true, 0.0, 18},
+        // Plain integers, converted without from_chars up to 15 digits.
+        {"10,20", true, 10.0, 2},
+        {"+7", true, 7.0, 2},
+        {"-042", true, -42.0, 4},
+        {"999999999999999", true, 999999999999999.0, 15},
+        {"-9007199254740993", true, -9007199254740992.0, 17}, // rounds as from_chars does
+        {"12345678901234567890", true, 12345678901234567890.0, 20},
     };
     for (const DoubleCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -99,6 +106,11 @@ TEST(ParseDouble, Table)
         EXPECT_EQ(c.value, v);
         EXPECT_EQ(c.consumed, p - c.text);
     }
+    // A negative zero keeps its sign.
+    const char* zero = "-0";
+    double v = 1.0;
+    ASSERT_TRUE(parseDouble(&zero, &v));
+    EXPECT_TRUE(v == 0.0 && std::signbit(v));
 }
 
 // A value read whole, as the tree's getters read it: only blanks may precede
