@@ -82,6 +82,10 @@ public:
 
     static const TypeTag* staticTypeTag();
 
+protected:
+    // Room for `count` entries in all, for classes that add several at once.
+    void reserveAttributes(size_t count) { m_entries.reserve(count); }
+
 private:
     const AttributeEntry* entry(int32_t i) const;
 

@@ -131,6 +131,9 @@ DEFINE_TYPE_TAG(TransitionItem, Item, "TransitionItem")
 
 void TransitionItem::addEditorAttributes()
 {
+    // One allocation instead of a regrowth per entry: every transition made
+    // or loaded comes here.
+    reserveAttributes(3);
     addAttribute("GE_SRC", &editorPointController(), EDITOR_ATTRIBUTE_FLAGS, m_source_point);
     addAttribute("GE_DST", &editorPointController(), EDITOR_ATTRIBUTE_FLAGS, m_destination_point);
     addAttribute("GE_TARGET", &stateTargetController(), EDITOR_ATTRIBUTE_FLAGS, &m_target);

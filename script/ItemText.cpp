@@ -2,6 +2,7 @@
 // to a properties tree.
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
@@ -16,7 +17,8 @@ namespace TollbeckScript {
 
 namespace {
 
-const char* const DECLARATIONS = "__customize__";
+// NUL-terminated, like every literal.
+constexpr std::string_view DECLARATIONS = "__customize__";
 const char* const DECLARATION_TYPE = "Attribute";
 // Per-instance, owned by the entry, and the editor hint 0x20.
 constexpr uint32_t DECLARED_FLAGS = 0xE0;
@@ -35,6 +37,16 @@ bool sameDeclaration(const AttributeController& a, const AttributeController& b)
 int32_t recordKey(int32_t fileKey)
 {
     return fileKey < 0 ? -fileKey : fileKey;
+}
+
+// The node's first child named DECLARATIONS, or null. Every item loaded asks
+// this: a view compares the lengths before any byte.
+const Property* declarationsBlock(const Properties& node)
+{
+    for (const Property& child : node.children())
+        if (child.name() == DECLARATIONS)
+            return &child;
+    return nullptr;
 }
 
 } // namespace
@@ -132,9 +144,8 @@ bool Item::load(const Properties& node, FSContext* context)
     if (!m_prototype->loadExtra(*this, node, context))
         return false;
     m_flags |= ITEM_LOADING;
-    int32_t block = node.indexOf(DECLARATIONS);
-    if (block != -1)
-        loadDeclarations(*node.child(block));
+    if (const Property* block = declarationsBlock(node))
+        loadDeclarations(*block);
     for (const Property& q : node.children()) {
         if (q.type().empty())
             loadValue(q, context);
@@ -228,7 +239,7 @@ bool Item::save(Properties& node, FSContext* context, SaveFilter* filter)
         if (!k || !(attributeFlags(i) & ATTR_PER_INSTANCE))
             continue;
         if (!block)
-            block = &node.add(DECLARATIONS);
+            block = &node.add(DECLARATIONS.data());
         Property& declaration = block->add(attributeName(i));
         k->describe(declaration);
         declaration.setInt("flags", static_cast<int32_t>(attributeFlags(i)));

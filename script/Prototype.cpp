@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "foundation/Properties.h"
 #include "foundation/XLog2.h"
@@ -17,6 +18,14 @@ namespace {
 std::map<std::string, Prototype*, std::less<>>& registry()
 {
     static std::map<std::string, Prototype*, std::less<>> prototypes;
+    return prototypes;
+}
+
+// The same, hashed, for find: a load asks it once per item. Its keys view the
+// registry's, which are never erased.
+std::unordered_map<std::string_view, Prototype*>& registryByName()
+{
+    static std::unordered_map<std::string_view, Prototype*> prototypes;
     return prototypes;
 }
 
@@ -49,13 +58,14 @@ void Prototype::registerPrototype(Prototype& prototype)
             globalLog().log(LogLevel::Warning, "Prototype '%s' ya registrado", prototype.name());
         return;
     }
+    registryByName().emplace(inserted.first->first, &prototype);
     prototype.declareAttributes();
 }
 
 Prototype* Prototype::find(std::string_view name)
 {
-    auto it = registry().find(name);
-    return it == registry().end() ? nullptr : it->second;
+    auto it = registryByName().find(name);
+    return it == registryByName().end() ? nullptr : it->second;
 }
 
 bool Prototype::isA(std::string_view name) const

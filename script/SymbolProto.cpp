@@ -20,6 +20,19 @@ struct KeyWindow {
     uint64_t taken[4] = {};
 };
 
+// Marks the keys of `window` that items below `parent` use; a plain
+// recursion, since a load runs it once per symbol it creates.
+void markKeysBelow(const Item& parent, KeyWindow& window)
+{
+    for (int32_t i = 0, n = parent.childCount(); i < n; ++i) {
+        const Item& below = *parent.child(i);
+        const int64_t at = int64_t(below.key()) - window.first;
+        if (at >= 0 && at < 256)
+            window.taken[at / 64] |= uint64_t(1) << (at % 64);
+        markKeysBelow(below, window);
+    }
+}
+
 // The smallest positive key that no item below `parent` uses. Each walk
 // marks the keys of one window of 256; the next window is walked only when
 // every key of this one is taken, so a usual call is one walk and allocates
@@ -28,15 +41,7 @@ int32_t smallestFreeKey(const Item& parent)
 {
     KeyWindow window;
     for (;;) {
-        parent.findDescendant(
-            [](Item* below, void* data) {
-                KeyWindow& w = *static_cast<KeyWindow*>(data);
-                const int64_t at = int64_t(below->key()) - w.first;
-                if (at >= 0 && at < 256)
-                    w.taken[at / 64] |= uint64_t(1) << (at % 64);
-                return false;
-            },
-            &window);
+        markKeysBelow(parent, window);
         for (int word = 0; word < 4; ++word)
             if (~window.taken[word] != 0)
                 return window.first + 64 * word + __builtin_ctzll(~window.taken[word]);
