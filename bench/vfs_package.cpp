@@ -1,6 +1,8 @@
 // Package reading: every entry of a 64 MiB package (2,000 'z' entries of
-// mixed sizes) read in full through the virtual file system, beside zlib
-// inflating the same entries straight from memory; and mounting a package of
+// mixed sizes) read in full through the virtual file system, beside bare zlib
+// reading the same entries' stored bytes from the package file and inflating
+// them (the figure), and beside zlib inflating them from bytes already in
+// memory (for reference: no file read at all); and mounting a package of
 // 10,000 entries beside reading its index bytes alone.
 #include "bench/Summary.h"
 #include "foundation/BasicIO.h"
@@ -33,7 +35,8 @@ constexpr int kMountEntries = 10000;
 
 struct Entry {
     std::string path;
-    std::string packed; // the stored 'z' bytes, for the peer
+    std::string packed; // the stored 'z' bytes, for the in-memory reference
+    uint64_t offset = 0; // where they lie in the package file
     size_t size = 0;
 };
 
@@ -44,6 +47,10 @@ struct Fixture {
     size_t mountIndexBytes = 0;
     std::vector<Entry> entries;
     std::vector<unsigned char> destination;
+    // The peer's: one descriptor on the package, as our volume keeps, and one
+    // input buffer for the largest stored entry.
+    int packageFd = -1;
+    std::vector<unsigned char> input;
     VFS::Domain domain;
 
     Fixture() {
@@ -61,6 +68,8 @@ struct Fixture {
     }
     ~Fixture() {
         domain.unmountAll();
+        if (packageFd >= 0)
+            ::close(packageFd);
         std::remove(bigPackage.c_str());
         std::remove(mountPackage.c_str());
         ::rmdir(folder.c_str());
@@ -114,15 +123,23 @@ struct Fixture {
             VFS::NodeRef node(domain.resolve(e.path.c_str()));
             auto* pak = static_cast<VFS::FilePakNode*>(node.get());
             e.packed.resize(pak->volume()->storedSize(pak->index()));
-            std::fseek(file, pak->volume()->entryOffset(pak->index()), SEEK_SET);
+            e.offset = pak->volume()->entryOffset(pak->index());
+            std::fseek(file, static_cast<long>(e.offset), SEEK_SET);
             if (std::fread(&e.packed[0], 1, e.packed.size(), file) != e.packed.size())
                 throw std::runtime_error("short read");
         }
         std::fclose(file);
         size_t largest = 0;
-        for (const Entry& e : entries)
+        size_t largestStored = 0;
+        for (const Entry& e : entries) {
             largest = std::max(largest, e.size);
+            largestStored = std::max(largestStored, e.packed.size());
+        }
         destination.resize(largest);
+        input.resize(largestStored);
+        packageFd = ::open(bigPackage.c_str(), O_RDONLY | O_CLOEXEC);
+        if (packageFd < 0)
+            throw std::runtime_error("the package does not open");
     }
 
     void buildMany() {
@@ -167,7 +184,26 @@ void BM_PackageRead_64MiB_Vorla(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
 }
 
+// What ours must do too: fetch each entry's stored bytes from the package
+// file (one positional read, no allocation) before inflating them.
 void BM_PackageRead_64MiB_Zlib(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        for (const Entry& e : f.entries) {
+            if (::pread(f.packageFd, f.input.data(), e.packed.size(), static_cast<off_t>(e.offset)) !=
+                static_cast<ssize_t>(e.packed.size()))
+                state.SkipWithError("short read");
+            uLongf size = f.destination.size();
+            if (uncompress(f.destination.data(), &size, f.input.data(), e.packed.size()) != Z_OK ||
+                size != e.size)
+                state.SkipWithError("zlib failed");
+            benchmark::DoNotOptimize(f.destination[0]);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
+}
+
+void BM_PackageRead_64MiB_ZlibInMemory(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         for (const Entry& e : f.entries) {
@@ -231,6 +267,7 @@ void checkAgreement() {
 
 BENCHMARK(BM_PackageRead_64MiB_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageRead_64MiB_Zlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageRead_64MiB_ZlibInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageMount_10k_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageMount_10k_IndexBytesOnly)->Unit(benchmark::kMillisecond);
 
