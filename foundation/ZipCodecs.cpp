@@ -30,13 +30,75 @@ void logFailure(const char* who, int32_t code, const char* detail) {
 
 } // namespace
 
+// ---------------------------------------------------------------- inflaters
+
+// zlib's state points back at its z_stream, so an inflater never moves.
+struct ZipInflater {
+    z_stream zs;
+    bool ready; // inflateInit succeeded
+    unsigned char in[kZipInputSize];
+    unsigned char out[kZipBufferSize];
+};
+
+namespace {
+
+// Opening many small entries one after another (a level's assets) would
+// otherwise allocate and set up a state, its window and its buffers each time.
+constexpr int kParkedInflaters = 4;
+
+struct InflaterPool {
+    ZipInflater* parked[kParkedInflaters] = {};
+    int count = 0;
+    ~InflaterPool();
+};
+
+void destroyInflater(ZipInflater* inflater) {
+    if (inflater->ready)
+        inflateEnd(&inflater->zs);
+    delete inflater;
+}
+
+// Set once the thread's pool is destroyed: readers that outlive it (statics
+// destroyed at exit) then free their inflater themselves.
+thread_local bool t_pool_gone = false;
+thread_local InflaterPool t_pool;
+
+InflaterPool::~InflaterPool() {
+    t_pool_gone = true;
+    while (count > 0)
+        destroyInflater(parked[--count]);
+}
+
+ZipInflater* takeInflater() {
+    if (!t_pool_gone && t_pool.count > 0)
+        return t_pool.parked[--t_pool.count];
+    auto* inflater = new ZipInflater;
+    std::memset(&inflater->zs, 0, sizeof inflater->zs);
+    inflater->ready = inflateInit(&inflater->zs) == Z_OK;
+    return inflater;
+}
+
+// A parked inflater is reset at once, so the next reader starts clean
+// whatever this one left (an error, a stream half read).
+void giveBackInflater(ZipInflater* inflater) {
+    if (inflater->ready && !t_pool_gone && t_pool.count < kParkedInflaters &&
+        inflateReset(&inflater->zs) == Z_OK) {
+        t_pool.parked[t_pool.count++] = inflater;
+        return;
+    }
+    destroyInflater(inflater);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- IZZipIO
 
-IZZipIO::IZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false) {
-    std::memset(&m_zs, 0, sizeof m_zs);
-    m_zs.next_out = m_out;
-    m_zs.avail_out = kZipBufferSize;
-    if (inflateInit(&m_zs) != Z_OK) {
+IZZipIO::IZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false), m_inflater(takeInflater()) {
+    m_inflater->zs.next_in = nullptr;
+    m_inflater->zs.avail_in = 0;
+    m_inflater->zs.next_out = m_inflater->out;
+    m_inflater->zs.avail_out = kZipBufferSize;
+    if (!m_inflater->ready) {
         m_input_ended = true;
         m_stream_ended = true;
         m_error = ZipError::InflateInit;
@@ -44,9 +106,7 @@ IZZipIO::IZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false) {
     }
 }
 
-IZZipIO::~IZZipIO() {
-    inflateEnd(&m_zs); // harmless after a failed inflateInit
-}
+IZZipIO::~IZZipIO() { giveBackInflater(m_inflater); }
 
 void IZZipIO::fail(int32_t code) {
     m_error = code;
@@ -57,15 +117,15 @@ void IZZipIO::fail(int32_t code) {
 bool IZZipIO::fillInput() {
     if (m_input_ended)
         return false;
-    const int32_t got = m_inner ? m_inner->read(m_in, kZipBufferSize) : 0;
+    const int32_t got = m_inner ? m_inner->read(m_inflater->in, kZipInputSize) : 0;
     if (got <= 0) {
         m_input_ended = true;
         if (got < 0)
             fail(ZipError::InnerRead);
         return false;
     }
-    m_zs.next_in = m_in;
-    m_zs.avail_in = static_cast<uInt>(got);
+    m_inflater->zs.next_in = m_inflater->in;
+    m_inflater->zs.avail_in = static_cast<uInt>(got);
     return true;
 }
 
@@ -73,23 +133,25 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
     if (n <= 0 || !buffer)
         return 0;
     unsigned char* dst = static_cast<unsigned char*>(buffer);
+    z_stream& zs = m_inflater->zs;
+    unsigned char* const out = m_inflater->out;
     int32_t delivered = 0;
     while (delivered < n) {
-        const uint32_t produced = kZipBufferSize - m_zs.avail_out;
+        const uint32_t produced = kZipBufferSize - zs.avail_out;
         if (m_read_pos < produced) {
             const uint32_t count =
                 std::min<uint32_t>(produced - m_read_pos, static_cast<uint32_t>(n - delivered));
-            std::memcpy(dst + delivered, m_out + m_read_pos, count);
+            std::memcpy(dst + delivered, out + m_read_pos, count);
             m_read_pos += count;
             delivered += static_cast<int32_t>(count);
             continue;
         }
         if (m_stream_ended || m_error)
             break;
-        if (m_zs.avail_in == 0 && !fillInput()) {
+        if (zs.avail_in == 0 && !fillInput()) {
             // An inner stream that held nothing at all is empty content; one
             // that stops inside the stream has lost data.
-            if (!m_error && m_zs.total_in > 0)
+            if (!m_error && zs.total_in > 0)
                 fail(ZipError::Truncated);
             break;
         }
@@ -97,20 +159,20 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
         // buffer; only small reads go through the output buffer.
         const uint32_t wanted = static_cast<uint32_t>(n - delivered);
         const bool direct = wanted >= static_cast<uint32_t>(kZipDirectReadMin);
-        m_zs.next_out = direct ? dst + delivered : m_out;
-        m_zs.avail_out = direct ? wanted : kZipBufferSize;
+        zs.next_out = direct ? dst + delivered : out;
+        zs.avail_out = direct ? wanted : kZipBufferSize;
         m_read_pos = 0;
-        const uInt inBefore = m_zs.avail_in;
-        const uInt outBefore = m_zs.avail_out;
+        const uInt inBefore = zs.avail_in;
+        const uInt outBefore = zs.avail_out;
         // Z_FINISH only tells zlib that no sliding window need be kept when
         // the stream ends within this call; an unfinished call answers
         // Z_BUF_ERROR, told apart from a stuck one by the progress made.
-        const int result = inflate(&m_zs, Z_FINISH);
-        const bool progress = m_zs.avail_in != inBefore || m_zs.avail_out != outBefore;
+        const int result = inflate(&zs, Z_FINISH);
+        const bool progress = zs.avail_in != inBefore || zs.avail_out != outBefore;
         if (direct) {
-            delivered += static_cast<int32_t>(outBefore - m_zs.avail_out);
-            m_zs.next_out = m_out;
-            m_zs.avail_out = kZipBufferSize;
+            delivered += static_cast<int32_t>(outBefore - zs.avail_out);
+            zs.next_out = out;
+            zs.avail_out = kZipBufferSize;
         }
         if (result == Z_STREAM_END) {
             m_stream_ended = true;
@@ -131,9 +193,9 @@ int32_t IZZipIO::write(const void*, int32_t) { return 0; }
 
 bool IZZipIO::isOpen() { return m_error == 0; }
 
-uint32_t IZZipIO::totalIn() { return static_cast<uint32_t>(m_zs.total_in); }
+uint32_t IZZipIO::totalIn() { return static_cast<uint32_t>(m_inflater->zs.total_in); }
 
-uint32_t IZZipIO::totalOut() { return static_cast<uint32_t>(m_zs.total_out); }
+uint32_t IZZipIO::totalOut() { return static_cast<uint32_t>(m_inflater->zs.total_out); }
 
 // ---------------------------------------------------------------- OZZipIO
 

@@ -21,9 +21,16 @@ constexpr int32_t SizeTooLarge = 0x3012;     // an 'r' content size beyond 32 bi
 }  // namespace ZipError
 
 constexpr int32_t kZipBufferSize = 32768;
+// Compressed bytes a reader asks of its inner stream at once: a typical
+// asset's whole stored entry, so that it inflates in one call.
+constexpr int32_t kZipInputSize = 131072;
 // Reads of at least this many bytes are inflated straight into the caller's
 // buffer.
 constexpr int32_t kZipDirectReadMin = 4096;
+
+// A zlib inflate state with its buffers, which readers take from and give
+// back to a small per-thread pool instead of setting one up per stream.
+struct ZipInflater;
 
 // Reads a plain zlib stream ('z' codec) from an inner stream. An inner
 // stream that holds no byte at all reads as empty content.
@@ -52,13 +59,11 @@ protected:
 private:
     bool fillInput();
 
-    z_stream m_zs;
+    ZipInflater* m_inflater; // owned until given back to the pool
     bool m_input_ended = false;
     bool m_stream_ended = false;
     uint32_t m_read_pos = 0;
     int32_t m_error = 0;
-    unsigned char m_in[kZipBufferSize];
-    unsigned char m_out[kZipBufferSize];
 };
 
 // Writes a plain zlib stream ('z' codec) at zlib's default level. The

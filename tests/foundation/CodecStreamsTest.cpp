@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -227,6 +228,97 @@ TEST_F(CodecStreams, ZReaderRefusesAStreamThatNeedsADictionary) {
     IZZipIO reader(&source, 0);
     EXPECT_EQ(drain(reader), "");
     EXPECT_EQ(reader.error(), ZipError::NeedsDictionary);
+}
+
+// Readers hand their inflate state on to the next reader of the thread: a
+// reader left in any state (half read, failed, waiting for a dictionary, or
+// alive beside many others) must not leak into what the next one decodes.
+TEST_F(CodecStreams, ZReadersStartCleanAfterAnyEarlierReader) {
+    const std::string plain = sampleBytes(100000, 11);
+    const std::string packed = encodeZ(plain);
+    // More compressed bytes than one input read takes, so the inflate state
+    // carries a window from one read to the next.
+    const std::string large = sampleBytes(8 * kZipInputSize + 12345, 13);
+    const std::string packedLarge = encodeZ(large);
+    ASSERT_GT(packedLarge.size(), static_cast<size_t>(kZipInputSize));
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
+    deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>("vorla"), 5);
+    unsigned char needsDictionary[64];
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>("vorla vorla"));
+    zs.avail_in = 11;
+    zs.next_out = needsDictionary;
+    zs.avail_out = sizeof needsDictionary;
+    ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    const int32_t needsDictionaryLength = static_cast<int32_t>(sizeof needsDictionary - zs.avail_out);
+    deflateEnd(&zs);
+
+    auto decode = [](const std::string& bytes, int32_t piece) {
+        std::string copy = bytes;
+        SBufIO source(&copy[0], static_cast<int32_t>(copy.size()));
+        IZZipIO reader(&source, 0);
+        std::string out = drain(reader, piece);
+        EXPECT_TRUE(reader.isOpen());
+        EXPECT_EQ(reader.totalIn(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_EQ(reader.totalOut(), static_cast<uint32_t>(out.size()));
+        return out;
+    };
+    const std::string garbage = "this is plain text, not a zlib stream";
+    const std::string cut = packedLarge.substr(0, packedLarge.size() / 2);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            std::string copy = packedLarge;
+            SBufIO source(&copy[0], static_cast<int32_t>(copy.size()));
+            IZZipIO halfRead(&source, 0);
+            char some[5000];
+            ASSERT_EQ(halfRead.read(some, sizeof some), static_cast<int32_t>(sizeof some));
+        }
+        EXPECT_EQ(decode(packed, 7), plain);
+        {
+            std::string copy = garbage;
+            SBufIO source(&copy[0], static_cast<int32_t>(copy.size()));
+            IZZipIO failed(&source, 0);
+            drain(failed);
+            EXPECT_FALSE(failed.isOpen());
+        }
+        {
+            SBufIO source(needsDictionary, needsDictionaryLength);
+            IZZipIO waiting(&source, 0);
+            drain(waiting);
+            EXPECT_EQ(waiting.error(), ZipError::NeedsDictionary);
+        }
+        {
+            std::string copy = cut;
+            SBufIO source(&copy[0], static_cast<int32_t>(copy.size()));
+            IZZipIO truncated(&source, 0);
+            drain(truncated, 100000);
+            EXPECT_EQ(truncated.error(), ZipError::Truncated);
+        }
+        EXPECT_EQ(decode(packedLarge, 4096), large);
+        EXPECT_EQ(decode(packedLarge, static_cast<int32_t>(large.size())), large);
+        // More readers alive at once than the thread keeps for reuse, read
+        // in turns.
+        std::vector<std::string> copies(9, packed);
+        std::vector<std::unique_ptr<SBufIO>> sources;
+        std::vector<std::unique_ptr<IZZipIO>> readers;
+        for (std::string& copy : copies) {
+            sources.push_back(std::make_unique<SBufIO>(&copy[0], static_cast<int32_t>(copy.size())));
+            readers.push_back(std::make_unique<IZZipIO>(sources.back().get(), 0));
+        }
+        std::vector<std::string> outs(readers.size());
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t i = 0; i < readers.size(); ++i) {
+                char piece[3000];
+                const int32_t got = readers[i]->read(piece, sizeof piece);
+                outs[i].append(piece, static_cast<size_t>(std::max(got, 0)));
+                more = more || got > 0;
+            }
+        }
+        for (const std::string& out : outs)
+            EXPECT_EQ(out, plain);
+    }
 }
 
 TEST_F(CodecStreams, ZWriterReportsAShortInnerWrite) {
