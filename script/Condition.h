@@ -50,6 +50,12 @@ public:
     // Base asks the source state of the transition with the same key, depth.
     virtual void* query(int32_t key, int32_t depth);
 
+    // What a machine's scan calls instead of test(): set by the factory that
+    // made the condition to a plain call of its exact class's test, which
+    // needs no vtable read from the object; for any other, a virtual call.
+    using TestFunction = bool (*)(Condition*);
+    TestFunction testFunction() const { return m_test_function; }
+
     // The machine whose transition holds this condition. Not owned.
     Machine* machine() const { return m_machine; }
     Scriptable* context() const { return m_context; }
@@ -68,11 +74,14 @@ private:
     template <class X>
     friend class ConditionFactoryX;
 
+    static bool testVirtually(Condition* condition) { return condition->test(); }
+
     const char* m_name;
     Machine* m_machine;
     Scriptable* m_context;
     Transition* m_transition;
     Conditions* m_parent;
+    TestFunction m_test_function = &testVirtually;
     bool m_arms_nothing = false;
 };
 

@@ -87,16 +87,20 @@ inline bool Machine::findTransition(State* current, StepGuard& guard)
     // The list is indexed and its end read again after every call: a
     // callback that broke the re-entrancy rule may have rebuilt it.
     const State::ScanList& scan = current->m_scan;
-    // The conditions lie apart from the state: their loads overlap when they
-    // are all asked for before the first test.
-    for (const State::ScanEntry* entry = scan.begin(); entry < scan.end(); ++entry)
+    scan.prefetchInline();
+    // The conditions (which most tests read) and the targets (asked and
+    // entered once one holds) lie apart from the state: their loads overlap
+    // when they are all asked for before the first test.
+    for (const State::ScanEntry* entry = scan.begin(); entry < scan.end(); ++entry) {
         __builtin_prefetch(entry->condition);
+        __builtin_prefetch(entry->target);
+    }
     for (size_t i = 0; scan.begin() + i < scan.end(); ++i) {
         State* const target = scan.begin()[i].target;
         if (!target)
             continue;
         Condition* const condition = scan.begin()[i].condition;
-        const bool holds = condition->test();
+        const bool holds = scan.begin()[i].test(condition);
         if (!guard.m_alive)
             return false;
         if (!holds)
@@ -112,8 +116,8 @@ inline bool Machine::findTransition(State* current, StepGuard& guard)
         }
         // A refusing target ends its transition: its other children are
         // not tried.
-        const Transition* const refused = scan.begin()[i].transition;
-        while (scan.begin() + i + 1 < scan.end() && scan.begin()[i + 1].transition == refused)
+        const Transition* const refused = condition->transition();
+        while (scan.begin() + i + 1 < scan.end() && scan.begin()[i + 1].condition->transition() == refused)
             ++i;
     }
     return true;
@@ -156,14 +160,19 @@ void Machine::step()
 bool Machine::setActive(State* state, bool on, StepGuard& guard)
 {
     const State::ScanList& scan = state->m_scan;
+    // Most states arm nothing: one flag beside the list's ends, instead of
+    // a walk over entries that the switch would otherwise bring into cache.
+    if (scan.armsNothing())
+        return true;
     for (size_t i = 0; scan.begin() + i < scan.end(); ++i) {
         const State::ScanEntry& entry = scan.begin()[i];
-        if (entry.armsNothing)
+        Condition* const condition = entry.condition;
+        if (condition->armsNothing())
             continue;
         if (on)
-            entry.condition->arm(state, entry.target);
+            condition->arm(state, entry.target);
         else
-            entry.condition->activate(false);
+            condition->activate(false);
         if (!guard.m_alive)
             return false;
     }

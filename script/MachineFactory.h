@@ -57,7 +57,7 @@ public:
 };
 
 // Builds X(typeName, parent group), marked as arming nothing when X keeps
-// Condition's own arm and activate.
+// Condition's own arm and activate, and tested through X's own test.
 template <class X>
 class ConditionFactoryX : public ConditionFactory {
 public:
@@ -66,10 +66,15 @@ public:
     {
         auto condition = std::make_unique<X>(typeName(), owner);
         condition->m_arms_nothing = kArmsNothing;
+        condition->m_test_function = &testExactly;
         return condition;
     }
 
 private:
+    // The object is exactly an X: the qualified call is its final test, made
+    // without reading the object's vtable pointer.
+    static bool testExactly(Condition* condition) { return static_cast<X*>(condition)->X::test(); }
+
     // A class that overrides either names it as its own member, or as that
     // of a base between it and Condition.
     static constexpr bool kArmsNothing =

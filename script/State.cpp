@@ -77,8 +77,9 @@ G2::Widget* State::widget() const
     return tag ? static_cast<G2::Widget*>(m_context->cast(tag)) : nullptr;
 }
 
-State::ScanEntry* State::ScanList::reset(size_t count)
+State::ScanEntry* State::ScanList::reset(size_t count, bool armsNothing)
 {
+    m_arms_nothing = armsNothing;
     if (count <= kInline) {
         m_heap.reset();
         m_heap_size = 0;
@@ -97,12 +98,16 @@ State::ScanEntry* State::ScanList::reset(size_t count)
 void State::rebuildScan()
 {
     size_t count = 0;
-    for (const auto& t : m_transitions)
+    bool armsNothing = true;
+    for (const auto& t : m_transitions) {
         count += static_cast<size_t>(t->conditionCount());
-    ScanEntry* entry = m_scan.reset(count);
+        for (int32_t c = 0; c < t->conditionCount(); ++c)
+            armsNothing = armsNothing && t->condition(c)->armsNothing();
+    }
+    ScanEntry* entry = m_scan.reset(count, armsNothing);
     for (const auto& t : m_transitions)
         for (int32_t c = 0; c < t->conditionCount(); ++c)
-            *entry++ = ScanEntry{t->condition(c), t.get(), t->target(), t->condition(c)->armsNothing()};
+            *entry++ = ScanEntry{t->condition(c), t->condition(c)->testFunction(), t->target()};
 }
 
 Transition* State::addTransition(State* target)
@@ -130,7 +135,7 @@ void State::deleteTransitions()
     if (m_machine)
         for (const auto& t : m_transitions)
             m_machine->forgetConditions(t.get());
-    m_scan.reset(0);
+    m_scan.reset(0, true);
     destroyInOrder(m_transitions);
 }
 

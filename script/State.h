@@ -102,15 +102,14 @@ private:
     friend class Machine;
     friend class Transition;
 
-    // One child of one of the transitions, with the transition's target
-    // (null: the step does not test it, but arms and disarms it).
-    // A condition that arms nothing (Condition::armsNothing) is not called
-    // when the state is entered or left.
+    // One child of one of the transitions, with its test function
+    // (Condition::testFunction) and the transition's target (null: the step
+    // does not test it, but arms and disarms it). The transition is the
+    // condition's own.
     struct ScanEntry {
         Condition* condition;
-        Transition* transition;
+        bool (*test)(Condition*);
         State* target;
-        bool armsNothing;
     };
 
     // The entries of the state's scan: a few inside the state itself, so a
@@ -125,13 +124,26 @@ private:
 
         const ScanEntry* begin() const { return m_begin; }
         const ScanEntry* end() const { return m_end; }
+        // True when no entry's condition arms anything
+        // (Condition::armsNothing), so that a switch need not walk the list.
+        bool armsNothing() const { return m_arms_nothing; }
+        // Asks for the lines of the entries kept inside the state, whose
+        // address needs no load, so that they do not wait for begin().
+        void prefetchInline() const
+        {
+            const char* const first = reinterpret_cast<const char*>(m_inline);
+            for (size_t at = 0; at < sizeof m_inline; at += 64)
+                __builtin_prefetch(first + at);
+            __builtin_prefetch(first + sizeof m_inline - 1);
+        }
         // Room for exactly count entries, which the caller fills; the old
-        // entries are gone.
-        ScanEntry* reset(size_t count);
+        // entries are gone. `armsNothing` describes the new entries.
+        ScanEntry* reset(size_t count, bool armsNothing);
 
     private:
         ScanEntry* m_begin = m_inline;
         ScanEntry* m_end = m_inline;
+        bool m_arms_nothing = true;
         ScanEntry m_inline[kInline];
         std::unique_ptr<ScanEntry[]> m_heap;
         size_t m_heap_size = 0;

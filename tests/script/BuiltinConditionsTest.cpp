@@ -200,6 +200,42 @@ TEST_F(BuiltinConditionsTest, StateFinishedFollowsTheSourceStateAtEachScan)
     EXPECT_EQ((std::vector<std::string>{"T.canEnter(D,StateFinished)"}), calls("T.canEnter"));
 }
 
+TEST_F(BuiltinConditionsTest, SwitchesArmAndDisarmOnlyWhatArmsAsTheTransitionsAreEdited)
+{
+    // StateFinished arms nothing; a flag beside it in the same state does.
+    transition->createCondition("StateFinished");
+    FlagCondition* f = addFlag(*transition, "f", false);
+    Transition* back = target->addTransition(source);
+    back->createCondition("StateFinished");
+    const auto armCalls = [this] {
+        std::vector<std::string> out;
+        for (const std::string& line : callLog())
+            if (line.find(".arm") != std::string::npos || line.find(".disarm") != std::string::npos)
+                out.push_back(line);
+        callLog().clear();
+        return out;
+    };
+
+    machine.step();
+    EXPECT_EQ((std::vector<std::string>{"f.arm"}), armCalls());
+    f->holds = true;
+    machine.step();
+    ASSERT_EQ(target, machine.currentState());
+    EXPECT_EQ((std::vector<std::string>{"f.disarm"}), armCalls()) << "T's own transition arms nothing";
+
+    // A flag added to the current state's transition is disarmed when it is
+    // left, and one deleted is called no more.
+    FlagCondition* g = addFlag(*back, "g", true);
+    machine.step();
+    ASSERT_EQ(source, machine.currentState());
+    EXPECT_EQ((std::vector<std::string>{"g.disarm", "f.arm"}), armCalls());
+    ASSERT_TRUE(back->deleteCondition(g));
+    EXPECT_EQ((std::vector<std::string>{"g.disarm"}), armCalls()) << "deleting deactivates";
+    machine.step();
+    ASSERT_EQ(target, machine.currentState());
+    EXPECT_EQ((std::vector<std::string>{"f.disarm"}), armCalls()) << "T arms nothing again";
+}
+
 TEST_F(BuiltinConditionsTest, CopiesRecreateGroupsAndStartWithTheEnterFlagDown)
 {
     auto* group = tagCast<Conditions>(transition->createCondition("Or"));

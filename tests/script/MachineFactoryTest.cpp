@@ -94,4 +94,29 @@ TEST(MachineFactory, ConditionsArmNothingOnlyWithTheBasesArmAndActivate)
     EXPECT_FALSE(Plain("Plain", nullptr).armsNothing());
 }
 
+class NotPlain : public Plain {
+public:
+    using Plain::Plain;
+    bool test() override { return false; }
+};
+
+TEST(MachineFactory, TestFunctionsAnswerAsTheConditionsOwnTest)
+{
+    // Made by a factory, a condition is tested through its exact class;
+    // made any other way, through its vtable, which finds the override.
+    auto plain = ConditionFactoryX<Plain>("Plain").create(nullptr);
+    EXPECT_TRUE(plain->testFunction()(plain.get()));
+    auto flag = ConditionFactoryX<MachineFakes::FlagCondition>("Flag").create(nullptr);
+    auto* flagged = static_cast<MachineFakes::FlagCondition*>(flag.get());
+    EXPECT_FALSE(flag->testFunction()(flag.get()));
+    flagged->holds = true;
+    EXPECT_TRUE(flag->testFunction()(flag.get()));
+    auto below = ConditionFactoryX<BelowAnOverride>("Below").create(nullptr);
+    static_cast<BelowAnOverride*>(below.get())->holds = true;
+    EXPECT_TRUE(below->testFunction()(below.get()));
+
+    NotPlain notPlain("NotPlain", nullptr);
+    EXPECT_FALSE(notPlain.testFunction()(&notPlain));
+}
+
 } // namespace
