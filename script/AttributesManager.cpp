@@ -115,11 +115,16 @@ int32_t AttributesManager::findAttribute(const char* text) const
 {
     if (!text)
         return -1;
-    const char* hash = std::strchr(text, '#');
-    size_t nameLength = hash ? static_cast<size_t>(hash - text) : std::strlen(text);
+    // One pass for the name's end: names are short, and each value loaded
+    // looks its attribute up here.
+    const char* end = text;
+    while (*end && *end != '#')
+        ++end;
+    const char* hash = *end == '#' ? end : nullptr;
+    const size_t nameLength = static_cast<size_t>(end - text);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const AttributeEntry& e = m_entries[i];
-        if (!e.controller || e.name.size() != nameLength || e.name.compare(0, nameLength, text, nameLength) != 0)
+        if (!e.controller || e.name.size() != nameLength || std::memcmp(e.name.data(), text, nameLength) != 0)
             continue;
         if (!hash)
             return static_cast<int32_t>(i);

@@ -146,6 +146,13 @@ bool Item::load(const Properties& node, FSContext* context)
     m_flags |= ITEM_LOADING;
     if (const Property* block = declarationsBlock(node))
         loadDeclarations(*block);
+    // Room for the child items the node brings at once, not a regrowth of
+    // the child list every few children.
+    size_t items = 0;
+    for (const Property& q : node.children())
+        items += q.type().empty() ? 0 : 1;
+    if (items > 1)
+        m_children.reserve(m_children.size() + items);
     for (const Property& q : node.children()) {
         if (q.type().empty())
             loadValue(q, context);
