@@ -1,7 +1,10 @@
 // 2,000 textured 32 x 32 quads per frame on a 640 x 480 window (under Xvfb
 // the renderer is llvmpipe): through the canvas beside a bare immediate-mode
-// loop drawing the same quads. Each frame ends with glFinish; the "fps"
-// counter is frames per second.
+// loop drawing the same quads. The peer sets once the state the canvas sets
+// for an untinted picture (the blend texture environment with its colours,
+// the texture's filters) and gives the same texture coordinates, so both draw
+// the same pixels; the scene checks that once before either is timed. Each
+// frame ends with glFinish; the "fps" counter is frames per second.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -52,70 +55,106 @@ struct Scene {
         }
         ready = true;
     }
-};
 
-Scene& scene()
-{
-    static Scene s;
-    return s;
-}
-
-void finishFrame(benchmark::State& state)
-{
-    glFinish();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_Quads2000_Canvas_Vorla(benchmark::State& state)
-{
-    Scene& s = scene();
-    if (!s.ready) {
-        state.SkipWithError("no GL window (run under xvfb-run)");
-        return;
-    }
-    GL_Canvas canvas(TKAL::Rect{0, 0, kWidth, kHeight});
-    for (auto _ : state) {
-        s.display->clear(0);
+    void drawOurs(GL_Canvas& canvas)
+    {
+        display->clear(0);
         canvas.begin(false);
         for (int i = 0; i < kQuads; ++i)
-            canvas.drawImage(s.positions[2 * i], s.positions[2 * i + 1], 0, s.image.get());
+            canvas.drawImage(positions[2 * i], positions[2 * i + 1], 0, image.get());
         canvas.end();
         glFinish();
     }
-    finishFrame(state);
-}
 
-void BM_Quads2000_Canvas_BareImmediate(benchmark::State& state)
-{
-    Scene& s = scene();
-    if (!s.ready) {
-        state.SkipWithError("no GL window (run under xvfb-run)");
-        return;
-    }
-    for (auto _ : state) {
-        s.display->clear(0);
+    void drawPeer()
+    {
+        // Texel centres at the edges, as the canvas samples a whole texture.
+        constexpr float kLow = 0.5f / kSide;
+        constexpr float kHigh = 1.0f - 0.5f / kSide;
+        // Colour = background x (1 - texel) + tint x texel with tint white
+        // and background black: the texel itself, as the canvas draws it.
+        const GLfloat tint[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+        display->clear(0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glBindTexture(GL_TEXTURE_2D, s.texture->glName());
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glColor4f(1, 1, 1, 1);
+        glBindTexture(GL_TEXTURE_2D, texture->glName());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, tint);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
         for (int i = 0; i < kQuads; ++i) {
-            const float x = float(s.positions[2 * i]);
-            const float y = float(s.positions[2 * i + 1]);
+            const float x = float(positions[2 * i]);
+            const float y = float(positions[2 * i + 1]);
             glBegin(GL_QUADS);
-            glTexCoord2f(0, 1);
+            glTexCoord2f(kLow, kHigh);
             glVertex2f(x, y + kSide);
-            glTexCoord2f(0, 0);
+            glTexCoord2f(kLow, kLow);
             glVertex2f(x, y);
-            glTexCoord2f(1, 0);
+            glTexCoord2f(kHigh, kLow);
             glVertex2f(x + kSide, y);
-            glTexCoord2f(1, 1);
+            glTexCoord2f(kHigh, kHigh);
             glVertex2f(x + kSide, y + kSide);
             glEnd();
         }
         glFinish();
     }
-    finishFrame(state);
+
+    // Both sides' frames read back equal: the peer does the same work.
+    bool samePixels()
+    {
+        std::vector<uint8_t> ours(size_t(kWidth) * kHeight * 4);
+        std::vector<uint8_t> peer(ours.size());
+        GL_Canvas canvas(TKAL::Rect{0, 0, kWidth, kHeight});
+        drawOurs(canvas);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, ours.data());
+        drawPeer();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, peer.data());
+        return ours == peer;
+    }
+};
+
+// The scene, or null (with the benchmark skipped) when there is no window or
+// the two sides do not draw the same pixels.
+Scene* scene(benchmark::State& state)
+{
+    static Scene s;
+    static const bool same = s.ready && s.samePixels();
+    if (!s.ready) {
+        state.SkipWithError("no GL window (run under xvfb-run)");
+        return nullptr;
+    }
+    if (!same) {
+        state.SkipWithError("the peer's frame differs from the canvas's");
+        return nullptr;
+    }
+    return &s;
+}
+
+void countFrames(benchmark::State& state)
+{
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Quads2000_Canvas_Vorla(benchmark::State& state)
+{
+    Scene* s = scene(state);
+    if (!s)
+        return;
+    GL_Canvas canvas(TKAL::Rect{0, 0, kWidth, kHeight});
+    for (auto _ : state)
+        s->drawOurs(canvas);
+    countFrames(state);
+}
+
+void BM_Quads2000_Canvas_BareImmediate(benchmark::State& state)
+{
+    Scene* s = scene(state);
+    if (!s)
+        return;
+    for (auto _ : state)
+        s->drawPeer();
+    countFrames(state);
 }
 
 } // namespace
