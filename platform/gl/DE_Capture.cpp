@@ -6,6 +6,7 @@
 #include "platform/gl/GL_Display.h"
 #include "platform/gl/GL_Image.h"
 #include "platform/gl/GL_Texture.h"
+#include "platform/gl/TextureState.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ bool DE_Capture::capture(TKAL::Canvas* canvas)
     const int y = int(display->mapping().physicalHeight()) - r.y - r.h;
     clearGLErrors();
     GLuint name = 0;
+    noteTextureStateChange();
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     readFromDrawBuffer();

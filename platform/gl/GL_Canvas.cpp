@@ -11,6 +11,7 @@
 #include "platform/gl/GL_Image.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/GL_TransImage.h"
+#include "platform/gl/TextureState.h"
 #include "platform/gl/TintedDraw.h"
 
 using TollbeckScript::tagCast;
@@ -150,6 +151,12 @@ bool GL_Canvas::byWholePixels() const
     return m_whole_pixels && m_begun == g_begins;
 }
 
+bool GL_Canvas::untintedStateSetFor(const TexturedQuad& quad) const
+{
+    return m_untinted_set && m_untinted_at == textureStateChanges() && m_untinted_texture == quad.texture &&
+           m_untinted_linear == quad.linear;
+}
+
 bool GL_Canvas::pushClip()
 {
     if (m_clip_depth >= kClipStackSize)
@@ -182,6 +189,7 @@ void GL_Canvas::begin(bool clearDepth)
     glTranslatef(float(m_area.x), float(m_area.y), 0.0f);
     m_begun = ++g_begins;
     m_whole_pixels = true;
+    m_untinted_set = false;
     m_matrix_depth = 0;
     m_clip_depth = 0;
     m_clip = TKAL::Rect{0, 0, m_area.w, m_area.h};
@@ -190,6 +198,7 @@ void GL_Canvas::begin(bool clearDepth)
 void GL_Canvas::end()
 {
     m_whole_pixels = false;
+    m_untinted_set = false;
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -235,8 +244,20 @@ void GL_Canvas::drawImage(int x, int y, int z, TKAL::Image* image)
         plain->hotSpotY() == int(plain->hotSpotY())) {
         // What drawTexturedList would draw under a pushed translation, with
         // whole-pixel offsets added to the vertices instead.
-        applyTint(0xFFFFFFFF, 0);
-        issueQuad(plain->quad(), float(x - int(plain->hotSpotX())), float(y - int(plain->hotSpotY())), float(z));
+        const TexturedQuad& quad = plain->quad();
+        // Set once per run of one texture: every state call costs the
+        // driver a validation even when it changes nothing.
+        if (!untintedStateSetFor(quad)) {
+            applyTint(0xFFFFFFFF, 0);
+            applyQuadTexture(quad);
+            m_untinted_texture = quad.texture;
+            m_untinted_linear = quad.linear;
+            m_untinted_at = textureStateChanges();
+            m_untinted_set = true;
+        }
+        glBegin(GL_QUADS);
+        emitQuadVertices(quad, float(x - int(plain->hotSpotX())), float(y - int(plain->hotSpotY())), float(z));
+        glEnd();
         return;
     }
     glPushMatrix();
@@ -267,6 +288,7 @@ void GL_Canvas::drawTextureQuad(GL_Image* image, uint32_t argb, uint32_t backgro
     const float h = float(texture->height());
     const float top = texture->bottomUp() ? tc[3] : tc[1];
     const float bottom = texture->bottomUp() ? tc[1] : tc[3];
+    noteTextureStateChange();
     glBindTexture(GL_TEXTURE_2D, texture->glName());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -321,6 +343,7 @@ void GL_Canvas::fillRect(int x, int y, int w, int h, uint32_t argb)
 // them. Stippled lines invert what lies below them.
 void GL_Canvas::drawLineStrip(const float* points, int count, int lineWidth, uint32_t rgb, uint16_t stipple)
 {
+    noteTextureStateChange();
     glDisable(GL_TEXTURE_2D);
     glColor4ub(GLubyte(rgb >> 16), GLubyte(rgb >> 8), GLubyte(rgb), 255);
     if (stipple != 0) {

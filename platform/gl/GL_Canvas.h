@@ -4,11 +4,15 @@
 
 class GL_Image;
 class GL_TransImage;
+struct TexturedQuad;
 
 // The OpenGL canvas. Drawing calls need the display's context and run
 // between begin() and end(); construction, the clip stack and the zoom
 // bookkeeping need none. Every draw leaves the model-view matrix as it
-// found it; callers balance their own pushMatrix and popMatrix.
+// found it; callers balance their own pushMatrix and popMatrix. Between
+// begin() and end(), GL commands issued around the canvas that change the
+// bound texture, its filters, the texture environment or the current colour
+// must be counted with noteTextureStateChange() (TextureState.h).
 class GL_Canvas : public TKAL::Canvas {
 public:
     static constexpr int kClipStackSize = 16;
@@ -69,6 +73,12 @@ private:
     // matrix of their own, which gives the same pixels and lets the driver
     // batch consecutive quads.
     bool byWholePixels() const;
+    // True while what an untinted plain picture of quad's texture and filter
+    // needs (tint white over black, the texture bound with its filter) is
+    // still set from this canvas's last such picture since begin(): nothing
+    // counted as a texture state change since. Runs of one picture then set
+    // it once.
+    bool untintedStateSetFor(const TexturedQuad& quad) const;
 
     TKAL::Rect m_area;
     float m_zoom = 1.0f;
@@ -83,6 +93,12 @@ private:
     bool m_whole_pixels = false;
     int m_matrix_depth = 0;
     bool m_matrix_stack[kMatrixStackSize] = {};
+    // What untintedStateSetFor() knows: whether the state was set, for which
+    // texture and filter, and at which count of texture state changes.
+    bool m_untinted_set = false;
+    bool m_untinted_linear = false;
+    uint32_t m_untinted_texture = 0;
+    uint64_t m_untinted_at = 0;
 };
 
 // Translation that, followed by a scale of factor, zooms a w x h area about

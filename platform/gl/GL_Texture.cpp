@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "platform/gl/TextureState.h"
+
 GL_Texture::GL_Texture(uint32_t name, uint32_t width, uint32_t height, bool bottomUp)
     : m_name(name), m_width(width), m_height(height), m_bottom_up(bottomUp)
 {
@@ -38,6 +40,7 @@ uint32_t uploadTexture(int format, int width, int height, const void* pixels)
     if (format < 1 || format > 4 || width <= 0 || height <= 0 || !pixels)
         return 0;
     const GLenum pixelFormat = kFormats[format - 1];
+    noteTextureStateChange();
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -53,6 +56,8 @@ void deleteTexture(uint32_t name)
 {
     if (name == 0)
         return;
+    // Deleting the bound texture binds none.
+    noteTextureStateChange();
     GLuint glName = name;
     glDeleteTextures(1, &glName);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gl/GL_Texture.h"
+#include "platform/gl/TextureState.h"
 
 TexCoords texCoordsForRect(uint32_t width, uint32_t height, const TKAL::Rect& rect, bool bottomUp)
 {
@@ -54,6 +55,7 @@ TKAL::Rect clipToTexture(const TKAL::Rect* rect, uint32_t width, uint32_t height
 
 void applyQuadTexture(const TexturedQuad& quad)
 {
+    noteTextureStateChange();
     const GLint filter = quad.linear ? GL_LINEAR : GL_NEAREST;
     glBindTexture(GL_TEXTURE_2D, quad.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

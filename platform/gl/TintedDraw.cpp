@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "platform/gl/TextureState.h"
+
 namespace {
 
 float channel(uint32_t word, int shift)
@@ -13,6 +15,7 @@ float channel(uint32_t word, int shift)
 
 void applyTint(uint32_t argb, uint32_t background)
 {
+    noteTextureStateChange();
     glColor4f(channel(background, 16), channel(background, 8), channel(background, 0), channel(argb, 24));
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
     const GLfloat tint[4] = {channel(argb, 16), channel(argb, 8), channel(argb, 0), 0.0f};
@@ -29,6 +32,7 @@ void drawTintedList(uint32_t list, uint32_t argb, uint32_t background)
 
 void fillFlatRect(int x, int y, int w, int h, uint32_t argb)
 {
+    noteTextureStateChange();
     glPushMatrix();
     glDisable(GL_TEXTURE_2D);
     glColor4ub(GLubyte(argb >> 16), GLubyte(argb >> 8), GLubyte(argb), GLubyte(argb >> 24));

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "GLWindow.h"
 #include "platform/Font.h"
+#include "platform/gl/DE_Capture.h"
 #include "platform/gl/GL_Canvas.h"
 #include "platform/gl/GL_Display.h"
 #include "platform/gl/GL_GradientImage.h"
@@ -114,6 +116,86 @@ TEST_F(GLCanvasTest, PlainPicturesDrawTheSameWithoutAMatrixOfTheirOwn)
     const std::vector<uint8_t> underMatrix = drawScene(true);
     EXPECT_TRUE(moved == underMatrix);
     EXPECT_NE(std::count(moved.begin(), moved.end(), 0), std::ptrdiff_t(moved.size())) << "nothing was drawn";
+}
+
+// A run of plain pictures of one texture sets the texture, its filter and
+// the tint once. Whatever is drawn or done between two of them, the second
+// must look like the first, and what is drawn between like itself drawn
+// alone: every draw that changes that state makes the next picture set it
+// again, and a picture of another texture or filter sets its own.
+TEST_F(GLCanvasTest, PlainPicturesDrawTheSameAfterAnyOtherDraw)
+{
+    // A checker of red and green texels: a wrong texture, tint, colour or
+    // filter each changes what it looks like.
+    std::vector<uint8_t> rgba(8 * 8 * 4);
+    for (int i = 0; i < 64; ++i) {
+        const bool red = (i % 8 + i / 8) % 2 == 0;
+        rgba[size_t(4 * i)] = red ? 255 : 0;
+        rgba[size_t(4 * i + 1)] = red ? 0 : 255;
+        rgba[size_t(4 * i + 3)] = 255;
+    }
+    GL_Texture checker(uploadTexture(4, 8, 8, rgba.data()), 8, 8, false);
+    GL_Image picture(&checker, nullptr);
+    GL_Image sharp(&checker, nullptr);
+    sharp.setTexture(&checker, nullptr, false);
+    auto blue = solidTexture(8, 8, 0x0000FFFF);
+    GL_Image other(blue.get(), nullptr);
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 200, 200, 0, 1};
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const TKAL::GlyphEntry glyphs[1] = {{compileTextureRectList(blue.get(), 0, 0, 8, 8), 8}};
+    std::vector<std::unique_ptr<GL_Texture>> made;
+    DE_Alpha capture(4);
+
+    struct Case {
+        const char* between;
+        std::function<void(GL_Canvas&)> draw;
+    };
+    const Case cases[] = {
+        {"nothing", [](GL_Canvas&) {}},
+        {"a fill", [](GL_Canvas& c) { c.fillRect(200, 200, 8, 8, 0xFFFF00FF); }},
+        {"a line", [](GL_Canvas& c) { c.drawRect(200, 200, 8, 8, 1, 0xFFFF00, 0); }},
+        {"the picture tinted",
+         [&](GL_Canvas& c) { c.drawImageEx(200, 200, 0, &picture, 0.0, 1.0, 1.0, 0.5, 0x0000FF, 0xFF0000); }},
+        {"another texture's picture", [&](GL_Canvas& c) { c.drawImage(200, 200, 0, &other); }},
+        {"the texture drawn unfiltered", [&](GL_Canvas& c) { c.drawImage(200, 200, 0, &sharp); }},
+        {"a glyph", [&](GL_Canvas& c) { c.drawGlyph(200, 200, glyphs, 0); }},
+        {"a picture through a matrix",
+         [&](GL_Canvas& c) { c.drawImageMatrix(matrix, &other, 0xFF00FF00, 0xFF0000, whole); }},
+        {"a texture made", [&](GL_Canvas&) { made.push_back(solidTexture(4, 4, 0xFFFF00FF)); }},
+        {"a screen capture", [&](GL_Canvas& c) { ASSERT_TRUE(capture.capture(&c)); }},
+        {"a new frame after direct GL commands",
+         [&](GL_Canvas& c) {
+             c.end();
+             glColor4f(1.0f, 0.0f, 1.0f, 1.0f);
+             glBindTexture(GL_TEXTURE_2D, blue->glName());
+             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+             c.begin(false);
+         }},
+    };
+    const auto frame = [](const std::function<void(GL_Canvas&)>& draw) {
+        display().clear(0);
+        GL_Canvas canvas(TKAL::Rect{0, 0, kWidth, kHeight});
+        canvas.begin(false);
+        draw(canvas);
+        canvas.end();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.between);
+        frame(k.draw);
+        const std::vector<uint8_t> alone = pixelsIn(200, 200, 8, 8);
+        frame([&](GL_Canvas& canvas) {
+            canvas.drawImage(10, 10, 0, &picture);
+            k.draw(canvas);
+            canvas.drawImage(30, 10, 0, &picture);
+        });
+        EXPECT_EQ(pixelsIn(30, 10, 8, 8), pixelsIn(10, 10, 8, 8));
+        // Nor does a picture set up before spoil what is drawn in between.
+        EXPECT_EQ(pixelsIn(200, 200, 8, 8), alone);
+        const Pixel corner = pixelAt(10, 10);
+        EXPECT_TRUE(corner.r > 60 && corner.g > 60 && corner.b < 30) << "the checker was not drawn";
+    }
+    capture.release();
+    deleteList(glyphs[0].list);
 }
 
 TEST_F(GLCanvasTest, GlyphsDrawFromTheirTable)
