@@ -4,11 +4,12 @@
 // for an untinted picture (the blend texture environment with its colours,
 // the texture's filters) and gives the same texture coordinates, so both draw
 // the same pixels; the scene checks that once before either is timed. Each
-// frame ends with glFinish; the "fps" counter is frames per second.
+// frame ends with glFinish and is timed by the wall clock.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -131,41 +132,53 @@ Scene* scene(benchmark::State& state)
     return &s;
 }
 
-void countFrames(benchmark::State& state)
-{
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_Quads2000_Canvas_Vorla(benchmark::State& state)
+// Each iteration draws the other side's frame untimed, then times a frame of
+// its own: on a busy machine both sides then meet the same load, frame by
+// frame, rather than whatever load their own repetitions happened on. The
+// "fps" counter is timed frames per second. Repetitions of 2 s (rather than
+// the usual half second) give each median enough frames to stand out of a
+// busy machine's frame-to-frame noise.
+void timeFrames(benchmark::State& state, bool ours)
 {
     Scene* s = scene(state);
     if (!s)
         return;
     GL_Canvas canvas(TKAL::Rect{0, 0, kWidth, kHeight});
-    for (auto _ : state)
-        s->drawOurs(canvas);
-    countFrames(state);
+    const auto frame = [&](bool oursNow) {
+        if (oursNow)
+            s->drawOurs(canvas);
+        else
+            s->drawPeer();
+    };
+    for (auto _ : state) {
+        frame(!ours);
+        const auto start = std::chrono::steady_clock::now();
+        frame(ours);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Quads2000_Canvas_Vorla(benchmark::State& state)
+{
+    timeFrames(state, true);
 }
 
 void BM_Quads2000_Canvas_BareImmediate(benchmark::State& state)
 {
-    Scene* s = scene(state);
-    if (!s)
-        return;
-    for (auto _ : state)
-        s->drawPeer();
-    countFrames(state);
+    timeFrames(state, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_Quads2000_Canvas_Vorla)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Quads2000_Canvas_BareImmediate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Quads2000_Canvas_Vorla)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_Quads2000_Canvas_BareImmediate)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
     return bench::runWithSummary(argc, argv,
                                  {{"2,000 textured quads, frame rate vs bare immediate mode",
-                                   "BM_Quads2000_Canvas_Vorla/real_time", "BM_Quads2000_Canvas_BareImmediate/real_time",
+                                   "BM_Quads2000_Canvas_Vorla/min_time:2.000/manual_time",
+                                   "BM_Quads2000_Canvas_BareImmediate/min_time:2.000/manual_time",
                                    bench::Figure::SpeedRatio, 0.95, "", true}});
 }
