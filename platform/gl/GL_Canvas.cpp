@@ -186,7 +186,10 @@ void GL_Canvas::begin(bool clearDepth)
     applyScissor();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(float(m_area.x), float(m_area.y), 0.0f);
+    // The driver draws faster under a matrix it knows to be the identity
+    // than under one translated by nothing.
+    if (m_area.x != 0 || m_area.y != 0)
+        glTranslatef(float(m_area.x), float(m_area.y), 0.0f);
     m_begun = ++g_begins;
     m_whole_pixels = true;
     m_untinted_set = false;
