@@ -158,10 +158,41 @@ private:
     bool m_failed = false;
 };
 
+// The walk is bound by memory latency: siblings lie in one array, but each
+// child list lies anywhere in the heap. So loading starts kSiblingsAhead
+// siblings ahead, and one sibling ahead for the first nodes of that
+// sibling's child list (read from the sibling asked for earlier).
+constexpr size_t kSiblingsAhead = 6;
+constexpr size_t kListHead = 2;
+
+// Starts loading every cache line of nodes[from, to), as far as they exist.
+void prefetchNodes(const std::vector<Property>& nodes, size_t from, size_t to)
+{
+    const char* bytes = reinterpret_cast<const char*>(nodes.data());
+    for (size_t i = from; i < to && i < nodes.size(); ++i) {
+        const char* node = bytes + i * sizeof(Property);
+        for (size_t offset = 0; offset < sizeof(Property); offset += 64)
+            __builtin_prefetch(node + offset);
+        __builtin_prefetch(node + sizeof(Property) - 1);
+    }
+}
+
+void prefetchListHead(const std::vector<Property>& nodes, size_t i)
+{
+    if (i < nodes.size())
+        prefetchNodes(nodes[i].children(), 0, kListHead);
+}
+
 void writeChildren(const Properties& tree, TextOut& out, int32_t depth)
 {
     const int32_t indent = 2 * (depth - 1);
-    for (const Property& c : tree.children()) {
+    const std::vector<Property>& children = tree.children();
+    // The parent's walk has already asked for the first kListHead nodes.
+    prefetchNodes(children, kListHead, kSiblingsAhead);
+    for (size_t i = 0; i < children.size(); ++i) {
+        prefetchNodes(children, i + kSiblingsAhead, i + kSiblingsAhead + 1);
+        prefetchListHead(children, i + 1);
+        const Property& c = children[i];
         if (!out.plainHead(indent, c)) {
             out.spaces(indent);
             if (!c.name().empty()) {
