@@ -81,14 +81,18 @@ public:
         const std::string& name = node.name();
         const std::string& type = node.type();
         const std::string& value = node.value();
-        const size_t needed = static_cast<size_t>(indent) + name.size() + type.size() + value.size() + 6;
+        // Room for the indent's last block of spaces too (see below).
+        const size_t needed = static_cast<size_t>(indent) + kSpaceBlock + name.size() + type.size() + value.size() + 6;
         if (needed > sizeof m_buffer - m_length) {
             flush();
             if (needed > sizeof m_buffer)
                 return false;
         }
         char* p = m_buffer + m_length;
-        std::memset(p, ' ', static_cast<size_t>(indent));
+        // Whole blocks of spaces, the text overwriting what passes the
+        // indent: cheaper than a call to memset for a few bytes.
+        for (int32_t i = 0; i < indent; i += kSpaceBlock)
+            std::memcpy(p + i, kSpaces, kSpaceBlock);
         p += indent;
         if (!name.empty()) {
             if (!copyPlain(p, name))
@@ -138,19 +142,31 @@ private:
         return false;
     }
 
-    // Copies text to p, advancing it, while no byte needs quotes.
+    // Copies text to p and advances p when no byte needs quotes; else false,
+    // p left as it was.
     static bool copyPlain(char*& p, const std::string& text)
     {
+        // Locals, so that the compiler need not reload them after each byte
+        // stored through a char pointer, which may alias anything.
+        char* out = p;
+        const char* in = text.data();
         const size_t size = text.size();
+        // One test after the loop instead of a branch per byte: a word end
+        // is rare.
+        bool ends = false;
         for (size_t i = 0; i < size; ++i) {
-            const char c = text[i];
-            if (kPropertiesWordEnds.is[static_cast<unsigned char>(c)])
-                return false;
-            p[i] = c;
+            const unsigned char c = static_cast<unsigned char>(in[i]);
+            out[i] = static_cast<char>(c);
+            ends |= kPropertiesWordEnds.is[c];
         }
-        p += size;
+        if (ends)
+            return false;
+        p = out + size;
         return true;
     }
+
+    static constexpr int32_t kSpaceBlock = 16;
+    static constexpr char kSpaces[kSpaceBlock + 1] = "                ";
 
     BasicIO& m_stream;
     char m_buffer[16384];

@@ -131,6 +131,25 @@ TEST(PropertiesWriter, LinesAcrossAndBeyondTheOutputBuffer)
     }
 }
 
+TEST(PropertiesWriter, DeepIndentsWithPlainAndQuotedTexts)
+{
+    // Indents past one block of spaces, each line plain or falling back to
+    // quoting after its indent was laid down.
+    Properties tree;
+    Properties* node = &tree;
+    std::string expected;
+    const int depth = 14;
+    for (int d = 0; d < depth; ++d) {
+        const std::string value = d % 3 == 1 ? "a b" : "v" + std::to_string(d);
+        node = &node->add(("n" + std::to_string(d)).c_str(), "", value.c_str());
+        expected += std::string(2 * d, ' ') + "n" + std::to_string(d) + " = " +
+                    (d % 3 == 1 ? "\"a b\"" : value) + (d + 1 < depth ? " {\n" : "\n");
+    }
+    for (int d = depth - 2; d >= 0; --d)
+        expected += std::string(2 * (d + 1), ' ') + "}\n";
+    EXPECT_EQ(expected, written(tree));
+}
+
 TEST(PropertiesWriter, StreamIndentAddsToTheDepth)
 {
     Properties tree;
