@@ -109,16 +109,41 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Appends to a string that grows geometrically, as json::dump's does.
+// Appends to a block that grows by half again through realloc, the way
+// RapidJSON's StringBuffer grows: both writers get the same kind of output
+// buffer, so neither figure carries the other's growth policy.
 class StringSink : public BasicIO {
 public:
-    std::string text;
+    StringSink() = default;
+    StringSink(const StringSink&) = delete;
+    StringSink& operator=(const StringSink&) = delete;
+    ~StringSink() override { std::free(m_data); }
+
     int32_t read(void*, int32_t) override { return 0; }
     int32_t write(const void* data, int32_t n) override
     {
-        text.append(static_cast<const char*>(data), static_cast<size_t>(n));
+        size_t need = m_size + static_cast<size_t>(n);
+        if (need > m_capacity) {
+            size_t capacity = m_capacity ? m_capacity : 256;
+            while (capacity < need)
+                capacity += (capacity + 1) / 2;
+            void* grown = std::realloc(m_data, capacity);
+            if (!grown)
+                return 0;
+            m_data = static_cast<char*>(grown);
+            m_capacity = capacity;
+        }
+        std::memcpy(m_data + m_size, data, static_cast<size_t>(n));
+        m_size = need;
         return n;
     }
+    const char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 struct Content {
@@ -174,7 +199,7 @@ const Content& content()
         Generator().fill(made->tree, made->json, 0, made->nodes);
         StringSink sink;
         made->tree.write(sink);
-        made->text = std::move(sink.text);
+        made->text.assign(sink.data(), sink.size());
         made->jsonText = made->json.dump();
         return made;
     }();
@@ -263,8 +288,8 @@ void BM_Write_Properties_Vorla(benchmark::State& state)
     for (auto _ : state) {
         StringSink out;
         c.tree.write(out);
-        bytes = out.text.size();
-        benchmark::DoNotOptimize(out.text.data());
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
     }
     report(state, bytes, 0, 0);
 }
