@@ -24,7 +24,8 @@ struct Figure {
         TimeRatio,
         // The peer's time over ours (throughput, frame rate): higher is better.
         SpeedRatio,
-        // Our counter over the peer's (memory): lower is better.
+        // Our counter over the peer's (memory): lower is better. The peer's
+        // may be another counter of the same benchmark (peerCounter).
         CounterRatio,
         // Our counter in nanoseconds against an absolute bound; the ratio
         // column shows ours over the peer's for reference.
@@ -32,12 +33,13 @@ struct Figure {
     };
 
     // For the counter kinds, counter names the counter both benchmarks
-    // report. realTime compares wall-clock times instead of the process's
-    // CPU times: for work that other threads do (the GL driver's).
+    // report, or ours alone when peerCounter names the peer's. realTime
+    // compares wall-clock times instead of the process's CPU times: for work
+    // that other threads do (the GL driver's).
     Figure(std::string title, std::string ours, std::string peer, Kind kind, double target,
-           std::string counter = std::string(), bool realTime = false)
+           std::string counter = std::string(), bool realTime = false, std::string peerCounter = std::string())
         : title(std::move(title)), ours(std::move(ours)), peer(std::move(peer)), kind(kind), target(target),
-          counter(std::move(counter)), realTime(realTime)
+          counter(std::move(counter)), realTime(realTime), peerCounter(std::move(peerCounter))
     {
     }
 
@@ -48,6 +50,7 @@ struct Figure {
     double target;
     std::string counter;
     bool realTime;
+    std::string peerCounter;
 };
 
 // The console report, keeping what each run measured for the figures.
@@ -103,9 +106,11 @@ private:
         }
     }
 
-    // The figure's quantity for one benchmark and its printed form; false
-    // when the benchmark did not run.
-    bool quantity(const Figure& figure, const std::string& name, double& value, std::string& text) const
+    // The figure's quantity for one benchmark (for the counter kinds, its
+    // counter so named) and its printed form; false when the benchmark did
+    // not run.
+    bool quantity(const Figure& figure, const std::string& name, const std::string& counter, double& value,
+                  std::string& text) const
     {
         auto it = m_measured.find(name);
         if (it == m_measured.end() || it->second.skipped)
@@ -120,7 +125,7 @@ private:
             break;
         case Figure::CounterRatio:
         case Figure::CounterNanoseconds: {
-            auto c = m.counters.find(figure.counter);
+            auto c = m.counters.find(counter);
             if (c == m.counters.end())
                 return false;
             value = c->second;
@@ -128,7 +133,7 @@ private:
                 value *= 1e9;
                 std::snprintf(buffer, sizeof buffer, "%.3g ns", value);
             } else {
-                std::snprintf(buffer, sizeof buffer, "%.3g %s", value, figure.counter.c_str());
+                std::snprintf(buffer, sizeof buffer, "%.3g %s", value, counter.c_str());
             }
             break;
         }
@@ -143,8 +148,9 @@ private:
         double peer = 0;
         std::string oursText;
         std::string peerText;
-        const bool measured = quantity(figure, figure.ours, ours, oursText) &&
-                              quantity(figure, figure.peer, peer, peerText);
+        const std::string& peerCounter = figure.peerCounter.empty() ? figure.counter : figure.peerCounter;
+        const bool measured = quantity(figure, figure.ours, figure.counter, ours, oursText) &&
+                              quantity(figure, figure.peer, peerCounter, peer, peerText);
         double ratio = 0;
         double judged = 0;
         const char* bound = "<=";

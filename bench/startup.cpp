@@ -6,10 +6,13 @@
 //
 // Each measurement runs in a child forked from this process, which itself
 // never touches SDL or GL, so every start begins from a clean process as the
-// program's would. The child reports its figure through a pipe. Counters:
+// program's would. The child reports its figure through a pipe as soon as it
+// has it: the game's teardown after its first frame, and the per-user folder
+// made for it beforehand, are outside either side's time. Counters:
 // "bare_ms" and "game_ms" (fork to the frame on screen), "ratio"
 // (game / bare); "frame_ms" and "period_share" (frame / 40 ms), with
-// "bare_frame_ms", a cleared frame presented by the bare window, for scale.
+// "bare_frame_ms", a cleared frame presented by the bare window, for scale,
+// and "period_ms", the period itself. Both figures go to the summary table.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Summary.h"
 #include "game/Vorla.h"
 
 namespace {
@@ -39,10 +43,32 @@ double millisSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Runs `body` in a forked child with its own per-user folder; the child
-// sends back the double the body answers (negative on failure). Returns the
-// milliseconds from before the fork to that answer, and the answer.
-bool inChild(const std::function<double()>& body, double* elapsedMs, double* answer)
+// The child's end of the pipe: its one figure (negative on failure), sent
+// the moment it is known; a child that never sends one reports a failure.
+class Reply {
+public:
+    explicit Reply(int fd) : m_fd(fd) {}
+    ~Reply() { send(-1); }
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+
+    void send(double value)
+    {
+        if (m_fd < 0)
+            return;
+        (void)!write(m_fd, &value, sizeof value);
+        close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// Runs `body` in a forked child, which sends its figure through the reply.
+// Returns the milliseconds from before the fork to that figure, and the
+// figure; the child's exit is waited for after the time is taken.
+bool inChild(const std::function<void(Reply&)>& body, double* elapsedMs, double* answer)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -53,8 +79,10 @@ bool inChild(const std::function<double()>& body, double* elapsedMs, double* ans
         return false;
     if (pid == 0) {
         close(fds[0]);
-        const double value = body();
-        (void)!write(fds[1], &value, sizeof value);
+        {
+            Reply reply(fds[1]);
+            body(reply);
+        }
         _exit(0);
     }
     close(fds[1]);
@@ -81,25 +109,30 @@ void removeFolder(const std::string& path)
 }
 
 // A bare window: SDL, an OpenGL mode, one cleared frame presented.
-double bareWindow()
+bool bareWindow()
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0)
-        return -1;
+        return false;
     if (!SDL_SetVideoMode(kWidth, kHeight, 0, SDL_OPENGL))
-        return -1;
+        return false;
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapBuffers();
     glFinish();
-    return 0;
+    return true;
+}
+
+void bareStart(Reply& reply)
+{
+    reply.send(bareWindow() ? 0.0 : -1.0);
 }
 
 // The bare window's frame: clear and present, the least any frame costs on
 // this display.
-double bareFrame()
+void bareFrame(Reply& reply)
 {
-    if (bareWindow() < 0)
-        return -1;
+    if (!bareWindow())
+        return;
     for (int i = 0; i < kWarmFrames; ++i) {
         glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapBuffers();
@@ -111,17 +144,17 @@ double bareFrame()
         SDL_GL_SwapBuffers();
     }
     glFinish();
-    return millisSince(start) / kTimedFrames;
+    reply.send(millisSince(start) / kTimedFrames);
 }
 
-// The game started on `data` in a window of the benchmark's size; `run` gets
-// it after the first frame was presented and answers the child's figure.
-double withGame(const char* data, const std::function<double(Vorla&)>& run)
+// The game started on `data` in a window of the benchmark's size, with
+// `user` as its per-user folder; `run` gets it after the first frame was
+// presented and answers the child's figure, which is sent before the game
+// is torn down.
+void withGame(const char* data, const std::string& user, const std::function<double(Vorla&)>& run, Reply& reply)
 {
-    const std::string user = userFolder();
     setenv("USERPROFILE", user.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    double answer = -1;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) == 0) {
         Vorla game;
         std::vector<std::string> args{"vorla", "-w" + std::to_string(kWidth), "-h" + std::to_string(kHeight), data};
@@ -131,12 +164,10 @@ double withGame(const char* data, const std::function<double(Vorla&)>& run)
         argv.push_back(nullptr);
         if (game.start(int(args.size()), argv.data(), SDL_GetTicks()) == 0 && game.step(SDL_GetTicks(), 1)) {
             glFinish();
-            answer = run(game);
+            reply.send(run(game));
         }
         game.finish(0);
     }
-    removeFolder(user);
-    return answer;
 }
 
 void BM_StartToTitleFrame(benchmark::State& state)
@@ -145,8 +176,13 @@ void BM_StartToTitleFrame(benchmark::State& state)
     double gameTotal = 0;
     for (auto _ : state) {
         double bare = 0, game = 0, answer = 0;
-        if (!inChild(bareWindow, &bare, &answer) ||
-            !inChild([] { return withGame(VORLA_SAMPLE_DATA, [](Vorla&) { return 0.0; }); }, &game, &answer)) {
+        const std::string user = userFolder();
+        const bool started =
+            inChild(bareStart, &bare, &answer) &&
+            inChild([&](Reply& reply) { withGame(VORLA_SAMPLE_DATA, user, [](Vorla&) { return 0.0; }, reply); },
+                    &game, &answer);
+        removeFolder(user);
+        if (!started) {
             state.SkipWithError("a start failed");
             return;
         }
@@ -174,9 +210,10 @@ void BM_FirstLevelFrame(benchmark::State& state)
             return;
         }
         bareTotal += bare;
+        const std::string user = userFolder();
         const bool ok = inChild(
-            [] {
-                return withGame(VORLA_LEVEL_DATA, [](Vorla& game) {
+            [&](Reply& reply) {
+                withGame(VORLA_LEVEL_DATA, user, [](Vorla& game) {
                     uint32_t clock = 1;
                     for (int i = 0; i < kWarmFrames; ++i)
                         if (!game.step(SDL_GetTicks(), clock += 40))
@@ -188,9 +225,10 @@ void BM_FirstLevelFrame(benchmark::State& state)
                             return -1.0;
                     glFinish();
                     return millisSince(start) / kTimedFrames;
-                });
+                }, reply);
             },
             &elapsed, &frame);
+        removeFolder(user);
         if (!ok) {
             state.SkipWithError("the level did not run");
             return;
@@ -201,10 +239,21 @@ void BM_FirstLevelFrame(benchmark::State& state)
     const double mean = frameTotal / double(state.iterations());
     state.counters["bare_frame_ms"] = bareTotal / double(state.iterations());
     state.counters["frame_ms"] = mean;
+    state.counters["period_ms"] = kFramePeriodMs;
     state.counters["period_share"] = mean / kFramePeriodMs;
 }
 BENCHMARK(BM_FirstLevelFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const std::string start = "BM_StartToTitleFrame/iterations:5/manual_time";
+    const std::string level = "BM_FirstLevelFrame/iterations:3/manual_time";
+    return bench::runWithSummary(
+        argc, argv,
+        {{"start to first title frame vs bare SDL+GL window", start, start, bench::Figure::CounterRatio, 1.3,
+          "game_ms", false, "bare_ms"},
+         {"first level steady frame vs the game's frame period", level, level, bench::Figure::CounterRatio, 0.1,
+          "frame_ms", false, "period_ms"}});
+}
