@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/gl/GL_Canvas.h"
 #include "platform/gl/GL_Display.h"
 #include "platform/gl/GL_Image.h"
@@ -29,6 +32,15 @@ void readFromDrawBuffer()
 }
 
 } // namespace
+
+bool hasAnySizeTextures()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::atoi(version) >= 2)
+        return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two");
+}
 
 DE_Capture::DE_Capture(unsigned frames) : m_frames(frames) {}
 
@@ -59,8 +71,11 @@ bool DE_Capture::capture(TKAL::Canvas* canvas)
     const TKAL::Rect r = display->virtualToPhysical(glCanvas->area());
     if (r.w <= 0 || r.h <= 0)
         return false;
-    const int W = captureTextureSide(r.w);
-    const int H = captureTextureSide(r.h);
+    // Fitted to the area where the context allows: a software driver then
+    // copies and keeps no pixels beyond it, and the copy costs about half.
+    const bool fitted = hasAnySizeTextures();
+    const int W = fitted ? r.w : captureTextureSide(r.w);
+    const int H = fitted ? r.h : captureTextureSide(r.h);
     // Window rows count up from the bottom in OpenGL.
     const int y = int(display->mapping().physicalHeight()) - r.y - r.h;
     clearGLErrors();

@@ -7,6 +7,10 @@
 class GL_Image;
 class GL_Texture;
 
+// Whether the current context takes textures of any size (OpenGL 2.0, or the
+// non-power-of-two extension before it).
+bool hasAnySizeTextures();
+
 // A screen transition over a picture of a canvas's area: the texture and
 // image it captures are its own. Needs the display's context throughout.
 class DE_Capture : public TKAL::DisplayEffect {
@@ -19,8 +23,10 @@ public:
     // while that holds the picture: after the old screen is drawn and
     // before it is presented, or after the presentation where the SDL layer
     // draws into a framebuffer of its own that the swap keeps (SDL 1.2 over
-    // SDL2 does). False, holding nothing, without a GL canvas, a current
-    // display, an area on screen, or when the copy fails.
+    // SDL2 does). The texture is the area's size where the context takes
+    // any size, power-of-two sides otherwise. False, holding nothing,
+    // without a GL canvas, a current display, an area on screen, or when
+    // the copy fails.
     bool capture(TKAL::Canvas* canvas) override;
     bool release() override;
 

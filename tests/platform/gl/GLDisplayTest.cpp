@@ -126,8 +126,10 @@ TEST_F(DisplayEffectTest, CapturedScreenComesBackUprightAndFades)
     EXPECT_FALSE(effect.draw(&canvas, true)); // nothing captured yet
     ASSERT_TRUE(effect.capture(&canvas));
     EXPECT_TRUE(effect.isReady());
-    EXPECT_EQ(effect.texture()->width(), 1024u);
-    EXPECT_EQ(effect.texture()->height(), 512u);
+    // The window's size where the context takes any size.
+    const bool fitted = hasAnySizeTextures();
+    EXPECT_EQ(effect.texture()->width(), fitted ? unsigned(kWidth) : 1024u);
+    EXPECT_EQ(effect.texture()->height(), fitted ? unsigned(kHeight) : 512u);
     EXPECT_TRUE(effect.texture()->bottomUp());
 
     display().clear(0x000000);
@@ -169,14 +171,39 @@ TEST_F(DisplayEffectTest, CaptureOfAPartOfTheScreen)
     GL_Canvas corner(TKAL::Rect{kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2});
     DE_Alpha effect(1);
     ASSERT_TRUE(effect.capture(&corner));
-    EXPECT_EQ(effect.texture()->width(), 512u);
-    EXPECT_EQ(effect.texture()->height(), 512u);
+    const bool fitted = hasAnySizeTextures();
+    EXPECT_EQ(effect.texture()->width(), fitted ? unsigned(kWidth / 2) : 512u);
+    EXPECT_EQ(effect.texture()->height(), fitted ? unsigned(kHeight / 2) : 512u);
     display().clear(0x000000);
     corner.begin(false);
     ASSERT_TRUE(effect.draw(&corner, true));
     EXPECT_TRUE(pixelNear(kWidth / 2 + 10, kHeight / 2 + 10, 255, 255, 255, 6));
     EXPECT_TRUE(pixelNear(kWidth - 10, kHeight - 10, 255, 255, 255, 6));
     EXPECT_TRUE(pixelNear(100, 100, 0, 0, 0));
+}
+
+TEST_F(DisplayEffectTest, CaptureOfAnOddSizedAreaComesBackInPlace)
+{
+    GL_Canvas whole(TKAL::Rect{0, 0, kWidth, kHeight});
+    whole.begin(false);
+    drawQuarters(whole);
+    // Odd sides across the quarters' meeting point, so that no row or side
+    // of the texture is a round number.
+    const TKAL::Rect area{kWidth / 2 - 101, kHeight / 2 - 67, 201, 133};
+    GL_Canvas part(area);
+    DE_Alpha effect(1);
+    ASSERT_TRUE(effect.capture(&part));
+    display().clear(0x000000);
+    part.begin(false);
+    ASSERT_TRUE(effect.draw(&part, true));
+    const int left = area.x + 4, right = area.x + area.w - 5;
+    const int top = area.y + 4, bottom = area.y + area.h - 5;
+    EXPECT_TRUE(pixelNear(left, top, 255, 0, 0, 6));
+    EXPECT_TRUE(pixelNear(right, top, 0, 255, 0, 6));
+    EXPECT_TRUE(pixelNear(left, bottom, 0, 0, 255, 6));
+    EXPECT_TRUE(pixelNear(right, bottom, 255, 255, 255, 6));
+    EXPECT_TRUE(pixelNear(area.x - 5, area.y - 5, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(area.x + area.w + 4, area.y + area.h + 4, 0, 0, 0));
 }
 
 } // namespace
