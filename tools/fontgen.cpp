@@ -290,14 +290,15 @@ int main(int argc, char** argv)
         placed.push_back({glyph.first, x, y, w});
         x += w + kGap;
     }
-    int atlasHeight = 1;
-    while (atlasHeight < y + cellHeight + kGap)
-        atlasHeight *= 2;
+    // As tall as its rows, not the next power of two: every pixel of the
+    // sheet is decoded and uploaded when the game starts.
+    const int atlasHeight = y + cellHeight + kGap;
 
     PngPicture atlas;
     atlas.width = kAtlasWidth;
     atlas.height = atlasHeight;
     atlas.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    atlas.unfiltered = true;
     // White everywhere, so filtering at a glyph's edge fades its alpha only.
     atlas.rows.assign(size_t(kAtlasWidth) * size_t(atlasHeight) * 4, 255);
     for (size_t i = 3; i < atlas.rows.size(); i += 4)

@@ -14,6 +14,10 @@ struct PngPicture {
     int bit_depth = 8;
     int color_type = PNG_COLOR_TYPE_RGB_ALPHA;
     bool interlaced = false;
+    // Rows stored without a filter: a larger file for most pictures, but one
+    // that decodes several times faster where most rows are alike (a glyph
+    // sheet's clear rows).
+    bool unfiltered = false;
     // Entries for PNG_COLOR_TYPE_PALETTE.
     std::vector<png_color> palette;
     // Rows as the file stores them: packed samples, 16-bit ones big-endian.
@@ -54,6 +58,8 @@ inline std::vector<uint8_t> encodePng(const PngPicture& p, int compression = 6)
         },
         nullptr);
     png_set_compression_level(png, compression);
+    if (p.unfiltered)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(p.width), png_uint_32(p.height), p.bit_depth, p.color_type,
                  p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -83,6 +84,14 @@ TEST_F(FontgenOutputTest, EverySpanishCharacterHasACellAndNoOtherCharacterHasOne
                 taken[size_t(y * m_font.atlas.m_width + x)] = true;
             }
     }
+}
+
+TEST_F(FontgenOutputTest, TheSheetEndsTwoClearRowsBelowItsLowestGlyph)
+{
+    int bottom = 0;
+    for (int code : spanishCharacters())
+        bottom = std::max(bottom, m_font.record(code).y + m_font.record(code).h);
+    EXPECT_EQ(m_font.atlas.m_height, bottom + 2);
 }
 
 TEST_F(FontgenOutputTest, GlyphsAreWhiteWithWholeCoverageAndAClearColumnAfterThem)
