@@ -284,6 +284,28 @@ void BM_Parse_Properties_RapidJson(benchmark::State& state)
 void BM_Write_Properties_Vorla(benchmark::State& state)
 {
     const Content& c = content();
+    // The tree our reader makes from the text, as RapidJSON's side writes the
+    // document its parser made: both writers walk their own parser's layout.
+    Properties tree;
+    SBufIO in(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()));
+    PropertiesParser(in).parse(tree);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        StringSink out;
+        tree.write(out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (bytes != c.text.size())
+        state.SkipWithError("the parsed tree wrote another text");
+    report(state, bytes, 0, 0);
+}
+
+// For reference, not in the summary: the same text written from the tree the
+// generator built node by node, whose child lists lie scattered in the heap.
+void BM_Write_Properties_VorlaBuiltTree(benchmark::State& state)
+{
+    const Content& c = content();
     size_t bytes = 0;
     for (auto _ : state) {
         StringSink out;
@@ -330,6 +352,7 @@ BENCHMARK(BM_Parse_Properties_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Properties_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Properties_NlohmannJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_Vorla)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_Properties_VorlaBuiltTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_NlohmannJson)->Unit(benchmark::kMillisecond);
 
