@@ -181,11 +181,6 @@ int32_t Properties::indexOf(const char* name) const
 
 int32_t Properties::indexOfName(std::string_view name) const
 {
-    return indexOfNameIn(m_children, name);
-}
-
-int32_t Properties::indexOfNameIn(const std::vector<Property>& children, std::string_view name)
-{
     if (name.empty())
         return -1;
     // Length, first and last byte first: most siblings differ there (numbered
@@ -193,8 +188,8 @@ int32_t Properties::indexOfNameIn(const std::vector<Property>& children, std::st
     const size_t size = name.size();
     const char first = name[0];
     const char last = name[size - 1];
-    for (size_t i = 0; i < children.size(); ++i) {
-        const std::string& other = children[i].m_name;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        const std::string& other = m_children[i].m_name;
         if (other.size() == size && other[0] == first && other[size - 1] == last &&
             std::memcmp(other.data(), name.data(), size) == 0)
             return static_cast<int32_t>(i);

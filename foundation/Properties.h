@@ -144,8 +144,6 @@ protected:
 
     // indexOf for a name that may hold any byte.
     int32_t indexOfName(std::string_view name) const;
-    // The same search over any list of nodes.
-    static int32_t indexOfNameIn(const std::vector<Property>& children, std::string_view name);
     // What a repeated statement does to the node it names: type and value
     // replaced by those that are not empty.
     static void updateParsed(Property& node, std::string_view type, std::string_view value);
