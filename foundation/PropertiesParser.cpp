@@ -188,11 +188,6 @@ PropertiesParser::Error::Error(int32_t code, int32_t line) : m_code(code), m_lin
     m_message = text;
 }
 
-bool PropertiesParser::endsWord(unsigned char c)
-{
-    return kPropertiesWordEnds.is[c];
-}
-
 const char* PropertiesParser::errorText(int32_t code)
 {
     static const char* const texts[] = {

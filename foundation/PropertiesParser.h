@@ -61,9 +61,6 @@ public:
 
     // The Spanish text of an error code; "?" for an unknown code.
     static const char* errorText(int32_t code);
-    // True for the bytes that end an unquoted word (NUL included): the
-    // writer quotes every text that holds one.
-    static bool endsWord(unsigned char c);
 
     // Reads the file at path, opened through domain (the current one when
     // null) as the first include level; when it cannot be opened, parse
