@@ -150,6 +150,7 @@ void TableWidget::refreshColumns()
 void TableWidget::discardColumns()
 {
     m_columns.clear();
+    m_header_applied = false;
 }
 
 int32_t TableWidget::addColumn(std::unique_ptr<ItemRender> renderer, int32_t valueIndex, int32_t width,
@@ -169,6 +170,7 @@ int32_t TableWidget::addColumn(ItemRender* renderer, int32_t valueIndex, int32_t
     column.width = width;
     column.renderer = renderer;
     m_columns.push_back(std::move(column));
+    m_header_applied = false;
     if (definition)
         applyColumnDefinition(columnCount() - 1, definition);
     return columnCount();
@@ -200,6 +202,8 @@ void TableWidget::applyColumnDefinition(int32_t index, const char* text)
 
 void TableWidget::applyHeaderOpts()
 {
+    m_header_serial = textChangeCounter;
+    m_header_applied = true;
     // Without options in this language the definitions' titles stand: an
     // empty text taken as one empty line would blank the first title.
     const std::string text = m_header_opts.utf8();
@@ -214,6 +218,12 @@ void TableWidget::applyHeaderOpts()
             break;
         start = end + 1;
     }
+}
+
+void TableWidget::refreshHeaderOpts()
+{
+    if (!m_header_applied || m_header_serial != textChangeCounter)
+        applyHeaderOpts();
 }
 
 AttributeValue TableWidget::cellValue(int32_t row, int32_t column) const
@@ -292,7 +302,7 @@ void TableWidget::draw(TKAL::Canvas* canvas, int, int, int)
         placeRoot();
     const DrawState state = drawStyle(canvas);
     refreshColumns();
-    applyHeaderOpts();
+    refreshHeaderOpts();
     const TKAL::Rect inner = innerRect();
     TKAL::Rect clip;
     canvas->getClip(clip);

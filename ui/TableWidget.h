@@ -155,6 +155,9 @@ private:
     void drawRows(TKAL::Canvas* canvas, const TKAL::Rect& clip, int innerW, int innerH,
                   const std::vector<int32_t>& widths);
     void drawHeader(TKAL::Canvas* canvas, const TKAL::Rect& clip, const std::vector<int32_t>& widths);
+    // applyHeaderOpts when a text changed or columns came since it last ran:
+    // a draw parses the definitions only then, not at every frame.
+    void refreshHeaderOpts();
 
     TKAL::Font* m_text_font = nullptr;
     uint32_t m_text_color = 0xFFFFFFFF;
@@ -171,6 +174,10 @@ private:
     // while unbound.
     const NameValueTable* m_bound_columns = nullptr;
     bool m_bound = false;
+    // textChangeCounter when the header options were last applied; every
+    // change of a language text moves it.
+    uint32_t m_header_serial = 0;
+    bool m_header_applied = false;
 };
 
 // The look of tables (prototype "TableStyle"): the table's border, item

@@ -338,6 +338,42 @@ TEST_F(TableTest, HeaderOptionsOfTheCurrentLanguageRetitleTheColumnsAtEveryDraw)
     screen.show(nullptr);
 }
 
+namespace {
+// Counts the definitions it is given.
+struct CountingRender : G2::ItemRender {
+    void draw(TKAL::Canvas*, const TKAL::Rect&, const AttributeValue&, int) const override {}
+    void configure(const Properties&) override { ++configured; }
+    int configured = 0;
+};
+} // namespace
+
+TEST_F(TableTest, HeaderOptionsAreParsedAgainOnlyWhenATextOrTheColumnsChange)
+{
+    TableWidget table(nullptr);
+    table.resizeTo(300, 50);
+    CountingRender first;
+    CountingRender second;
+    table.addColumn(&first, 0, -1, "A");
+    table.headerOptions().setText(kEs, "{title=Uno}\n{title=Dos}");
+    drawRoot(table);
+    EXPECT_EQ(1, first.configured);
+    screen.draw();
+    screen.draw();
+    EXPECT_EQ(1, first.configured) << "nothing changed: no frame parses the options again";
+
+    table.addColumn(&second, 0, -1, "B");
+    screen.draw();
+    EXPECT_EQ(std::vector<std::string>({"Uno", "Dos"}), titles(table)) << "a column added later takes its line";
+    EXPECT_EQ(1, second.configured);
+
+    table.headerOptions().setText(kEn, "{title=One}\n{title=Two}");
+    selectLanguage(kEn);
+    screen.draw();
+    EXPECT_EQ(std::vector<std::string>({"One", "Two"}), titles(table));
+    EXPECT_EQ(3, first.configured);
+    screen.show(nullptr);
+}
+
 TEST_F(TableTest, RenderersFormatTheirKindsAndAlignByTheirSettings)
 {
     UiFakes::RecordingCanvas canvas;
