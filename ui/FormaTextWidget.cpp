@@ -1,13 +1,11 @@
 #include "ui/FormaTextWidget.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "bindings/AC_Method_Scalar.h"
 #include "foundation/Properties.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
 #include "script/Item.h"
+#include "ui/ValueConversion.h"
 #include "ui/WidgetTypes.h"
 
 namespace G2 {
@@ -16,12 +14,6 @@ namespace {
 
 constexpr uint32_t kTextNotSaved = 0x200;
 constexpr uint32_t kTextSaved = 0x2;
-
-int32_t saturate(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 } // namespace
 
@@ -43,7 +35,7 @@ void FormaTextWidget::activate(TollbeckScript::Condition* argument)
 void FormaTextWidget::update()
 {
     Widget::update();
-    m_position = saturate(int64_t(m_position) + m_step);
+    m_position = saturateToInt32(int64_t(m_position) + m_step);
     m_step = m_speed;
 }
 
@@ -85,9 +77,9 @@ void FormaTextWidget::drawContent(TKAL::Canvas* canvas, int)
         m_document.reset();
         m_document = layoutRichText(m_text.text(), inner.w, 0);
     }
-    const int32_t shift = saturate(-int64_t(m_position));
+    const int32_t shift = saturateToInt32(-int64_t(m_position));
     canvas->translate(0, shift);
-    drawRichTextDocument(*m_document, canvas, m_position, saturate(int64_t(m_position) + inner.h));
+    drawRichTextDocument(*m_document, canvas, m_position, saturateToInt32(int64_t(m_position) + inner.h));
     canvas->translate(0, -shift);
 }
 

@@ -1,8 +1,5 @@
 #include "ui/ListWidget.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "bindings/GameValues.h"
 #include "engine/Emitter.h"
 #include "engine/Game.h"
@@ -53,11 +50,6 @@ ListWidget::~ListWidget()
 }
 
 DEFINE_TYPE_TAG(ListWidget, Widget, "ListWidget")
-
-int64_t ListWidget::clampRow(int64_t row)
-{
-    return std::clamp<int64_t>(row, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-}
 
 void ListWidget::setData(AbstractTree* source)
 {
@@ -117,7 +109,7 @@ void ListWidget::ensureVisible(int32_t row)
         return;
     // Coming from below the row becomes the last visible one, else the first.
     if (row > m_first_row)
-        scrollTo(int32_t(clampRow(int64_t(row) - m_visible_rows + 1)));
+        scrollTo(saturateToInt32(int64_t(row) - m_visible_rows + 1));
     else
         scrollTo(row);
 }

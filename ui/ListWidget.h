@@ -9,6 +9,7 @@
 #include "foundation/AbstractTree.h"
 #include "script/Scriptable.h"
 #include "ui/ScrollWidget.h"
+#include "ui/ValueConversion.h"
 
 namespace TKAL {
 class Frame;
@@ -105,10 +106,10 @@ public:
 
     // --- scrolling ------------------------------------------------------------------
 
-    void lineUp() { scrollTo(int32_t(clampRow(int64_t(m_first_row) - 1))); }
-    void lineDown() { scrollTo(int32_t(clampRow(int64_t(m_first_row) + 1))); }
-    void pageUp() { scrollTo(int32_t(clampRow(int64_t(m_first_row) - m_visible_rows))); }
-    void pageDown() { scrollTo(int32_t(clampRow(int64_t(m_first_row) + m_visible_rows))); }
+    void lineUp() { scrollTo(saturateToInt32(int64_t(m_first_row) - 1)); }
+    void lineDown() { scrollTo(saturateToInt32(int64_t(m_first_row) + 1)); }
+    void pageUp() { scrollTo(saturateToInt32(int64_t(m_first_row) - m_visible_rows)); }
+    void pageDown() { scrollTo(saturateToInt32(int64_t(m_first_row) + m_visible_rows)); }
     int32_t firstRow() const { return m_first_row; }
     int32_t visibleRows() const { return m_visible_rows; }
     // The row count of the last layout, which scrolling goes by.
@@ -136,7 +137,6 @@ protected:
 private:
     friend class ScrollWidget;
 
-    static int64_t clampRow(int64_t row);
     // The bar tells its list that it is being deleted.
     void scrollWidgetGone(ScrollWidget* bar);
 

@@ -1,33 +1,15 @@
 #include "ui/ScrollWidget.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "bindings/GameValues.h"
 #include "engine/Game.h"
 #include "engine/KeyBindings.h"
 #include "foundation/TypeTag.h"
 #include "ui/ListWidget.h"
+#include "ui/ValueConversion.h"
 
 namespace G2 {
-
-namespace {
-
-// 64-bit results stored in the 32-bit fields and the 16-bit rectangle
-// saturate instead of wrapping.
-int32_t toInt32(int64_t v)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-int16_t toInt16(int64_t v)
-{
-    return static_cast<int16_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
-}
-
-} // namespace
 
 // --- style --------------------------------------------------------------------------------
 
@@ -153,7 +135,7 @@ void ScrollWidget::moveTo(int64_t position)
         position = 0;
     else if (position > range)
         position = range;
-    m_position = toInt32(position);
+    m_position = saturateToInt32(position);
     placeMarker();
     if (m_value_id != 0)
         currentValues().setInt(m_value_id, group(), m_position);
@@ -177,11 +159,11 @@ void ScrollWidget::placeMarker()
         size = length * step / max;
     }
     if (isVertical) {
-        m_marker->placeAt(0, toInt16(start));
-        m_marker->setSize(track.w, toInt16(size));
+        m_marker->placeAt(0, saturateToInt16(start));
+        m_marker->setSize(track.w, saturateToInt16(size));
     } else {
-        m_marker->placeAt(toInt16(start), 0);
-        m_marker->setSize(toInt16(size), track.h);
+        m_marker->placeAt(saturateToInt16(start), 0);
+        m_marker->setSize(saturateToInt16(size), track.h);
     }
 }
 
@@ -313,7 +295,7 @@ void ScrollWidget::dragMarker(int p, int length)
         position = range;
     if (m_auto_position)
         moveTo(position);
-    emit(vertical() ? MSG_SCROLL_DRAGGED_V : MSG_SCROLL_DRAGGED_H, messageData(toInt32(position)));
+    emit(vertical() ? MSG_SCROLL_DRAGGED_V : MSG_SCROLL_DRAGGED_H, messageData(saturateToInt32(position)));
     setFlags(WIDGET_NEEDS_REDRAW);
 }
 
