@@ -109,18 +109,6 @@ uint32_t compileQuadList(const TexturedQuad& quad)
     return list;
 }
 
-uint32_t compileQuadList(uint32_t textureName, const TexCoords& coords, int w, int h, bool flip, bool linear)
-{
-    TexturedQuad quad;
-    quad.texture = textureName;
-    quad.coords = coords;
-    quad.w = w;
-    quad.h = h;
-    quad.flip = flip;
-    quad.linear = linear;
-    return compileQuadList(quad);
-}
-
 TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int h)
 {
     const TKAL::Rect rect{int16_t(x), int16_t(y), int16_t(w), int16_t(h)};

@@ -48,7 +48,6 @@ void emitQuadVertices(const TexturedQuad& quad, float dx, float dy, float z);
 // Compiles (without running) issueQuad(quad, 0, 0, 0) into a new list. 0,
 // compiling nothing, when w or h is not above 0.
 uint32_t compileQuadList(const TexturedQuad& quad);
-uint32_t compileQuadList(uint32_t textureName, const TexCoords& coords, int w, int h, bool flip, bool linear);
 
 // A linear-filtered quad of the rectangle of texture, of its size, upright
 // whichever way the texture's rows run; texture must not be null.
