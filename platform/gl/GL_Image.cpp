@@ -65,12 +65,7 @@ void GL_Image::setTexture(GL_Texture* texture, const TKAL::Rect* source, bool li
     m_quad = TexturedQuad();
     if (!texture)
         return;
-    m_quad.texture = texture->glName();
-    m_quad.coords = texCoordsForRect(texture->width(), texture->height(), m_source, texture->bottomUp());
-    m_quad.w = m_source.w;
-    m_quad.h = m_source.h;
-    m_quad.flip = texture->bottomUp();
-    m_quad.linear = linear;
+    m_quad = textureRectQuad(texture, m_source.x, m_source.y, m_source.w, m_source.h, linear);
     m_list = compileQuadList(m_quad);
 }
 

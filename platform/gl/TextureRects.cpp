@@ -109,7 +109,7 @@ uint32_t compileQuadList(const TexturedQuad& quad)
     return list;
 }
 
-TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int h)
+TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int h, bool linear)
 {
     const TKAL::Rect rect{int16_t(x), int16_t(y), int16_t(w), int16_t(h)};
     TexturedQuad quad;
@@ -118,7 +118,7 @@ TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int
     quad.w = w;
     quad.h = h;
     quad.flip = texture->bottomUp();
-    quad.linear = true;
+    quad.linear = linear;
     return quad;
 }
 

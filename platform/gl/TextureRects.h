@@ -49,9 +49,9 @@ void emitQuadVertices(const TexturedQuad& quad, float dx, float dy, float z);
 // compiling nothing, when w or h is not above 0.
 uint32_t compileQuadList(const TexturedQuad& quad);
 
-// A linear-filtered quad of the rectangle of texture, of its size, upright
-// whichever way the texture's rows run; texture must not be null.
-TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int h);
+// A quad of the rectangle of texture, of its size, upright whichever way the
+// texture's rows run, filtered linearly or not; texture must not be null.
+TexturedQuad textureRectQuad(const GL_Texture* texture, int x, int y, int w, int h, bool linear = true);
 // The list of textureRectQuad. 0 without a texture.
 uint32_t compileTextureRectList(const GL_Texture* texture, int x, int y, int w, int h);
 
