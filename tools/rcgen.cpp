@@ -18,6 +18,7 @@
 #include "engine/maps/MapTypes.h"
 #include "engine/maps/ShapeMapLayer.h"
 #include "foundation/ChunksIO.h"
+#include "foundation/DesCipher.h"
 #include "foundation/LangText.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
@@ -108,15 +109,10 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
-std::string hexOf(const uint8_t* bytes, size_t n)
+std::string hexOf(const uint8_t* bytes, int32_t n)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
+    std::string out(size_t(hexTextSize(n)), '\0');
+    out.resize(size_t(bytesToHex(&out[0], bytes, n)));
     return out;
 }
 
@@ -140,7 +136,7 @@ std::string shapesValue(const std::string& path)
             !chunks.isOpen())
             throw SourceError(path + ": the shapes could not be written");
     }
-    return quoted(hexOf(bytes.data(), size_t(bytes.size())));
+    return quoted(hexOf(bytes.data(), int32_t(bytes.size())));
 }
 
 // Replaces every @name(argument) of the fragment.
