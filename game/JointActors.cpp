@@ -89,8 +89,10 @@ GearElementActor::GearElementActor(World2D* world, Body2DCharacter* character, G
 
 GearElementActor::~GearElementActor()
 {
-    // Derived destructors run destroyOwnJoint; this catches one that did not.
     destroyGears();
+    if (Physics::World* physics = physicsOf(*this); physics && m_joint)
+        Physics::destroyJoint(*physics, m_joint);
+    m_joint = nullptr;
 }
 
 DEFINE_TYPE_TAG(GearElementActor, Body2DActor, "GearElementActor")
@@ -113,15 +115,6 @@ void GearElementActor::destroyGears()
         if (physics)
             Physics::destroyJoint(*physics, gear);
     }
-}
-
-void GearElementActor::destroyOwnJoint()
-{
-    destroyGears();
-    Physics::World* physics = physicsOf(*this);
-    if (Physics::Joint* own = joint(); own && physics)
-        Physics::destroyJoint(*physics, own);
-    forgetJoint();
 }
 
 bool GearElementActor::linkGear(float ratio)
@@ -154,8 +147,8 @@ void GearElementActor::jointDestroyed(Physics::Joint& joint)
 {
     if (&joint == m_own_gear || &joint == m_partner_gear)
         releaseGear(joint);
-    else if (&joint == this->joint())
-        forgetJoint();
+    else if (&joint == m_joint)
+        m_joint = nullptr;
 }
 
 // --- PrismaticJointActor ------------------------------------------------------------------------
@@ -178,14 +171,9 @@ PrismaticJointActor::PrismaticJointActor(World2D* world, PrismaticJointCharacter
     def.motorSpeed = character->motorSpeed();
     def.collideConnected = character->collideConnected();
     def.owner = this;
-    m_joint = Physics::createJoint(*physics, def);
+    setJoint(Physics::createJoint(*physics, def));
     if (character->gearGroup())
         linkGear(character->gearRatio());
-}
-
-PrismaticJointActor::~PrismaticJointActor()
-{
-    destroyOwnJoint();
 }
 
 DEFINE_TYPE_TAG(PrismaticJointActor, GearElementActor, "PrismaticJointActor")
@@ -218,14 +206,9 @@ RevoluteJointActor::RevoluteJointActor(World2D* world, RevoluteJointCharacter* c
     def.maxMotorTorque = character->maxMotorTorque();
     def.collideConnected = character->collideConnected();
     def.owner = this;
-    m_joint = Physics::createJoint(*physics, def);
+    setJoint(Physics::createJoint(*physics, def));
     if (character->gearGroup())
         linkGear(character->gearRatio());
-}
-
-RevoluteJointActor::~RevoluteJointActor()
-{
-    destroyOwnJoint();
 }
 
 DEFINE_TYPE_TAG(RevoluteJointActor, GearElementActor, "RevoluteJointActor")

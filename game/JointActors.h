@@ -59,7 +59,7 @@ public:
     static const TypeTag* staticTypeTag();
 
     // The prismatic or revolute joint; null without one.
-    virtual Physics::Joint* joint() const = 0;
+    Physics::Joint* joint() const { return m_joint; }
 
     // Couples this element to the first other element of the world, in
     // child order, with the same label that is not yet a partner and with
@@ -78,11 +78,8 @@ public:
     Physics::Joint* ownGear() const { return m_own_gear; }
 
 protected:
-    // The joint went (its joined body went, or this element removed it).
-    virtual void forgetJoint() = 0;
-    // Removes the gears, then the joint itself; derived destructors call it
-    // while joint() still answers.
-    void destroyOwnJoint();
+    // The joint a derived constructor made; this element destroys it.
+    void setJoint(Physics::Joint* joint) { m_joint = joint; }
 
 private:
     // Removes both gears, clearing the other element's references first.
@@ -91,6 +88,7 @@ private:
     static void releaseGear(Physics::Joint& gear);
 
     Physics::Body* m_joined = nullptr;
+    Physics::Joint* m_joint = nullptr;
     Physics::Joint* m_partner_gear = nullptr;
     Physics::Joint* m_own_gear = nullptr;
 };
@@ -101,19 +99,10 @@ class PrismaticJointActor : public GearElementActor {
 public:
     PrismaticJointActor(World2D* world, PrismaticJointCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
                         int32_t label);
-    ~PrismaticJointActor() override;
 
     const TypeTag* typeTag() const override;
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
-
-    Physics::Joint* joint() const override { return m_joint; }
-
-protected:
-    void forgetJoint() override { m_joint = nullptr; }
-
-private:
-    Physics::Joint* m_joint = nullptr;
 };
 
 // A hinge at this body's position, with its limits (turns in the data) and
@@ -122,19 +111,10 @@ class RevoluteJointActor : public GearElementActor {
 public:
     RevoluteJointActor(World2D* world, RevoluteJointCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
                        int32_t label);
-    ~RevoluteJointActor() override;
 
     const TypeTag* typeTag() const override;
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
-
-    Physics::Joint* joint() const override { return m_joint; }
-
-protected:
-    void forgetJoint() override { m_joint = nullptr; }
-
-private:
-    Physics::Joint* m_joint = nullptr;
 };
 
 // The body the joint of an actor owned by `owner` goes to: the owner's body
