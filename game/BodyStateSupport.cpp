@@ -2,6 +2,13 @@
 
 #include "game/Body2DActor.h"
 
+namespace {
+
+// How far a body may lean before keepUpright sets it straight (radians).
+constexpr float kUprightTolerance = 0.5f;
+
+} // namespace
+
 Body2DActor* drivenBody(const TollbeckScript::State& state)
 {
     Body2DActor* actor = TollbeckScript::tagCast<Body2DActor>(state.context());
@@ -17,4 +24,14 @@ void pushAtCentre(Body2DActor& actor, Point2F force)
 {
     Physics::Body& body = *actor.body();
     Physics::applyForce(body, force, Physics::worldCenter(body));
+}
+
+void keepUpright(Body2DActor& actor)
+{
+    Physics::Body& body = *actor.body();
+    const float angle = Physics::bodyAngle(body);
+    if (angle < -kUprightTolerance || angle > kUprightTolerance) {
+        Physics::setTransform(body, Physics::bodyPosition(body), 0.0f);
+        Physics::wakeUp(body);
+    }
 }

@@ -21,3 +21,8 @@ void refreshMovie(const G2::MovieActor::State& state, Body2DActor& actor, int32_
 // Applies `force` (newtons, metres down the screen) at the body's centre of
 // mass, waking it: no torque.
 void pushAtCentre(Body2DActor& actor, Point2F force);
+
+// Sets the actor's body upright (angle 0, same position) and wakes it once
+// it leans further than half a radian either way; a smaller lean is left
+// alone. The actor must have a body.
+void keepUpright(Body2DActor& actor);

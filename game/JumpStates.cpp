@@ -14,14 +14,13 @@
 #include "foundation/TextScan.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
+#include "game/BodyStateSupport.h"
 #include "game/FactoryRegistration.h"
 #include "game/WorldValues.h"
 
 namespace {
 
 constexpr uint32_t kFireKeys = FIRE_LEFT | FIRE_RIGHT;
-// Beyond this the creature is set upright while it charges (radians).
-constexpr float kUprightLimit = 0.5f;
 // A jump whose across / up ratio lies within this goes straight up.
 constexpr float kFrontRatio = 0.25f;
 // Drags shorter than this have no direction.
@@ -106,15 +105,8 @@ void Body2DStateJumpReady::step()
         ++m_charge;
         setJumpForce(static_cast<int32_t>(m_charge));
     }
-    Body2DActor* actor = bodyActorOf(*this);
-    Physics::Body* body = actor ? actor->body() : nullptr;
-    if (!body)
-        return;
-    const float angle = Physics::bodyAngle(*body);
-    if (angle < -kUprightLimit || angle > kUprightLimit) {
-        Physics::setTransform(*body, Physics::bodyPosition(*body), 0.0f);
-        Physics::wakeUp(*body);
-    }
+    if (Body2DActor* actor = drivenBody(*this))
+        keepUpright(*actor);
 }
 
 void* Body2DStateJumpReady::query(int32_t key, int32_t depth)

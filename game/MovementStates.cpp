@@ -24,8 +24,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kPi = 3.14159265358979f;
-// "EnReposo" sets a body upright once it leans further than this (radians).
-constexpr float kUprightTolerance = 0.5f;
 constexpr const char* kPushOps = "None=0;Mult=1;Add=2;Set=3";
 
 void copyPair(float to[2], const float from[2])
@@ -345,20 +343,12 @@ Body2DStateIdle::Body2DStateIdle(const char* name, Machine* owner) : MovieActor:
 
 DEFINE_TYPE_TAG(Body2DStateIdle, MovieActor::State, "Body2DStateIdle")
 
-void Body2DStateIdle::stayUpright(Body2DActor& actor) const
-{
-    const Physics::Body& body = *actor.body();
-    const float angle = Physics::bodyAngle(body);
-    if (angle < -kUprightTolerance || angle > kUprightTolerance)
-        place(actor, Physics::bodyPosition(body), 0.0f);
-}
-
 void Body2DStateIdle::enter(ScriptState* from, Condition* condition)
 {
     if (Body2DActor* actor = drivenBody(*this)) {
         Physics::setBullet(*actor->body(), false);
         if (m_fisica)
-            stayUpright(*actor);
+            keepUpright(*actor);
         else
             Physics::putToSleep(*actor->body());
     }
@@ -371,7 +361,7 @@ void Body2DStateIdle::step()
     if (!actor)
         return;
     if (m_fisica)
-        stayUpright(*actor);
+        keepUpright(*actor);
     refreshMovie(*this, *actor, -1);
 }
 

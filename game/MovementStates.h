@@ -238,8 +238,6 @@ public:
     void setPhysical(bool on) { m_fisica = on; }
 
 private:
-    void stayUpright(Body2DActor& actor) const;
-
     bool m_fisica = true;
 };
 
