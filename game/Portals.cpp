@@ -159,23 +159,17 @@ bool Body2DConditionPortalDetect::copyFrom(const TollbeckScript::Condition& othe
     return true;
 }
 
-void Body2DConditionPortalDetect::bind()
-{
-    m_actor = bodyActorOf(context());
-}
-
 void Body2DConditionPortalDetect::activate(bool)
 {
-    bind();
     lastReportedZone() = nullptr;
 }
 
 bool Body2DConditionPortalDetect::test()
 {
-    bind();
-    if (!m_actor)
+    Body2DActor* actor = bodyActorOf(context());
+    if (!actor)
         return false;
-    G2::MapStack* zone = m_actor->zoneLevel();
+    G2::MapStack* zone = actor->zoneLevel();
     if (zone == lastReportedZone())
         return false;
     lastReportedZone() = zone;

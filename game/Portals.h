@@ -12,8 +12,6 @@
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 
-class Body2DActor;
-
 namespace G2 {
 class MapStack;
 }
@@ -96,16 +94,13 @@ public:
 
     // Copies "mode". True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
-    // Either value: binds the actor and forgets the last reported portal.
+    // Either value: forgets the last reported portal.
     void activate(bool on) override;
     bool test() override;
 
     void setMode(uint32_t mode) { m_mode = mode; }
 
 private:
-    void bind();
-
-    Body2DActor* m_actor = nullptr;
     uint32_t m_mode = 0;
 };
 
