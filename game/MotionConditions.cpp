@@ -1,7 +1,6 @@
 #include "game/MotionConditions.h"
 
 #include <cmath>
-#include <memory>
 
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Member_Vector.h"
@@ -9,9 +8,9 @@
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
+#include "game/FactoryRegistration.h"
 #include "game/MotionMath.h"
 #include "game/UserProfile.h"
-#include "script/MachineFactory.h"
 
 using TollbeckScript::Condition;
 using TollbeckScript::ConditionProto;
@@ -353,16 +352,7 @@ void registerMotionConditions()
     if (done)
         return;
     done = true;
-    using namespace TollbeckScript;
     registerMotionConditionTypeTags();
-    registerConditionFactory(std::make_unique<ConditionFactoryX<Body2DConditionStopped>>("ConditionStopped"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<Body2DConditionNotStopped>>("ConditionNotStopped"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionLevelTest>>("ConditionLevelTest"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionVelocityTest>>("VelocityTest"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionLinearVelocityTest>>("LinearVelocityTest"));
-    registerConditionFactory(
-        std::make_unique<ConditionFactoryX<ConditionAngularVelocityTest>>("AngularVelocityTest"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionAngleTest>>("AngleTest"));
     static Body2DConditionStopped::Proto stopped("ConditionStopped");
     static Body2DConditionStopped::Proto notStopped("ConditionNotStopped");
     static ConditionLevelTest::Proto levelTest;
@@ -370,8 +360,11 @@ void registerMotionConditions()
     static ConditionLinearVelocityTest::Proto linearVelocityTest;
     static ConditionAngularVelocityTest::Proto angularVelocityTest;
     static ConditionAngleTest::Proto angleTest;
-    for (Prototype* prototype : std::initializer_list<Prototype*>{&stopped, &notStopped, &levelTest, &velocityTest,
-                                                                  &linearVelocityTest, &angularVelocityTest,
-                                                                  &angleTest})
-        Prototype::registerPrototype(*prototype);
+    registerConditionType<Body2DConditionStopped>("ConditionStopped", stopped);
+    registerConditionType<Body2DConditionNotStopped>("ConditionNotStopped", notStopped);
+    registerConditionType<ConditionLevelTest>("ConditionLevelTest", levelTest);
+    registerConditionType<ConditionVelocityTest>("VelocityTest", velocityTest);
+    registerConditionType<ConditionLinearVelocityTest>("LinearVelocityTest", linearVelocityTest);
+    registerConditionType<ConditionAngularVelocityTest>("AngularVelocityTest", angularVelocityTest);
+    registerConditionType<ConditionAngleTest>("AngleTest", angleTest);
 }

@@ -1,8 +1,5 @@
 #include "game/MovementStates.h"
 
-#include <initializer_list>
-#include <memory>
-
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Member_Vector.h"
 #include "engine/Game.h"
@@ -11,9 +8,9 @@
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/BodyStateSupport.h"
+#include "game/FactoryRegistration.h"
 #include "game/MotionMath.h"
 #include "script/Condition.h"
-#include "script/MachineFactory.h"
 
 using G2::MovieActor;
 using TollbeckScript::Condition;
@@ -532,30 +529,26 @@ void registerMovementStates()
     if (done)
         return;
     done = true;
-    using namespace TollbeckScript;
     registerMovementStateTypeTags();
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateShoot>>("Dispara"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateIdle>>("EnReposo"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateKill>>("Mata"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStop>>("Stop"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStatePush>>("Empujando"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStatePushChange>>("CambiaEmpuje"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DMove>>("Move"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DSenoide>>("Senoide"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DPosition>>("Position"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStatePushRandom>>("RandomEmpuje"));
     static Body2DStateShoot::Proto shoot;
     static Body2DStateIdle::Proto idle;
     static MovieActor::State::Proto kill("Mata");
     static MovieActor::State::Proto stop("Stop");
-    stop.addClassFlags(PROTO_ACTION_STATE);
     static Body2DStatePush::Proto push;
     static Body2DStatePushChange::Proto pushChange;
     static Body2DMove::Proto move;
     static Body2DSenoide::Proto senoide;
     static Body2DPosition::Proto position;
     static Body2DStatePushRandom::Proto pushRandom;
-    for (Prototype* prototype : std::initializer_list<Prototype*>{&shoot, &idle, &kill, &stop, &push, &pushChange,
-                                                                  &move, &senoide, &position, &pushRandom})
-        Prototype::registerPrototype(*prototype);
+    stop.addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
+    registerStateType<Body2DStateShoot>("Dispara", shoot);
+    registerStateType<Body2DStateIdle>("EnReposo", idle);
+    registerStateType<Body2DStateKill>("Mata", kill);
+    registerStateType<Body2DStop>("Stop", stop);
+    registerStateType<Body2DStatePush>("Empujando", push);
+    registerStateType<Body2DStatePushChange>("CambiaEmpuje", pushChange);
+    registerStateType<Body2DMove>("Move", move);
+    registerStateType<Body2DSenoide>("Senoide", senoide);
+    registerStateType<Body2DPosition>("Position", position);
+    registerStateType<Body2DStatePushRandom>("RandomEmpuje", pushRandom);
 }

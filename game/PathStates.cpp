@@ -1,7 +1,6 @@
 #include "game/PathStates.h"
 
 #include <initializer_list>
-#include <memory>
 
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Member_Vector.h"
@@ -12,11 +11,11 @@
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/BodyStateSupport.h"
+#include "game/FactoryRegistration.h"
 #include "game/JointActors.h"
 #include "game/MotionMath.h"
 #include "game/World2D.h"
 #include "script/Condition.h"
-#include "script/MachineFactory.h"
 
 using G2::MovieActor;
 using TollbeckScript::Condition;
@@ -291,21 +290,18 @@ void registerPathStates()
     if (done)
         return;
     done = true;
-    using namespace TollbeckScript;
     registerPathStateTypeTags();
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateFollowPath>>("SigueCamino"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateFindActor>>("FindActor"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateInvertPath>>("InvierteCamino"));
-    registerStateFactory(std::make_unique<StateFactoryX<Body2DStateKeyPath>>("TeclaCamino"));
-    registerStateFactory(std::make_unique<StateFactoryX<RailsControlState>>("RailsControl"));
     static Body2DStateFollowPath::Proto followPath;
     static Body2DStateFindActor::Proto findActor;
     static MovieActor::State::Proto invertPath("InvierteCamino");
     static MovieActor::State::Proto keyPath("TeclaCamino");
     static RailsControlState::Proto railsControl;
-    for (Prototype* marked : std::initializer_list<Prototype*>{&invertPath, &keyPath, &railsControl})
-        marked->addClassFlags(PROTO_ACTION_STATE);
-    for (Prototype* prototype :
-         std::initializer_list<Prototype*>{&followPath, &findActor, &invertPath, &keyPath, &railsControl})
-        Prototype::registerPrototype(*prototype);
+    for (TollbeckScript::Prototype* marked :
+         std::initializer_list<TollbeckScript::Prototype*>{&invertPath, &keyPath, &railsControl})
+        marked->addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
+    registerStateType<Body2DStateFollowPath>("SigueCamino", followPath);
+    registerStateType<Body2DStateFindActor>("FindActor", findActor);
+    registerStateType<Body2DStateInvertPath>("InvierteCamino", invertPath);
+    registerStateType<Body2DStateKeyPath>("TeclaCamino", keyPath);
+    registerStateType<RailsControlState>("RailsControl", railsControl);
 }
