@@ -16,6 +16,7 @@
 
 #include "tests/support/FontMetricBytes.h"
 #include "tests/support/PngWriter.h"
+#include "tools/WriteBytes.h"
 
 namespace {
 
@@ -231,15 +232,6 @@ std::map<int, Rows> buildGlyphs()
     return glyphs;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && whole;
-}
-
 int usage()
 {
     std::fprintf(stderr, "usage: fontgen [--scale N] <folder> [name]\n");
@@ -316,7 +308,8 @@ int main(int argc, char** argv)
     }
 
     const std::vector<uint8_t> png = encodePng(atlas, 9);
-    if (png.empty() || !writeFile(base + ".png", png) || !writeFile(base + ".fm4", metric.bytes())) {
+    if (png.empty() || !writeBytesToFile(base + ".png", png.data(), png.size()) ||
+        !writeBytesToFile(base + ".fm4", metric.bytes().data(), metric.bytes().size())) {
         std::fprintf(stderr, "fontgen: cannot write '%s.png' and '%s.fm4'\n", base.c_str(), base.c_str());
         return 1;
     }

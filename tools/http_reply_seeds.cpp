@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/HttpCannedReplies.h"
+#include "tools/WriteBytes.h"
 
 int main(int argc, char** argv)
 {
@@ -15,9 +16,7 @@ int main(int argc, char** argv)
     }
     for (const CannedHttpReply& reply : cannedHttpReplies()) {
         const std::string path = std::string(argv[1]) + "/" + reply.name;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file || std::fwrite(reply.bytes.data(), 1, reply.bytes.size(), file) != reply.bytes.size() ||
-            std::fclose(file) != 0) {
+        if (!writeBytesToFile(path, reply.bytes.data(), reply.bytes.size())) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }

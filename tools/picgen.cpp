@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/PngWriter.h"
+#include "tools/WriteBytes.h"
 
 namespace {
 
@@ -133,11 +134,7 @@ public:
             p.rows[i * 4 + 3] = byte(c.a);
         }
         const std::vector<uint8_t> bytes = encodePng(p, 9);
-        FILE* f = bytes.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-        if (!f)
-            return false;
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && ok;
+        return !bytes.empty() && writeBytesToFile(path, bytes.data(), bytes.size());
     }
 
 private:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/WavBytes.h"
+#include "tools/WriteBytes.h"
 
 namespace {
 
@@ -110,15 +111,6 @@ Samples music()
     return out;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && whole;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,7 +126,8 @@ int main(int argc, char** argv)
     } sounds[] = {{"blip.wav", blip()}, {"loop.wav", loop()}, {"music.wav", music()}};
     for (const auto& sound : sounds) {
         const std::string path = folder + "/" + sound.name;
-        if (!writeFile(path, pcm16Wav(pcm(sound.wave), kRate, 1))) {
+        const std::string wav = pcm16Wav(pcm(sound.wave), kRate, 1);
+        if (!writeBytesToFile(path, wav.data(), wav.size())) {
             std::fprintf(stderr, "wavgen: cannot write '%s'\n", path.c_str());
             return 1;
         }
