@@ -1,5 +1,6 @@
 #include "foundation/ZipCodecs.h"
 
+#include "foundation/Adler32.h"
 #include "foundation/StreamLoops.h"
 #include "foundation/XLog2.h"
 
@@ -75,6 +76,10 @@ ZipInflater* takeInflater() {
     auto* inflater = new ZipInflater;
     std::memset(&inflater->zs, 0, sizeof inflater->zs);
     inflater->ready = inflateInit(&inflater->zs) == Z_OK;
+    // zlib's own Adler-32 was a tenth of a package read: readers check the
+    // trailer themselves with a faster one (inflateReset keeps this).
+    if (inflater->ready)
+        inflateValidate(&inflater->zs, 0);
     return inflater;
 }
 
@@ -114,9 +119,29 @@ void IZZipIO::fail(int32_t code) {
     logFailure("zlib reader", code, detail);
 }
 
+uint32_t IZZipIO::consumedTail() const {
+    const z_stream& zs = m_inflater->zs;
+    uint32_t tail = m_tail;
+    const size_t taken = zs.next_in ? static_cast<size_t>(zs.next_in - m_inflater->in) : 0;
+    for (size_t i = taken > 4 ? taken - 4 : 0; i < taken; ++i)
+        tail = tail << 8 | m_inflater->in[i];
+    return tail;
+}
+
+bool IZZipIO::trailerMatches() {
+    // The trailer is the last four bytes inflate took, which may straddle
+    // two input reads.
+    if (consumedTail() == m_check)
+        return true;
+    fail(ZipError::InflateBase - Z_DATA_ERROR);
+    return false;
+}
+
 bool IZZipIO::fillInput() {
     if (m_input_ended)
         return false;
+    m_tail = consumedTail(); // the buffer is about to be overwritten
+    m_inflater->zs.next_in = m_inflater->in;
     const int32_t got = m_inner ? m_inner->read(m_inflater->in, kZipInputSize) : 0;
     if (got <= 0) {
         m_input_ended = true;
@@ -124,7 +149,6 @@ bool IZZipIO::fillInput() {
             fail(ZipError::InnerRead);
         return false;
     }
-    m_inflater->zs.next_in = m_inflater->in;
     m_inflater->zs.avail_in = static_cast<uInt>(got);
     return true;
 }
@@ -164,18 +188,20 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
         m_read_pos = 0;
         const uInt inBefore = zs.avail_in;
         const uInt outBefore = zs.avail_out;
+        unsigned char* const into = zs.next_out;
         // Z_FINISH only tells zlib that no sliding window need be kept when
         // the stream ends within this call; an unfinished call answers
         // Z_BUF_ERROR, told apart from a stuck one by the progress made.
         const int result = inflate(&zs, Z_FINISH);
         const bool progress = zs.avail_in != inBefore || zs.avail_out != outBefore;
+        m_check = adler32Update(m_check, into, outBefore - zs.avail_out);
         if (direct) {
             delivered += static_cast<int32_t>(outBefore - zs.avail_out);
             zs.next_out = out;
             zs.avail_out = kZipBufferSize;
         }
         if (result == Z_STREAM_END) {
-            m_stream_ended = true;
+            m_stream_ended = trailerMatches();
         } else if (result == Z_NEED_DICT) {
             fail(ZipError::NeedsDictionary);
         } else if (result == Z_BUF_ERROR) {

@@ -58,12 +58,19 @@ protected:
 
 private:
     bool fillInput();
+    // The last four input bytes inflate has taken so far, big-endian.
+    uint32_t consumedTail() const;
+    // Checks the stream's trailer once inflate reached its end; false (and
+    // the error reported) when it does not match what was inflated.
+    bool trailerMatches();
 
     ZipInflater* m_inflater; // owned until given back to the pool
     bool m_input_ended = false;
     bool m_stream_ended = false;
     uint32_t m_read_pos = 0;
     int32_t m_error = 0;
+    uint32_t m_check = 1;  // Adler-32 of the bytes inflated so far
+    uint32_t m_tail = 0;   // the last four input bytes before the current read, big-endian
 };
 
 // Writes a plain zlib stream ('z' codec) at zlib's default level. The

@@ -209,6 +209,75 @@ TEST_F(CodecStreams, ZReaderFaults) {
     }
 }
 
+namespace {
+
+// A memory stream that hands out at most piece bytes per read.
+class TrickleSource : public SBufIO {
+public:
+    TrickleSource(std::string& bytes, int32_t piece)
+        : SBufIO(bytes.empty() ? nullptr : &bytes[0], static_cast<int32_t>(bytes.size())), m_piece(piece) {}
+    int32_t read(void* buffer, int32_t n) override { return SBufIO::read(buffer, std::min(n, m_piece)); }
+
+private:
+    int32_t m_piece;
+};
+
+} // namespace
+
+// The reader checks the trailer's Adler-32 itself: a stored stream whose
+// content byte changed is well formed and only the checksum tells, and the
+// trailer may arrive split over several inner reads. Whatever inflated is
+// delivered, as zlib does, and then the fault is reported.
+TEST_F(CodecStreams, ZReaderChecksTheTrailerWhereverItsBytesArrive) {
+    const std::string plain = sampleBytes(6000, 5);
+    uLongf size = compressBound(plain.size());
+    std::string stored(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(&stored[0]), &size, reinterpret_cast<const Bytef*>(plain.data()),
+                        plain.size(), 0),
+              Z_OK);
+    stored.resize(size);
+    const size_t end = stored.size();
+    struct Case {
+        const char* name;
+        size_t flipped; // end: none
+        bool content;   // the flipped byte is content: it comes out changed
+    };
+    const Case cases[] = {
+        {"whole", end, false},
+        {"content byte", end / 2, true},
+        {"last content byte", end - 5, true},
+        {"trailer byte 1", end - 4, false},
+        {"trailer byte 2", end - 3, false},
+        {"trailer byte 3", end - 2, false},
+        {"trailer byte 4", end - 1, false},
+    };
+    for (const Case& c : cases) {
+        std::string input = stored;
+        if (c.flipped < end)
+            input[c.flipped] ^= 0x21;
+        std::string expected = plain;
+        if (c.content)
+            expected[expected.size() - (end - c.flipped - 4)] ^= 0x21;
+        uLongf zlibSize = plain.size();
+        std::string zlibOut(plain.size(), '\0');
+        const bool zlibAccepts = uncompress(reinterpret_cast<Bytef*>(&zlibOut[0]), &zlibSize,
+                                            reinterpret_cast<const Bytef*>(input.data()), input.size()) == Z_OK;
+        ASSERT_EQ(zlibAccepts, c.flipped == end) << c.name;
+        for (int32_t innerPiece : {1, 3, static_cast<int32_t>(end) - 2, kZipInputSize}) {
+            for (int32_t piece : {1000, 100000}) {
+                SCOPED_TRACE(std::string(c.name) + ", inner pieces of " + std::to_string(innerPiece) +
+                             ", reads of " + std::to_string(piece));
+                TrickleSource source(input, innerPiece);
+                IZZipIO reader(&source, 0);
+                EXPECT_EQ(drain(reader, piece), expected);
+                EXPECT_EQ(reader.error(), zlibAccepts ? 0 : ZipError::InflateBase - Z_DATA_ERROR);
+                char byte;
+                EXPECT_EQ(reader.read(&byte, 1), 0);
+            }
+        }
+    }
+}
+
 TEST_F(CodecStreams, ZReaderRefusesAStreamThatNeedsADictionary) {
     z_stream zs{};
     ASSERT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
