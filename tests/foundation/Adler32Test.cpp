@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// The sums are folded in blocks of 5552 bytes and 16-byte steps: lengths on
-// and around both edges, from several starting values, must give zlib's
-// value. Bytes of 0xFF are the worst case for the sums' overflow.
+// The sums are folded in blocks of up to 5552 bytes and 16- or 32-byte steps:
+// lengths on and around those edges, from several starting values, must give
+// zlib's value in every variant. Bytes of 0xFF are the worst case for the
+// sums' overflow.
 TEST(Adler32, GivesZlibsValueForEveryLengthAndStart) {
     std::vector<unsigned char> noise(3 * 5552 + 40);
     uint32_t state = 77;
@@ -18,14 +19,20 @@ TEST(Adler32, GivesZlibsValueForEveryLengthAndStart) {
         byte = static_cast<unsigned char>(state >> 24);
     }
     std::vector<unsigned char> ones(noise.size(), 0xFF);
-    const size_t lengths[] = {0, 1, 15, 16, 17, 31, 33, 5535, 5551, 5552, 5553, 5568, 2 * 5552 + 7, noise.size()};
+    const size_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 63, 5535, 5536, 5551, 5552, 5553, 5568, 2 * 5552 + 7,
+                             noise.size()};
     const uint32_t starts[] = {1, 0, 0xFFF0FFF0, 0x00010000, 0x8000FFF0};
-    for (const auto* bytes : {&noise, &ones}) {
-        for (size_t length : lengths) {
-            for (uint32_t start : starts) {
-                SCOPED_TRACE(std::to_string(length) + " bytes from " + std::to_string(start));
-                EXPECT_EQ(adler32Update(start, bytes->data(), length),
-                          static_cast<uint32_t>(adler32(start, bytes->data(), static_cast<uInt>(length))));
+    for (const Adler32Function* variant = adler32Variants(); *variant; ++variant) {
+        for (const auto* bytes : {&noise, &ones}) {
+            for (size_t length : lengths) {
+                for (uint32_t start : starts) {
+                    SCOPED_TRACE("variant " + std::to_string(variant - adler32Variants()) + ", " +
+                                 std::to_string(length) + " bytes from " + std::to_string(start));
+                    const auto expected =
+                        static_cast<uint32_t>(adler32(start, bytes->data(), static_cast<uInt>(length)));
+                    EXPECT_EQ((*variant)(start, bytes->data(), length), expected);
+                    EXPECT_EQ(adler32Update(start, bytes->data(), length), expected);
+                }
             }
         }
     }
