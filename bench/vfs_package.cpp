@@ -3,7 +3,8 @@
 // reading the same entries' stored bytes from the package file and inflating
 // them (the figure), and beside zlib inflating them from bytes already in
 // memory (for reference: no file read at all); and mounting a package of
-// 10,000 entries beside reading its index bytes alone.
+// 10,000 entries beside reading its index bytes alone. Both readers check
+// every entry's Adler-32 trailer: zlib inside uncompress, ours in its reader.
 #include "bench/Summary.h"
 #include "foundation/BasicIO.h"
 #include "foundation/PackageWriter.h"
