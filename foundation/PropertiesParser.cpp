@@ -8,6 +8,7 @@
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesScan.h"
 #include "foundation/PropertiesWordEnds.h"
 #include "foundation/XLog2.h"
 
@@ -371,6 +372,77 @@ static inline size_t wordEnd(const char* block, size_t pos, size_t end)
     return pos;
 }
 
+// The bytes at the start of a line that readPlainLine looks at: a line, its
+// indent included, is read from them alone or by the token loop.
+constexpr unsigned PLAIN_LINE_WINDOW = 64;
+
+int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& value)
+{
+    Source& source = *m_current;
+    if (source.pushedBack != -1 || source.end - source.pos < PLAIN_LINE_WINDOW)
+        return 0;
+    const char* const line = source.block.get() + source.pos;
+    // Where the words end and where the blanks do not, for the whole window
+    // at once: each token is then found without waiting for a load that the
+    // token before it decided. Bit 63 stands for the end of the window.
+    const uint64_t windowEnd = uint64_t{1} << 63;
+    uint64_t ends = windowEnd;
+    uint64_t texts = windowEnd;
+    for (unsigned i = 0; i < PLAIN_LINE_WINDOW; i += 16) {
+        ends |= uint64_t{propertiesWordEndMask16(line + i)} << i;
+        texts |= uint64_t{~propertiesBlankMask16(line + i) & 0xffffu} << i;
+    }
+    // The first set bit of mask from at (at most 63).
+    const auto first = [](uint64_t mask, unsigned at) {
+        return at + static_cast<unsigned>(__builtin_ctzll(mask >> at));
+    };
+    unsigned at = first(texts, 0);
+    if (at < 63 && (line[at] == '\n' || line[at] == '}')) {
+        // A blank line, or the end of a block.
+        source.pos += at + 1;
+        if (line[at] == '}')
+            return TOKEN_CLOSE;
+        ++source.line;
+        return TOKEN_END_STATEMENT;
+    }
+    // Takes the word at `at` and the blanks after it; false where `at` holds
+    // no word or the window ends first.
+    const auto word = [&at, line, ends, texts, &first](std::string_view& text) {
+        if (ends >> at & 1)
+            return false;
+        const unsigned stop = first(ends, at);
+        text = std::string_view(line + at, stop - at);
+        at = first(texts, stop);
+        return at < 63;
+    };
+    std::string_view words[3];
+    std::string_view& last = words[2];
+    // A separator makes the word before it the name or the type, as in the
+    // token loop: '=' and then ':', each at most once.
+    const auto taken = [&at, line, texts, &first, &word, &last](char separator, std::string_view& text) {
+        if (line[at] != separator)
+            return true;
+        text = last;
+        at = first(texts, at + 1);
+        return word(last);
+    };
+    if (!word(last) || !taken('=', words[0]) || !taken(':', words[1]))
+        return 0;
+    const char ending = line[at];
+    if (ending != '\n' && ending != '{')
+        return 0;
+    // The texts were cleared with the statement; an empty one stays so.
+    Text* const slots[3] = {&name, &type, &value};
+    for (int i = 0; i < 3; ++i)
+        if (!words[i].empty())
+            slots[i]->setView(words[i].data(), words[i].size());
+    source.pos += at + 1;
+    if (ending == '{')
+        return TOKEN_OPEN;
+    ++source.line;
+    return TOKEN_END_STATEMENT;
+}
+
 inline int32_t PropertiesParser::nextToken(Text& word)
 {
     // Blanks, the separators and a word that ends inside the block read ahead
@@ -381,6 +453,11 @@ inline int32_t PropertiesParser::nextToken(Text& word)
         // The line feed that ended a word, already counted.
         source.pushedBack = -1;
         return TOKEN_END_STATEMENT;
+    }
+    if (source.pushedBack == TOKEN_CLOSE) {
+        // The '}' that ended the statements of a block, read by its statement.
+        source.pushedBack = -1;
+        return TOKEN_CLOSE;
     }
     if (source.pushedBack != -1)
         return nextTokenSlowly(word);
@@ -761,48 +838,54 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
     value->clear();
     int32_t reference = -1;
     int32_t words = 0;
-    int32_t token;
-    for (;;) {
-        token = nextToken(*value);
-        if (m_error)
-            return false;
-        if (token == TOKEN_WORD) {
-            ++words;
-        } else if (token == TOKEN_EQUALS) {
-            if (stage != START)
-                return setError(ERROR_UNEXPECTED_EQUALS);
-            std::swap(name, value);
-            value->clear();
-            stage = NAMED;
-        } else if (token == TOKEN_COLON) {
-            if (stage == TYPED)
-                return setError(ERROR_UNEXPECTED_COLON);
-            std::swap(type, value);
-            value->clear();
-            stage = TYPED;
-        } else if (token == TOKEN_REFERENCE) {
-            if (stage == TYPED || !value->empty())
-                return setError(ERROR_UNEXPECTED_REFERENCE);
-            int32_t target = nextToken(m_target);
+    // Most lines are read whole from the block ahead; the token loop takes
+    // the rest.
+    int32_t token = readPlainLine(*name, *type, *value);
+    if (token != 0) {
+        words = value->empty() ? 0 : 1;
+    } else {
+        for (;;) {
+            token = nextToken(*value);
             if (m_error)
                 return false;
-            if (target != TOKEN_WORD)
-                return setError(ERROR_EXPECTED_TEXT);
-            reference = scope.indexOfName(m_target.view());
-            if (reference < 0)
-                return setError(ERROR_UNKNOWN_PROPERTY);
-            ++words;
-            stage = TYPED;
-        } else if (token == TOKEN_CLOSE) {
-            // Kept for the block that encloses this statement.
-            m_current->pushedBack = TOKEN_CLOSE;
-            break;
-        } else if (token == TOKEN_END_STATEMENT || token == TOKEN_END_INPUT ||
-                   token == TOKEN_OPEN) {
-            break;
-        } else {
-            return setError(ERROR_SYNTAX);
+            if (token == TOKEN_WORD) {
+                ++words;
+            } else if (token == TOKEN_EQUALS) {
+                if (stage != START)
+                    return setError(ERROR_UNEXPECTED_EQUALS);
+                std::swap(name, value);
+                value->clear();
+                stage = NAMED;
+            } else if (token == TOKEN_COLON) {
+                if (stage == TYPED)
+                    return setError(ERROR_UNEXPECTED_COLON);
+                std::swap(type, value);
+                value->clear();
+                stage = TYPED;
+            } else if (token == TOKEN_REFERENCE) {
+                if (stage == TYPED || !value->empty())
+                    return setError(ERROR_UNEXPECTED_REFERENCE);
+                int32_t target = nextToken(m_target);
+                if (m_error)
+                    return false;
+                if (target != TOKEN_WORD)
+                    return setError(ERROR_EXPECTED_TEXT);
+                reference = scope.indexOfName(m_target.view());
+                if (reference < 0)
+                    return setError(ERROR_UNKNOWN_PROPERTY);
+                ++words;
+                stage = TYPED;
+            } else if (token == TOKEN_CLOSE || token == TOKEN_END_STATEMENT || token == TOKEN_END_INPUT ||
+                       token == TOKEN_OPEN) {
+                break;
+            } else {
+                return setError(ERROR_SYNTAX);
+            }
         }
+    }
+    if (token == TOKEN_CLOSE) {
+        // Kept for the block that encloses this statement.
+        m_current->pushedBack = TOKEN_CLOSE;
     }
     bool atEnd = token == TOKEN_END_INPUT || token == TOKEN_CLOSE;
     bool block = token == TOKEN_OPEN;

@@ -11,6 +11,7 @@
 #include "foundation/FileDiskIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesScan.h"
 #include "foundation/SBufIO.h"
 
 namespace {
@@ -43,6 +44,20 @@ public:
     bool mount(const char*, const char*, uint32_t) override { return false; }
     bool preload(const char*, bool) override { return false; }
     const char* fullPath(const char* path) override { return path; }
+};
+
+// A stream that cannot tell or seek: the parser reads it a byte at a time.
+struct Pipe : BasicIO {
+    std::string data;
+    size_t at = 0;
+    int32_t read(void* buffer, int32_t n) override
+    {
+        size_t take = std::min(static_cast<size_t>(n), data.size() - at);
+        std::memcpy(buffer, data.data() + at, take);
+        at += take;
+        return static_cast<int32_t>(take);
+    }
+    int32_t write(const void*, int32_t) override { return 0; }
 };
 
 struct Outcome {
@@ -186,6 +201,76 @@ TEST(PropertiesParser, WordsAndBlanksOfEveryLengthAroundTheEightByteScans)
     }
 }
 
+TEST(PropertiesParser, LinesReadWholeFromTheBlockAheadReadAsTokenByToken)
+{
+    // Ordinary lines with 64 bytes of block from their start are read in one
+    // step, anything else token by token. Each line below, at several
+    // indents and as near the end of the block as every length of what
+    // follows puts it, must parse as through a stream read a byte at a time,
+    // which never has a line in its block: the same tree, error, line,
+    // warnings and bytes left.
+    const std::string lines[] = {
+        "a = b : c", "name = type : value {", "a = b", "a = b {", "a : b", "a : b {", "a", "a {", "}", "",
+        "a=b:c{", "a \t= \tb\t : c \t", "a = b c", "a = b = c", "a : b : c", "a : b = c", "= b", ": c",
+        "a =", "a = b :", "{", "a = b {}", "a = \"q r\"", "a = 'q' {", "a = $r", "$r", "a # c", "a; b = c",
+        "a = b\r", "a\\b = c", "a = <x>", "h\xc3\xa9llo = w\xc3\xb6rld", std::string("a = b\0c", 7),
+        "abcdefghijklmnop = abcdefghijklmnopq : abcdefghijklmnopqr",
+        std::string(40, 'n') + " = " + std::string(20, 'v'),
+    };
+    const size_t indents[] = {0, 2, 15, 16, 17, 47, 60, 63, 64};
+    MapDomain noFiles;
+    for (const std::string& line : lines) {
+        for (size_t indent : indents) {
+            const std::string head = "r = 0 {\n" + std::string(indent, ' ');
+            const std::string body = line + "\nz = 1\n}\n";
+            // What follows the line's start: around the 64 bytes, and plenty.
+            const size_t least = indent + body.size() + 5;
+            for (size_t after = 56; after <= 73; ++after) {
+                if (after < least && after != 73)
+                    continue;
+                const size_t tail = after == 73 ? 200 : after - least;
+                const std::string text = head + body + std::string(tail, '#') + "}rest";
+                Pipe pipe;
+                pipe.data = text;
+                PropertiesParser byteWise(pipe, &noFiles);
+                byteWise.setThrowOnError(false);
+                Properties expected;
+                const bool expectedOk = byteWise.parse(expected);
+
+                SBufIO stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
+                PropertiesParser blockWise(stream, &noFiles);
+                blockWise.setThrowOnError(false);
+                Properties tree;
+                const std::string where = "line '" + line + "', indent " + std::to_string(indent) + ", tail " +
+                                          std::to_string(tail);
+                EXPECT_EQ(expectedOk, blockWise.parse(tree)) << where;
+                EXPECT_EQ(dumpTree(expected), dumpTree(tree)) << where;
+                EXPECT_EQ(byteWise.errorCode(), blockWise.errorCode()) << where;
+                EXPECT_EQ(byteWise.line(), blockWise.line()) << where;
+                EXPECT_EQ(byteWise.warnings(), blockWise.warnings()) << where;
+                EXPECT_EQ(static_cast<int64_t>(pipe.at), stream.tell()) << where;
+            }
+        }
+    }
+}
+
+TEST(PropertiesScan, SixteenByteMasksAgreeWithTheWordEndTable)
+{
+    // Every byte value at every place among the sixteen, amid word bytes.
+    for (int byte = 0; byte < 256; ++byte) {
+        for (unsigned at = 0; at < 16; ++at) {
+            char bytes[16];
+            std::memset(bytes, 'w', sizeof bytes);
+            bytes[at] = static_cast<char>(byte);
+            const uint32_t bit = 1u << at;
+            const uint32_t end = kPropertiesWordEnds.is[byte] ? bit : 0;
+            const uint32_t blank = byte == ' ' || byte == '\t' ? bit : 0;
+            EXPECT_EQ(end, propertiesWordEndMask16(bytes)) << byte << " at " << at;
+            EXPECT_EQ(blank, propertiesBlankMask16(bytes)) << byte << " at " << at;
+        }
+    }
+}
+
 TEST(PropertiesParser, ErrorsWithTheirLines)
 {
     struct Case {
@@ -282,18 +367,7 @@ TEST(PropertiesParser, LeavesTheCallersStreamAfterTheLastByteRead)
     EXPECT_EQ(7, stream.tell());
 
     // A stream that cannot seek is read no further than the parse goes.
-    struct Pipe : BasicIO {
-        std::string data;
-        size_t at = 0;
-        int32_t read(void* buffer, int32_t n) override
-        {
-            size_t take = std::min(static_cast<size_t>(n), data.size() - at);
-            std::memcpy(buffer, data.data() + at, take);
-            at += take;
-            return static_cast<int32_t>(take);
-        }
-        int32_t write(const void*, int32_t) override { return 0; }
-    } pipe;
+    Pipe pipe;
     pipe.data = "p = 'q' }after";
     Properties fromPipe;
     EXPECT_TRUE(fromPipe.readStream(pipe));
