@@ -26,6 +26,11 @@ constexpr int32_t TOKEN_CLOSE = 264;
 
 constexpr size_t READ_BLOCK = 16384;
 
+// The bytes at the start of a line that readPlainLine looks at, one bit each
+// in a word: a line, its indent included, is read from them alone or by the
+// token loop.
+constexpr unsigned PLAIN_LINE_WINDOW = 64;
+
 // The read-ahead block for a stream that can give back what it did not use:
 // READ_BLOCK, or less when the stream tells that less is left, so that a
 // short text costs no large block. Only a hint: a stream that holds more is
@@ -95,12 +100,51 @@ struct PropertiesParser::Source {
     size_t capacity = 0;
     size_t pos = 0;
     size_t end = 0;
+    // Bit i of word i / 64 tells of byte i of the block whether it ends a
+    // word, and whether it is no blank: found for the whole block as it is
+    // read, so that readPlainLine takes a line's from two words. Kept only
+    // for blocks that can hold a window.
+    std::unique_ptr<uint64_t[]> wordEnds;
+    std::unique_ptr<uint64_t[]> nonBlanks;
 
     void attach(BasicIO* s, size_t blockSize)
     {
         stream = s;
         capacity = blockSize;
-        block.reset(new char[blockSize]);
+        if (blockSize < PLAIN_LINE_WINDOW) {
+            block.reset(new char[blockSize]);
+            return;
+        }
+        // The bytes classified run on to a whole number of windows.
+        const size_t words = blockSize / PLAIN_LINE_WINDOW + 2;
+        block.reset(new char[words * PLAIN_LINE_WINDOW]());
+        wordEnds.reset(new uint64_t[words]());
+        nonBlanks.reset(new uint64_t[words]());
+    }
+
+    // Finds the bits of the block from what was just read.
+    void classify()
+    {
+        const char* const bytes = block.get();
+        for (size_t at = 0, word = 0; at < end; at += PLAIN_LINE_WINDOW, ++word) {
+            uint64_t ends = 0;
+            uint64_t texts = 0;
+            for (unsigned i = 0; i < PLAIN_LINE_WINDOW; i += 16) {
+                ends |= uint64_t{propertiesWordEndMask16(bytes + at + i)} << i;
+                texts |= uint64_t{~propertiesBlankMask16(bytes + at + i) & 0xffffu} << i;
+            }
+            wordEnds[word] = ends;
+            nonBlanks[word] = texts;
+        }
+    }
+
+    // The bits of the window of bytes at `at`, from one of the arrays.
+    static uint64_t window(const uint64_t* bits, size_t at)
+    {
+        const size_t word = at / PLAIN_LINE_WINDOW;
+        const unsigned shift = at % PLAIN_LINE_WINDOW;
+        // Two shifts, as one by 64 would be undefined.
+        return bits[word] >> shift | bits[word + 1] << 1 << (PLAIN_LINE_WINDOW - 1 - shift);
     }
 
     // Reads the next block; false at the end of the stream.
@@ -113,6 +157,8 @@ struct PropertiesParser::Source {
         int32_t n = stream->read(block.get(), static_cast<int32_t>(capacity));
         pos = 0;
         end = n > 0 ? static_cast<size_t>(n) : 0;
+        if (wordEnds)
+            classify();
         return end > 0;
     }
 
@@ -372,32 +418,25 @@ static inline size_t wordEnd(const char* block, size_t pos, size_t end)
     return pos;
 }
 
-// The bytes at the start of a line that readPlainLine looks at: a line, its
-// indent included, is read from them alone or by the token loop.
-constexpr unsigned PLAIN_LINE_WINDOW = 64;
-
 int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& value)
 {
     Source& source = *m_current;
     if (source.pushedBack != -1 || source.end - source.pos < PLAIN_LINE_WINDOW)
         return 0;
     const char* const line = source.block.get() + source.pos;
-    // Where the words end and where the blanks do not, for the whole window
-    // at once: each token is then found without waiting for a load that the
-    // token before it decided. Bit 63 stands for the end of the window.
-    const uint64_t windowEnd = uint64_t{1} << 63;
-    uint64_t ends = windowEnd;
-    uint64_t texts = windowEnd;
-    for (unsigned i = 0; i < PLAIN_LINE_WINDOW; i += 16) {
-        ends |= uint64_t{propertiesWordEndMask16(line + i)} << i;
-        texts |= uint64_t{~propertiesBlankMask16(line + i) & 0xffffu} << i;
-    }
-    // The first set bit of mask from at (at most 63).
+    // Where the words end and where the blanks do not, for the whole window:
+    // each token is then found without waiting for a load that the token
+    // before it decided. The window's last bit stands for its end.
+    constexpr unsigned windowLast = PLAIN_LINE_WINDOW - 1;
+    const uint64_t windowEnd = uint64_t{1} << windowLast;
+    const uint64_t ends = Source::window(source.wordEnds.get(), source.pos) | windowEnd;
+    const uint64_t texts = Source::window(source.nonBlanks.get(), source.pos) | windowEnd;
+    // The first set bit of mask from at (at most windowLast).
     const auto first = [](uint64_t mask, unsigned at) {
         return at + static_cast<unsigned>(__builtin_ctzll(mask >> at));
     };
     unsigned at = first(texts, 0);
-    if (at < 63 && (line[at] == '\n' || line[at] == '}')) {
+    if (at < windowLast && (line[at] == '\n' || line[at] == '}')) {
         // A blank line, or the end of a block.
         source.pos += at + 1;
         if (line[at] == '}')
@@ -413,7 +452,7 @@ int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& value)
         const unsigned stop = first(ends, at);
         text = std::string_view(line + at, stop - at);
         at = first(texts, stop);
-        return at < 63;
+        return at < windowLast;
     };
     std::string_view words[3];
     std::string_view& last = words[2];

@@ -201,14 +201,37 @@ TEST(PropertiesParser, WordsAndBlanksOfEveryLengthAroundTheEightByteScans)
     }
 }
 
+// Parses text from memory, read ahead in blocks, and through a stream read a
+// byte at a time, which has no line in its block: both give the same tree,
+// error, line, warnings and bytes left.
+void expectReadAsByteWise(const std::string& text, const std::string& where)
+{
+    MapDomain noFiles;
+    Pipe pipe;
+    pipe.data = text;
+    PropertiesParser byteWise(pipe, &noFiles);
+    byteWise.setThrowOnError(false);
+    Properties expected;
+    const bool expectedOk = byteWise.parse(expected);
+
+    SBufIO stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
+    PropertiesParser blockWise(stream, &noFiles);
+    blockWise.setThrowOnError(false);
+    Properties tree;
+    EXPECT_EQ(expectedOk, blockWise.parse(tree)) << where;
+    EXPECT_EQ(dumpTree(expected), dumpTree(tree)) << where;
+    EXPECT_EQ(byteWise.errorCode(), blockWise.errorCode()) << where;
+    EXPECT_EQ(byteWise.line(), blockWise.line()) << where;
+    EXPECT_EQ(byteWise.warnings(), blockWise.warnings()) << where;
+    EXPECT_EQ(static_cast<int64_t>(pipe.at), stream.tell()) << where;
+}
+
 TEST(PropertiesParser, LinesReadWholeFromTheBlockAheadReadAsTokenByToken)
 {
     // Ordinary lines with 64 bytes of block from their start are read in one
     // step, anything else token by token. Each line below, at several
     // indents and as near the end of the block as every length of what
-    // follows puts it, must parse as through a stream read a byte at a time,
-    // which never has a line in its block: the same tree, error, line,
-    // warnings and bytes left.
+    // follows puts it.
     const std::string lines[] = {
         "a = b : c", "name = type : value {", "a = b", "a = b {", "a : b", "a : b {", "a", "a {", "}", "",
         "a=b:c{", "a \t= \tb\t : c \t", "a = b c", "a = b = c", "a : b : c", "a : b = c", "= b", ": c",
@@ -218,7 +241,6 @@ TEST(PropertiesParser, LinesReadWholeFromTheBlockAheadReadAsTokenByToken)
         std::string(40, 'n') + " = " + std::string(20, 'v'),
     };
     const size_t indents[] = {0, 2, 15, 16, 17, 47, 60, 63, 64};
-    MapDomain noFiles;
     for (const std::string& line : lines) {
         for (size_t indent : indents) {
             const std::string head = "r = 0 {\n" + std::string(indent, ' ');
@@ -230,28 +252,44 @@ TEST(PropertiesParser, LinesReadWholeFromTheBlockAheadReadAsTokenByToken)
                     continue;
                 const size_t tail = after == 73 ? 200 : after - least;
                 const std::string text = head + body + std::string(tail, '#') + "}rest";
-                Pipe pipe;
-                pipe.data = text;
-                PropertiesParser byteWise(pipe, &noFiles);
-                byteWise.setThrowOnError(false);
-                Properties expected;
-                const bool expectedOk = byteWise.parse(expected);
-
-                SBufIO stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
-                PropertiesParser blockWise(stream, &noFiles);
-                blockWise.setThrowOnError(false);
-                Properties tree;
-                const std::string where = "line '" + line + "', indent " + std::to_string(indent) + ", tail " +
-                                          std::to_string(tail);
-                EXPECT_EQ(expectedOk, blockWise.parse(tree)) << where;
-                EXPECT_EQ(dumpTree(expected), dumpTree(tree)) << where;
-                EXPECT_EQ(byteWise.errorCode(), blockWise.errorCode()) << where;
-                EXPECT_EQ(byteWise.line(), blockWise.line()) << where;
-                EXPECT_EQ(byteWise.warnings(), blockWise.warnings()) << where;
-                EXPECT_EQ(static_cast<int64_t>(pipe.at), stream.tell()) << where;
+                expectReadAsByteWise(text, "line '" + line + "', indent " + std::to_string(indent) + ", tail " +
+                                               std::to_string(tail));
             }
         }
     }
+}
+
+TEST(PropertiesParser, TextsOfManyBlocksReadAsByteWise)
+{
+    // Lines of every kind in a text of several blocks read ahead, the last
+    // one short: what is known of each block's bytes must be its own.
+    const char* const kinds[] = {
+        "n = t : v", "name = value {", "}", "", "# a comment that runs on for a while", "q = 'quoted text'",
+        "v", "a = b c", "w : x {", "long_name_of_a_node = 1234567890 : also_long_value",
+    };
+    uint32_t seed = 7;
+    std::string text;
+    int open = 0;
+    while (text.size() < 3 * 16384 + 300) {
+        seed = seed * 1103515245u + 12345u;
+        const char* kind = kinds[(seed >> 8) % (sizeof kinds / sizeof kinds[0])];
+        if (*kind == '}' && open == 0)
+            continue;
+        open += std::strchr(kind, '{') ? 1 : *kind == '}' ? -1 : 0;
+        text += std::string((seed >> 20) % 24, (seed >> 16) % 5 == 0 ? '\t' : ' ') + kind + "\n";
+    }
+    for (size_t cut : {text.size(), text.size() - 97, text.size() - 250})
+        expectReadAsByteWise(text.substr(0, cut), "cut at " + std::to_string(cut));
+
+    // A short last block whose line runs on past its last whole 64 bytes,
+    // where the block before had a line feed and no '#'.
+    std::string lines;
+    while (lines.size() < 16384)
+        lines += std::string(15, 'x') + "\n";
+    lines += "#" + std::string(28, 'c') + "\n";
+    lines += "n = " + std::string(36, 'v') + "#" + std::string(8, 'c') + "\n";
+    lines += "#" + std::string(18, 'c') + "\n";
+    expectReadAsByteWise(lines, "short last block");
 }
 
 TEST(PropertiesScan, SixteenByteMasksAgreeWithTheWordEndTable)
