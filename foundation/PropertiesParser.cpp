@@ -100,8 +100,8 @@ struct PropertiesParser::Source {
     size_t capacity = 0;
     size_t pos = 0;
     size_t end = 0;
-    // Bit i of word i / 64 tells of byte i of the block whether it ends a
-    // word, and whether it is no blank: found for the whole block as it is
+    // Bit i of word i / 64 tells of byte i of the block whether it may end a
+    // word (see propertiesWordEndCandidates16), and whether it is no blank: found for the whole block as it is
     // read, so that readPlainLine takes a line's from two words. Kept only
     // for blocks that can hold a window.
     std::unique_ptr<uint64_t[]> wordEnds;
@@ -130,7 +130,7 @@ struct PropertiesParser::Source {
             uint64_t ends = 0;
             uint64_t texts = 0;
             for (unsigned i = 0; i < PLAIN_LINE_WINDOW; i += 16) {
-                ends |= uint64_t{propertiesWordEndMask16(bytes + at + i)} << i;
+                ends |= uint64_t{propertiesWordEndCandidates16(bytes + at + i)} << i;
                 texts |= uint64_t{~propertiesBlankMask16(bytes + at + i) & 0xffffu} << i;
             }
             wordEnds[word] = ends;

@@ -236,7 +236,7 @@ TEST(PropertiesParser, LinesReadWholeFromTheBlockAheadReadAsTokenByToken)
         "a = b : c", "name = type : value {", "a = b", "a = b {", "a : b", "a : b {", "a", "a {", "}", "",
         "a=b:c{", "a \t= \tb\t : c \t", "a = b c", "a = b = c", "a : b : c", "a : b = c", "= b", ": c",
         "a =", "a = b :", "{", "a = b {}", "a = \"q r\"", "a = 'q' {", "a = $r", "$r", "a # c", "a; b = c",
-        "a = b\r", "a\\b = c", "a = <x>", "h\xc3\xa9llo = w\xc3\xb6rld", std::string("a = b\0c", 7),
+        "a = b\r", "a\\b = c", "a = <x>", "h\xc3\xa9llo = w\xc3\xb6rld", std::string("a = b\0c", 7), "a!b = c%d : e&f", "a = b\x01" "c {",
         "abcdefghijklmnop = abcdefghijklmnopq : abcdefghijklmnopqr",
         std::string(40, 'n') + " = " + std::string(20, 'v'),
     };
@@ -292,7 +292,7 @@ TEST(PropertiesParser, TextsOfManyBlocksReadAsByteWise)
     expectReadAsByteWise(lines, "short last block");
 }
 
-TEST(PropertiesScan, SixteenByteMasksAgreeWithTheWordEndTable)
+TEST(PropertiesScan, SixteenByteMasksHoldEveryWordEndAndBlank)
 {
     // Every byte value at every place among the sixteen, amid word bytes.
     for (int byte = 0; byte < 256; ++byte) {
@@ -301,9 +301,10 @@ TEST(PropertiesScan, SixteenByteMasksAgreeWithTheWordEndTable)
             std::memset(bytes, 'w', sizeof bytes);
             bytes[at] = static_cast<char>(byte);
             const uint32_t bit = 1u << at;
-            const uint32_t end = kPropertiesWordEnds.is[byte] ? bit : 0;
+            // The ends, and the other bytes below '(' as candidates.
+            const uint32_t end = kPropertiesWordEnds.is[byte] || byte < '(' ? bit : 0;
             const uint32_t blank = byte == ' ' || byte == '\t' ? bit : 0;
-            EXPECT_EQ(end, propertiesWordEndMask16(bytes)) << byte << " at " << at;
+            EXPECT_EQ(end, propertiesWordEndCandidates16(bytes)) << byte << " at " << at;
             EXPECT_EQ(blank, propertiesBlankMask16(bytes)) << byte << " at " << at;
         }
     }
