@@ -101,9 +101,9 @@ struct PropertiesParser::Source {
     size_t pos = 0;
     size_t end = 0;
     // Bit i of word i / 64 tells of byte i of the block whether it may end a
-    // word (see propertiesWordEndCandidates16), and whether it is no blank: found for the whole block as it is
-    // read, so that readPlainLine takes a line's from two words. Kept only
-    // for blocks that can hold a window.
+    // word (see propertiesWordEndCandidates16) and whether it is no blank:
+    // found for the whole block as it is read, so that readPlainLine takes a
+    // line's bits from two words. Kept only for blocks that can hold a window.
     std::unique_ptr<uint64_t[]> wordEnds;
     std::unique_ptr<uint64_t[]> nonBlanks;
 
@@ -418,15 +418,15 @@ static inline size_t wordEnd(const char* block, size_t pos, size_t end)
     return pos;
 }
 
-int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& value)
+inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& value)
 {
     Source& source = *m_current;
     if (source.pushedBack != -1 || source.end - source.pos < PLAIN_LINE_WINDOW)
         return 0;
     const char* const line = source.block.get() + source.pos;
-    // Where the words end and where the blanks do not, for the whole window:
-    // each token is then found without waiting for a load that the token
-    // before it decided. The window's last bit stands for its end.
+    // Where words may end and where blanks stop, for the whole window at
+    // once: each token is then found by a bit scan, not by a load that waits
+    // for the token before it. The window's last bit stands for its end.
     constexpr unsigned windowLast = PLAIN_LINE_WINDOW - 1;
     const uint64_t windowEnd = uint64_t{1} << windowLast;
     const uint64_t ends = Source::window(source.wordEnds.get(), source.pos) | windowEnd;
@@ -467,6 +467,9 @@ int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& value)
     };
     if (!word(last) || !taken('=', words[0]) || !taken(':', words[1]))
         return 0;
+    // So every word ended at a blank, '=', ':', a line feed or '{': a byte
+    // that only may end a word is none of these, and its line goes to the
+    // token loop.
     const char ending = line[at];
     if (ending != '\n' && ending != '{')
         return 0;
