@@ -431,6 +431,10 @@ TEST(PropertiesParser, IncludesReadInPlace)
     domain.files["quote"] = "q = 'abc";
     domain.files["bad"] = "\n\na = = 1";
     domain.files["dir/nested"] = "n = 1";
+    // Lines long before the file's end, read whole from its block.
+    const std::string lines = "l1 = int : 1 {\n  l2 = 2\n  }\nl3 = 3\n";
+    domain.files["lines"] = lines + "#" + std::string(70, '-') + "\n";
+    domain.files["linesbad"] = lines + "l4 = = 4\n#" + std::string(70, '-');
 
     struct Case {
         const char* text;
@@ -445,6 +449,7 @@ TEST(PropertiesParser, IncludesReadInPlace)
         {"<inc", true, "x=1", 0, 0},
         {"<inc\nz = 3", true, "x=1;z=3", 0, 0},
         {"<dir/nested>", true, "n=1", 0, 0},
+        {"<lines>\nz = 1", true, "l1=int:1{l2=2};l3=3;z=1", 0, 0},
         // A statement left open by the file ends with it.
         {"<open> 5", true, "x=;=5", 0, 0},
         // A block opened there is closed here.
@@ -454,6 +459,7 @@ TEST(PropertiesParser, IncludesReadInPlace)
         // Errors name the line of the file being read.
         {"a = 1\n\n\n<bad>", false, "a=1", 1, 3},
         {"a = 1\n<none>", false, "a=1", 8, 2},
+        {"a = 1\n<linesbad>", false, "a=1;l1=int:1{l2=2};l3=3", 1, 5},
     };
     for (const Case& c : cases) {
         Outcome o = parseText(c.text, &domain);
