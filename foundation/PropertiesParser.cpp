@@ -444,28 +444,35 @@ inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& val
         ++source.line;
         return TOKEN_END_STATEMENT;
     }
+    // Where each text lies in the line, as offsets: scalars that stay in
+    // registers, where views copied through memory stalled the reads.
+    struct Span {
+        unsigned start = 0;
+        unsigned stop = 0;
+    };
+    Span nameSpan;
+    Span typeSpan;
+    Span last;
     // Takes the word at `at` and the blanks after it; false where `at` holds
     // no word or the window ends first.
-    const auto word = [&at, line, ends, texts, &first](std::string_view& text) {
+    const auto word = [&at, &last, ends, texts, &first] {
         if (ends >> at & 1)
             return false;
-        const unsigned stop = first(ends, at);
-        text = std::string_view(line + at, stop - at);
-        at = first(texts, stop);
+        last.start = at;
+        last.stop = first(ends, at);
+        at = first(texts, last.stop);
         return at < windowLast;
     };
-    std::string_view words[3];
-    std::string_view& last = words[2];
     // A separator makes the word before it the name or the type, as in the
     // token loop: '=' and then ':', each at most once.
-    const auto taken = [&at, line, texts, &first, &word, &last](char separator, std::string_view& text) {
+    const auto taken = [&at, &last, line, texts, &first, &word](char separator, Span& span) {
         if (line[at] != separator)
             return true;
-        text = last;
+        span = last;
         at = first(texts, at + 1);
-        return word(last);
+        return word();
     };
-    if (!word(last) || !taken('=', words[0]) || !taken(':', words[1]))
+    if (!word() || !taken('=', nameSpan) || !taken(':', typeSpan))
         return 0;
     // So every word ended at a blank, '=', ':', a line feed or '{': a byte
     // that only may end a word is none of these, and its line goes to the
@@ -474,10 +481,11 @@ inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& val
     if (ending != '\n' && ending != '{')
         return 0;
     // The texts were cleared with the statement; an empty one stays so.
-    Text* const slots[3] = {&name, &type, &value};
-    for (int i = 0; i < 3; ++i)
-        if (!words[i].empty())
-            slots[i]->setView(words[i].data(), words[i].size());
+    if (nameSpan.stop > nameSpan.start)
+        name.setView(line + nameSpan.start, nameSpan.stop - nameSpan.start);
+    if (typeSpan.stop > typeSpan.start)
+        type.setView(line + typeSpan.start, typeSpan.stop - typeSpan.start);
+    value.setView(line + last.start, last.stop - last.start);
     source.pos += at + 1;
     if (ending == '{')
         return TOKEN_OPEN;
