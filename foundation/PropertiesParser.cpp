@@ -436,12 +436,13 @@ inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& val
         return at + static_cast<unsigned>(__builtin_ctzll(mask >> at));
     };
     unsigned at = first(texts, 0);
-    if (at < windowLast && (line[at] == '\n' || line[at] == '}')) {
+    if (at < windowLast && (line[at] == '\n' || line[at] == '\r' || line[at] == '}')) {
         // A blank line, or the end of a block.
         source.pos += at + 1;
         if (line[at] == '}')
             return TOKEN_CLOSE;
-        ++source.line;
+        // A carriage return ends the statement; its line feed counts next.
+        source.line += line[at] == '\n';
         return TOKEN_END_STATEMENT;
     }
     // Where each text lies in the line, as offsets: scalars that stay in
@@ -474,11 +475,11 @@ inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& val
     };
     if (!word() || !taken('=', nameSpan) || !taken(':', typeSpan))
         return 0;
-    // So every word ended at a blank, '=', ':', a line feed or '{': a byte
+    // So every word ended at a blank, '=', ':', a line end or '{': a byte
     // that only may end a word is none of these, and its line goes to the
     // token loop.
     const char ending = line[at];
-    if (ending != '\n' && ending != '{')
+    if (ending != '\n' && ending != '\r' && ending != '{')
         return 0;
     // The texts were cleared with the statement; an empty one stays so.
     if (nameSpan.stop > nameSpan.start)
@@ -489,7 +490,7 @@ inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& val
     source.pos += at + 1;
     if (ending == '{')
         return TOKEN_OPEN;
-    ++source.line;
+    source.line += ending == '\n';
     return TOKEN_END_STATEMENT;
 }
 

@@ -131,11 +131,11 @@ private:
     // The next token; a word's text replaces what `word` held.
     int32_t nextToken(Text& word);
     int32_t nextTokenSlowly(Text& word);
-    // The texts and the ending token (line feed, '{' or a lone '}') of an
+    // The texts and the ending token (line end, '{' or a lone '}') of an
     // ordinary statement line, or of a blank one, read whole from the block
     // ahead; 0, with nothing read, for anything else (quotes, references,
-    // comments, includes, ';', '\r', a pushed-back character, a line too
-    // long or too near the block's end).
+    // comments, includes, ';', a pushed-back character, a line too long or
+    // too near the block's end).
     int32_t readPlainLine(Text& name, Text& type, Text& value);
     void readQuoted(int32_t quote, std::string& word);
     void readWord(int32_t first, std::string& word);

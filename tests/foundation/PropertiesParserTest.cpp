@@ -236,7 +236,7 @@ TEST(PropertiesParser, LinesReadWholeFromTheBlockAheadReadAsTokenByToken)
         "a = b : c", "name = type : value {", "a = b", "a = b {", "a : b", "a : b {", "a", "a {", "}", "",
         "a=b:c{", "a \t= \tb\t : c \t", "a = b c", "a = b = c", "a : b : c", "a : b = c", "= b", ": c",
         "a =", "a = b :", "{", "a = b {}", "a = \"q r\"", "a = 'q' {", "a = $r", "$r", "a # c", "a; b = c",
-        "a = b\r", "a\\b = c", "a = <x>", "h\xc3\xa9llo = w\xc3\xb6rld", std::string("a = b\0c", 7), "a!b = c%d : e&f", "a = b\x01" "c {",
+        "a = b\r", "a = b {\r", "}\r", "\r", "a = b \r", "a\\b = c", "a = <x>", "h\xc3\xa9llo = w\xc3\xb6rld", std::string("a = b\0c", 7), "a!b = c%d : e&f", "a = b\x01" "c {",
         "abcdefghijklmnop = abcdefghijklmnopq : abcdefghijklmnopqr",
         std::string(40, 'n') + " = " + std::string(20, 'v'),
     };
