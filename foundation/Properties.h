@@ -169,6 +169,15 @@ public:
              const char* childrenText = nullptr);
     Property(std::string name, std::string type, std::string value) noexcept;
     Property(std::string_view name, std::string_view type, std::string_view value);
+    // Texts each with at least 15 readable bytes from its start, as the
+    // reader keeps them: a short one is then copied in one fixed-size move,
+    // without a call.
+    struct PaddedTexts {
+        std::string_view name;
+        std::string_view type;
+        std::string_view value;
+    };
+    explicit Property(const PaddedTexts& texts);
     Property(const Property& other);
     Property(Property&& other) noexcept;
     Property& operator=(const Property& other);

@@ -226,6 +226,7 @@ void PropertiesParser::spillTexts()
     for (Text& text : m_texts)
         text.spill();
     m_target.spill();
+    spillGathered();
 }
 
 PropertiesParser::Error::Error(int32_t code, int32_t line) : m_code(code), m_line(line)
@@ -761,107 +762,199 @@ struct PropertiesParser::Gathering {
 
 // The length of a name and its bytes when it has no more than seven, else its
 // first three and last four: equal names have equal keys, and equal keys of
-// names shorter than eight bytes mean equal names.
-static uint64_t nameKey(std::string_view name)
+// names shorter than eight bytes mean equal names. The name has at least 15
+// readable bytes from its start (see keepText): its bytes are read in one
+// fixed-size load, without a call.
+static uint64_t nameKey(const char* name, size_t size)
 {
-    const size_t size = name.size();
-    uint64_t bytes = 0;
+    uint64_t bytes;
+    std::memcpy(&bytes, name, 8);
     if (size <= 7) {
-        std::memcpy(&bytes, name.data(), size);
+        bytes &= (uint64_t(1) << (8 * size)) - 1;
     } else {
-        uint32_t head = 0;
-        uint32_t tail = 0;
-        std::memcpy(&head, name.data(), 3);
-        std::memcpy(&tail, name.data() + size - 4, 4);
-        bytes = head | static_cast<uint64_t>(tail) << 24;
+        uint32_t tail;
+        std::memcpy(&tail, name + size - 4, 4);
+        bytes = (bytes & 0xffffff) | static_cast<uint64_t>(tail) << 24;
     }
     return bytes << 8 | std::min<size_t>(size, 255);
 }
 
-Property* PropertiesParser::Gathered::find(std::string_view name)
+int32_t PropertiesParser::Gathered::find(std::string_view name, uint64_t key) const
 {
-    if (name.empty())
-        return nullptr;
-    const uint64_t key = nameKey(name);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] == key && (name.size() <= 7 || nodes[i].name() == name))
-            return &nodes[i];
-    return nullptr;
-}
-
-Property& PropertiesParser::Gathered::add(std::string_view name, std::string_view type, std::string_view value)
-{
-    keys.push_back(name.empty() ? 0 : nameKey(name));
-    try {
-        nodes.emplace_back(name, type, value);
-    } catch (...) {
-        keys.pop_back();
-        throw;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != key)
+            continue;
+        const Record& record = records[i];
+        if (name.size() <= 7 ||
+            (record.node >= 0 ? nodes[static_cast<size_t>(record.node)].name() == name
+                              : std::memcmp(record.text[0], name.data(), name.size()) == 0))
+            return static_cast<int32_t>(i);
     }
-    return nodes.back();
+    return -1;
 }
 
 void PropertiesParser::Gathered::clear()
 {
-    nodes.clear();
+    records.clear();
     keys.clear();
+    nodes.clear();
+    unspilled = 0;
+}
+
+const char* PropertiesParser::TextStore::keep(const char* text, size_t size)
+{
+    // The spare bytes after the last text lie in its chunk too.
+    if (chunks.empty() || capacity - used < size + 15) {
+        capacity = std::max<size_t>(size + 15, 16384);
+        chunks.emplace_back(new char[capacity]);
+        used = 0;
+    }
+    char* kept = chunks.back().get() + used;
+    std::memcpy(kept, text, size);
+    used += size;
+    return kept;
+}
+
+void PropertiesParser::TextStore::clear()
+{
+    // The last chunk is kept for the next outermost block.
+    if (chunks.size() > 1)
+        chunks.erase(chunks.begin(), chunks.end() - 1);
+    used = 0;
+}
+
+const char* PropertiesParser::keepText(std::string_view text)
+{
+    // Also for an empty text: its data may be a literal with nothing after it.
+    static const char kNothing[16] = {};
+    if (text.empty())
+        return kNothing;
+    const Source& source = *m_current;
+    const char* block = source.block.get();
+    if (text.data() >= block && text.data() + 15 < block + source.capacity)
+        return text.data();
+    return m_store.keep(text.data(), text.size());
+}
+
+void PropertiesParser::spillGathered()
+{
+    for (Gathered& gathered : m_gathered) {
+        for (size_t i = gathered.unspilled; i < gathered.records.size(); ++i) {
+            Gathered::Record& record = gathered.records[i];
+            for (int k = 0; record.node < 0 && k < 3; ++k)
+                if (record.size[k] != 0)
+                    record.text[k] = m_store.keep(record.text[k], record.size[k]);
+        }
+        gathered.unspilled = gathered.records.size();
+    }
+}
+
+// The texts of a gathered record.
+static Property::PaddedTexts paddedTexts(const char* const* text, const uint32_t* size)
+{
+    return {{text[0], size[0]}, {text[1], size[1]}, {text[2], size[2]}};
+}
+
+Property& PropertiesParser::gatheredNode(Gathered& gathered, size_t record)
+{
+    Gathered::Record& r = gathered.records[record];
+    if (r.node < 0) {
+        gathered.nodes.emplace_back(paddedTexts(r.text, r.size));
+        r.node = static_cast<int32_t>(gathered.nodes.size() - 1);
+    }
+    return gathered.nodes[static_cast<size_t>(r.node)];
 }
 
 void PropertiesParser::commitGathered(Property& node, int32_t depth)
 {
     Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
-    if (gathered.nodes.empty())
+    if (gathered.records.empty())
         return;
     std::vector<Property>& children = node.m_children;
-    if (children.empty()) {
-        // The usual case: one allocation of the exact size.
-        children.assign(std::make_move_iterator(gathered.nodes.begin()),
-                        std::make_move_iterator(gathered.nodes.end()));
-    } else {
-        const size_t needed = children.size() + gathered.nodes.size();
-        if (children.capacity() < needed)
-            children.reserve(std::max(needed, 2 * children.capacity()));
-        for (Property& child : gathered.nodes)
-            children.push_back(std::move(child));
+    const size_t needed = children.size() + gathered.records.size();
+    // Usually there are no children yet: one allocation of the exact size.
+    if (children.capacity() < needed)
+        children.reserve(children.empty() ? needed : std::max(needed, 2 * children.capacity()));
+    for (const Gathered::Record& record : gathered.records) {
+        if (record.node >= 0)
+            children.push_back(std::move(gathered.nodes[static_cast<size_t>(record.node)]));
+        else
+            children.emplace_back(paddedTexts(record.text, record.size));
     }
     gathered.clear();
+    // Nothing is gathered any more below the top level.
+    if (depth == 1)
+        m_store.clear();
 }
 
-Property& PropertiesParser::addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
-                                     std::string_view value)
+Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
+                                     std::string_view value, bool node)
 {
     if (depth == 0)
-        return parent.addParsed(name, type, value);
+        return &parent.addParsed(name, type, value);
     // While a block is read its node's own children are those it had before
     // (from an earlier block of the same name, or a reference): mostly none.
     const int32_t own = parent.m_children.empty() ? -1 : parent.indexOfName(name);
     if (own >= 0) {
-        Property& node = parent.m_children[static_cast<size_t>(own)];
-        Properties::updateParsed(node, type, value);
-        return node;
+        Property& child = parent.m_children[static_cast<size_t>(own)];
+        Properties::updateParsed(child, type, value);
+        return &child;
     }
     Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
-    if (Property* node = gathered.find(name)) {
-        Properties::updateParsed(*node, type, value);
-        return *node;
+    const char* kept = keepText(name);
+    const uint64_t key = nameKey(kept, name.size());
+    int32_t found = name.empty() ? -1 : gathered.find(name, key);
+    if (found >= 0) {
+        Gathered::Record& record = gathered.records[static_cast<size_t>(found)];
+        if (record.node >= 0) {
+            Property& child = gathered.nodes[static_cast<size_t>(record.node)];
+            Properties::updateParsed(child, type, value);
+            return &child;
+        }
+        // Kept apart at once: the record may lie before those still spilled.
+        const std::string_view texts[2] = {type, value};
+        for (int k = 0; k < 2; ++k) {
+            if (!texts[k].empty()) {
+                record.text[k + 1] = m_store.keep(texts[k].data(), texts[k].size());
+                record.size[k + 1] = static_cast<uint32_t>(texts[k].size());
+            }
+        }
+    } else {
+        gathered.records.push_back({{kept, keepText(type), keepText(value)},
+                                    {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
+                                     static_cast<uint32_t>(value.size())},
+                                    -1});
+        try {
+            gathered.keys.push_back(key);
+        } catch (...) {
+            gathered.records.pop_back();
+            throw;
+        }
+        found = static_cast<int32_t>(gathered.records.size() - 1);
     }
-    return gathered.add(name, type, value);
+    return node ? &gatheredNode(gathered, static_cast<size_t>(found)) : nullptr;
 }
 
 Property PropertiesParser::snapshot(const Property& node, int32_t depth) const
 {
     const size_t d = static_cast<size_t>(depth);
-    const std::vector<Property>& gathered = m_gathered[d].nodes;
+    const Gathered& gathered = m_gathered[d];
     const Property* open = d + 1 < m_open.size() ? m_open[d + 1] : nullptr;
     Property copy(node.name(), node.type(), node.value());
-    copy.m_children.reserve(node.m_children.size() + gathered.size());
-    for (const std::vector<Property>* part : {&node.m_children, &gathered}) {
-        for (const Property& child : *part) {
-            if (&child == open)
-                copy.m_children.push_back(snapshot(child, depth + 1));
-            else
-                copy.m_children.push_back(child);
-        }
+    copy.m_children.reserve(node.m_children.size() + gathered.records.size());
+    const auto add = [&](const Property& child) {
+        if (&child == open)
+            copy.m_children.push_back(snapshot(child, depth + 1));
+        else
+            copy.m_children.push_back(child);
+    };
+    for (const Property& child : node.m_children)
+        add(child);
+    for (const Gathered::Record& record : gathered.records) {
+        if (record.node >= 0)
+            add(gathered.nodes[static_cast<size_t>(record.node)]);
+        else
+            copy.m_children.emplace_back(paddedTexts(record.text, record.size));
     }
     return copy;
 }
@@ -945,7 +1038,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
 
     Property* added;
     if (reference >= 0) {
-        Property& node = addChild(parent, depth, name->view(), std::string_view(), std::string_view());
+        Property& node = *addChild(parent, depth, name->view(), std::string_view(), std::string_view(), true);
         const Property* source = &scope.m_children[static_cast<size_t>(reference)];
         // A reference to the top-level node whose block is being read copies
         // it as it stands, with what its open blocks gathered so far.
@@ -961,7 +1054,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
             node.setValue(std::string(value->view()));
         added = &node;
     } else {
-        added = &addChild(parent, depth, name->view(), type->view(), value->view());
+        added = addChild(parent, depth, name->view(), type->view(), value->view(), block);
     }
 
     if (!block)

@@ -146,13 +146,16 @@ private:
     void popInclude();
     bool parseStatement(Properties& parent, Properties& scope, int32_t depth);
     bool parseStatements(Properties& parent, Properties& scope, int32_t depth);
-    // The node a statement names below parent at depth: an existing child of
-    // that name, its type and value replaced by those that are not empty,
-    // else a new one (gathered, below the top level).
-    Property& addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
-                       std::string_view value);
-    // Moves the children gathered at depth, all at once, into node.
+    // Records a statement's node below parent at depth: an existing child of
+    // that name gets the type and value that are not empty, else a new one
+    // is made (gathered, below the top level). The node itself when `node`
+    // is asked for (a block or a reference is to fill it), else null.
+    Property* addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
+                       std::string_view value, bool node);
+    // Builds the children gathered at depth, all at once, in node.
     void commitGathered(Property& node, int32_t depth);
+    // Copies the gathered texts out of the blocks read ahead.
+    void spillGathered();
     // What in-place reading would hold of the node whose block is open at
     // depth: its children, then those gathered so far, the open one among
     // them likewise.
@@ -176,20 +179,51 @@ private:
     Text m_texts[3];
     Text m_target;
     // The children each open block below the top level gathers before they
-    // are moved into an exact-size vector of their parent when it closes:
-    // one allocation per parent and no moves as it grows. By depth, reused;
-    // m_open holds the node each block belongs to (null at the top).
+    // are built in an exact-size vector of their parent when it closes: one
+    // allocation per parent, and each node built once, in its final place.
+    // By depth, reused; m_open holds the node each block belongs to (null at
+    // the top).
     struct Gathered {
-        std::vector<Property> nodes;
-        // A key of each node's name (see nameKey): searches compare keys,
+        // A child to build: its three texts, each with at least 15 readable
+        // bytes from its start (see keepText), or the node made for it early.
+        struct Record {
+            const char* text[3];
+            uint32_t size[3];
+            // Index in nodes, or -1.
+            int32_t node;
+        };
+        std::vector<Record> records;
+        // A key of each record's name (see nameKey): searches compare keys,
         // one word each, and look at a name only when its key matches.
         std::vector<uint64_t> keys;
+        // The children that had to be nodes before their parent closed: a
+        // block or a reference fills them.
+        std::vector<Property> nodes;
+        // Records from here on may still point into a block read ahead.
+        size_t unspilled = 0;
 
-        // The node named name; null when none, or for an empty name.
-        Property* find(std::string_view name);
-        Property& add(std::string_view name, std::string_view type, std::string_view value);
+        // The record of the child named name, whose nameKey is key; -1 when
+        // none.
+        int32_t find(std::string_view name, uint64_t key) const;
         void clear();
     };
+    // Texts of gathered children that do not lie in a block read ahead (or
+    // must outlive it), each with 15 readable bytes after its start. Emptied
+    // when the outermost block closes.
+    struct TextStore {
+        std::vector<std::unique_ptr<char[]>> chunks;
+        size_t used = 0;
+        size_t capacity = 0;
+
+        const char* keep(const char* text, size_t size);
+        void clear();
+    };
+    // text as a gathered record may hold it: in place when it lies in the
+    // current block with 15 readable bytes from its start, else kept in
+    // m_store.
+    const char* keepText(std::string_view text);
+    Property& gatheredNode(Gathered& gathered, size_t record);
+    TextStore m_store;
     std::vector<Gathered> m_gathered;
     std::vector<Property*> m_open;
     size_t m_copy_nodes_left = SIZE_MAX;

@@ -80,6 +80,20 @@ Outcome parseText(const std::string& text, IODomain* domain = nullptr, bool untr
     return {ok, dumpTree(tree), parser.errorCode(), parser.line(), parser.warnings().size()};
 }
 
+// A stream that cannot seek: the parser reads it a byte at a time.
+struct Pipe : BasicIO {
+    std::string data;
+    size_t at = 0;
+    int32_t read(void* buffer, int32_t n) override
+    {
+        size_t take = std::min(static_cast<size_t>(n), data.size() - at);
+        std::memcpy(buffer, data.data() + at, take);
+        at += take;
+        return static_cast<int32_t>(take);
+    }
+    int32_t write(const void*, int32_t) override { return 0; }
+};
+
 std::string repeat(const std::string& s, int n)
 {
     std::string out;
@@ -172,6 +186,48 @@ TEST(PropertiesParser, TextsAcrossTheReadAheadBlockKeepEveryByte)
         EXPECT_EQ(5, o.line) << shift;
         EXPECT_EQ("alpha=beta:gamma{delta=eps ilon};z=beta:omega{delta=eps ilon}", o.tree) << shift;
     }
+}
+
+TEST(PropertiesParser, ChildrenGatheredAcrossTheReadAheadBlockKeepTheirTexts)
+{
+    // Children of an open block keep their texts until it closes: the end
+    // of the 16 KiB block read ahead falls at each byte of them in turn, and
+    // a pipe read a byte at a time keeps none in place. Repeated names update
+    // children kept earlier, one turns into a block, and a reference copies
+    // them while they are still gathered; names and values around the
+    // lengths that are copied and compared in one piece (7, 8, 15, 16). A
+    // long comment before the block closes fills the next block whole, so
+    // that stale bytes would show.
+    const std::string statements =
+        "r = 0 {\n"
+        " s = 1 {\n"
+        "  abcdefg = v1\n"
+        "  abcdefgh = 'quoted value'\n"
+        "  n123456789abcdef = 0123456789abcdefXYZ\n"
+        "  long = 0123456789abcde\n"
+        "  abcdefg = int :\n"
+        "  abcdefgh = { x = 1 }\n"
+        "  n123456789abcdef = 0123456789abcdefXYZ2\n"
+        "  c = $r\n"
+        "  #" + std::string(20000, 'y') + "\n"
+        " }\n"
+        " t = 2\n"
+        "}\n";
+    const std::string s = "abcdefg=int:v1;abcdefgh=quoted value{x=1};n123456789abcdef=0123456789abcdefXYZ2;"
+                          "long=0123456789abcde;c=";
+    const std::string expected = "r=0{s=1{" + s + "0{s=1{" + s + "}}};t=2}";
+    const size_t gathered = statements.find('#');
+    for (size_t shift = 16384 - gathered - 4; shift <= 16384; ++shift) {
+        const std::string text = "#" + std::string(shift - 2, 'x') + "\n" + statements;
+        Outcome o = parseText(text);
+        EXPECT_TRUE(o.ok) << shift;
+        EXPECT_EQ(expected, o.tree) << shift;
+    }
+    Pipe pipe;
+    pipe.data = statements;
+    Properties fromPipe;
+    EXPECT_TRUE(fromPipe.readStream(pipe));
+    EXPECT_EQ(expected, dumpTree(fromPipe));
 }
 
 TEST(PropertiesParser, WordsAndBlanksOfEveryLengthAroundTheEightByteScans)
