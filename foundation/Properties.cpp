@@ -29,21 +29,9 @@ const char* skipOpenParen(const char* text)
     return *text == '(' ? text + 1 : text;
 }
 
-// A string of text, which is followed by at least 15 readable bytes: one that
-// fits in the string's own buffer is copied as 15 bytes, a fixed-size move
-// the compiler inlines, and then cut to its length.
-std::string paddedString(std::string_view text)
-{
-    std::string s = text.size() > 15 ? std::string(text) : std::string(text.data(), 15);
-    s.erase(text.size());
-    return s;
-}
-
 }  // namespace
 
 // --- Properties -------------------------------------------------------------
-
-Properties::Properties() = default;
 
 Properties::Properties(BasicIO* stream, IODomain* domain)
 {
@@ -454,11 +442,6 @@ Property::Property(std::string name, std::string type, std::string value) noexce
 
 Property::Property(std::string_view name, std::string_view type, std::string_view value)
     : m_name(name), m_type(type), m_value(value)
-{
-}
-
-Property::Property(const PaddedTexts& texts)
-    : m_name(paddedString(texts.name)), m_type(paddedString(texts.type)), m_value(paddedString(texts.value))
 {
 }
 

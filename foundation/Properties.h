@@ -24,7 +24,7 @@ class Property;
 // that the caller passed in. A null domain means the current domain.
 class Properties : public AbstractTree {
 public:
-    Properties();
+    Properties() = default;
     // Parses stream, when not null, into the new tree.
     explicit Properties(BasicIO* stream, IODomain* domain = nullptr);
     // Parses the file at path; a file that cannot be opened leaves it empty.
@@ -177,7 +177,11 @@ public:
         std::string_view type;
         std::string_view value;
     };
-    explicit Property(const PaddedTexts& texts);
+    // Inline: the reader builds most nodes here, one after another.
+    explicit Property(const PaddedTexts& texts)
+        : m_name(paddedString(texts.name)), m_type(paddedString(texts.type)), m_value(paddedString(texts.value))
+    {
+    }
     Property(const Property& other);
     Property(Property&& other) noexcept;
     Property& operator=(const Property& other);
@@ -202,6 +206,15 @@ private:
     friend class Properties;
 
     void mergeFrom(Property&& other);
+    // A string of text, which has at least 15 readable bytes from its start:
+    // one that fits in the string's own buffer is copied as 15 bytes, a
+    // fixed-size move the compiler inlines, and then cut to its length.
+    static std::string paddedString(std::string_view text)
+    {
+        std::string s = text.size() > 15 ? std::string(text) : std::string(text.data(), 15);
+        s.erase(text.size());
+        return s;
+    }
 
     std::string m_name;
     std::string m_type;

@@ -781,16 +781,27 @@ static uint64_t nameKey(const char* name, size_t size)
 
 int32_t PropertiesParser::Gathered::find(std::string_view name, uint64_t key) const
 {
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] != key)
-            continue;
-        const Record& record = records[i];
-        if (name.size() <= 7 ||
-            (record.node >= 0 ? nodes[static_cast<size_t>(record.node)].name() == name
-                              : std::memcmp(record.text[0], name.data(), name.size()) == 0))
+    // The key last in keys ends the scan: the inner loop needs no bound.
+    const uint64_t* k = keys.data();
+    const size_t last = keys.size() - 1;
+    for (size_t i = 0;; ++i) {
+        while (k[i] != key)
+            ++i;
+        if (i == last)
+            return -1;
+        if (name.size() <= 7 || sameName(i, name))
             return static_cast<int32_t>(i);
     }
-    return -1;
+}
+
+// Out of line: rarely reached, and inlined it would make every search save
+// the registers it needs.
+[[gnu::noinline]] bool PropertiesParser::Gathered::sameName(size_t record, std::string_view name) const
+{
+    const Record& r = records[record];
+    if (r.node >= 0)
+        return nodes[static_cast<size_t>(r.node)].name() == name;
+    return r.size[0] == name.size() && std::memcmp(r.text[0], name.data(), name.size()) == 0;
 }
 
 void PropertiesParser::Gathered::clear()
@@ -902,9 +913,11 @@ Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
     }
     Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
     const char* kept = keepText(name);
-    const uint64_t key = nameKey(kept, name.size());
-    int32_t found = name.empty() ? -1 : gathered.find(name, key);
+    // Also the sentinel of the search, and the new record's key if none is found.
+    gathered.keys.push_back(nameKey(kept, name.size()));
+    int32_t found = name.empty() ? -1 : gathered.find(name, gathered.keys.back());
     if (found >= 0) {
+        gathered.keys.pop_back();
         Gathered::Record& record = gathered.records[static_cast<size_t>(found)];
         if (record.node >= 0) {
             Property& child = gathered.nodes[static_cast<size_t>(record.node)];
@@ -920,14 +933,13 @@ Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
             }
         }
     } else {
-        gathered.records.push_back({{kept, keepText(type), keepText(value)},
-                                    {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
-                                     static_cast<uint32_t>(value.size())},
-                                    -1});
         try {
-            gathered.keys.push_back(key);
+            gathered.records.push_back({{kept, keepText(type), keepText(value)},
+                                        {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
+                                         static_cast<uint32_t>(value.size())},
+                                        -1});
         } catch (...) {
-            gathered.records.pop_back();
+            gathered.keys.pop_back();
             throw;
         }
         found = static_cast<int32_t>(gathered.records.size() - 1);

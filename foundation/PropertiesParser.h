@@ -202,9 +202,10 @@ private:
         // Records from here on may still point into a block read ahead.
         size_t unspilled = 0;
 
-        // The record of the child named name, whose nameKey is key; -1 when
-        // none.
+        // The record of the child named name, whose nameKey is key and is
+        // also the last of keys, for no record yet; -1 when none.
         int32_t find(std::string_view name, uint64_t key) const;
+        bool sameName(size_t record, std::string_view name) const;
         void clear();
     };
     // Texts of gathered children that do not lie in a block read ahead (or
