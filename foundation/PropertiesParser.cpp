@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"

@@ -80,20 +80,6 @@ Outcome parseText(const std::string& text, IODomain* domain = nullptr, bool untr
     return {ok, dumpTree(tree), parser.errorCode(), parser.line(), parser.warnings().size()};
 }
 
-// A stream that cannot seek: the parser reads it a byte at a time.
-struct Pipe : BasicIO {
-    std::string data;
-    size_t at = 0;
-    int32_t read(void* buffer, int32_t n) override
-    {
-        size_t take = std::min(static_cast<size_t>(n), data.size() - at);
-        std::memcpy(buffer, data.data() + at, take);
-        at += take;
-        return static_cast<int32_t>(take);
-    }
-    int32_t write(const void*, int32_t) override { return 0; }
-};
-
 std::string repeat(const std::string& s, int n)
 {
     std::string out;
@@ -491,6 +477,7 @@ TEST(PropertiesParser, IncludesReadInPlace)
     const std::string lines = "l1 = int : 1 {\n  l2 = 2\n  }\nl3 = 3\n";
     domain.files["lines"] = lines + "#" + std::string(70, '-') + "\n";
     domain.files["linesbad"] = lines + "l4 = = 4\n#" + std::string(70, '-');
+    domain.files["kids"] = "abc = 1\nlonger_name_12345 = 'v w'\nabc = 2";
 
     struct Case {
         const char* text;
@@ -512,6 +499,8 @@ TEST(PropertiesParser, IncludesReadInPlace)
         {"<block>\ny = 1 }", true, "b={y=1}", 0, 0},
         // A quoted text ends with its file.
         {"<quote>def", true, "q=abc;=def", 0, 0},
+        // Children read from a file stay whole after it is closed.
+        {"r = 0 {\n<kids>\nz = 3\nabc = 4 }", true, "r=0{abc=4;longer_name_12345=v w;z=3}", 0, 0},
         // Errors name the line of the file being read.
         {"a = 1\n\n\n<bad>", false, "a=1", 1, 3},
         {"a = 1\n<none>", false, "a=1", 8, 2},
