@@ -848,6 +848,10 @@ const char* PropertiesParser::keepText(std::string_view text)
 
 void PropertiesParser::spillGathered()
 {
+    // Refills come at every byte of a stream that cannot seek.
+    if (!m_unspilled)
+        return;
+    m_unspilled = false;
     for (Gathered& gathered : m_gathered) {
         for (size_t i = gathered.unspilled; i < gathered.records.size(); ++i) {
             Gathered::Record& record = gathered.records[i];
@@ -942,6 +946,7 @@ Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
             throw;
         }
         found = static_cast<int32_t>(gathered.records.size() - 1);
+        m_unspilled = true;
     }
     return node ? &gatheredNode(gathered, static_cast<size_t>(found)) : nullptr;
 }

@@ -225,6 +225,8 @@ private:
     const char* keepText(std::string_view text);
     Property& gatheredNode(Gathered& gathered, size_t record);
     TextStore m_store;
+    // Whether a record was gathered since texts were last spilled.
+    bool m_unspilled = false;
     std::vector<Gathered> m_gathered;
     std::vector<Property*> m_open;
     size_t m_copy_nodes_left = SIZE_MAX;
