@@ -209,8 +209,8 @@ private:
         void clear();
     };
     // Texts of gathered children that do not lie in a block read ahead (or
-    // must outlive it), each with 15 readable bytes after its start. Emptied
-    // when the outermost block closes.
+    // must outlive it), each with at least 15 readable bytes from its start.
+    // Emptied when the outermost block closes.
     struct TextStore {
         std::vector<std::unique_ptr<char[]>> chunks;
         size_t used = 0;
@@ -223,6 +223,7 @@ private:
     // current block with 15 readable bytes from its start, else kept in
     // m_store.
     const char* keepText(std::string_view text);
+    // The node of a gathered record, made from its texts the first time.
     Property& gatheredNode(Gathered& gathered, size_t record);
     TextStore m_store;
     // Whether a record was gathered since texts were last spilled.
