@@ -81,9 +81,10 @@ DEFINE_TYPE_TAG(TestTargetAvatar, TollbeckScript::Condition, "TestTargetAvatar")
 
 bool TestTargetAvatar::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const TestTargetAvatar&>(other);
-    m_avatar = source.m_avatar;
-    m_negate = source.m_negate;
+    if (const auto* source = TollbeckScript::tagCast<TestTargetAvatar>(&other)) {
+        m_avatar = source->m_avatar;
+        m_negate = source->m_negate;
+    }
     return true;
 }
 
@@ -135,9 +136,10 @@ DEFINE_TYPE_TAG(Body2DConditionCollideActor, TollbeckScript::Condition, "Body2DC
 
 bool Body2DConditionCollideActor::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const Body2DConditionCollideActor&>(other);
-    m_character = source.m_character;
-    m_item_type = source.m_item_type;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionCollideActor>(&other)) {
+        m_character = source->m_character;
+        m_item_type = source->m_item_type;
+    }
     return true;
 }
 
@@ -188,9 +190,10 @@ DEFINE_TYPE_TAG(Body2DConditionHasJoint, TollbeckScript::Condition, "Body2DCondi
 
 bool Body2DConditionHasJoint::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const Body2DConditionHasJoint&>(other);
-    m_character = source.m_character;
-    m_negate = source.m_negate;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionHasJoint>(&other)) {
+        m_character = source->m_character;
+        m_negate = source->m_negate;
+    }
     return true;
 }
 
@@ -237,10 +240,11 @@ DEFINE_TYPE_TAG(Body2DConditionFindActor, TollbeckScript::Condition, "Body2DCond
 
 bool Body2DConditionFindActor::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const Body2DConditionFindActor&>(other);
-    m_character = source.m_character;
-    m_distance = source.m_distance;
-    m_near = source.m_near;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionFindActor>(&other)) {
+        m_character = source->m_character;
+        m_distance = source->m_distance;
+        m_near = source->m_near;
+    }
     return true;
 }
 
@@ -296,10 +300,11 @@ DEFINE_TYPE_TAG(Body2DConditionCollideWorld, TollbeckScript::Condition, "Body2DC
 
 bool Body2DConditionCollideWorld::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const Body2DConditionCollideWorld&>(other);
-    m_min_impulse = source.m_min_impulse;
-    m_history = source.m_history;
-    m_negate = source.m_negate;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionCollideWorld>(&other)) {
+        m_min_impulse = source->m_min_impulse;
+        m_history = source->m_history;
+        m_negate = source->m_negate;
+    }
     return true;
 }
 
@@ -346,7 +351,8 @@ DEFINE_TYPE_TAG(ConditionOwnerCollideWorld, TollbeckScript::Condition, "Conditio
 
 bool ConditionOwnerCollideWorld::copyFrom(const TollbeckScript::Condition& other)
 {
-    m_min_impulse = static_cast<const ConditionOwnerCollideWorld&>(other).m_min_impulse;
+    if (const auto* source = TollbeckScript::tagCast<ConditionOwnerCollideWorld>(&other))
+        m_min_impulse = source->m_min_impulse;
     return true;
 }
 
@@ -375,11 +381,12 @@ DEFINE_TYPE_TAG(Body2DConditionSensorDetect, TollbeckScript::Condition, "Body2DC
 
 bool Body2DConditionSensorDetect::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const Body2DConditionSensorDetect&>(other);
-    m_shape_flags = source.m_shape_flags;
-    m_enter = source.m_enter;
-    m_leave = source.m_leave;
-    m_negate = source.m_negate;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionSensorDetect>(&other)) {
+        m_shape_flags = source->m_shape_flags;
+        m_enter = source->m_enter;
+        m_leave = source->m_leave;
+        m_negate = source->m_negate;
+    }
     return true;
 }
 
@@ -433,11 +440,12 @@ DEFINE_TYPE_TAG(Body2DConditionWaterDetect, TollbeckScript::Condition, "Body2DCo
 
 bool Body2DConditionWaterDetect::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const Body2DConditionWaterDetect&>(other);
-    m_enter = source.m_enter;
-    m_leave = source.m_leave;
-    m_negate = source.m_negate;
-    m_partial = source.m_partial;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionWaterDetect>(&other)) {
+        m_enter = source->m_enter;
+        m_leave = source->m_leave;
+        m_negate = source->m_negate;
+        m_partial = source->m_partial;
+    }
     return true;
 }
 
@@ -475,9 +483,10 @@ DEFINE_TYPE_TAG(Body2DConditionUnderWaterTime, TollbeckScript::Condition, "Body2
 
 bool Body2DConditionUnderWaterTime::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const Body2DConditionUnderWaterTime&>(other);
-    m_time = source.m_time;
-    m_negate = source.m_negate;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionUnderWaterTime>(&other)) {
+        m_time = source->m_time;
+        m_negate = source->m_negate;
+    }
     return true;
 }
 
@@ -506,7 +515,8 @@ DEFINE_TYPE_TAG(Body2DConditionGround, TollbeckScript::Condition, "Body2DConditi
 
 bool Body2DConditionGround::copyFrom(const TollbeckScript::Condition& other)
 {
-    m_negate = static_cast<const Body2DConditionGround&>(other).m_negate;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionGround>(&other))
+        m_negate = source->m_negate;
     return true;
 }
 

@@ -185,11 +185,12 @@ DEFINE_TYPE_TAG(Body2DImpulse, G2::MovieActor::State, "Body2DImpulse")
 bool Body2DImpulse::copyFrom(const TollbeckScript::State& other)
 {
     G2::MovieActor::State::copyFrom(other);
-    const auto& source = static_cast<const Body2DImpulse&>(other);
-    std::copy(source.m_point, source.m_point + 2, m_point);
-    std::copy(source.m_force, source.m_force + 2, m_force);
-    m_scale_x_id = source.m_scale_x_id;
-    m_scale_y_id = source.m_scale_y_id;
+    if (const auto* source = TollbeckScript::tagCast<Body2DImpulse>(&other)) {
+        std::copy(source->m_point, source->m_point + 2, m_point);
+        std::copy(source->m_force, source->m_force + 2, m_force);
+        m_scale_x_id = source->m_scale_x_id;
+        m_scale_y_id = source->m_scale_y_id;
+    }
     return true;
 }
 
@@ -236,8 +237,8 @@ DEFINE_TYPE_TAG(Body2DStateImpulse, G2::MovieActor::State, "Body2DStateImpulse")
 bool Body2DStateImpulse::copyFrom(const TollbeckScript::State& other)
 {
     G2::MovieActor::State::copyFrom(other);
-    const auto& source = static_cast<const Body2DStateImpulse&>(other);
-    std::copy(source.m_force, source.m_force + 2, m_force);
+    if (const auto* source = TollbeckScript::tagCast<Body2DStateImpulse>(&other))
+        std::copy(source->m_force, source->m_force + 2, m_force);
     return true;
 }
 
@@ -302,9 +303,10 @@ DEFINE_TYPE_TAG(Body2DJumpSequence, G2::MovieActor::State, "Body2DJumpSequence")
 bool Body2DJumpSequence::copyFrom(const TollbeckScript::State& other)
 {
     G2::MovieActor::State::copyFrom(other);
-    const auto& source = static_cast<const Body2DJumpSequence&>(other);
-    m_jumps = source.m_jumps;
-    m_history = source.m_history;
+    if (const auto* source = TollbeckScript::tagCast<Body2DJumpSequence>(&other)) {
+        m_jumps = source->m_jumps;
+        m_history = source->m_history;
+    }
     return true;
 }
 

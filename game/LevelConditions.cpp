@@ -32,10 +32,11 @@ DEFINE_TYPE_TAG(ConditionRecordedSignal, TollbeckScript::Condition, "ConditionRe
 
 bool ConditionRecordedSignal::copyFrom(const TollbeckScript::Condition& other)
 {
-    const auto& source = static_cast<const ConditionRecordedSignal&>(other);
-    m_signal = source.m_signal;
-    m_min_value = source.m_min_value;
-    m_max_value = source.m_max_value;
+    if (const auto* source = TollbeckScript::tagCast<ConditionRecordedSignal>(&other)) {
+        m_signal = source->m_signal;
+        m_min_value = source->m_min_value;
+        m_max_value = source->m_max_value;
+    }
     return true;
 }
 
@@ -89,7 +90,8 @@ DEFINE_TYPE_TAG(ConditionUnlockedLevel, TollbeckScript::Condition, "ConditionUnl
 
 bool ConditionUnlockedLevel::copyFrom(const TollbeckScript::Condition& other)
 {
-    m_offset = static_cast<const ConditionUnlockedLevel&>(other).m_offset;
+    if (const auto* source = TollbeckScript::tagCast<ConditionUnlockedLevel>(&other))
+        m_offset = source->m_offset;
     return true;
 }
 

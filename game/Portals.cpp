@@ -60,7 +60,8 @@ DEFINE_TYPE_TAG(Body2DStatePortal, G2::MovieActor::State, "Body2DStatePortal")
 bool Body2DStatePortal::copyFrom(const TollbeckScript::State& other)
 {
     G2::MovieActor::State::copyFrom(other);
-    m_input_recording = static_cast<const Body2DStatePortal&>(other).m_input_recording;
+    if (const auto* source = TollbeckScript::tagCast<Body2DStatePortal>(&other))
+        m_input_recording = source->m_input_recording;
     return true;
 }
 
@@ -111,7 +112,8 @@ DEFINE_TYPE_TAG(Body2DGoToPortal, G2::MovieActor::State, "Body2DGoToPortal")
 bool Body2DGoToPortal::copyFrom(const TollbeckScript::State& other)
 {
     G2::MovieActor::State::copyFrom(other);
-    m_y_adjust = static_cast<const Body2DGoToPortal&>(other).m_y_adjust;
+    if (const auto* source = TollbeckScript::tagCast<Body2DGoToPortal>(&other))
+        m_y_adjust = source->m_y_adjust;
     return true;
 }
 
@@ -155,7 +157,8 @@ DEFINE_TYPE_TAG(Body2DConditionPortalDetect, TollbeckScript::Condition, "Body2DC
 
 bool Body2DConditionPortalDetect::copyFrom(const TollbeckScript::Condition& other)
 {
-    m_mode = static_cast<const Body2DConditionPortalDetect&>(other).m_mode;
+    if (const auto* source = TollbeckScript::tagCast<Body2DConditionPortalDetect>(&other))
+        m_mode = source->m_mode;
     return true;
 }
 

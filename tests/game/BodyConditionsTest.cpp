@@ -426,4 +426,8 @@ TEST_F(ConditionTest, CopiesTakeTheAttributesOnly)
     auto* worldCopy = condition<Body2DConditionCollideWorld>("ConditionCollideWorld", nullptr);
     worldCopy->copyFrom(*world);
     EXPECT_EQ(worldCopy->recordedImpulse(), 0.0f);
+
+    // A condition of another class has no attributes of this one to give.
+    EXPECT_TRUE(copy->copyFrom(*world));
+    EXPECT_EQ(copy->shapeFlags(), 0x30);
 }
