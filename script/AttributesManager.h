@@ -69,6 +69,9 @@ public:
     // Headings never match.
     virtual int32_t findAttribute(const char* text) const;
     virtual int32_t countAttributesWithFlags(uint32_t mask) const;
+    // The entry at `i` as this table holds it, or null; valid until the
+    // table changes.
+    const AttributeEntry* attributeEntry(int32_t i) const { return entry(i); }
     // The topmost item: null here, items answer theirs.
     virtual Item* root();
     // Items report the change to the change hook; nothing here.

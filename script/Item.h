@@ -261,7 +261,12 @@ private:
     int32_t attributeReferencesTo(Item* target);
     void loadDeclarations(const Properties& block);
     void loadValue(const Property& node, FSContext* context);
-    void loadChildItem(const Property& node, FSContext* context);
+    // What findAttribute, attributeController, attributeHasStorage and
+    // attributeContext together answer for `name`, in one look-up: false
+    // when the value has nowhere to go.
+    bool findStoredAttribute(const char* name, AttributeController*& controller, void*& context) const;
+    // `prototype` is the one registered under the node's type, or null.
+    void loadChildItem(const Property& node, Prototype* prototype, FSContext* context);
     void saveChild(Item& child, Properties& node, FSContext* context, SaveFilter* filter);
 
     int32_t m_key;

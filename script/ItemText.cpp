@@ -96,13 +96,30 @@ void Item::loadDeclarations(const Properties& block)
     }
 }
 
+bool Item::findStoredAttribute(const char* name, AttributeController*& controller, void*& context) const
+{
+    // Every value loaded asks this: the tables are read directly rather than
+    // through the virtual index calls, which no item class overrides.
+    const AttributeEntry* entry = nullptr;
+    int32_t own = AttributesManager::findAttribute(name);
+    if (own != -1)
+        entry = attributeEntry(own);
+    else if (int32_t inherited = m_prototype->AttributesManager::findAttribute(name); inherited != -1)
+        entry = m_prototype->attributeEntry(inherited);
+    if (!entry || !entry->controller)
+        return false;
+    controller = entry->controller;
+    context = entry->context ? entry->context : m_object;
+    // A class attribute has no storage while the item has no object.
+    return own != -1 || context;
+}
+
 void Item::loadValue(const Property& node, FSContext* context)
 {
-    int32_t i = findAttribute(node.name().c_str());
-    AttributeController* k = attributeController(i);
-    if (i == -1 || !k || !attributeHasStorage(i))
+    AttributeController* k = nullptr;
+    void* x = nullptr;
+    if (!findStoredAttribute(node.name().c_str(), k, x))
         return;
-    void* x = attributeContext(i);
     try {
         k->setFromText(this, x, node.value().c_str());
     } catch (const PropertiesParser::Error& e) {
@@ -116,10 +133,9 @@ void Item::loadValue(const Property& node, FSContext* context)
         context->queueReference(this, k, x, node.value().c_str());
 }
 
-void Item::loadChildItem(const Property& node, FSContext* context)
+void Item::loadChildItem(const Property& node, Prototype* prototype, FSContext* context)
 {
     const std::string& type = node.type();
-    Prototype* prototype = Prototype::find(type);
     if (Item* existing = childNamed(node.name())) {
         if (prototype == existing->m_prototype)
             loadChild(*existing, node, context);
@@ -153,11 +169,22 @@ bool Item::load(const Properties& node, FSContext* context)
         items += q.type().empty() ? 0 : 1;
     if (items > 1)
         m_children.reserve(m_children.size() + items);
+    // Siblings mostly share a type: a prototype found stays found (a later
+    // registration never replaces it), so the next sibling of that type
+    // skips the registry.
+    std::string_view lastType;
+    Prototype* lastPrototype = nullptr;
     for (const Property& q : node.children()) {
-        if (q.type().empty())
+        const std::string& type = q.type();
+        if (type.empty()) {
             loadValue(q, context);
-        else
-            loadChildItem(q, context);
+            continue;
+        }
+        if (!lastPrototype || type != lastType) {
+            lastPrototype = Prototype::find(type);
+            lastType = type;
+        }
+        loadChildItem(q, lastPrototype, context);
     }
     m_flags &= ~ITEM_LOADING;
     m_prototype->afterLoad(*this);
