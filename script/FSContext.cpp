@@ -221,7 +221,9 @@ void FSContext::resolveReferences(Item* root)
     // hooks below do to the tree.
     std::vector<PendingReference> kept;
     for (size_t i = 0; i < m_pending.size(); ++i) {
-        PendingReference ref = m_pending[i];
+        // Taken out, not copied (the path would be allocated again), nor
+        // used in place: a hook may queue more and move the list.
+        PendingReference ref = std::move(m_pending[i]);
         if (resolveOne(root, ref))
             ref.item->release();
         else

@@ -79,13 +79,11 @@ Prototype& Item::defaultPrototype()
     return prototype;
 }
 
-Item::Item(Prototype& prototype, const char* name) : m_prototype(&prototype)
+Item::Item(Prototype& prototype, const char* name) : m_prototype(&prototype), m_name(name ? name : "")
 {
     registerBuiltinPrototypes();
     m_key = ++g_serial_key;
-    if (name) {
-        m_name = name;
-    } else {
+    if (!name) {
         uint32_t classFlags = prototype.classFlags();
         char buffer[300];
         if (!(classFlags & PROTO_NAMES_ITEMS))

@@ -1,6 +1,5 @@
 #include "script/ItemChildNames.h"
 
-#include <functional>
 
 #include "script/Item.h"
 
@@ -14,8 +13,10 @@ constexpr size_t MIN_SLOTS = 16;
 
 ItemChildNames::ItemChildNames(const std::vector<Item*>& children)
 {
+    // Sized for the children room is made for: a loading item reserves its
+    // whole child list first, so the table does not regrow as they come.
     size_t slots = MIN_SLOTS;
-    while (slots < 2 * children.size())
+    while (slots < 2 * children.capacity())
         slots *= 2;
     m_slots.assign(slots, Slot{nullptr, 0});
     for (Item* child : children)
@@ -24,7 +25,12 @@ ItemChildNames::ItemChildNames(const std::vector<Item*>& children)
 
 size_t ItemChildNames::hashOf(std::string_view name)
 {
-    return std::hash<std::string_view>()(name);
+    // Names are a few bytes: an inline FNV-1a with a final mix (the table
+    // masks the low bits) costs less than the library's out-of-line hash.
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 32));
 }
 
 std::string_view ItemChildNames::nameOf(const Item* item)
