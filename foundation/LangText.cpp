@@ -40,22 +40,39 @@ void makeCurrent(LanguageState& state, int32_t index)
 
 } // namespace
 
+namespace {
+
+// The first two letters of `name`, lower-cased, into `code` (zeros where
+// there are fewer).
+void normalizeInto(std::string_view name, char (&code)[5])
+{
+    code[0] = code[1] = code[2] = code[3] = code[4] = 0;
+    int filled = 0;
+    for (size_t i = 0; i < name.size() && filled < 2; ++i)
+        if (char letter = lowerAsciiLetter(name[i]))
+            code[filled++] = letter;
+}
+
+uint32_t packCode(std::string_view name)
+{
+    char code[5];
+    normalizeInto(name, code);
+    return (static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16);
+}
+
+} // namespace
+
 const char* normalizeLanguageCode(const char* name)
 {
     static char buffer[5];
-    buffer[0] = buffer[1] = buffer[2] = buffer[3] = buffer[4] = 0;
-    int filled = 0;
-    for (const char* p = name; p && *p && filled < 2; ++p)
-        if (char letter = lowerAsciiLetter(*p))
-            buffer[filled++] = letter;
+    normalizeInto(name ? name : "", buffer);
     return buffer;
 }
 
 uint32_t packLanguageCode(const char* name)
 {
-    const char* code = normalizeLanguageCode(name);
-    return (static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16);
+    return packCode(name ? name : "");
 }
 
 const char* languageCodeText(uint32_t code)
@@ -169,9 +186,14 @@ const LangText::Unit* LangText::text()
 
 void LangText::setText(uint32_t code, const char* text)
 {
+    storeText(code, text ? text : "");
+}
+
+void LangText::storeText(uint32_t code, std::string_view text)
+{
     m_cached_text.reset();
-    if (text && *text)
-        m_texts[code] = text;
+    if (!text.empty())
+        m_texts[code].assign(text.data(), text.size());
     else
         m_texts.erase(code);
     ++textChangeCounter;
@@ -279,7 +301,7 @@ void LangText::setFromText(const char* propertiesText)
     size_t count = 0;
     if (propertiesText && readSimpleLines(propertiesText, lines, count)) {
         for (size_t i = 0; i < count; ++i)
-            setText(packLanguageCode(std::string(lines[i].name).c_str()), std::string(lines[i].value).c_str());
+            storeText(packCode(lines[i].name), lines[i].value);
         ++textChangeCounter;
         return;
     }

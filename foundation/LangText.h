@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "foundation/ValueType.h"
 
@@ -82,6 +83,9 @@ public:
     const std::map<uint32_t, std::string>& texts() const { return m_texts; }
 
 private:
+    // setText for a text that may not end in a NUL (a view into read text).
+    void storeText(uint32_t code, std::string_view text);
+
     std::map<uint32_t, std::string> m_texts;
     std::unique_ptr<Unit[]> m_cached_text;
     uint32_t m_cached_code = 0;

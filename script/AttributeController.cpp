@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <map>
+#include <string_view>
 
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
@@ -207,7 +208,9 @@ bool AttributeController::refersTo(Item*, void*, Item*)
 
 bool AttributeController::isEnum() const
 {
-    return m_render->value() == "Enum";
+    // As a view: the length decides before any byte, inline (every value
+    // set from text asks this).
+    return std::string_view(m_render->value()) == std::string_view("Enum");
 }
 
 const char* AttributeController::enumEntry(int32_t index, int32_t& value) const

@@ -155,8 +155,13 @@ Item* AutomatonItem::stateItem(int32_t i) const
 void AutomatonItem::addChild(Item* child)
 {
     StateItem::addChild(child);
-    if (isStateChild(child))
-        m_states.push_back(child);
+    if (!isStateChild(child))
+        return;
+    // A loading machine made room for all its children at once: the state
+    // list takes as much with its first state, not a regrowth per state.
+    if (m_states.empty())
+        m_states.reserve(childCapacity());
+    m_states.push_back(child);
 }
 
 void AutomatonItem::removeChild(Item* child)

@@ -247,6 +247,8 @@ protected:
     // Items die through release(); the destroy steps run there while the item
     // is still whole.
     ~Item() override;
+    // Room made in the child list, for classes keeping lists beside it.
+    size_t childCapacity() const { return m_children.capacity(); }
 
 private:
     int32_t prototypeAttributeCount() const;

@@ -17,7 +17,8 @@ namespace TollbeckScript {
 
 namespace {
 
-// NUL-terminated, like every literal.
+// NUL-terminated, like every literal; compared as a view, so the lengths
+// decide before any byte (every item loaded looks for it).
 constexpr std::string_view DECLARATIONS = "__customize__";
 const char* const DECLARATION_TYPE = "Attribute";
 // Per-instance, owned by the entry, and the editor hint 0x20.
@@ -37,16 +38,6 @@ bool sameDeclaration(const AttributeController& a, const AttributeController& b)
 int32_t recordKey(int32_t fileKey)
 {
     return fileKey < 0 ? -fileKey : fileKey;
-}
-
-// The node's first child named DECLARATIONS, or null. Every item loaded asks
-// this: a view compares the lengths before any byte.
-const Property* declarationsBlock(const Properties& node)
-{
-    for (const Property& child : node.children())
-        if (child.name() == DECLARATIONS)
-            return &child;
-    return nullptr;
 }
 
 } // namespace
@@ -160,13 +151,18 @@ bool Item::load(const Properties& node, FSContext* context)
     if (!m_prototype->loadExtra(*this, node, context))
         return false;
     m_flags |= ITEM_LOADING;
-    if (const Property* block = declarationsBlock(node))
-        loadDeclarations(*block);
-    // Room for the child items the node brings at once, not a regrowth of
-    // the child list every few children.
+    // One pass finds the declarations block and counts the child items, so
+    // that room for them is made at once, not by a regrowth of the child
+    // list every few children.
+    const Property* block = nullptr;
     size_t items = 0;
-    for (const Property& q : node.children())
+    for (const Property& q : node.children()) {
         items += q.type().empty() ? 0 : 1;
+        if (!block && q.name() == DECLARATIONS)
+            block = &q;
+    }
+    if (block)
+        loadDeclarations(*block);
     if (items > 1)
         m_children.reserve(m_children.size() + items);
     // Siblings mostly share a type: a prototype found stays found (a later
