@@ -220,7 +220,14 @@ void FSContext::resolveReferences(Item* root)
     // The owners stay retained until the lists are emptied, whatever the
     // hooks below do to the tree.
     std::vector<PendingReference> kept;
+    // Paths and owners lie scattered in the heap, long out of the cache by
+    // now: each is asked for a few references ahead.
+    constexpr size_t AHEAD = 8;
     for (size_t i = 0; i < m_pending.size(); ++i) {
+        if (i + AHEAD < m_pending.size()) {
+            __builtin_prefetch(m_pending[i + AHEAD].path.data());
+            __builtin_prefetch(m_pending[i + AHEAD].item);
+        }
         // Taken out, not copied (the path would be allocated again), nor
         // used in place: a hook may queue more and move the list.
         PendingReference ref = std::move(m_pending[i]);

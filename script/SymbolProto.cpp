@@ -29,7 +29,9 @@ void markKeysBelow(const Item& parent, KeyWindow& window)
         const int64_t at = int64_t(below.key()) - window.first;
         if (at >= 0 && at < 256)
             window.taken[at / 64] |= uint64_t(1) << (at % 64);
-        markKeysBelow(below, window);
+        // Most items below a list of symbols are leaves: no call for them.
+        if (below.childCount() > 0)
+            markKeysBelow(below, window);
     }
 }
 
