@@ -271,13 +271,15 @@ private:
     void loadChildItem(const Property& node, Prototype* prototype, FSContext* context);
     void saveChild(Item& child, Properties& node, FSContext* context, SaveFilter* filter);
 
+    // The 32-bit fields together: no padding, so an item takes a smaller
+    // heap block (a loaded tree holds tens of thousands).
     int32_t m_key;
     int32_t m_file_key = 0;
-    Scriptable* m_object = nullptr;
     int32_t m_reference_count = 0;
+    uint32_t m_flags;
+    Scriptable* m_object = nullptr;
     Prototype* m_prototype;
     Item* m_parent = nullptr;
-    uint32_t m_flags;
     std::string m_name;
     std::vector<Item*> m_children;
     // Names of the children of a wide item, made by childNamed; null until
