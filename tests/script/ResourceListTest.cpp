@@ -649,6 +649,27 @@ TEST_F(ResourceListTest, ClassAttributesOfAnItemWithoutObjectAreLeftAlone)
     root->release();
 }
 
+TEST_F(ResourceListTest, ADeclaredAttributeTakesTheValueBeforeAClassAttributeOfItsName)
+{
+    // An item's own attributes are looked up before its class's, and hold
+    // their values whether or not the item has the object the class's need.
+    for (const char* type : {"RlNode", "RlNoObject"}) {
+        Properties tree = parse(std::string("X = ") + type +
+                                " : {\n  __customize__ = { speed = Attribute : int {} }\n  speed = 4\n}\n");
+        Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+        ASSERT_TRUE(context.loadItem(root, tree)) << type;
+        Item* x = root->childNamed("X");
+        ASSERT_NE(x, nullptr) << type;
+        EXPECT_GE(x->findAttribute("speed"), x->prototype().attributeCount()) << type;
+        AttributeValue value(VALUE_INT);
+        ASSERT_TRUE(x->getAttribute("speed", value)) << type;
+        EXPECT_EQ(value.as<int32_t>(), 4) << type;
+        if (x->object())
+            EXPECT_EQ(nodeOf(x->object())->speed, 0.0f) << type;
+        root->release();
+    }
+}
+
 TEST_F(ResourceListTest, FoldersAndTextsLeaveTheirChildrenTheirObjects)
 {
     // Folder and text-chunk objects own nothing: destroying them must neither
