@@ -32,13 +32,6 @@ void announceResolved(Item& item)
     notifyItemChange(ITEM_EVENT_LOADED, &item, -1);
 }
 
-// An empty path (or one that is only an attribute part) names nothing, even
-// where a child has an empty name: it is what a reference without a target
-// writes, and what '||' leaves between two paths of a list.
-Item* findTarget(const Item& root, std::string_view path)
-{
-    return path.substr(0, path.find('@')).empty() ? nullptr : root.findPath(path);
-}
 
 void exportBelow(Item& item, Properties& tree)
 {
@@ -56,6 +49,44 @@ void exportBelow(Item& item, Properties& tree)
 }
 
 } // namespace
+
+// Finds the targets of one reference pass below its root. Consecutive paths
+// mostly share all but their last level (a machine's transitions name the
+// states of one machine): the item those levels lead to is kept for the
+// next path while no child list or name in any tree has changed.
+class TargetFinder {
+public:
+    explicit TargetFinder(Item* root) : m_root(root) {}
+    Item* root() const { return m_root; }
+
+    // An empty path (or one that is only an attribute part) names nothing,
+    // even where a child has an empty name: it is what a reference without a
+    // target writes, and what '||' leaves between two paths of a list.
+    Item* find(std::string_view path)
+    {
+        path = path.substr(0, path.find('@'));
+        if (path.empty())
+            return nullptr;
+        size_t last = path.rfind(':');
+        if (last == std::string_view::npos)
+            return m_root->childNamed(path);
+        std::string_view parentPath = path.substr(0, last);
+        if (m_parent_edits != Item::treeEdits() || parentPath != m_parent_path) {
+            m_parent = m_root->findPath(parentPath);
+            m_parent_path.assign(parentPath.data(), parentPath.size());
+            m_parent_edits = Item::treeEdits();
+        }
+        return m_parent ? m_parent->childNamed(path.substr(last + 1)) : nullptr;
+    }
+
+private:
+    Item* m_root;
+    std::string m_parent_path;
+    // Valid while treeEdits still reads m_parent_edits (may be null: the
+    // levels lead nowhere).
+    Item* m_parent = nullptr;
+    uint64_t m_parent_edits = ~uint64_t(0);
+};
 
 SaveFilter::~SaveFilter() = default;
 
@@ -180,11 +211,11 @@ void FSContext::clearLists()
     m_kept_trees.clear();
 }
 
-bool FSContext::resolveOne(Item* root, const PendingReference& ref)
+bool FSContext::resolveOne(TargetFinder& finder, const PendingReference& ref)
 {
     ReferenceController& k = *ref.controller;
     Item& owner = *ref.item;
-    if (!root)
+    if (!finder.root())
         return false;
     if (k.isList()) {
         auto* entries = dynamic_cast<RefListController*>(&k);
@@ -195,7 +226,7 @@ bool FSContext::resolveOne(Item* root, const PendingReference& ref)
         while (!text.empty()) {
             size_t bar = text.find('|');
             std::string_view segment = text.substr(0, bar);
-            Item* target = findTarget(*root, segment);
+            Item* target = finder.find(segment);
             if (target && k.isCompatible(target->prototype())) {
                 list.insertAt(&owner, ref.context, list.count(&owner, ref.context), target);
                 announceResolved(owner);
@@ -207,7 +238,7 @@ bool FSContext::resolveOne(Item* root, const PendingReference& ref)
         // The owner stays queued until the lists are emptied.
         return false;
     }
-    Item* target = findTarget(*root, ref.path);
+    Item* target = finder.find(ref.path);
     if (!target || !k.isCompatible(target->prototype()))
         return false;
     k.assign(&owner, ref.context, target);
@@ -220,6 +251,7 @@ void FSContext::resolveReferences(Item* root)
     // The owners stay retained until the lists are emptied, whatever the
     // hooks below do to the tree.
     std::vector<PendingReference> kept;
+    TargetFinder finder(root);
     // Paths and owners lie scattered in the heap, long out of the cache by
     // now: each is asked for a few references ahead.
     constexpr size_t AHEAD = 8;
@@ -231,7 +263,7 @@ void FSContext::resolveReferences(Item* root)
         // Taken out, not copied (the path would be allocated again), nor
         // used in place: a hook may queue more and move the list.
         PendingReference ref = std::move(m_pending[i]);
-        if (resolveOne(root, ref))
+        if (resolveOne(finder, ref))
             ref.item->release();
         else
             kept.push_back(std::move(ref));

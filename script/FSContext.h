@@ -19,6 +19,7 @@ class AttributeController;
 class FSContext;
 class Item;
 class ReferenceController;
+class TargetFinder;
 
 // Lets a caller take over the writing of chosen children.
 class SaveFilter {
@@ -131,7 +132,7 @@ private:
     void clearLists();
     // True when the single reference was assigned, which ends its queue
     // entry; list entries are added as they resolve and stay queued.
-    bool resolveOne(Item* root, const PendingReference& ref);
+    bool resolveOne(TargetFinder& finder, const PendingReference& ref);
     const FileRecord* record(int32_t key) const;
 
     std::vector<PendingReference> m_pending;

@@ -17,6 +17,8 @@ namespace {
 // Serial keys shared by every item; never reset.
 int32_t g_serial_key = 0;
 ItemChangeHook g_change_hook = nullptr;
+// Counts changes of child lists and names; see Item::treeEdits.
+uint64_t g_tree_edits = 0;
 constexpr size_t MAX_GENERATED_NAME = 255;
 // From this many children on, childNamed answers from a name table: a load
 // looks up every child it reads among the siblings read before it.
@@ -151,6 +153,7 @@ bool Item::setName(const char* name)
     if (m_parent)
         m_parent->m_child_names.reset();
     m_name = name;
+    ++g_tree_edits;
     notifyItemChange(ITEM_EVENT_RENAMED, this, -1);
     return true;
 }
@@ -267,6 +270,7 @@ void Item::addChild(Item* child)
     VORLA_CONTRACT(child && child != this && !hasAncestor(child));
     m_children.push_back(child);
     child->m_parent = this;
+    ++g_tree_edits;
     if (m_child_names)
         m_child_names->addIfAbsent(child);
 }
@@ -281,6 +285,7 @@ void Item::removeChild(Item* child)
         m_children.erase(it);
     }
     child->m_parent = nullptr;
+    ++g_tree_edits;
 }
 
 void Item::insertChild(Item* child, int32_t index)
@@ -301,6 +306,7 @@ void Item::insertChild(Item* child, int32_t index)
             m_child_names->addIfAbsent(child);
     }
     child->m_parent = this;
+    ++g_tree_edits;
 }
 
 void Item::releaseChildren()
@@ -475,6 +481,11 @@ Item* Item::resolvePath(std::string_view path, bool create, Scriptable* object)
             return at;
         path.remove_prefix(colon + 1);
     }
+}
+
+uint64_t Item::treeEdits()
+{
+    return g_tree_edits;
 }
 
 Item* Item::findPath(std::string_view path) const

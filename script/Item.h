@@ -179,6 +179,9 @@ public:
     Item* resolvePath(std::string_view path, bool create = true, Scriptable* object = nullptr);
     // Follows whole child names; the part after '@' is ignored; never creates.
     Item* findPath(std::string_view path) const;
+    // Moves on every change of any item's child list or name, so that a
+    // path found before still leads to the same item while it has not moved.
+    static uint64_t treeEdits();
     // "path@attr" (missing levels created) or "attr": true when the attribute
     // exists. "attr#Type" also declares attr, with `context`, through the
     // named controller registered under Type when the item has no attribute

@@ -70,6 +70,34 @@ public:
     }
 };
 
+// Renames the target's parent once a target is assigned, as an editor hook
+// might while later references along the same path are still queued.
+class RenamingTarget : public NodeTarget {
+public:
+    void assign(Item* item, void* object, Item* target) override
+    {
+        NodeTarget::assign(item, object, target);
+        if (target && target->parent())
+            target->parent()->setName("Moved");
+    }
+};
+
+class RenamingProto : public Prototype {
+public:
+    using Prototype::Prototype;
+    void declareAttributes() override
+    {
+        static RenamingTarget target;
+        addAttribute("target", &target, 0, nullptr);
+    }
+    bool create(Item& item) override
+    {
+        item.attachObject(new NodeObject);
+        return true;
+    }
+    void destroy(Item& item) override { delete item.detachObjects(); }
+};
+
 class NodeProto : public Prototype {
 public:
     NodeProto(const char* name, bool withObject) : Prototype(name, &Item::defaultPrototype(), 0), m_with_object(withObject) {}
@@ -143,11 +171,12 @@ struct ListProtos {
     RefusingProto refusing{"RlRefusing", &Item::defaultPrototype(), 0};
     DeferringProto deferring{"RlDeferring", &Item::defaultPrototype(), 0};
     DroppingProto dropping{"RlDropping", &Item::defaultPrototype(), 0};
+    RenamingProto renaming{"RlRenaming", &Item::defaultPrototype(), 0};
 
     ListProtos()
     {
         for (Prototype* p : std::initializer_list<Prototype*>{&folder, &symbol, &text, &node, &noObject, &state,
-                                                              &refusing, &deferring, &dropping})
+                                                              &refusing, &deferring, &dropping, &renaming})
             Prototype::registerPrototype(*p);
     }
 };
@@ -668,6 +697,22 @@ TEST_F(ResourceListTest, ADeclaredAttributeTakesTheValueBeforeAClassAttributeOfI
             EXPECT_EQ(nodeOf(x->object())->speed, 0.0f) << type;
         root->release();
     }
+}
+
+TEST_F(ResourceListTest, AReferenceAfterARenameAlongItsPathFindsNothing)
+{
+    // Both paths lead through "A"; resolving the first renames "A", so the
+    // second, resolved after it, must no longer find its target.
+    Properties tree = parse("A = RlFolder : { T1 = RlNode : {} T2 = RlNode : {} }\n"
+                            "X1 = RlRenaming : { target = \"A:T1\" }\n"
+                            "X2 = RlRenaming : { target = \"A:T2\" }\n");
+    Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+    ASSERT_TRUE(context.loadItem(root, tree));
+    Item* moved = root->childNamed("Moved");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(nodeOf(root->childNamed("X1")->object())->target, moved->childNamed("T1"));
+    EXPECT_EQ(nodeOf(root->childNamed("X2")->object())->target, nullptr);
+    root->release();
 }
 
 TEST_F(ResourceListTest, FoldersAndTextsLeaveTheirChildrenTheirObjects)
