@@ -38,10 +38,6 @@ void makeCurrent(LanguageState& state, int32_t index)
     ++textChangeCounter;
 }
 
-} // namespace
-
-namespace {
-
 // The first two letters of `name`, lower-cased, into `code` (zeros where
 // there are fewer).
 void normalizeInto(std::string_view name, char (&code)[5])

@@ -32,7 +32,6 @@ void announceResolved(Item& item)
     notifyItemChange(ITEM_EVENT_LOADED, &item, -1);
 }
 
-
 void exportBelow(Item& item, Properties& tree)
 {
     for (int32_t i = 0; i < item.childCount(); ++i) {
