@@ -9,6 +9,7 @@
 #include "foundation/Properties.h"
 #include "foundation/PropertiesScan.h"
 #include "foundation/PropertiesWordEnds.h"
+#include "foundation/SBufIO.h"
 #include "foundation/XLog2.h"
 
 namespace {
@@ -95,7 +96,13 @@ struct PropertiesParser::Source {
     std::unique_ptr<BasicIO> owned;
     // The caller's stream: bytes read ahead are given back when parsing ends.
     bool callers = false;
-    std::unique_ptr<char[]> block;
+    // The bytes read ahead: the start of ownBlock, or of the text of a
+    // memory stream read in place.
+    const char* block = nullptr;
+    std::unique_ptr<char[]> ownBlock;
+    // A memory stream, whose text is read in place while a whole block and
+    // the window after it lie in it: no copy of each block.
+    SBufIO* memory = nullptr;
     size_t capacity = 0;
     size_t pos = 0;
     size_t end = 0;
@@ -111,12 +118,15 @@ struct PropertiesParser::Source {
         stream = s;
         capacity = blockSize;
         if (blockSize < PLAIN_LINE_WINDOW) {
-            block.reset(new char[blockSize]);
+            ownBlock.reset(new char[blockSize]);
+            block = ownBlock.get();
             return;
         }
+        memory = dynamic_cast<SBufIO*>(s);
         // The bytes classified run on to a whole number of windows.
         const size_t words = blockSize / PLAIN_LINE_WINDOW + 2;
-        block.reset(new char[words * PLAIN_LINE_WINDOW]());
+        ownBlock.reset(new char[words * PLAIN_LINE_WINDOW]());
+        block = ownBlock.get();
         wordEnds.reset(new uint64_t[words]());
         nonBlanks.reset(new uint64_t[words]());
     }
@@ -124,7 +134,7 @@ struct PropertiesParser::Source {
     // Finds the bits of the block from what was just read.
     void classify()
     {
-        const char* const bytes = block.get();
+        const char* const bytes = block;
         for (size_t at = 0, word = 0; at < end; at += PLAIN_LINE_WINDOW, ++word) {
             uint64_t ends = 0;
             uint64_t texts = 0;
@@ -153,12 +163,32 @@ struct PropertiesParser::Source {
             return false;
         if (parser)
             parser->spillTexts();
-        int32_t n = stream->read(block.get(), static_cast<int32_t>(capacity));
+        if (memory && readInPlace())
+            return true;
+        block = ownBlock.get();
+        int32_t n = stream->read(ownBlock.get(), static_cast<int32_t>(capacity));
         pos = 0;
         end = n > 0 ? static_cast<size_t>(n) : 0;
         if (wordEnds)
             classify();
         return end > 0;
+    }
+
+    // Takes the next block in place from the memory stream when a whole one
+    // and a window after it are left (classify reads whole windows); false,
+    // with nothing read, when not.
+    bool readInPlace()
+    {
+        const int64_t at = memory->tell();
+        const int64_t left = memory->size() - at;
+        if (at < 0 || left < static_cast<int64_t>(capacity + PLAIN_LINE_WINDOW) ||
+            memory->seek(static_cast<int64_t>(capacity), 1) < 0)
+            return false;
+        block = reinterpret_cast<const char*>(memory->data()) + at;
+        pos = 0;
+        end = capacity;
+        classify();
+        return true;
     }
 
     // The next byte of this level, -1 at its end. Line feeds are counted by
@@ -423,7 +453,7 @@ inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& val
     Source& source = *m_current;
     if (source.pushedBack != -1 || source.end - source.pos < PLAIN_LINE_WINDOW)
         return 0;
-    const char* const line = source.block.get() + source.pos;
+    const char* const line = source.block + source.pos;
     // Where words may end and where blanks stop, for the whole window at
     // once: each token is then found by a bit scan, not by a load that waits
     // for the token before it. The window's last bit stands for its end.
@@ -512,7 +542,7 @@ inline int32_t PropertiesParser::nextToken(Text& word)
     }
     if (source.pushedBack != -1)
         return nextTokenSlowly(word);
-    const char* block = source.block.get();
+    const char* block = source.block;
     const size_t end = source.end;
     size_t pos = skipBlanks(block, source.pos, end);
     source.pos = pos;
@@ -608,8 +638,8 @@ void PropertiesParser::readQuoted(int32_t quote, std::string& word)
     for (;;) {
         if (source.pos == source.end && !source.refill())
             break;
-        const char* begin = source.block.get() + source.pos;
-        const char* stop = source.block.get() + source.end;
+        const char* begin = source.block + source.pos;
+        const char* stop = source.block + source.end;
         const char* p = begin;
         while (p < stop && *p != quote && *p != '\\' && *p != '\n')
             ++p;
@@ -646,8 +676,8 @@ void PropertiesParser::readWord(int32_t first, std::string& word)
     for (;;) {
         if (source.pos == source.end && !source.refill())
             return;
-        const char* begin = source.block.get() + source.pos;
-        const char* stop = source.block.get() + source.end;
+        const char* begin = source.block + source.pos;
+        const char* stop = source.block + source.end;
         const char* p = begin;
         while (p < stop && !ends.is[static_cast<unsigned char>(*p)])
             ++p;
@@ -840,7 +870,7 @@ const char* PropertiesParser::keepText(std::string_view text)
     if (text.empty())
         return kNothing;
     const Source& source = *m_current;
-    const char* block = source.block.get();
+    const char* block = source.block;
     if (text.data() >= block && text.data() + 15 < block + source.capacity)
         return text.data();
     return m_store.keep(text.data(), text.size());

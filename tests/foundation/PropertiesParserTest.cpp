@@ -322,6 +322,11 @@ TEST(PropertiesParser, TextsOfManyBlocksReadAsByteWise)
     }
     for (size_t cut : {text.size(), text.size() - 97, text.size() - 250})
         expectReadAsByteWise(text.substr(0, cut), "cut at " + std::to_string(cut));
+    // An error in the first and in a middle block, which a memory stream
+    // gives in place: the bytes after it are left unread all the same.
+    const size_t middle = text.find('\n', 20000) + 1;
+    for (size_t at : {size_t{0}, middle})
+        expectReadAsByteWise(text.substr(0, at) + "q = = 1\n" + text.substr(at), "error at " + std::to_string(at));
 
     // A short last block whose line runs on past its last whole 64 bytes,
     // where the block before had a line feed and no '#'.
