@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
@@ -122,7 +123,8 @@ struct PropertiesParser::Source {
             block = ownBlock.get();
             return;
         }
-        memory = dynamic_cast<SBufIO*>(s);
+        // Exactly an SBufIO: a derived stream may read, size or seek otherwise.
+        memory = typeid(*s) == typeid(SBufIO) ? static_cast<SBufIO*>(s) : nullptr;
         // The bytes classified run on to a whole number of windows.
         const size_t words = blockSize / PLAIN_LINE_WINDOW + 2;
         ownBlock.reset(new char[words * PLAIN_LINE_WINDOW]());
