@@ -70,24 +70,28 @@ public:
     }
 };
 
-// Renames the target's parent once a target is assigned, as an editor hook
+// Edits the target's parent once a target is assigned, as an editor hook
 // might while later references along the same path are still queued.
-class RenamingTarget : public NodeTarget {
+using ParentEdit = void (*)(Item* parent);
+
+template <ParentEdit Edit>
+class EditingTarget : public NodeTarget {
 public:
     void assign(Item* item, void* object, Item* target) override
     {
         NodeTarget::assign(item, object, target);
         if (target && target->parent())
-            target->parent()->setName("Moved");
+            Edit(target->parent());
     }
 };
 
-class RenamingProto : public Prototype {
+template <ParentEdit Edit>
+class EditingProto : public Prototype {
 public:
     using Prototype::Prototype;
     void declareAttributes() override
     {
-        static RenamingTarget target;
+        static EditingTarget<Edit> target;
         addAttribute("target", &target, 0, nullptr);
     }
     bool create(Item& item) override
@@ -97,6 +101,17 @@ public:
     }
     void destroy(Item& item) override { delete item.detachObjects(); }
 };
+
+void renameParent(Item* parent)
+{
+    parent->setName("Moved");
+}
+
+// Into its sibling folder "B".
+void moveParentIntoB(Item* parent)
+{
+    parent->moveTo(parent->parent()->childNamed("B"), -1);
+}
 
 class NodeProto : public Prototype {
 public:
@@ -171,12 +186,13 @@ struct ListProtos {
     RefusingProto refusing{"RlRefusing", &Item::defaultPrototype(), 0};
     DeferringProto deferring{"RlDeferring", &Item::defaultPrototype(), 0};
     DroppingProto dropping{"RlDropping", &Item::defaultPrototype(), 0};
-    RenamingProto renaming{"RlRenaming", &Item::defaultPrototype(), 0};
+    EditingProto<renameParent> renaming{"RlRenaming", &Item::defaultPrototype(), 0};
+    EditingProto<moveParentIntoB> moving{"RlMoving", &Item::defaultPrototype(), 0};
 
     ListProtos()
     {
         for (Prototype* p : std::initializer_list<Prototype*>{&folder, &symbol, &text, &node, &noObject, &state,
-                                                              &refusing, &deferring, &dropping, &renaming})
+                                                              &refusing, &deferring, &dropping, &renaming, &moving})
             Prototype::registerPrototype(*p);
     }
 };
@@ -699,20 +715,27 @@ TEST_F(ResourceListTest, ADeclaredAttributeTakesTheValueBeforeAClassAttributeOfI
     }
 }
 
-TEST_F(ResourceListTest, AReferenceAfterARenameAlongItsPathFindsNothing)
+TEST_F(ResourceListTest, AReferenceAfterAnEditAlongItsPathFindsNothing)
 {
-    // Both paths lead through "A"; resolving the first renames "A", so the
-    // second, resolved after it, must no longer find its target.
-    Properties tree = parse("A = RlFolder : { T1 = RlNode : {} T2 = RlNode : {} }\n"
-                            "X1 = RlRenaming : { target = \"A:T1\" }\n"
-                            "X2 = RlRenaming : { target = \"A:T2\" }\n");
-    Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
-    ASSERT_TRUE(context.loadItem(root, tree));
-    Item* moved = root->childNamed("Moved");
-    ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(nodeOf(root->childNamed("X1")->object())->target, moved->childNamed("T1"));
-    EXPECT_EQ(nodeOf(root->childNamed("X2")->object())->target, nullptr);
-    root->release();
+    // Both paths lead through "A"; resolving the first renames "A" or moves
+    // it away, so the second, resolved after it, must no longer find its
+    // target.
+    struct Case {
+        const char* type;
+        const char* movedT1; // where T1 lies after the edit
+    } cases[] = {{"RlRenaming", "Moved:T1"}, {"RlMoving", "B:A:T1"}};
+    for (const Case& c : cases) {
+        Properties tree = parse(std::string("A = RlFolder : { T1 = RlNode : {} T2 = RlNode : {} }\nB = RlFolder : {}\n") +
+                                "X1 = " + c.type + " : { target = \"A:T1\" }\n" + "X2 = " + c.type +
+                                " : { target = \"A:T2\" }\n");
+        Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+        ASSERT_TRUE(context.loadItem(root, tree)) << c.type;
+        Item* t1 = root->findPath(c.movedT1);
+        ASSERT_NE(t1, nullptr) << c.type;
+        EXPECT_EQ(nodeOf(root->childNamed("X1")->object())->target, t1) << c.type;
+        EXPECT_EQ(nodeOf(root->childNamed("X2")->object())->target, nullptr) << c.type;
+        root->release();
+    }
 }
 
 TEST_F(ResourceListTest, FoldersAndTextsLeaveTheirChildrenTheirObjects)
