@@ -709,8 +709,9 @@ TEST_F(ResourceListTest, ADeclaredAttributeTakesTheValueBeforeAClassAttributeOfI
         AttributeValue value(VALUE_INT);
         ASSERT_TRUE(x->getAttribute("speed", value)) << type;
         EXPECT_EQ(value.as<int32_t>(), 4) << type;
-        if (x->object())
+        if (x->object()) {
             EXPECT_EQ(nodeOf(x->object())->speed, 0.0f) << type;
+        }
         root->release();
     }
 }
