@@ -1,6 +1,5 @@
 #include "script/ItemChildNames.h"
 
-
 #include "script/Item.h"
 
 namespace TollbeckScript {
