@@ -171,8 +171,14 @@ public:
     Property(std::string_view name, std::string_view type, std::string_view value);
     // Texts each with at least 15 readable bytes from its start, as the
     // reader keeps them: a short one is then copied in one fixed-size move,
-    // without a call.
-    struct PaddedTexts {
+    // without a call. Only the reader makes them: any other text could end
+    // before those 15 bytes.
+    class PaddedTexts {
+        friend class Property;
+        friend class PropertiesParser;
+
+        PaddedTexts(std::string_view n, std::string_view t, std::string_view v) : name(n), type(t), value(v) {}
+
         std::string_view name;
         std::string_view type;
         std::string_view value;

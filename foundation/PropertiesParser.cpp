@@ -895,17 +895,18 @@ void PropertiesParser::spillGathered()
     }
 }
 
-// The texts of a gathered record.
-static Property::PaddedTexts paddedTexts(const char* const* text, const uint32_t* size)
+void PropertiesParser::Gathered::appendNode(std::vector<Property>& into, const Record& record)
 {
-    return {{text[0], size[0]}, {text[1], size[1]}, {text[2], size[2]}};
+    const char* const* text = record.text;
+    const uint32_t* size = record.size;
+    into.emplace_back(Property::PaddedTexts({text[0], size[0]}, {text[1], size[1]}, {text[2], size[2]}));
 }
 
 Property& PropertiesParser::gatheredNode(Gathered& gathered, size_t record)
 {
     Gathered::Record& r = gathered.records[record];
     if (r.node < 0) {
-        gathered.nodes.emplace_back(paddedTexts(r.text, r.size));
+        Gathered::appendNode(gathered.nodes, r);
         r.node = static_cast<int32_t>(gathered.nodes.size() - 1);
     }
     return gathered.nodes[static_cast<size_t>(r.node)];
@@ -925,7 +926,7 @@ void PropertiesParser::commitGathered(Property& node, int32_t depth)
         if (record.node >= 0)
             children.push_back(std::move(gathered.nodes[static_cast<size_t>(record.node)]));
         else
-            children.emplace_back(paddedTexts(record.text, record.size));
+            Gathered::appendNode(children, record);
     }
     gathered.clear();
     // Nothing is gathered any more below the top level.
@@ -1002,7 +1003,7 @@ Property PropertiesParser::snapshot(const Property& node, int32_t depth) const
         if (record.node >= 0)
             add(gathered.nodes[static_cast<size_t>(record.node)]);
         else
-            copy.m_children.emplace_back(paddedTexts(record.text, record.size));
+            Gathered::appendNode(copy.m_children, record);
     }
     return copy;
 }

@@ -192,6 +192,8 @@ private:
             // Index in nodes, or -1.
             int32_t node;
         };
+        // Builds the node of a record with texts at the end of into.
+        static void appendNode(std::vector<Property>& into, const Record& record);
         std::vector<Record> records;
         // A key of each record's name (see nameKey): searches compare keys,
         // one word each, and look at a name only when its key matches.
