@@ -32,7 +32,7 @@ constexpr int32_t kRowsId = 7;
 class Rows : public AbstractTree {
 public:
     int32_t count() const override { return static_cast<int32_t>(values.size()); }
-    int32_t itemType(int32_t) const override { return tables.empty() ? VALUE_INT : 32; }
+    int32_t itemType(int32_t) const override { return tables.empty() ? static_cast<int32_t>(VALUE_INT) : 32; }
     AttributeValue item(int32_t i) const override
     {
         AttributeValue value;

@@ -47,7 +47,10 @@ protected:
 
     // A pointer pass at (dx, dy) from the centre with the left button held
     // (pressed in this frame when `press`).
-    void dragTo(int dx, int dy, bool press = false) { screen.pointer(420 + dx, 310 + dy, press ? MB_LEFT : 0); }
+    void dragTo(int dx, int dy, bool press = false)
+    {
+        screen.pointer(420 + dx, 310 + dy, press ? static_cast<uint32_t>(MB_LEFT) : 0u);
+    }
     void release(int x = 420, int y = 310) { screen.pointer(x, y, 0, MB_LEFT); }
 
     int angleValue() { return values.ints[{kAngleId, 0}]; }
