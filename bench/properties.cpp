@@ -281,6 +281,19 @@ void BM_Parse_Properties_RapidJson(benchmark::State& state)
     });
 }
 
+// Times writing tree into a fresh sink; the bytes of the last text written.
+size_t timeWrites(benchmark::State& state, const Properties& tree)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        StringSink out;
+        tree.write(out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    return bytes;
+}
+
 void BM_Write_Properties_Vorla(benchmark::State& state)
 {
     const Content& c = content();
@@ -289,13 +302,7 @@ void BM_Write_Properties_Vorla(benchmark::State& state)
     Properties tree;
     SBufIO in(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()));
     PropertiesParser(in).parse(tree);
-    size_t bytes = 0;
-    for (auto _ : state) {
-        StringSink out;
-        tree.write(out);
-        bytes = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
+    const size_t bytes = timeWrites(state, tree);
     if (bytes != c.text.size())
         state.SkipWithError("the parsed tree wrote another text");
     report(state, bytes, 0, 0);
@@ -305,14 +312,7 @@ void BM_Write_Properties_Vorla(benchmark::State& state)
 // generator built node by node, whose child lists lie scattered in the heap.
 void BM_Write_Properties_VorlaBuiltTree(benchmark::State& state)
 {
-    const Content& c = content();
-    size_t bytes = 0;
-    for (auto _ : state) {
-        StringSink out;
-        c.tree.write(out);
-        bytes = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
+    const size_t bytes = timeWrites(state, content().tree);
     report(state, bytes, 0, 0);
 }
 
