@@ -251,7 +251,10 @@ bool ActorMapLayer::read(ChunksReader& reader)
     clearEntries();
     FieldReader in(reader);
     int32_t version = 0, n = 0;
-    if (!readRecordHeader(in, true, kVersion, version, n) || !chunkHolds(reader, n, kRecordSizes[version]))
+    if (!readRecordHeader(in, true, version, n))
+        return false;
+    version = readableVersion(version);
+    if (!chunkHolds(reader, n, kRecordSizes[version]))
         return false;
     if (n > 0) {
         m_entries.reserve(size_t(n));

@@ -32,6 +32,9 @@ public:
     ImageStore* imageStore();
 
 protected:
+    // The record version a reader follows: 0 and 1 as they stand, any other
+    // as 2, the version written.
+    static int32_t readableVersion(int32_t version) { return version == 0 || version == 1 ? version : 2; }
     // copyBaseInto, and the copy shares the store and the state of the slot
     // fields.
     void copySlotLayerInto(ImageSlotLayer& copy) const;

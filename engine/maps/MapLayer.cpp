@@ -92,7 +92,7 @@ void MapLayer::copyBaseInto(MapLayer& copy) const
     copy.m_z = m_z;
 }
 
-bool MapLayer::readRecordHeader(FieldReader& in, bool withZ, int32_t maxVersion, int32_t& version, int32_t& count)
+bool MapLayer::readRecordHeader(FieldReader& in, bool withZ, int32_t& version, int32_t& count)
 {
     version = in.i32();
     m_org_x = in.i16();
@@ -100,7 +100,7 @@ bool MapLayer::readRecordHeader(FieldReader& in, bool withZ, int32_t maxVersion,
     if (withZ)
         m_z = in.i16();
     count = in.i32();
-    return in.ok() && version >= 0 && version <= maxVersion;
+    return in.ok();
 }
 
 void MapLayer::writeRecordHeader(FieldWriter& out, int32_t version, bool withZ, int32_t count) const

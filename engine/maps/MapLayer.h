@@ -108,9 +108,9 @@ protected:
     // flags, and origin x, y and Z are copied.
     void copyBaseInto(MapLayer& copy) const;
     // The header of a layer record: i32 version, i16 origin x and y, i16 Z
-    // when `withZ`, i32 count. read stores the origin (and Z); false when the
-    // header is cut short or the version lies outside 0 to maxVersion.
-    bool readRecordHeader(FieldReader& in, bool withZ, int32_t maxVersion, int32_t& version, int32_t& count);
+    // when `withZ`, i32 count. read stores the origin (and Z) and leaves the
+    // version to the kind; false when the header is cut short.
+    bool readRecordHeader(FieldReader& in, bool withZ, int32_t& version, int32_t& count);
     void writeRecordHeader(FieldWriter& out, int32_t version, bool withZ, int32_t count) const;
     // Whether `count` records of `size` bytes fit in what the chunk has left:
     // a count beyond it is damage, not a size to allocate.

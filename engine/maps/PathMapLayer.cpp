@@ -226,7 +226,8 @@ bool PathMapLayer::read(ChunksReader& reader)
     clearNodes();
     FieldReader in(reader);
     int32_t version = 0, n = 0;
-    if (!readRecordHeader(in, false, kVersion, version, n) || !chunkHolds(reader, n, kNodeBytes))
+    // Every version has the same nodes.
+    if (!readRecordHeader(in, false, version, n) || !chunkHolds(reader, n, kNodeBytes))
         return false;
     if (n > 0) {
         m_nodes.resize(size_t(n));

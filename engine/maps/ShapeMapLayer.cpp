@@ -263,7 +263,8 @@ bool ShapeMapLayer::read(BasicIO& stream)
 {
     FieldReader in(stream);
     int32_t version = 0, n = 0;
-    if (!readRecordHeader(in, false, kVersion, version, n))
+    // Records of any version above 0 carry labels.
+    if (!readRecordHeader(in, false, version, n))
         return false;
     // Each shape is read as it comes: a count larger than the record holds
     // ends at the first shape cut short.

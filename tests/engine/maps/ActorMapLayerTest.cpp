@@ -64,7 +64,15 @@ TEST(ActorMapLayer, RecordVersionsReadAndWriteAsVersionTwo)
     EXPECT_EQ(layer.entryAt(1)->character, 6);
     EXPECT_EQ(layer.entryAt(1)->label, 0u);
 
-    EXPECT_FALSE(readRecord(layer, Bytes().i32(3).i16(0).i16(0).i16(0).i32(0).data)) << "unknown version";
+    // Versions this reader was not written for read as version 2, their
+    // counts still checked against the chunk's bytes.
+    for (const int32_t version : {3, -1, INT32_MAX}) {
+        ASSERT_TRUE(readRecord(layer, Bytes().i32(version).i16(0).i16(0).i16(0).i32(1)
+                                          .i16(1).i16(2).i32(3).u32(4).u32(5).u32(6).data)) << version;
+        EXPECT_EQ(layer.entryAt(0)->scenes, 6u) << version;
+        EXPECT_FALSE(readRecord(layer, Bytes().i32(version).i16(0).i16(0).i16(0).i32(1)
+                                           .i16(1).i16(2).i32(3).u32(4).data)) << version;
+    }
     EXPECT_FALSE(readRecord(layer, Bytes().i32(2).i16(0).i16(0).i16(0).i32(1000).data)) << "count past the chunk";
     EXPECT_FALSE(readRecord(layer, Bytes().i32(1).i16(0).i16(0).i16(0).i32(1).i16(1).i16(2).i32(3).data));
 }

@@ -93,10 +93,30 @@ TEST(ImageMapLayer, RecordVersionsConvert)
     EXPECT_EQ(recordOf(layer), v2);
 }
 
+// Stored maps may hold versions this reader was not written for: they read
+// as version 2, their counts still checked against the chunk's bytes.
+TEST(ImageMapLayer, OtherVersionsReadAsVersionTwo)
+{
+    const std::vector<uint8_t> element = Bytes()
+                                             .i16(10).i16(20).i32(77).i32(1).u32(0xFFFF8000).u32(0xABCDEF)
+                                             .f32(1).f32(2).f32(0).f32(0).f32(0)
+                                             .data;
+    for (const int32_t version : {3, -1, INT32_MAX}) {
+        ImageMapLayer layer;
+        ASSERT_TRUE(readRecord(layer, Bytes().i32(version).i16(0).i16(0).i16(0).i32(1).add(element).data)) << version;
+        ImageMapLayer::ElementData e;
+        ASSERT_TRUE(layer.getElement(0, e));
+        EXPECT_EQ(e.tint, 0xFFFF8000u) << version;
+        EXPECT_EQ(e.scaleY, 2.0f) << version;
+        const std::vector<uint8_t> shorter(36, 0);
+        EXPECT_FALSE(readRecord(layer, Bytes().i32(version).i16(0).i16(0).i16(0).i32(1).add(shorter).data))
+            << version << ": a version-1 element is too short";
+    }
+}
+
 TEST(ImageMapLayer, DamagedRecordsAreRefused)
 {
     ImageMapLayer layer;
-    EXPECT_FALSE(readRecord(layer, Bytes().i32(3).i16(0).i16(0).i16(0).i32(0).data)) << "unknown version";
     EXPECT_FALSE(readRecord(layer, Bytes().i32(2).i16(0).i16(0).i16(0).i32(0x7FFFFFFF).data))
         << "a count larger than the chunk";
     EXPECT_FALSE(readRecord(layer, Bytes().i32(2).i16(0).i16(0).i16(0).i32(1).add(std::vector<uint8_t>(39, 0)).data));

@@ -169,7 +169,7 @@ TEST_F(MapStackTest, AnEmptyStoreStillWritesItsChunk)
 TEST_F(MapStackTest, ABadLayerChunkKeepsTheEarlierLayers)
 {
     TempFolder folder;
-    const std::vector<uint8_t> badImage = Bytes().i32(9).i16(0).i16(0).i16(0).i32(0).chunk(G2::IMAGE_LAYER_TYPE_ID);
+    const std::vector<uint8_t> badImage = Bytes().i32(2).i16(0).i16(0).i16(0).i32(5).chunk(G2::IMAGE_LAYER_TYPE_ID);
     writeFileBytes(folder.file("bad.mst"), mapWith(3, {emptyPathLayer(), emptyPathLayer(), badImage}));
 
     EXPECT_FALSE(MapStack::loadFile(folder.file("bad.mst").c_str())) << "a whole new stack is discarded";

@@ -156,12 +156,25 @@ TEST(PathMapLayer, BadLinksReadAsEmpty)
     EXPECT_EQ(linksOf(layer, 1), std::vector<uint16_t>{0});
 }
 
+// The reader does not look at the version: stored maps may hold others.
+TEST(PathMapLayer, AnyVersionReads)
+{
+    for (const int32_t version : {1, -1, INT32_MAX}) {
+        PathMapLayer layer;
+        ASSERT_TRUE(readRecord(layer, Bytes().i32(version).i16(0).i16(0).i32(1)
+                                          .i32(3).i16(7).i16(8).u16(kNone).u16(kNone).u16(kNone).u16(kNone).data))
+            << version;
+        ASSERT_EQ(layer.count(), 1);
+        EXPECT_EQ(layer.nodeAt(0)->y, 8);
+        EXPECT_FALSE(readRecord(layer, Bytes().i32(version).i16(0).i16(0).i32(1).i32(3).data)) << version;
+    }
+}
+
 TEST(PathMapLayer, DamagedRecordsAreRefused)
 {
     PathMapLayer layer;
     EXPECT_FALSE(readRecord(layer, Bytes().i32(0).i16(0).i16(0).i32(1000000).data)) << "more nodes than bytes";
     EXPECT_FALSE(readRecord(layer, Bytes().i32(0).i16(0).i16(0).i32(2).add(std::vector<uint8_t>(20, 0)).data));
-    EXPECT_FALSE(readRecord(layer, Bytes().i32(1).i16(0).i16(0).i32(0).data)) << "unknown version";
     EXPECT_FALSE(readRecord(layer, Bytes().i32(0).i16(0).data));
     EXPECT_TRUE(readRecord(layer, Bytes().i32(0).i16(0).i16(0).i32(-4).data)) << "a count below 1 is empty";
     EXPECT_EQ(layer.count(), 0);

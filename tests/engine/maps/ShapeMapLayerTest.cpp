@@ -136,6 +136,28 @@ TEST(ShapeMapLayer, RecordVersionZeroReadsWithoutLabelsAndWritesVersionOne)
     EXPECT_EQ(v1, expected);
 }
 
+// Any version above 0 carries labels and one below has none, as version 0;
+// stored maps may hold versions this reader was not written for.
+TEST(ShapeMapLayer, OtherVersionsReadByTheirLabels)
+{
+    const struct {
+        int32_t version;
+        bool labelled;
+    } cases[] = {{2, true}, {INT32_MAX, true}, {-1, false}};
+    for (const auto& c : cases) {
+        Bytes record;
+        record.i32(c.version).i16(0).i16(0).i32(1).u8(SHAPE_CIRCLE).u8(10).u8(20).u8(30).i16(1).i16(0);
+        if (c.labelled)
+            record.u32(9);
+        record.i16(5).i16(6).i16(7);
+        ShapeMapLayer layer;
+        ASSERT_TRUE(readRecord(layer, record.data)) << c.version;
+        ASSERT_EQ(layer.count(), 1);
+        EXPECT_EQ(layer.shapeAt(0)->label, c.labelled ? 9u : 0u) << c.version;
+        EXPECT_EQ(layer.shapeAt(0)->circle.r, 7) << c.version;
+    }
+}
+
 TEST(ShapeMapLayer, ReadAppendsAndStopsAtABadShape)
 {
     ShapeMapLayer layer;
@@ -148,7 +170,6 @@ TEST(ShapeMapLayer, ReadAppendsAndStopsAtABadShape)
             .data;
     EXPECT_FALSE(readRecord(layer, record));
     EXPECT_EQ(layer.count(), 2) << "the shape before and the shape read stay";
-    EXPECT_FALSE(readRecord(layer, Bytes().i32(2).i16(0).i16(0).i32(0).data)) << "version 2 is unknown";
 }
 
 // A polygon edited down to fewer than 3 vertices used to be written and then
