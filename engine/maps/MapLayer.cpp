@@ -4,6 +4,7 @@
 #include "engine/maps/RecordFields.h"
 #include "foundation/ChunksIO.h"
 #include "foundation/TypeTag.h"
+#include "script/Item.h"
 
 namespace G2 {
 
@@ -11,7 +12,13 @@ const int32_t layer_interfaces[] = {MAP_LAYER_INTERFACE, 0};
 
 DEFINE_TYPE_TAG(MapLayer, TollbeckScript::Scriptable, "MapLayer")
 
-MapLayer::~MapLayer() = default;
+MapLayer::~MapLayer()
+{
+    // A stack that replaces its layers (a new "file") deletes them under
+    // their items.
+    if (TollbeckScript::Item* owner = item())
+        owner->attachObject(nullptr);
+}
 
 bool MapLayer::isDataLayer() const { return false; }
 

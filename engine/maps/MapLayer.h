@@ -46,6 +46,7 @@ public:
     };
 
     MapLayer() = default;
+    // An item still showing the layer is left without an object.
     ~MapLayer() override;
 
     const TypeTag* typeTag() const override;

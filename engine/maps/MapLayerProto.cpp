@@ -119,7 +119,11 @@ bool MapLayer::KindProto::moveItem(TollbeckScript::Item& item, TollbeckScript::I
     if (from < 0)
         return false;
     std::unique_ptr<MapLayer> moved = stack->removeLayerAt(from);
-    stack->insertLayer(from < index ? index - 1 : index, std::move(moved));
+    // Item indices run past the layers where items have no layer, and -1
+    // asks for the end: both move the layer to the end.
+    const int32_t last = stack->layerCount();
+    const int32_t to = from < index ? index - 1 : index;
+    stack->insertLayer(index < 0 || to > last ? last : to, std::move(moved));
     return true;
 }
 

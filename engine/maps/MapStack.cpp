@@ -19,6 +19,7 @@
 #include "foundation/TypeFactory.h"
 #include "foundation/TypeTag.h"
 #include "foundation/XLog2.h"
+#include "script/Item.h"
 
 namespace G2 {
 
@@ -100,12 +101,47 @@ public:
 
     // False when the file cannot be read or its first chunk is no map stack.
     bool isMap() const { return m_inside; }
+    // False when no file could be opened at the path.
+    bool exists() const { return m_stream != nullptr; }
     ChunksReader& reader() { return *m_reader; }
 
 private:
     std::unique_ptr<BasicIO> m_stream;
     std::unique_ptr<ChunksReader> m_reader;
     bool m_inside = false;
+};
+
+// The items that show a stack's layers, by layer index and kind, kept while
+// the stack replaces its layers; the new layer at the same index and of the
+// same kind takes each item over, as the items' saved indices would on the
+// next load.
+class LayerItems {
+public:
+    explicit LayerItems(const MapStack& stack)
+    {
+        for (int32_t i = 0; i < stack.layerCount(); ++i) {
+            const MapLayer* layer = stack.layerAt(i);
+            if (TollbeckScript::Item* item = layer->item())
+                m_links.push_back({item, i, layer->typeId()});
+        }
+    }
+
+    void relink(const MapStack& stack) const
+    {
+        for (const Link& link : m_links) {
+            MapLayer* layer = stack.layerAt(link.index);
+            if (layer && layer->typeId() == link.typeId && !layer->item())
+                link.item->attachObject(layer);
+        }
+    }
+
+private:
+    struct Link {
+        TollbeckScript::Item* item;
+        int32_t index;
+        int32_t typeId;
+    };
+    std::vector<Link> m_links;
 };
 
 } // namespace
@@ -354,12 +390,17 @@ void MapStack::setPath(const char* path)
         return;
     m_path = wanted;
     MapFileReader file(wanted);
-    if (file.isMap()) {
-        clear();
-        if (!read(file.reader()))
-            globalLog().log(LogLevel::Warning, "MapStack '%s': %d layers read, the rest is damaged", wanted,
-                            layerCount());
+    if (!file.isMap()) {
+        // A file still to be made: the layers the stack holds go there with
+        // its next save.
+        setModified(!file.exists() && layerCount() > 0);
+        return;
     }
+    const LayerItems items(*this);
+    clear();
+    if (!read(file.reader()))
+        globalLog().log(LogLevel::Warning, "MapStack '%s': %d layers read, the rest is damaged", wanted, layerCount());
+    items.relink(*this);
     setModified(false);
 }
 

@@ -162,8 +162,11 @@ public:
     const char* getPath() const { return m_path.c_str(); }
     // Stores the path and loads the file through the current I/O domain;
     // nothing when the path is the current one. The content is replaced only
-    // when the file's first chunk is a map stack; the modified flag is
-    // cleared in any case.
+    // when the file's first chunk is a map stack; items that showed the old
+    // layers show the new layer of the same index and kind, or nothing. The
+    // modified flag is cleared, except that a stack holding layers is marked
+    // modified when no file exists at the path yet, so that its next save
+    // writes them there.
     void setPath(const char* path);
     // Writes the map file through the disk domain: into a temporary file
     // beside it, moved over the path once complete. Success clears the

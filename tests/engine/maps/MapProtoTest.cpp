@@ -286,3 +286,95 @@ TEST_F(MapProtoTest, ActorAttributesActOnTheCurrentEntry)
     ASSERT_TRUE(cast->setAttribute("scenes", value));
     EXPECT_EQ(actors->entryScenes(), 6u);
 }
+
+// A new "file" deleted the layers that the layer items still showed: saving
+// the items then read freed layers.
+TEST_F(MapProtoTest, ANewFileMovesTheLayerItemsToTheNewLayers)
+{
+    MapStack other;
+    other.addLayer(std::make_unique<G2::ImageMapLayer>());
+    other.addLayer(std::make_unique<G2::PathMapLayer>());
+    const std::string otherPath = folder.file("other.mst");
+    ASSERT_TRUE(other.saveFile(otherPath.c_str()));
+
+    Item* root = load(kLevelText);
+    Item* level = root->childNamed("Level");
+    MapStack* map = objectOf<MapStack>(level);
+    AttributeValue file;
+    file.putText(otherPath.c_str());
+    ASSERT_TRUE(level->setAttribute("file", file));
+    ASSERT_EQ(map->layerCount(), 2);
+    EXPECT_EQ(level->childNamed("Back")->object(), map->layerAt(0)) << "an image layer at the same index";
+    EXPECT_EQ(level->childNamed("Walls")->object(), nullptr) << "index 1 now holds a path layer";
+    std::string text = saved(root);
+    EXPECT_NE(text.find("__index__ = 0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("__index__ = 1"), std::string::npos) << text;
+
+    // The prototype's load takes the same road.
+    level->prototype().loadFile(*level, mapPath().c_str());
+    ASSERT_EQ(map->layerCount(), 4);
+    EXPECT_EQ(level->childNamed("Back")->object(), map->layerAt(0));
+    text = saved(root);
+    EXPECT_NE(text.find("__index__ = 0"), std::string::npos) << text;
+}
+
+// A move past the last layer, or to -1, made the stack refuse the layer
+// and delete it under its item.
+TEST_F(MapProtoTest, MovesPastTheLastLayerMoveToTheEnd)
+{
+    // Five items, three of them without a layer, over four layers.
+    std::string text = kLevelText;
+    text.insert(text.rfind('}'), "  Notes = ImageMapLayer : {\n  }\n");
+    Item* root = load(text);
+    Item* level = root->childNamed("Level");
+    MapStack* map = objectOf<MapStack>(level);
+    ASSERT_EQ(level->childCount(), 5);
+    Item* back = level->childNamed("Back");
+    G2::MapLayer* layer = objectOf<G2::MapLayer>(back);
+    ASSERT_TRUE(layer);
+    // 5 is the end of the items.
+    for (const int32_t index : {-1, 5, 9}) {
+        ASSERT_TRUE(back->moveTo(level, 0));
+        ASSERT_EQ(map->indexOfLayer(layer), 0);
+        EXPECT_TRUE(back->moveTo(level, index)) << index;
+        EXPECT_EQ(map->layerCount(), 4) << index;
+        EXPECT_EQ(map->indexOfLayer(layer), 3) << index;
+        EXPECT_EQ(back->object(), layer) << index;
+    }
+}
+
+// Naming the file of a new map with layers cleared its modified flag, so
+// the save wrote no map file and the layers were lost.
+TEST_F(MapProtoTest, NamingAFileStillToBeMadeKeepsTheLayersForTheSave)
+{
+    Item* root = load(kLevelText);
+    Item* fresh = newItem("MapStack", root, "Fresh");
+    newItem("ShapeMapLayer", fresh, "Walls");
+    Item* empty = newItem("MapStack", root, "Empty");
+    AttributeValue file;
+    const std::string freshPath = folder.file("fresh.mst");
+    file.putText(freshPath.c_str());
+    ASSERT_TRUE(fresh->setAttribute("file", file));
+    const std::string emptyPath = folder.file("empty.mst");
+    file.putText(emptyPath.c_str());
+    ASSERT_TRUE(empty->setAttribute("file", file));
+    // A loaded map given a new name goes there too.
+    Item* level = root->childNamed("Level");
+    const std::string copyPath = folder.file("copy.mst");
+    file.putText(copyPath.c_str());
+    ASSERT_TRUE(level->setAttribute("file", file));
+    EXPECT_EQ(objectOf<MapStack>(level)->layerCount(), 4);
+    EXPECT_EQ(level->childNamed("Back")->object(), objectOf<MapStack>(level)->layerAt(0));
+
+    EXPECT_TRUE(objectOf<MapStack>(fresh)->isModified());
+    EXPECT_FALSE(objectOf<MapStack>(empty)->isModified()) << "nothing to save";
+    saved(root);
+    std::unique_ptr<MapStack> back = MapStack::loadFile(freshPath.c_str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->layerCount(), 1);
+    EXPECT_FALSE(std::ifstream(emptyPath).good());
+    back = MapStack::loadFile(copyPath.c_str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->layerCount(), 4);
+    EXPECT_EQ(back->randSeed(), 77);
+}

@@ -228,8 +228,12 @@ TEST_F(MapStackTest, TheSamePathLoadsOnce)
     EXPECT_TRUE(stack.isModified()) << "the second call leaves the flag as it was";
     stack.setPath(folder.file("missing.mst").c_str());
     EXPECT_EQ(stack.layerCount(), 2) << "a file that cannot be opened leaves the content";
-    EXPECT_FALSE(stack.isModified());
+    EXPECT_TRUE(stack.isModified()) << "the layers go to the new file with the next save";
     EXPECT_EQ(stack.getPath(), folder.file("missing.mst"));
+    writeFileBytes(folder.file("other.bin"), Bytes().u32(7).chunk(G2::PATH_LAYER_TYPE_ID));
+    stack.setPath(folder.file("other.bin").c_str());
+    EXPECT_EQ(stack.layerCount(), 2) << "a file that holds no map leaves the content";
+    EXPECT_FALSE(stack.isModified()) << "and is not written over";
 }
 
 // Maps are read through the current domain (a package), and saved to disk.
