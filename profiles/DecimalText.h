@@ -1,6 +1,6 @@
 #pragma once
-// Range-checked reading of the decimal numbers in profile texts, whose files
-// and replies come from outside the program.
+// Range-checked reading of the numbers in profile texts, whose files and
+// replies come from outside the program.
 
 #include <cstdint>
 
@@ -11,7 +11,14 @@ enum class DecimalRead { None, Ok, OutOfRange };
 // Reads the decimal number at the start of text after blanks (space, tab,
 // CR, LF), with an optional sign; what follows the digits is ignored. None
 // when no digit follows (or text is null), OutOfRange when the number lies
-// outside [min, max]; out is set only for Ok.
+// outside [min, max]; out is set only for Ok. The key-value blocks' names and
+// values are read so.
 DecimalRead readDecimal(const char* text, int64_t min, int64_t max, int64_t* out);
+
+// Reads the first number in text as the profile files' fields are read: every
+// character before the first sign or digit is skipped, then an optional sign
+// and "0x" (or "0X") with hexadecimal digits, or decimal digits. None when
+// text (or null) holds no digit after its first sign, OutOfRange as above.
+DecimalRead readNumber(const char* text, int64_t min, int64_t max, int64_t* out);
 
 } // namespace G2

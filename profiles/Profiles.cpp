@@ -32,7 +32,7 @@ constexpr size_t kLevelNameDigits = 16;
 constexpr const char* kRootRequiredChild = "last_sn";
 constexpr const char* kSlotRequiredChild = "ok";
 
-// The named child's decimal value within [min, max]; def when the child is
+// The named child's number within [min, max]; def when the child is
 // missing or holds no number, or (logged) when the number is out of range.
 int64_t readField(const Properties& tree, const char* name, int64_t def, int64_t min, int64_t max)
 {
@@ -40,7 +40,7 @@ int64_t readField(const Properties& tree, const char* name, int64_t def, int64_t
     if (!child)
         return def;
     int64_t value = def;
-    if (readDecimal(child->value().c_str(), min, max, &value) == DecimalRead::OutOfRange)
+    if (readNumber(child->value().c_str(), min, max, &value) == DecimalRead::OutOfRange)
         globalLog().log(LogLevel::Warning, "[Profiles] \"%s\" out of range, %lld used", name,
                         static_cast<long long>(def));
     return value;

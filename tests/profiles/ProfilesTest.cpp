@@ -301,6 +301,38 @@ TEST(Profiles, TheCurrentSlotOfADamagedRootFileIsKeptInRange)
     }
 }
 
+TEST(Profiles, FieldsReadTheirFirstNumberDecimalOrHexadecimal)
+{
+    struct Case {
+        const char* text; // of "SPFN" and "cheat"
+        uint32_t spfn;
+        int32_t cheat;
+    };
+    const Case cases[] = {
+        {"x2", 2, 2},
+        {"0x10", 16, 16},
+        {"  level -0X1f!", 0, -31}, // a negative SPFN is out of range: the default
+        {"n+7", 7, 7},
+        {"0x", 0, 0},
+        {"0xFFFFFFFF", 0xFFFFFFFFu, 5}, // beyond a signed field: the default
+        {"0x10000000000000000", 0, 5},
+        {"none", 0, 5},
+        {"-", 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ProfileHome home;
+        home.write("root.prop", std::string("current = 0\nlast_sn = 9\nSPFN = ") + c.text + "\n");
+        home.write("P00000000.prop", std::string("ok = 1\nsn = 4\ncheat = ") + c.text + "\n");
+        Profiles store("vorla", 4);
+        store.slot(0)->setCheat(5); // the default a slot's load keeps
+        store.open();
+        EXPECT_EQ(store.spfn(), c.spfn);
+        EXPECT_EQ(store.slot(0)->cheat(), c.cheat);
+        store.shutdown();
+    }
+}
+
 TEST(Profiles, ACurrentSlotNotInUseBecomesANewPlayer)
 {
     ProfileHome home;
