@@ -58,6 +58,11 @@ PhysicsStep physicsStepFor(uint32_t tickMs, double timeScale)
     return {dt, std::max(static_cast<int32_t>(iterations), Physics::kMinIterations)};
 }
 
+PhysicsStep framePhysicsStep()
+{
+    return physicsStepFor(stepPeriodMs(), physicsTimeScale());
+}
+
 World2D::World2D(G2::Node* parent, G2::ImageStore* store) : World(parent, store) {}
 
 World2D::~World2D()
@@ -177,7 +182,7 @@ void World2D::update()
     Node::preUpdate();
     disposeChildren(this, G2::NODE_DEAD);
     if (m_physics) {
-        const PhysicsStep step = physicsStepFor(gameParameters().tick, physicsTimeScale());
+        const PhysicsStep step = framePhysicsStep();
         m_physics->step(step.dt, step.iterations);
     }
     Node::update();

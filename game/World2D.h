@@ -45,6 +45,9 @@ struct PhysicsStep {
     int32_t iterations;
 };
 PhysicsStep physicsStepFor(uint32_t tickMs, double timeScale);
+// The step of every frame: the frame period the main loop runs
+// (stepPeriodMs, "tick" clamped) at the game's time scale.
+PhysicsStep framePhysicsStep();
 
 // The speed the camera takes toward a target `distance` pixels away: the
 // distance itself below `min`, `max` beyond the braking distance, else the

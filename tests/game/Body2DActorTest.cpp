@@ -106,7 +106,7 @@ TEST_F(BodyTest, ForceFieldsPushWithTheAverageOfThoseTouched)
     };
     const Point2F one = speedAfterAFrame(1, floating);
     const float mass = 3.14159265f * 0.5f * 0.5f;
-    const float dt = physicsStepFor(gameParameters().tick, physicsTimeScale()).dt;
+    const float dt = framePhysicsStep().dt;
     EXPECT_NEAR(50.0f / mass * dt, one.x, 0.01f);
     // The start's own step fell a step before the first update floated it.
     EXPECT_NEAR(-50.0f / mass * dt + float(gameParameters().gravedad) * dt, one.y, 0.01f);

@@ -11,9 +11,13 @@
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
 #include "engine/maps/ImageMapLayer.h"
+#include "game/GameMachine.h"
 #include "game/MapShapes.h"
 #include "game/WorldValues.h"
 #include "platform/Rect.h"
+#include "script/AttributeController.h"
+#include "script/Item.h"
+#include "script/Prototype.h"
 #include "support/RecordingCanvas.h"
 
 using namespace PhysicsTest;
@@ -106,6 +110,44 @@ TEST_F(WorldLevelTest, LevelShapesGetTheirLayerWordAndZonesBecomeSensors)
     for (Physics::Shape* s = Physics::firstShape(*world.physics()->groundBody()); s; s = Physics::nextShape(*s))
         ++groundShapes;
     EXPECT_EQ(4, groundShapes);
+}
+
+TEST_F(WorldLevelTest, EachFrameStepsThePeriodTheMainLoopRuns)
+{
+    GameTest::registerTreePrototypes();
+    registerGameMachineTypes();
+    TollbeckScript::Item* game = TollbeckScript::Prototype::find("GameMachine")->newItem(nullptr, "Juego", nullptr);
+    auto set = [game](const char* name, const char* text) {
+        const int32_t i = game->findAttribute(name);
+        ASSERT_NE(-1, i) << name;
+        game->attributeController(i)->setFromText(game, game->attributeContext(i), text);
+    };
+    // Weak gravity keeps a second's fall below the speed limit of one step.
+    set("gravedad", "0.1");
+    struct Case {
+        const char* tick;
+        float seconds; // of the frame period
+    };
+    // Out of range, the main loop runs 1 ms or 1000 ms frames: the physics
+    // must neither stand still nor run ahead of them.
+    for (const Case& c : {Case{"0", 0.001f}, Case{"40", 0.04f}, Case{"5000", 1.0f}}) {
+        SCOPED_TRACE(c.tick);
+        set("tick", c.tick);
+        clearMap();
+        // A floor far below keeps the falling ball inside the level's bounds.
+        addShapeLayer(false).addShape(boxShape(0, 20000, 800, 20020));
+        place(ball(), 400, 100);
+        start();
+        const float before = Physics::linearVelocity(*actor(0)->body()).y;
+        frame();
+        const float after = Physics::linearVelocity(*actor(0)->body()).y;
+        const float expected = 0.1f * c.seconds * float(physicsTimeScale());
+        EXPECT_NEAR(expected, after - before, expected * 0.01f);
+        world.finish();
+    }
+    set("tick", "40");
+    set("gravedad", "9.8");
+    game->release();
 }
 
 TEST_F(WorldLevelTest, PlacementsFollowTheSceneAndTheDifficulty)
