@@ -96,32 +96,4 @@ void StageWidget::drawContent(TKAL::Canvas* canvas, int)
     m_world->draw(canvas, 0, 0, m_extra);
 }
 
-std::unique_ptr<Widget> StageWidget::clone() const
-{
-    return cloneAs<StageWidget>();
-}
-
-bool StageWidget::copyFrom(const Widget& source)
-{
-    const StageWidget* other = TollbeckScript::tagCast<StageWidget>(&source);
-    if (!other)
-        return false;
-    m_outside_color = other->m_outside_color;
-    m_zoom_step = other->m_zoom_step;
-    m_zoom_min = other->m_zoom_min;
-    m_user_scroll = other->m_user_scroll;
-    m_scroll_pause = other->m_scroll_pause;
-    m_scroll_min_vel = other->m_scroll_min_vel;
-    m_scroll_max_vel = other->m_scroll_max_vel;
-    m_scroll_accel = other->m_scroll_accel;
-    m_scene = other->m_scene;
-    m_map_position[0] = other->m_map_position[0];
-    m_map_position[1] = other->m_map_position[1];
-    m_world = other->m_world;
-    m_levels = other->m_levels;
-    m_level = other->m_level;
-    m_pause = other->m_pause;
-    return Widget::copyFrom(source);
-}
-
 } // namespace G2

@@ -29,7 +29,8 @@ public:
 // Every stage widget shows the same world, the one its prototype was given;
 // the world, the level source and the level are referenced, never owned, and
 // must outlive the widget. Without a world the widget draws only its frame
-// and children. Main thread only.
+// and children. A copy (clone) is a plain widget: a second stage would step
+// the one world twice a frame. Main thread only.
 class StageWidget : public Widget {
 public:
     class Proto;
@@ -55,10 +56,6 @@ public:
     // view commit, pre-update pass and update (while NODE_UPDATED is set).
     // The world's paused flag follows the pause.
     void update() override;
-    std::unique_ptr<Widget> clone() const override;
-    // From another stage widget: its world, level source, level, scene,
-    // settings and pause; then the widget settings.
-    bool copyFrom(const Widget& source) override;
 
     // Null: the catalogue chooses.
     void setIniMap(MapStack* map) { m_level = map; }

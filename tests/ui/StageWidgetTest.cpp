@@ -1,6 +1,7 @@
 // The stage widget: the level it hands the world, its settings, pause, the
 // frame step it drives and the order it draws in.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -203,10 +204,31 @@ TEST_F(StageWidgetTest, TheWorldIsDrawnInsideTheFrameAndUnderTheChildren)
     world.setPaused(1);
     layer.draw();
     EXPECT_EQ((Calls{"updateView 200x100 0", "draw"}), world.take()) << "paused worlds are still drawn";
+}
 
-    StageWidget copy(nullptr);
-    ASSERT_TRUE(copy.copyFrom(stage));
-    EXPECT_EQ(&world, copy.world());
+TEST_F(StageWidgetTest, ACopyIsAPlainWidgetThatNeitherStepsNorDrawsTheWorld)
+{
+    UiFakes::TestLayer layer;
+    StageWidget stage(nullptr, &world, &catalogue);
+    int size[2] = {200, 100};
+    stage.setHintSize(size);
+    new G2::Widget(&stage); // the stage owns its child
+    std::unique_ptr<G2::Widget> copy = stage.clone();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(nullptr, TollbeckScript::tagCast<StageWidget>(copy.get()));
+    EXPECT_FALSE(copy->hasFlags(G2::WIDGET_STAGE));
+    EXPECT_EQ(200, copy->rect().w) << "the widget settings are copied";
+    EXPECT_NE(nullptr, copy->firstChild()) << "and the children";
+
+    copy->activate(nullptr);
+    copy->update();
+    layer.show(copy.get());
+    layer.draw();
+    EXPECT_TRUE(world.take().empty()) << "the one world is the original's to run";
+
+    StageWidget other(nullptr);
+    ASSERT_TRUE(other.copyFrom(stage));
+    EXPECT_EQ(nullptr, other.world()) << "copying settings into a stage widget leaves its world alone";
 }
 
 namespace {
