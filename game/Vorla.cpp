@@ -311,7 +311,16 @@ int Vorla::finish(int exitCode)
     m_cache.clear();
     m_sound_loader.reset();
     m_image_loader.reset();
-    const int code = stopSignalReceived() ? 0 : exitCode;
-    globalLog().log(LogLevel::Info, "**** END **** exit code %d", code);
-    return code;
+    globalLog().log(LogLevel::Info, "**** END **** exit code %d, status %d", exitCode, processExitStatus(exitCode));
+    return exitCode;
+}
+
+int processExitStatus(int exitCode)
+{
+    switch (exitCode) {
+    case G2::EXIT_STOP_REQUEST:
+    case G2::EXIT_QUIT_EVENT:
+    case G2::EXIT_ESCAPE: return 0;
+    default: return exitCode;
+    }
 }

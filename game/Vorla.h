@@ -24,6 +24,12 @@ enum VorlaStartCode : int {
     START_NO_GAME_DATA = 2,
 };
 
+// The status the process reports for the game's exit code: 0 for the ends a
+// player asks for (a stop request, which Quit and the stop signals raise, a
+// closed window, Escape), the code itself for a failed start or a fault.
+// Shells and launchers read any other status as a failure.
+int processExitStatus(int exitCode);
+
 // Owns what the game needs for the run (the resource cache, the loaders, the
 // user profile, the display layer and the logo splash); the type registries
 // and the data's items are process-wide. Make one, on the main thread, and
@@ -45,8 +51,7 @@ public:
     bool step(uint32_t realTime, uint32_t gameClock) override;
     // Leaves the screen (its world finishes the level), deletes the user
     // profile (its worker stops and its files are saved), then releases the
-    // data's item tree and the resources. The code given, or 0 when a stop
-    // signal ended the game.
+    // data's item tree and the resources. The code given, logged.
     int finish(int exitCode) override;
 
     const StartupSettings& settings() const { return m_settings; }

@@ -8,5 +8,7 @@ int main(int argc, char** argv)
 {
     // Made first: its resource cache is the process's global one.
     Vorla game;
-    return TKAL::runProcess(argc, argv);
+    // The program's codes stay as they are inside it and in the log; the
+    // system sees 0 for every end a player asks for.
+    return processExitStatus(TKAL::runProcess(argc, argv));
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GameRun.h"
+#include "engine/Game.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
         run.signal(sig);
         ASSERT_TRUE(run.waitForExit(kEndSeconds));
         EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
-        EXPECT_EQ(0, run.loggedExitCode());
+        EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
         const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
         EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
     }

@@ -2,8 +2,8 @@
 // profile's level at once and quits when a portal ends it: with no input the
 // creature falls into level 1's portal; on the next run, at level 2, the
 // creature's scripted jump clears the pool and the wall into level 2's
-// portal. Each run ends with the stop code and leaves the level's record in
-// the profile, read back through the profile itself.
+// portal. Each run ends with the stop code (status 0) and leaves the level's
+// record in the profile, read back through the profile itself.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ void playUntilAPortal(E2E::GameRun& run)
 {
     ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-scripted")}));
     ASSERT_TRUE(run.waitForExit(kRunSeconds)) << "no portal reached:\n" << run.log();
-    EXPECT_EQ(G2::EXIT_STOP_REQUEST & 0xFF, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(0, run.exitStatus()) << "a normal end:\n" << run.errorOutput();
     EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode());
     for (const char* type : {"JumpSequence", "Impulso", "EnElSuelo", "ConditionPortalDetect", "PortalSelect"})
         EXPECT_FALSE(run.missesType(type)) << type;
