@@ -13,3 +13,5 @@ void GLX_Driver::desktopMode(int& width, int& height, int& depth)
     height = 0;
     depth = 0;
 }
+
+void GLX_Driver::setTitle(const char*) {}

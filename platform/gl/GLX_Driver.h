@@ -23,4 +23,7 @@ public:
     virtual int listModes(TKAL::VideoMode* modes, int capacity);
     // The desktop's size and depth; zeros here.
     virtual void desktopMode(int& width, int& height, int& depth);
+    // The window's caption, for task bars and window lists; kept for a
+    // window opened later. Nothing here.
+    virtual void setTitle(const char* title);
 };

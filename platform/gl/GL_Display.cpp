@@ -32,6 +32,12 @@ GL_Display::~GL_Display()
         g_display = nullptr;
 }
 
+void GL_Display::setTitle(const char* title)
+{
+    if (m_driver)
+        m_driver->setTitle(title);
+}
+
 uintptr_t GL_Display::windowHandle()
 {
     return m_driver ? m_driver->windowHandle() : 0;

@@ -21,7 +21,8 @@ public:
     ~GL_Display() override;
 
     const char* name() override { return "OpenGL 1.1 Display"; }
-    void setTitle(const char*) override {}
+    // Forwarded to the driver.
+    void setTitle(const char* title) override;
     uintptr_t windowHandle() override;
     bool setVideoMode(int width, int height, int depth, int flags) override;
     // Before any mode: the desktop's; else the window's size and depth.

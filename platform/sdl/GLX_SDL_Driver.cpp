@@ -153,3 +153,8 @@ int GLX_SDL_Driver::listModes(TKAL::VideoMode* modes, int capacity)
 {
     return copyModeList(SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN), modes, capacity);
 }
+
+void GLX_SDL_Driver::setTitle(const char* title)
+{
+    SDL_WM_SetCaption(title ? title : "", title ? title : "");
+}

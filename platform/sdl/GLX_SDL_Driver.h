@@ -22,6 +22,8 @@ public:
     // Read once, before the first mode is set: afterwards SDL would report
     // the window.
     void desktopMode(int& width, int& height, int& depth) override;
+    // The window's and its icon's caption (WM_NAME on X).
+    void setTitle(const char* title) override;
 
     SDL_Surface* surface() const { return m_surface; }
     uint32_t sdlFlags() const { return m_sdl_flags; }
