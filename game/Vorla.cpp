@@ -137,9 +137,7 @@ Vorla::~Vorla()
 
 bool Vorla::setVideoMode()
 {
-    // The display is made here, at its first use; before a mode is set it
-    // reports the desktop's.
-    TKAL::processDisplay();
+    // Before a mode is set the display reports the desktop's.
     int desktopWidth = 0, desktopHeight = 0, desktopDepth = 0;
     videoMode(&desktopWidth, &desktopHeight, &desktopDepth);
     ProfileVideo stored;
@@ -233,7 +231,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     m_image_loader = TKAL::makeImageLoader();
     m_sound_loader = TKAL::makeSoundLoader();
 
-    // 7. The user profile, its settings applied at once.
+    // 7. The user profile, its settings applied at once. The display is made
+    // first: the profile's list of window resolutions asks it for its modes.
+    TKAL::processDisplay();
     m_profile = std::make_unique<UserProfile>("vorla");
     m_profile->setSyncService(m_settings.serviceHost, m_settings.servicePort);
     m_profile->applySettings();

@@ -56,7 +56,9 @@ GameRun::~GameRun()
 
 bool GameRun::start(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> args{VORLA_EXECUTABLE, "-w640", "-h480"};
+    std::vector<std::string> args{VORLA_EXECUTABLE};
+    if (!m_profile_video)
+        args.insert(args.end(), {"-w640", "-h480"});
     args.insert(args.end(), arguments.begin(), arguments.end());
     m_pid = fork();
     if (m_pid < 0)

@@ -27,8 +27,11 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     // Starts the program with these arguments (a window of 640 x 480 unless
-    // they choose); false when it could not be started.
+    // they choose, or the profile does after useProfileVideo); false when it
+    // could not be started.
     bool start(const std::vector<std::string>& arguments);
+    // The next start names no video mode, so the profile's is used.
+    void useProfileVideo() { m_profile_video = true; }
     // Waits up to `seconds` for the end; true when it ended.
     bool waitForExit(double seconds);
     // Waits up to `seconds` for a line of the log holding `text`.
@@ -58,6 +61,7 @@ private:
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_status = -1;
+    bool m_profile_video = false;
 };
 
 } // namespace E2E
