@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/FileSystem.h"
+#include "foundation/Paths.h"
 
 int32_t StringItemsTable::typeId() const
 {
@@ -74,7 +75,7 @@ const char* AT_Strings::itemString(int32_t i) const
 void AT_Directory::refresh()
 {
     m_names.clear();
-    scanDirectory(m_pattern.c_str(), m_names);
+    scanDirectory(resolveUserPath(m_pattern.c_str()).c_str(), m_names);
 }
 
 int32_t AT_Directory::count() const

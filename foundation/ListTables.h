@@ -55,7 +55,8 @@ private:
     std::vector<std::string> m_strings;
 };
 
-// The names of the files that a wildcard pattern such as "dd/*" matches.
+// The names of the files that a wildcard pattern such as "dd/*" matches; a
+// pattern beginning "user:" looks in the per-user folder (resolveUserPath).
 class AT_Directory : public StringItemsTable {
 public:
     void setPattern(const std::string& pattern) { m_pattern = pattern; }

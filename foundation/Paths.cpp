@@ -48,6 +48,15 @@ std::string userAppFolder(const char* application, bool create) {
 
 std::string programUserFolder(bool create) { return userAppFolder("vorla", create); }
 
+std::string resolveUserPath(const char* path) {
+    if (!path)
+        return std::string();
+    const size_t prefix = std::strlen(kUserPathPrefix);
+    if (std::strncmp(path, kUserPathPrefix, prefix) != 0)
+        return path;
+    return programUserFolder(false) + "/" + (path + prefix);
+}
+
 const char* lastSeparator(const char* path) {
     const char* last = nullptr;
     for (const char* p = path; p && *p; ++p) {

@@ -18,6 +18,13 @@ std::string userAppFolder(const char* application, bool create = true);
 // userAppFolder("vorla"), the folder of the log and profile files.
 std::string programUserFolder(bool create = true);
 
+// Where a path names the player's own files, as the data's file lists do:
+// "user:dd/*" is the pattern "dd/*" inside programUserFolder().
+constexpr const char* kUserPathPrefix = "user:";
+// path with a leading kUserPathPrefix replaced by programUserFolder(false)
+// and '/'; any other path as it is. Null reads as "".
+std::string resolveUserPath(const char* path);
+
 // The last '/' or '\' of path, pointing into it; null when it has neither.
 const char* lastSeparator(const char* path);
 

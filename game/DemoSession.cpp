@@ -36,7 +36,7 @@ TKAL::Input* inputToWrap(InputRecorder& recorder)
 
 std::string demoFolder()
 {
-    return programUserFolder(false) + "/dd";
+    return resolveUserPath(kDemoFolder);
 }
 
 DemoSession::DemoSession() : m_clock(systemLocalTime) {}

@@ -25,8 +25,12 @@ enum DemoInputMode : int32_t {
     DEMO_INPUT_PLAYBACK = 2, // play the loaded demo
 };
 
-// The folder the demos are kept in: "dd" in the per-user folder, which the
-// player may write (the data directory may not be writable).
+// The folder the demos are kept in, as the data's file lists name it: "dd"
+// in the per-user folder, which the player may write (the data directory
+// may not be writable). A file list with the pattern "user:dd/*" shows the
+// recordings.
+constexpr const char* kDemoFolder = "user:dd";
+// kDemoFolder on disk.
 std::string demoFolder();
 
 // One exists for the run (demoSession()); tests make their own. A request

@@ -173,3 +173,26 @@ TEST(Paths, ProgramUserFolderIsMadePrivate) {
     }
     EXPECT_EQ(programUserFolder(), made); // already there
 }
+
+TEST(Paths, UserPathsLieInTheProgramUserFolder) {
+    TempFolder folder;
+    ScopedEnv profile("USERPROFILE", folder.path().c_str());
+    const std::string user = folder.path() + "/.tollbeck/vorla";
+    struct Case {
+        const char* path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"user:dd/*", user + "/dd/*"},
+        {"user:", user + "/"},
+        {"dd/*", "dd/*"},
+        {"/data/user:dd", "/data/user:dd"},
+        {"User:dd", "User:dd"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveUserPath(c.path), c.expected) << (c.path ? c.path : "null");
+    struct stat info;
+    EXPECT_NE(::stat(folder.file(".tollbeck").c_str(), &info), 0) << "resolving makes no folder";
+}

@@ -42,7 +42,7 @@ std::string ascii(const uint16_t* text)
 }
 
 // Two recordable levels, a demo of each in the player's demo folder, a file
-// list over that folder and the world hooked to a session of the test's own.
+// list over that folder as the data names it and the world hooked to a session of the test's own.
 class DemoPickTest : public GameTest::ProfileFixture {
 protected:
     void SetUp() override
@@ -53,7 +53,8 @@ protected:
         writeDemoOf("20110302100405", *tree.map("Uno"));
         writeDemoOf("20110302100406", *tree.map("Dos"));
         ASSERT_TRUE(writeFile("notes.txt"));
-        list.setPattern((demoFolder() + "/*").c_str());
+        // As the data names the player's recordings.
+        list.setPattern("user:dd/*");
         pick.setPredefinedId(G2::LIST_SELECT);
         other.setPredefinedId(G2::LEVEL_EXIT);
         world.setDemoSession(&hook);
