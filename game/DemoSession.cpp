@@ -135,6 +135,9 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     if (mode != DEMO_INPUT_PLAYBACK)
         return false;
     setDemoPlayed(true);
+    // The demo's portals selected the demo's levels; the player goes on
+    // with their own.
+    selectProfileLevel();
     return true;
 }
 

@@ -74,7 +74,8 @@ public:
     // profile leaves its demo slot. A recording becomes a new file named by
     // the clock (one that exists already is never replaced: the recording
     // then stays in memory only); the end of a playback is recorded as
-    // DEMO_PLAYED. True when a playback ended.
+    // DEMO_PLAYED and selects the player's own level again. True when a
+    // playback ended.
     bool levelFinished(G2::MapStack& map);
 
     InputRecorder& recorder() { return m_recorder; }

@@ -184,6 +184,20 @@ TEST_F(DemoLevels, ARecordingPlaysBackTheSameEventsOnTheSameFrames)
     session.levelFinished(dos);
 }
 
+TEST_F(DemoLevels, AfterAPlaybackThePlayersOwnLevelIsSelectedAgain)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack& dos = *tree.map("Dos");
+    profile->selectLevelRecord(uno.uidLow(), uno.uidHigh());
+    writeDemoFile("20200101000000", demoBytes(dos.uidLow(), dos.uidHigh(), 1, {}));
+    ASSERT_TRUE(session.loadDemo("20200101000000"));
+    ASSERT_TRUE(session.levelStarted(dos));
+    // The demo's play reaches a portal, which selects the level it leads to.
+    setSelectedLevel(&dos);
+    EXPECT_TRUE(session.levelFinished(dos));
+    EXPECT_EQ(selectedLevel(), &uno) << "the player's current level, not the demo's";
+}
+
 TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
 {
     const std::vector<uint8_t> good = demoBytes(0x22, 0x2, 4, {{1, ScriptedInput::keyDown('a')}});
