@@ -66,14 +66,18 @@ bool walkChunks(BasicIO& stream, int64_t start, int64_t end, WaveFacts& facts)
             format = true;
             if (!readFormat(stream, length, facts))
                 return false;
-        } else if (!data && std::memcmp(header, "data", 4) == 0) {
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (!format)
+                return false;
             data = true;
             facts.data_bytes = length;
         }
         // Odd lengths are followed by a pad byte.
         position = body + length + (length & 1);
     }
-    return true;
+    // The mixer's music reader frees its buffers twice when no format comes
+    // before the sound, and never returns when no sound follows the format.
+    return format && data;
 }
 
 } // namespace

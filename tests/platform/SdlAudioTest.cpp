@@ -420,6 +420,38 @@ TEST_F(SdlAudioTest, SoundFilesWhoseHeadersClaimTooMuchAreRefusedBeforeTheMixerA
     }
 }
 
+TEST_F(SdlAudioTest, WaveFilesWithoutAFormatBeforeTheSoundAreRefusedBeforeTheMixerReadsThem)
+{
+    // The mixer's music reader frees its buffers twice on the first four and
+    // never returns on the last three.
+    const std::string format = pcmFormatChunk(1, 22050, 8);
+    const std::string data = riffChunk("data", 16, pcm8(16));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"damaged_format_tag.wav", damagedFormatTagWav()},
+        {"no_format.wav", riffWave(data)},
+        {"sound_before_format.wav", riffWave(data + format)},
+        {"damaged_tag_then_junk.wav", riffWave("fmX " + format.substr(4) + riffChunk("junk", 4, "abcd"))},
+        {"format_alone.wav", riffWave(format)},
+        {"no_chunks.wav", riffWave("")},
+        {"format_then_a_cut_header.wav", riffWave(format) + "dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t status = 0;
+        EXPECT_EQ(loadSample(c.name, c.bytes, &status), nullptr);
+        EXPECT_EQ(status, int32_t(RCache::LOAD_FAILED));
+        EXPECT_EQ(m_audio->loadMusic(m_folder.file(c.name).c_str()), nullptr);
+    }
+    writeFile(m_folder.file("format_list_sound.wav"), riffWave(format + riffChunk("LIST", 4, "INFO") + data));
+    TKAL::MusicHandle* music = m_audio->loadMusic(m_folder.file("format_list_sound.wav").c_str());
+    EXPECT_NE(music, nullptr) << "other chunks may still lie between format and sound";
+    m_audio->freeMusic(music);
+}
+
 TEST(SoundFileLimitsTest, TheWalkCountsChunksUpToTheSoundAndLeavesTheStreamWhereItWas)
 {
     const std::string sound = pcmFormatChunk(2, 44100, 16) + riffChunk("data", 8, std::string(8, '\0'));
@@ -437,7 +469,7 @@ TEST(SoundFileLimitsTest, TheWalkCountsChunksUpToTheSoundAndLeavesTheStreamWhere
         {"one chunk too many", riffWave(riffChunk("LIST", 0, "") + chunks + sound), false, true},
         {"not a WAVE file", "RIFF\x04\0\0\0AVI " + sound, true, false},
         {"another format", "OggS" + std::string(100, '\x7f'), true, false},
-        {"a chunk header cut short", riffWave(sound).substr(0, 16), true, true},
+        {"a chunk header cut short", riffWave(sound).substr(0, 16), false, true},
         {"a chunk cut short", riffWave(sound).substr(0, 20), false, true},
     };
     for (const Case& c : cases) {

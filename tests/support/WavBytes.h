@@ -67,3 +67,13 @@ inline std::string squareWaveWav(uint32_t samples, int64_t claimedData = -1)
         wave[i] = (i / 50) % 2 ? int16_t(0x2000) : int16_t(-0x2000);
     return pcm16Wav(wave, 22050, 1, claimedData);
 }
+
+// The input that made the mixer's music reader free its buffers twice: a
+// RIFF/WAVE file whose "fmt " tag is damaged, followed by a second RIFF
+// header and a whole file.
+inline std::string damagedFormatTagWav()
+{
+    const std::string format = pcmFormatChunk(1, 22050, 8);
+    const std::string data = riffChunk("data", 16, std::string(16, '\x40'));
+    return riffWave("fmX " + format.substr(4)) + riffWave(format + data);
+}
