@@ -89,3 +89,15 @@ uint32_t currentValuesSerial()
 {
     return g_serial;
 }
+
+void* currentObjectOf(const TypeTag* tag, int32_t id, int32_t index)
+{
+    TValues& values = currentValues();
+    const GameValueTable* rows = values.objectNames(tag);
+    // Id 0 is the tables' "no value" row.
+    for (; id != 0 && rows && rows->name; ++rows) {
+        if (rows->value == id)
+            return values.getObject(id, index);
+    }
+    return nullptr;
+}

@@ -54,3 +54,8 @@ void setCurrentValues(TValues* values);
 // Changes with every setCurrentValues, so caches of rows can tell that the
 // table they came from is no longer current.
 uint32_t currentValuesSerial();
+// The current table's object value `id` (read with `index`) when the table
+// lists that id among its object values of the class of `tag`; else null.
+// Object values carry no type of their own, so this is how a reader knows
+// that data naming any id never hands it an object of another class.
+void* currentObjectOf(const TypeTag* tag, int32_t id, int32_t index);

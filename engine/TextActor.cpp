@@ -16,6 +16,7 @@
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
+#include "platform/ImageItem.h"
 #include "platform/gl/Truncation.h"
 
 namespace G2 {
@@ -116,7 +117,8 @@ uint32_t TextActor::alphaByte() const
 TKAL::Image* TextActor::iconImage()
 {
     if (m_icon_id) {
-        auto* item = static_cast<TKAL::ImageItem*>(currentValues().getObject(m_icon_id, group()));
+        void* value = currentObjectOf(TKAL::ImageItem::staticTypeTag(), m_icon_id, group());
+        auto* item = TollbeckScript::tagCast<TKAL::ImageItem>(static_cast<TollbeckScript::Scriptable*>(value));
         return item ? item->image() : nullptr;
     }
     return m_icon ? m_icon->image() : nullptr;

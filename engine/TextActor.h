@@ -140,8 +140,9 @@ protected:
 private:
     // The record's alpha as a 0..255 byte.
     uint32_t alphaByte() const;
-    // The icon's image: the game object value's with an icon id, else the
-    // icon item's; null for none.
+    // The icon's image: with an icon id the game object value's, when the
+    // values table lists the id as an image item; else the icon item's; null
+    // for none.
     TKAL::Image* iconImage();
 
     uint32_t m_color;

@@ -31,7 +31,7 @@ DEFINE_TYPE_TAG(ImageWidget, Widget, "ImageWidget")
 TKAL::Image* ImageWidget::currentImage() const
 {
     if (m_ii_id != 0)
-        return imageOfValue(currentValues().getObject(m_ii_id, group()));
+        return imageOfValue(currentObjectOf(TKAL::ImageItem::staticTypeTag(), m_ii_id, group()));
     if (m_image_item)
         return m_image_item->image();
     return m_bound_image;

@@ -50,8 +50,9 @@ public:
     bool copyFrom(const Widget& source) override;
 
     // The image to show, by precedence: the game object value image_id (at
-    // group()) while it is set, even when it is none; else the image item's
-    // current image; else the bound image. Null for none.
+    // group()) while it is set, even when it is none or the values table
+    // does not list it as an image item; else the image item's current
+    // image; else the bound image. Null for none.
     TKAL::Image* currentImage() const;
 
     // 0 unbinds.

@@ -11,6 +11,8 @@
 #include "MovieFixture.h"
 #include "bindings/GameValues.h"
 #include "engine/TextActor.h"
+#include "foundation/Properties.h"
+#include "platform/ImageItem.h"
 
 namespace {
 
@@ -29,8 +31,14 @@ public:
         text16.push_back(0);
         return text16.data();
     }
+    const GameValueTable* objectNames(const TypeTag* tag) override
+    {
+        return tag == TKAL::ImageItem::staticTypeTag() ? kImageRows : nullptr;
+    }
     void* getObject(int32_t id, int32_t) override { return objects[id]; }
 
+    // Only ids 6 and 7 hold image items.
+    static constexpr GameValueTable kImageRows[] = {{"", 0}, {"BADGE", 6}, {"OTHER", 7}, {nullptr, 0}};
     std::map<int32_t, int32_t> ints;
     std::map<int32_t, std::string> texts;
     std::map<int32_t, void*> objects;
@@ -238,6 +246,32 @@ TEST_F(TextActorTest, GameValuesAreReadAtEveryDraw)
     TextActor* mute = spawnOf<TextActor>(text);
     EXPECT_EQ(Lines{}, drawAt(mute, 4));
     EXPECT_EQ(1u, canvas.draws.size()) << "without a font the box still shows its movie";
+}
+
+TEST_F(TextActorTest, AnIconIdOfAValueThatIsNoImageItemShowsNoIcon)
+{
+    giveMovie(1);
+    FrameItem badge(12, 8);
+    Properties table; // a table of items, no Scriptable at all
+    text.setText("t");
+    struct Case {
+        int32_t id;
+        void* value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {6, static_cast<TKAL::ImageItem*>(&badge), "162,85:t"},
+        {7, static_cast<TollbeckScript::Scriptable*>(&world), "150,85:t"}, // listed, but no image item
+        {8, static_cast<AbstractTree*>(&table), "150,85:t"},               // not listed as an image item
+        {8, static_cast<TKAL::ImageItem*>(&badge), "150,85:t"},
+    };
+    int32_t frame = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        values.objects[c.id] = c.value;
+        text.setIconId(c.id);
+        EXPECT_EQ(Lines{c.line}, drawAt(spawnOf<TextActor>(text), frame++));
+    }
 }
 
 TEST_F(TextActorTest, TheTextBufferTakesUtf8AndSixteenBitTextAndNull)

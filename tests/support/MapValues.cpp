@@ -17,7 +17,7 @@ void startTable(std::vector<GameValueTable>& rows)
 
 MapValues::MapValues()
 {
-    for (auto* rows : {&m_int_rows, &m_float_rows, &m_text_rows, &m_object_rows})
+    for (auto* rows : {&m_int_rows, &m_float_rows, &m_text_rows, &m_no_object_rows})
         startTable(*rows);
     setCurrentValues(this);
 }
@@ -31,6 +31,20 @@ void MapValues::addRow(std::vector<GameValueTable>& rows, const char* name, int3
 {
     m_names.emplace_back(name);
     rows.insert(rows.end() - 1, GameValueTable{m_names.back().c_str(), id});
+}
+
+void MapValues::nameObject(const char* name, int32_t id, const TypeTag* tag)
+{
+    auto [rows, added] = m_object_rows.try_emplace(tag);
+    if (added)
+        startTable(rows->second);
+    addRow(rows->second, name, id);
+}
+
+const GameValueTable* MapValues::objectNames(const TypeTag* tag)
+{
+    auto rows = m_object_rows.find(tag);
+    return rows == m_object_rows.end() ? m_no_object_rows.data() : rows->second.data();
 }
 
 float MapValues::getFloat(int32_t id, int32_t index)

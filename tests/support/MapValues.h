@@ -25,12 +25,12 @@ public:
     // Puts the engine's default table back.
     ~MapValues() override;
 
-    // Adds a row to the name table of a kind; objects of every class share
-    // one table.
+    // Adds a row to the name table of a kind; objects have a table per
+    // class, named by the class's tag.
     void nameInt(const char* name, int32_t id) { addRow(m_int_rows, name, id); }
     void nameFloat(const char* name, int32_t id) { addRow(m_float_rows, name, id); }
     void nameText(const char* name, int32_t id) { addRow(m_text_rows, name, id); }
-    void nameObject(const char* name, int32_t id) { addRow(m_object_rows, name, id); }
+    void nameObject(const char* name, int32_t id, const TypeTag* tag);
 
     const GameValueTable* floatNames() override { return m_float_rows.data(); }
     float getFloat(int32_t id, int32_t index) override;
@@ -41,7 +41,7 @@ public:
     const GameValueTable* textNames() override { return m_text_rows.data(); }
     const uint16_t* getText(int32_t id, int32_t index) override;
     void setText(int32_t id, int32_t index, const uint16_t* text) override;
-    const GameValueTable* objectNames(const TypeTag* tag) override { return m_object_rows.data(); }
+    const GameValueTable* objectNames(const TypeTag* tag) override;
     void* getObject(int32_t id, int32_t index) override;
     void setObject(int32_t id, int32_t index, void* object) override;
 
@@ -60,7 +60,8 @@ private:
     void addRow(std::vector<GameValueTable>& rows, const char* name, int32_t id);
 
     std::deque<std::string> m_names; // keeps the row names in place
-    std::vector<GameValueTable> m_int_rows, m_float_rows, m_text_rows, m_object_rows;
+    std::vector<GameValueTable> m_int_rows, m_float_rows, m_text_rows, m_no_object_rows;
+    std::map<const TypeTag*, std::vector<GameValueTable>> m_object_rows;
 };
 
 } // namespace UiFakes

@@ -5,6 +5,7 @@
 #include "ImageFakes.h"
 #include "ItemTree.h"
 #include "WidgetFixture.h"
+#include "foundation/Properties.h"
 #include "script/AttributeController.h"
 #include "support/MapValues.h"
 #include "support/RecordingCanvas.h"
@@ -145,12 +146,24 @@ TEST_F(ImageWidgetTest, TheGameValueOutranksTheItemWhichOutranksTheBoundImage)
     widget.setImageId(21);
     EXPECT_EQ(nullptr, widget.currentImage()) << "a game value of none shows nothing, item or not";
     EXPECT_TRUE(images(&widget).empty());
+    values.nameObject("IMAGE", 21, TKAL::ImageItem::staticTypeTag());
     values.objects[{21, 0}] = static_cast<TollbeckScript::Scriptable*>(&fromGame);
     EXPECT_EQ(&fromGame, widget.currentImage());
     values.objects[{21, 0}] = static_cast<TollbeckScript::Scriptable*>(&gameItem);
     EXPECT_EQ(&fromGameItem, widget.currentImage()) << "an image item gives its current image";
     values.objects[{21, 0}] = static_cast<TollbeckScript::Scriptable*>(&widget);
     EXPECT_EQ(nullptr, widget.currentImage()) << "nothing else is an image";
+
+    // Ids the table lists for another class, or not at all, are never read
+    // as images: a table of items is no Scriptable at all.
+    Properties table;
+    values.nameObject("TABLE", 22, AbstractTree::staticTypeTag());
+    values.objects[{22, 0}] = static_cast<AbstractTree*>(&table);
+    values.objects[{23, 0}] = static_cast<AbstractTree*>(&table);
+    for (int id : {22, 23}) {
+        widget.setImageId(id);
+        EXPECT_EQ(nullptr, widget.currentImage()) << id;
+    }
 
     // Row cells: images and image items; other type codes change nothing.
     ImageWidget cell(nullptr);
@@ -205,7 +218,7 @@ TEST_F(ImageWidgetTest, ScreensNameImageWidgetsWithTheirRows)
     static ImageFakes::PictureProto pictures(&picture);
     TollbeckScript::Prototype::registerPrototype(pictures);
     UiFakes::MapValues values;
-    values.nameObject("CUR_AVATAR_IMAGE", 27);
+    values.nameObject("CUR_AVATAR_IMAGE", 27, TKAL::ImageItem::staticTypeTag());
     ItemTree tree;
     tree.load(R"TXT(
 Images = Item : {
