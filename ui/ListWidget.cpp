@@ -25,7 +25,7 @@ NullListData& NullListData::instance()
 
 AbstractTree* gameTree(int32_t id, int32_t index)
 {
-    return static_cast<AbstractTree*>(currentValues().getObject(id, index));
+    return static_cast<AbstractTree*>(currentObjectOf(AbstractTree::staticTypeTag(), id, index));
 }
 
 // --- item style -----------------------------------------------------------------------------

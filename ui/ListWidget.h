@@ -26,7 +26,8 @@ public:
 };
 
 // The game object value `id` (at `index`) as a table of rows: the values
-// table hands tables out as AbstractTree pointers. Null when it has none.
+// table hands tables out as AbstractTree pointers. Null when it has none or
+// does not list the id as a table.
 AbstractTree* gameTree(int32_t id, int32_t index);
 
 // A list draws no rows: subclasses (tables) give the row geometry, the

@@ -5,6 +5,7 @@
 #include "bindings/GameValues.h"
 #include "foundation/AbstractTree.h"
 #include "foundation/TypeTag.h"
+#include "ui/ListWidget.h"
 
 namespace G2 {
 
@@ -50,7 +51,7 @@ void WidgetGroupWidget::setModel(Widget* model)
 void WidgetGroupWidget::draw(TKAL::Canvas* canvas, int x, int y, int scene)
 {
     if (m_data_id)
-        m_data = static_cast<AbstractTree*>(currentValues().getObject(m_data_id, group()));
+        m_data = gameTree(m_data_id, group());
     dropLostCopies();
     const bool copyable = m_model && !isDescendantOf(this, m_model) && !isDescendantOf(m_model, this);
     if (m_data && copyable) {

@@ -54,6 +54,7 @@ protected:
     {
         registerTestTypes();
         G2::registerComboBoxTypes();
+        values.nameObject("NAMES", 4, AbstractTree::staticTypeTag());
         setLanguageTable(testLanguages());
         selectLanguage(kEs);
         combo = new ComboBoxWidget(root.get());

@@ -2,6 +2,7 @@
 // activation with a group index of their own, and widget groups showing one
 // copy per row of a table.
 
+#include "ImageFakes.h"
 #include "ItemTree.h"
 #include "WidgetFixture.h"
 #include "foundation/AbstractTree.h"
@@ -68,6 +69,7 @@ protected:
     {
         registerTestTypes();
         G2::registerGroupWidgetTypes();
+        values.nameObject("ROWS", kRowsId, AbstractTree::staticTypeTag());
         root->resizeTo(400, 300);
         screen.show(root.get());
     }
@@ -204,6 +206,27 @@ TEST_F(GroupWidgetsTest, ShowsOneCopyPerRowAndKeepsCopiesWhenRowsGo)
     group->setModel(&model);
     EXPECT_TRUE(group->copies().empty());
     EXPECT_EQ(0, group->childCount());
+}
+
+TEST_F(GroupWidgetsTest, AValueTheTableDoesNotListAsATableGivesNoRows)
+{
+    // An image item, or a table under an id not listed as one.
+    ImageFakes::FixedImage picture(4, 4);
+    ImageFakes::FixedItem item(&picture);
+    Rows rows;
+    rows.values = {1, 2};
+    values.nameObject("IMAGE", 8, TKAL::ImageItem::staticTypeTag());
+    values.objects[{8, 0}] = static_cast<TollbeckScript::Scriptable*>(&item);
+    values.objects[{9, 0}] = static_cast<AbstractTree*>(&rows);
+    BoundProbe model(nullptr);
+    auto* group = new WidgetGroupWidget(root.get());
+    group->setModel(&model);
+    for (int32_t id : {8, 9}) {
+        group->setDataId(id);
+        screen.draw();
+        EXPECT_EQ(0, group->rows()) << id;
+        EXPECT_TRUE(group->copies().empty()) << id;
+    }
 }
 
 TEST_F(GroupWidgetsTest, ATableRowHandsItsCellsToTheCopysChildren)

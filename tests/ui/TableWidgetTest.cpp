@@ -47,6 +47,8 @@ protected:
     {
         registerTestTypes();
         G2::registerListTypes();
+        for (int32_t id : {3, 7, 8, 9})
+            values.nameObject("ROWS", id, AbstractTree::staticTypeTag());
         setLanguageTable(testLanguages());
         selectLanguage(kEs);
         font.attach(&screen.canvas());

@@ -29,6 +29,8 @@ protected:
     {
         registerTestTypes();
         G2::registerListTypes();
+        for (int32_t id : {5, 6})
+            values.nameObject("ROWS", id, AbstractTree::staticTypeTag());
         font.attach(&screen.canvas());
     }
 
@@ -132,6 +134,10 @@ TEST_F(TextListTest, GameValuesGiveRowsByCodeOrThroughTheTableBindingOfTheData)
     EXPECT_EQ(1, byCode.columnCount());
     byCode.setDataId(0);
     EXPECT_EQ(&people, &byCode.data()) << "0 keeps the source";
+    values.objects[{4, 0}] = static_cast<AbstractTree*>(&people);
+    byCode.setDataId(4);
+    EXPECT_EQ(0, byCode.rowCount()) << "an id the values table does not list as a table gives no rows";
+    byCode.setDataId(5);
 
     // Data: "data_id" is the table's, which binds by column definitions; a
     // source without them shows no rows.
