@@ -16,7 +16,9 @@
 #include "game/GameMachine.h"
 #include "game/GameState.h"
 #include "game/LevelCatalogue.h"
+#include "game/LevelConditions.h"
 #include "game/WorldValues.h"
+#include "script/ReferenceController.h"
 
 using namespace PhysicsTest;
 using GameTest::LevelSpec;
@@ -190,6 +192,81 @@ TEST_F(PortalTest, APortalBackToTheSameLevelRecordsTheTimeAndLeavesTheLockAlone)
     EXPECT_FALSE(state<Body2DStatePortal>(2, "PortalSelect")->canEnter(nullptr, nullptr));
     EXPECT_EQ(selectedLevel(), nullptr);
     EXPECT_EQ(selected.count, 0);
+}
+
+namespace {
+
+// Remembers the data of the last message of one id on the global emitter.
+class DataReceiver : public G2::Receiver {
+public:
+    explicit DataReceiver(int32_t id) { G2::globalEmitter().subscribe(this, id, 0); }
+    int onMessage(int32_t, void*, void* message) override
+    {
+        ++count;
+        data = message;
+        return 0;
+    }
+    int count = 0;
+    void* data = nullptr;
+};
+
+} // namespace
+
+TEST_F(PortalTest, AFinishedLevelCountsAndEmitsItsSignalWithTheLevel)
+{
+    static G2::GlobalSignal::Proto signalProto(G2::predefinedSignals());
+    TollbeckScript::Prototype::registerPrototype(signalProto);
+    G2::MapStack& uno = level("Uno");
+    // The level names a signal item, as "signal(SEND)" = "..." in its data
+    // does; the level holds the item from here on.
+    TollbeckScript::Item* signalItem = TollbeckScript::Prototype::find("Signal")->newItem(nullptr, "fin", nullptr);
+    auto* signal = TollbeckScript::tagCast<G2::GlobalSignal>(signalItem->object());
+    ASSERT_NE(signal, nullptr);
+    TollbeckScript::Item* levelItem = uno.item();
+    const int32_t attribute = levelItem->findAttribute("signal(SEND)");
+    auto* controller = dynamic_cast<TollbeckScript::ReferenceController*>(levelItem->attributeController(attribute));
+    ASSERT_NE(controller, nullptr);
+    controller->assign(levelItem, levelItem->attributeContext(attribute), signalItem);
+    signalItem->release();
+    ASSERT_EQ(uno.signal(), signal);
+
+    creatures();
+    setPlayingLevel(&uno);
+    enterGameState(true);
+    auto* hero = state<Body2DStatePortal>(0, "PortalSelect");
+    auto* other = state<Body2DStatePortal>(1, "PortalSelect");
+    auto* once = machines[0]->link<ConditionRecordedSignal>(machines[0]->state(), machines[0]->state(),
+                                                            "RecordedSignal");
+    ASSERT_NE(once, nullptr);
+    once->setSignal(signal);
+    once->setRange(1, 1);
+    struct Case {
+        const char* what;
+        Body2DStatePortal* portal;
+        int32_t predefined; // 0: the running number
+        int32_t counted;    // under the signal's id after the step
+        int emitted;
+        bool recordedOnce;
+    };
+    const Case cases[] = {
+        {"first finish", hero, 0, 1, 1, true},
+        {"a non-protagonist finishes nothing", other, 0, 1, 0, true},
+        {"second finish", hero, 0, 2, 1, false},
+        {"a predefined id counts apart", hero, G2::LEVEL_SUCCESS, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        signal->setPredefinedId(c.predefined);
+        DataReceiver received(signal->id());
+        setLevelTime(500);
+        EXPECT_FALSE(c.portal->canEnter(nullptr, nullptr));
+        EXPECT_EQ(profile->signalCount(signal->id()), c.counted);
+        EXPECT_EQ(received.count, c.emitted);
+        if (c.emitted) {
+            EXPECT_EQ(received.data, &uno) << "the level is the signal's data";
+        }
+        EXPECT_EQ(once->test(), c.recordedOnce);
+    }
 }
 
 TEST_F(PortalTest, PortalDetectReportsEachEntryOnce)
