@@ -90,8 +90,9 @@ public:
     // The number spawned.
     int32_t spawnActors(World& world, uint32_t scenes, uint32_t difficulty);
 
-    // The layer record. read replaces the entries; false for a version it
-    // does not know, a count the chunk cannot hold or a record cut short.
+    // The layer record. read replaces the entries, reading versions other
+    // than 0 and 1 as 2; false for a count the chunk cannot hold or a record
+    // cut short.
     bool read(ChunksReader& reader);
     bool write(ChunksWriter& writer);
 

@@ -139,8 +139,9 @@ public:
     // Refreshes the cached part of n elements from `first`.
     void updateElements(int32_t first, int32_t n);
 
-    // The record of the map file; read answers false for a version it does
-    // not know or a record cut short.
+    // The record of the map file; read takes versions other than 0 and 1 as
+    // 2 and answers false for a count the chunk cannot hold or a record cut
+    // short.
     bool read(ChunksReader& reader);
     bool write(ChunksWriter& writer);
 
