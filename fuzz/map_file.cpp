@@ -1,6 +1,7 @@
 // Level map files (".mst") from outside: the stack and every layer record are
 // read, queried, and written back; what was written must read again and
-// write the same bytes.
+// write the same bytes, and so must the map tool's description of the map,
+// compiled again.
 //
 // Seeds: the tool map_file_seeds writes sample maps of every layer kind.
 #include "engine/maps/ActorMapLayer.h"
@@ -11,9 +12,13 @@
 #include "engine/maps/ShapeMapLayer.h"
 #include "foundation/ChunksIO.h"
 #include "foundation/SBufIO.h"
+#include "tools/map_describe.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,9 +53,46 @@ void query(G2::MapStack& map)
     map.renderSurface();
 }
 
+// The map's chunk as its write puts it; false when a write failed (nesting
+// at the cap).
+bool writeMap(G2::MapStack& map, std::vector<uint8_t>& out)
+{
+    SBufIO written;
+    bool ok;
+    {
+        ChunksWriter writer(&written);
+        writer.beginChunk(uint32_t(G2::MAP_STACK_TYPE_ID), 0);
+        ok = map.write(writer);
+        writer.endChunk();
+    }
+    out.assign(written.data(), written.data() + written.size());
+    return ok;
+}
+
+// The map that the description compiles to, written; a description the
+// compiler refuses is a fault of the dump.
+std::vector<uint8_t> describedAgain(G2::MapStack& map)
+{
+    std::ostringstream text;
+    maptext::MapDescriber(text).describe(map);
+    std::istringstream in(text.str());
+    maptext::MapBuilder builder;
+    try {
+        maptext::buildMap(in, builder);
+    } catch (const maptext::DescriptionError& e) {
+        std::fprintf(stderr, "%s\n%s\n", e.what(), text.str().c_str());
+        std::abort();
+    }
+    std::vector<uint8_t> out;
+    writeMap(builder.map(), out);
+    return out;
+}
+
 // The map read from the bytes, written again; false when the bytes hold no
-// readable map or the write failed (nesting at the cap).
-bool readAndWrite(const uint8_t* data, size_t size, bool queries, std::vector<uint8_t>& out)
+// readable map or the write failed (nesting at the cap). With `description`,
+// also the bytes of the map's description compiled again.
+bool readAndWrite(const uint8_t* data, size_t size, bool queries, std::vector<uint8_t>& out,
+                  std::vector<uint8_t>* description = nullptr)
 {
     std::vector<uint8_t> bytes(data, data + size);
     SBufIO in(bytes.empty() ? nullptr : bytes.data(), int32_t(bytes.size()));
@@ -62,20 +104,12 @@ bool readAndWrite(const uint8_t* data, size_t size, bool queries, std::vector<ui
     G2::MapStack map;
     if (!map.read(reader))
         return false;
-    SBufIO written;
-    bool ok;
-    {
-        ChunksWriter writer(&written);
-        writer.beginChunk(uint32_t(G2::MAP_STACK_TYPE_ID), 0);
-        ok = map.write(writer);
-        writer.endChunk();
-    }
+    const bool ok = writeMap(map, out);
+    if (ok && description)
+        *description = describedAgain(map);
     if (queries)
         query(map);
-    if (!ok)
-        return false;
-    out.assign(written.data(), written.data() + written.size());
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -90,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!readAndWrite(data, size, true, first))
         return 0;
     std::vector<uint8_t> second;
-    if (!readAndWrite(first.data(), first.size(), false, second) || second != first)
+    std::vector<uint8_t> described;
+    if (!readAndWrite(first.data(), first.size(), false, second, &described) || second != first || described != first)
         std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Writes sample level maps for the map file's fuzz target, compiled by the
-// map tool's description compiler: every layer kind, every shape kind and the
-// edges of the records.
+// map tool's description compiler: every layer kind, every shape kind, every
+// kind of property, objects held by the property store and the edges of the
+// records.
 //
 //   map_file_seeds OUTDIR
 
@@ -54,6 +55,36 @@ const char* const kSeeds[][2] = {
      "layer path\n"
      "  node 0 0\n  node 10 0\n  node 0 10\n  node 10 10\n  node 5 5\n"
      "  link 4 0\n  link 4 1\n  link 4 2\n  link 4 3\n  link 0 1\n"},
+    {"held.mst",
+     "map uid=0123456789ABCDEF limits=0,0,640,480 limits_z=-7,300\n"
+     "property 1 char -5\n"
+     "property 2 uint64 18446744073709551615\n"
+     "property 3 double -0.1\n"
+     "property 4 ref\n"
+     "property 5 0x1203 9\n"
+     "property 6 float -nan(0x401234)\n"
+     "property 7 string \"a \\\"quote\\\",\\n a line\\t\\\\ \\x01\"\n"
+     "property 8 store\n"
+     "  property 1 int 1\n"
+     "  property 2 store\n"
+     "  end\n"
+     "end\n"
+     "property 9 layer path\n"
+     "  node 0 0 links=1\n"
+     "  node 5 5\n"
+     "end\n"
+     "property 11 layer image origin=1,2 z=7\n"
+     "  element 0 0 image=9 flags=0x4 tile=1,1\n"
+     "end\n"
+     "property 10 map uid=0000000000000002 seed=4\n"
+     "  property 1 bool 1\n"
+     "  layer image\n"
+     "    element 1 2 image=3 scale=nan(0x1),2\n"
+     "end\n"
+     "layer path\n"
+     "  node 0 0 links=-,1,2\n"
+     "  node 10 0 links=0,0\n"
+     "  node 0 10\n"},
 };
 
 int seeds(const char* folder)

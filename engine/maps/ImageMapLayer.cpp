@@ -681,20 +681,24 @@ bool ImageMapLayer::write(ChunksWriter& writer)
     imageStore();
     FieldWriter out(writer);
     writeRecordHeader(out, kVersion, true, count());
-    for (const Element& e : m_elements) {
-        out.i16(e.x);
-        out.i16(e.y);
-        out.i32(fileIdOf(e.image));
-        out.i32(e.flags);
-        out.u32(e.tint);
-        out.u32(e.veil);
-        out.f32(e.scaleX);
-        out.f32(e.scaleY);
-        out.f32(e.angle);
-        out.f32(e.tileX);
-        out.f32(e.tileY);
-    }
+    for (const Element& e : m_elements)
+        writeElementRecord(out, e, fileIdOf(e.image));
     return out.ok();
+}
+
+void ImageMapLayer::writeElementRecord(FieldWriter& out, const ElementData& e, int32_t imageId)
+{
+    out.i16(e.x);
+    out.i16(e.y);
+    out.i32(imageId);
+    out.i32(e.flags);
+    out.u32(e.tint);
+    out.u32(e.veil);
+    out.f32(e.scaleX);
+    out.f32(e.scaleY);
+    out.f32(e.angle);
+    out.f32(e.tileX);
+    out.f32(e.tileY);
 }
 
 void ImageMapLayer::relinkImages()

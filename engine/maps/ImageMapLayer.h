@@ -144,6 +144,9 @@ public:
     // short.
     bool read(ChunksReader& reader);
     bool write(ChunksWriter& writer);
+    // One element as the record stores it (version 2), with `imageId` in the
+    // place of its slot.
+    static void writeElementRecord(FieldWriter& out, const ElementData& e, int32_t imageId);
 
     // MapLayer.
     int32_t typeId() const override;

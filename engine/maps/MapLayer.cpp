@@ -78,6 +78,21 @@ void MapLayer::getLimits(int32_t out[4]) const
     out[3] = m_limits_max[1];
 }
 
+void MapLayer::setLimitsZ(const int32_t z[2])
+{
+    if (z[0] == m_limits_min[2] && z[1] == m_limits_max[2])
+        return;
+    m_limits_min[2] = z[0];
+    m_limits_max[2] = z[1];
+    setModified(true);
+}
+
+void MapLayer::getLimitsZ(int32_t out[2]) const
+{
+    out[0] = m_limits_min[2];
+    out[1] = m_limits_max[2];
+}
+
 void MapLayer::getOrg2(int32_t out[2]) const
 {
     out[0] = m_org_x;

@@ -88,6 +88,10 @@ public:
     // x0, y0, x1, y1; a change marks the layer modified.
     void setLimits(const int32_t limits[4]);
     void getLimits(int32_t out[4]) const;
+    // z0 and z1, the limits' third coordinates, which the map file keeps
+    // beside x and y; a change marks the layer modified.
+    void setLimitsZ(const int32_t z[2]);
+    void getLimitsZ(int32_t out[2]) const;
     // Origin x and y into out[0], out[1].
     void getOrg2(int32_t out[2]) const;
     // Stores origin x and y and marks the layer modified.
