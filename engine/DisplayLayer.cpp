@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/DefaultText.h"
+#include "engine/FrameLook.h"
 #include "engine/Game.h"
 #include "engine/Node.h"
 #include "engine/RedrawGrid.h"
@@ -139,6 +140,23 @@ void DisplayLayer::draw()
         drawDefaultText(canvas, 0, 0, fpsOverlay().text);
     }
     canvas->end();
+}
+
+void DisplayLayer::addLook(FrameLook& look) const
+{
+    if (m_effect || m_post_draw || !m_root || (m_flags & (FILL_ONCE | SHOW_FPS))) {
+        look.setMoving();
+        return;
+    }
+    look.add(this);
+    look.add(m_rect);
+    look.add(uint64_t(m_flags) << 32 | m_background);
+    look.add(uint64_t(uint32_t(m_scene)) << 8 | m_clear_depth);
+    look.add(m_root);
+    m_root->addLook(look);
+    look.add(m_modal);
+    if (m_modal)
+        m_modal->addLook(look);
 }
 
 bool DisplayLayer::startEffect(int kind, unsigned frames)

@@ -22,6 +22,7 @@ class Condition;
 
 namespace G2 {
 
+class FrameLook;
 class Node;
 
 // A layer owns its canvas (made by the display over its rectangle) and its
@@ -69,6 +70,12 @@ public:
     virtual void draw();
     // Clears both fill flags after a frame with FILL_ONCE.
     virtual void endFrame();
+    // Adds to `look` what the next draw depends on: the rectangle, flags,
+    // background and scene, the root's and the modal node's looks. Moving
+    // while a transition runs, a post-draw callback or the frames-per-second
+    // text is drawn, in a one-frame fill, and without a root (the draw then
+    // raises the stop request unless a transition runs).
+    void addLook(FrameLook& look) const;
     // Offers the game's pointer, relative to the layer, to the modal node and
     // then (when the modal node did not take it) the root. Without a modal
     // node the root's answer is the result; with one the result is false.

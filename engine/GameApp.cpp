@@ -2,6 +2,7 @@
 
 #include "engine/DisplayLayer.h"
 #include "engine/RedrawGrid.h"
+#include "foundation/LangText.h"
 #include "foundation/XLog2.h"
 #include "platform/Canvas.h"
 #include "platform/Display.h"
@@ -50,7 +51,10 @@ int videoFlags()
 
 } // namespace
 
-GameApp::GameApp(const char* caption, TKAL::Display* display) : m_caption(caption), m_display(display) {}
+GameApp::GameApp(const char* caption, TKAL::Display* display) : m_caption(caption), m_display(display)
+{
+    forgetShownFrame();
+}
 
 // The grid and the debug canvas go before the display does.
 GameApp::~GameApp() = default;
@@ -75,6 +79,8 @@ bool GameApp::SetVideo(int width, int height, int depth)
     m_full_screen = depth != 0;
     createRedrawGrid(0, 0);
     m_debug_canvas.reset();
+    // A new mode comes with a new, empty window.
+    forgetShownFrame();
     if (!d || !d->setVideoMode(width, height, depth, videoFlags())) {
         m_screen_rect = oldScreen;
         m_view_rect = oldView;
@@ -100,6 +106,7 @@ bool GameApp::resize(int width, int height)
     TKAL::Display* d = display();
     if (!d || !d->resize(width, height))
         return false;
+    forgetShownFrame();
     d->getVirtualSize(m_view_rect);
     m_screen_rect.w = static_cast<int16_t>(width);
     m_screen_rect.h = static_cast<int16_t>(height);
@@ -160,15 +167,48 @@ void GameApp::render()
 {
     TKAL::Display* d = display();
     const bool idle = (m_flags & GAME_IDLE_NO_RENDER) && !(m_flags & GAME_ACTIVITY);
-    if (d && !idle) {
+    if (d && !idle && !isStillFrame()) {
         if (!m_grid)
             fullRedraw(d);
         else if (m_flags & GAME_DEBUG_DIRTY)
             debugDirtyRedraw(d);
         else
             dirtyRedraw(d);
+        // Taken after drawing: the draw lays widgets out and takes up
+        // values, which the next frame's look then finds as they are.
+        if (m_skip_still)
+            m_shown = frameLook();
     }
     clearFlags(GAME_ACTIVITY);
+}
+
+void GameApp::setSkipStillFrames(bool on)
+{
+    m_skip_still = on;
+    forgetShownFrame();
+}
+
+FrameLook GameApp::frameLook() const
+{
+    FrameLook look;
+    if (m_flags & GAME_CLEAR_ONCE)
+        look.setMoving();
+    look.add(uint64_t(m_flags & GAME_CLEAR) << 32 | m_background);
+    look.add(m_screen_rect);
+    look.add(m_view_rect);
+    look.add(m_grid.get());
+    look.add(textChangeCounter);
+    LayerPass pass;
+    forEachDrawn(pass, [&look](DisplayLayer& layer) {
+        if (!look.moving())
+            layer.addLook(look);
+    });
+    return look;
+}
+
+bool GameApp::isStillFrame() const
+{
+    return m_skip_still && !(m_flags & GAME_ACTIVITY) && frameLook().sameAs(m_shown);
 }
 
 bool GameApp::clearScreen(TKAL::Display* d)

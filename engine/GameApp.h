@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/FrameLook.h"
 #include "engine/Game.h"
 
 class RedrawGrid;
@@ -50,10 +51,18 @@ public:
 
     // Draws the visible layers in full, or only their dirty rectangles while
     // a redraw grid is installed (hidden layers neither mark nor draw);
-    // nothing in an idle frame under GAME_IDLE_NO_RENDER. A layer that
-    // leaves the list during the frame is not reached again; one added while
-    // they draw waits for the next frame. Clears GAME_ACTIVITY.
+    // nothing in an idle frame under GAME_IDLE_NO_RENDER, nor in a still
+    // frame while still frames are skipped. A layer that leaves the list
+    // during the frame is not reached again; one added while they draw
+    // waits for the next frame. Clears GAME_ACTIVITY.
     void render() override;
+
+    // While on, render neither draws nor presents a still frame: one
+    // without GAME_ACTIVITY whose look (the visible layers' and the screen
+    // clear's, see FrameLook) is the look of the frame drawn last. Off at
+    // construction. A mode change or a resize draws the next frame.
+    void setSkipStillFrames(bool on);
+    bool skipStillFrames() const { return m_skip_still; }
 
     const char* caption() const { return m_caption; }
     // 0xRRGGBB of the screen clear under GAME_CLEAR or GAME_CLEAR_ONCE.
@@ -72,6 +81,12 @@ private:
     // Clears the screen when a clear flag is set; true when it did.
     bool clearScreen(TKAL::Display* display);
     void collectDirty();
+    // What a frame drawn now would show.
+    FrameLook frameLook() const;
+    // Skipping is on and the frame would repeat the one on screen.
+    bool isStillFrame() const;
+    // Nothing is known of what the screen shows: the next frame draws.
+    void forgetShownFrame() { m_shown.setMoving(); }
 
     const char* m_caption;
     uint32_t m_background = 0;
@@ -80,6 +95,9 @@ private:
     std::unique_ptr<TKAL::Canvas> m_debug_canvas;
     int32_t m_depth = 0;
     bool m_full_screen = false;
+    bool m_skip_still = false;
+    // The look of the frame drawn last, while still frames are skipped.
+    FrameLook m_shown;
 };
 
 } // namespace G2

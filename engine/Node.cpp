@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/DisplayLayer.h"
+#include "engine/FrameLook.h"
 #include "engine/Game.h"
 #include "foundation/AbstractTree.h"
 #include "foundation/Contract.h"
@@ -169,6 +170,18 @@ void Node::draw(TKAL::Canvas* canvas, int x, int y, int scene)
     for (Node* child = m_first; child; child = child->m_next)
         child->draw(canvas, x, y, scene);
     m_flags &= ~NODE_NEEDS_REDRAW;
+}
+
+void Node::addLook(FrameLook& look) const
+{
+    // A class that did not say what its drawing depends on may change it
+    // with every frame.
+    if (typeTag() != staticTypeTag() || (m_flags & NODE_NEEDS_REDRAW)) {
+        look.setMoving();
+        return;
+    }
+    for (const Node* child = m_first; child && !look.moving(); child = child->m_next)
+        child->addLook(look);
 }
 
 bool Node::canFocus() const

@@ -22,6 +22,7 @@ class Machine;
 namespace G2 {
 
 class AudioClip;
+class FrameLook;
 struct SoundChannel;
 
 // Bits of the node flags word used by the node code; widgets and actors add
@@ -82,6 +83,11 @@ public:
     virtual void collectDirty(RedrawGrid* grid, int x, int y);
     // Every child's draw in order, then clears the needs-redraw bit.
     virtual void draw(TKAL::Canvas* canvas, int x, int y, int scene);
+    // Adds to `look` what the subtree's next draw depends on. A class that
+    // draws anything of its own overrides this; one that does not is taken
+    // to move. For Node itself: moving while marked for redraw, else the
+    // children's looks.
+    virtual void addLook(FrameLook& look) const;
     // Whether the node can hold the keyboard focus; false here.
     virtual bool canFocus() const;
     // Offered the pointer, relative to the layer; true takes it. Here: at a

@@ -263,6 +263,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     });
     setBackgroundColour(0);
     setFlags(G2::GAME_CLEAR | G2::GAME_ESCAPE_IS_KEY);
+    // A screen where nothing moves is not drawn again: a menu left open
+    // costs next to nothing.
+    setSkipStillFrames(true);
     getAudio();
     useGameAudio();
     if (!loadGameData())

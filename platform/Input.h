@@ -29,6 +29,7 @@ enum InputEventType : int32_t {
     EVENT_JOY_BUTTON = 256,  // a device, b button, c 1 pressed / 0 released
     EVENT_JOY_HAT = 512,     // a device, b hat, c direction bits
     EVENT_JOY_BALL = 1024,   // a device, b ball, c dx, d dy
+    EVENT_EXPOSE = 2048,     // the window's picture was lost (uncovered, restored): draw it again
 };
 
 // Modifier bits of key events.

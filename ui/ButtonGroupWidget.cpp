@@ -148,4 +148,8 @@ int ButtonGroupWidget::onMessage(int32_t id, void* sender, void* data)
     return 0;
 }
 
+void ButtonGroupWidget::addContentLook(FrameLook&) const
+{
+}
+
 } // namespace G2

@@ -73,6 +73,10 @@ public:
     // reset. Runs at every activation.
     void reset(bool recursive) override;
 
+protected:
+    // Nothing of its own: the buttons are children.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     friend class StackWidget;
 

@@ -1,6 +1,7 @@
 #include "ui/ButtonWidget.h"
 
 #include "bindings/GameValues.h"
+#include "engine/FrameLook.h"
 #include "engine/Game.h"
 #include "engine/GlobalSignal.h"
 #include "engine/KeyBindings.h"
@@ -188,6 +189,12 @@ void ButtonWidget::updateStyle()
         }
     }
     setStyle(frame);
+}
+
+void ButtonWidget::addContentLook(FrameLook& look) const
+{
+    look.add(m_bstyle);
+    look.add(uint64_t(flags() & (WIDGET_HOVER | WIDGET_DISABLED)) << 1 | (m_is_pressed ? 1 : 0));
 }
 
 void ButtonWidget::setChecked(bool checked)

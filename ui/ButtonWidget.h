@@ -101,6 +101,10 @@ public:
     void setPressed(bool pressed) { m_is_pressed = pressed; }
 
 protected:
+    // The state the style is chosen by: hover, pressed, disabled, the style
+    // set.
+    void addContentLook(FrameLook& look) const override;
+
     // The stored checked state, as last set or read, and the flag itself
     // (the data of 1041).
     bool checkedState() const { return m_checked; }

@@ -20,4 +20,8 @@ void CloneWidget::activate(TollbeckScript::Condition* argument)
     Widget::activate(argument);
 }
 
+void CloneWidget::addContentLook(FrameLook&) const
+{
+}
+
 } // namespace G2

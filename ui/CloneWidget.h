@@ -39,6 +39,10 @@ public:
     Widget* model() const { return m_model; }
     void setGroup(int group) { m_group = group; }
 
+protected:
+    // Nothing of its own: the copies are children.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     Widget* m_model;
     int32_t m_group = 0;

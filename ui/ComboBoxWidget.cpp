@@ -6,6 +6,7 @@
 #include "bindings/GameValues.h"
 #include "engine/DisplayLayer.h"
 #include "engine/Emitter.h"
+#include "engine/FrameLook.h"
 #include "engine/Game.h"
 #include "foundation/LangText.h"
 #include "foundation/TypeTag.h"
@@ -342,6 +343,11 @@ void ComboBoxWidget::setTextMargin(int margin)
 int ComboBoxWidget::textMargin() const
 {
     return label()->margin();
+}
+
+void ComboBoxWidget::addContentLook(FrameLook& look) const
+{
+    look.setMoving();
 }
 
 } // namespace G2

@@ -105,6 +105,10 @@ public:
     ListContainerWidget& container() const { return *m_container; }
     TextListWidget& list() const { return *m_list; }
 
+protected:
+    // Moving: the list and its closing delay change the box by themselves.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     void open();
     // Closes the pop-up when it is this combo's and showing.

@@ -5,6 +5,7 @@
 
 #include "bindings/GameValues.h"
 #include "engine/DefaultText.h"
+#include "engine/FrameLook.h"
 #include "engine/Game.h"
 #include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
@@ -253,6 +254,18 @@ void EditWidget::draw(TKAL::Canvas* canvas, int, int, int)
         }
     }
     endDraw(canvas, state);
+}
+
+void EditWidget::addContentLook(FrameLook& look) const
+{
+    if (onFocus() && m_car_blink != 0) {
+        look.setMoving();
+        return;
+    }
+    addLabelLook(look);
+    look.addText16(m_text.data());
+    look.add(uint64_t(m_mask) << 32 | uint32_t(m_caret));
+    look.add(uint64_t(m_car_color) << 32 | uint32_t(m_car_width));
 }
 
 } // namespace G2

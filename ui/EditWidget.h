@@ -85,6 +85,11 @@ public:
     void setCaretBlink(uint32_t frames) { m_car_blink = frames; }
     uint32_t caretBlink() const { return m_car_blink; }
 
+protected:
+    // Moving while focused with a blinking caret; else the look, the text, the
+    // mask and the caret.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     void restartBlink();
     // Advances the blink by the frame counter; whether the caret shows.

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "bindings/GameValues.h"
+#include "engine/FrameLook.h"
 #include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/ImageItem.h"
+#include "platform/media/ClipImage.h"
 
 namespace G2 {
 
@@ -120,6 +122,22 @@ bool ImageWidget::copyFrom(const Widget& source)
     setAutoSize(other->autoSize());
     setAutoScale(other->autoScale());
     return Widget::copyFrom(source);
+}
+
+void ImageWidget::addContentLook(FrameLook& look) const
+{
+    TKAL::Image* image = currentImage();
+    if ((m_image_item && !TollbeckScript::tagCast<ClipImage>(m_image_item)) ||
+        TollbeckScript::tagCast<TKAL::TransImage>(image) || TollbeckScript::tagCast<TKAL::GradientImage>(image)) {
+        look.setMoving();
+        return;
+    }
+    look.add(image);
+    TKAL::Rect bounds{0, 0, 0, 0};
+    if (image)
+        image->getBounds(bounds);
+    look.add(bounds);
+    look.add(uint64_t(m_autoscale) << 8 | m_autosize);
 }
 
 } // namespace G2

@@ -73,6 +73,11 @@ public:
     void fitToImage();
 
 protected:
+    // The picture shown and how it is fitted; moving for an item other than a
+    // clip image and for transformed or gradient pictures, which their owners
+    // change in place.
+    void addContentLook(FrameLook& look) const override;
+
     // Unless invisible: the style, `image` centred about its hot spot (scaled
     // by the smaller of the two ratios with autoscale) when it has an area,
     // the children, then the fit.

@@ -4,6 +4,7 @@
 
 #include "bindings/GameValues.h"
 #include "engine/DefaultText.h"
+#include "engine/FrameLook.h"
 #include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
@@ -29,6 +30,13 @@ void LabelLook::placeLine(int innerW, int innerH, int width, int* x, int* y) con
     case TEXT_END: *y = innerH - lineHeight; break;
     default: *y = (innerH - lineHeight) / 2; break;
     }
+}
+
+void LabelLook::addLabelLook(FrameLook& look) const
+{
+    look.add(m_font);
+    look.add(uint64_t(m_color) << 32 | uint32_t(m_margin));
+    look.add(uint64_t(m_h_align) << 8 | m_v_align);
 }
 
 // --- text label -----------------------------------------------------------------------
@@ -69,6 +77,15 @@ void LabelWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
     }
     drawChildren(canvas, scene);
     endDraw(canvas, state);
+}
+
+void LabelWidget::addContentLook(FrameLook& look) const
+{
+    addLabelLook(look);
+    if (m_text_id != 0)
+        look.addText16(currentValues().getText(m_text_id, group()));
+    else
+        look.addText(m_text.utf8());
 }
 
 std::unique_ptr<Widget> LabelWidget::clone() const
@@ -137,6 +154,15 @@ void LabelIntWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
     }
     drawChildren(canvas, scene);
     endDraw(canvas, state);
+}
+
+void LabelIntWidget::addContentLook(FrameLook& look) const
+{
+    addLabelLook(look);
+    look.add(uint64_t(uint32_t(m_format)) << 8 | m_show0);
+    // A bound value is formatted when drawn; the text then follows it.
+    look.add(uint32_t(m_value_id != 0 ? currentValues().getInt(m_value_id, group()) : m_value));
+    look.addText(m_text);
 }
 
 void LabelIntWidget::bindValue(int32_t typeCode, const AttributeValue& value)

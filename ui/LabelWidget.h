@@ -44,6 +44,8 @@ protected:
     // `innerH`: by h_align with the margin, by v_align with the font's line
     // height. Needs a font.
     void placeLine(int innerW, int innerH, int width, int* x, int* y) const;
+    // The font, colour, margin and alignments, for a frame's look.
+    void addLabelLook(FrameLook& look) const;
 
 private:
     TKAL::Font* m_font;
@@ -92,6 +94,10 @@ public:
 
     const LangText& langText() const { return m_text; }
     LangText& langText() { return m_text; }
+
+protected:
+    // The look, and the text shown.
+    void addContentLook(FrameLook& look) const override;
 
 private:
     int32_t m_text_id = 0;
@@ -148,6 +154,10 @@ public:
     // Writes the value into the text by the format; an unknown format leaves
     // the text as it was.
     void formatValue();
+
+protected:
+    // The look, the format and the value shown.
+    void addContentLook(FrameLook& look) const override;
 
 private:
     int32_t m_value_id = 0;

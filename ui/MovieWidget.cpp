@@ -1,6 +1,7 @@
 #include "ui/MovieWidget.h"
 
 #include "bindings/GameValues.h"
+#include "engine/FrameLook.h"
 #include "foundation/TypeTag.h"
 #include "platform/media/Movie.h"
 #include "ui/ValueConversion.h"
@@ -40,6 +41,11 @@ bool MovieWidget::copyFrom(const Widget& source)
         return false;
     m_frame_id = other->m_frame_id;
     return ImageWidget::copyFrom(source);
+}
+
+void MovieWidget::addContentLook(FrameLook& look) const
+{
+    look.setMoving();
 }
 
 } // namespace G2

@@ -43,6 +43,10 @@ public:
     int frameId() const { return m_frame_id; }
     const MoviePlayCursor& cursor() const { return m_cursor; }
 
+protected:
+    // Moving: the movie advances with every draw.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     int32_t m_frame_id = 0;
     MoviePlayCursor m_cursor;

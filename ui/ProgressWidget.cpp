@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bindings/GameValues.h"
+#include "engine/FrameLook.h"
 #include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
 #include "platform/Frame.h"
@@ -133,6 +134,19 @@ bool ProgressFrameWidget::copyFrom(const Widget& source)
         return false;
     setPFStyle(other->m_pfstyle);
     return ProgressWidget::copyFrom(source);
+}
+
+void ProgressWidget::addContentLook(FrameLook& look) const
+{
+    // A bound value is taken up when the bar is drawn.
+    look.add(uint32_t(m_value_id != 0 ? currentValues().getInt(m_value_id, group()) : m_current));
+    look.add(uint32_t(m_max));
+}
+
+void ProgressFrameWidget::addContentLook(FrameLook& look) const
+{
+    ProgressWidget::addContentLook(look);
+    look.add(m_pfstyle);
 }
 
 } // namespace G2

@@ -43,6 +43,10 @@ public:
     void setMax(int32_t max);
     int32_t getMax() const { return m_max; }
 
+protected:
+    // The value shown and the maximum.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     int32_t m_value_id = 0;
     int32_t m_current = 0;
@@ -81,6 +85,10 @@ public:
     Style* pFStyle() const { return m_pfstyle; }
     // The style in use, never null.
     const Style& progressStyle() const;
+
+protected:
+    // The value's and the bar's style.
+    void addContentLook(FrameLook& look) const override;
 
 private:
     Style* m_pfstyle = nullptr;

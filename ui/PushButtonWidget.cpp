@@ -1,5 +1,6 @@
 #include "ui/PushButtonWidget.h"
 
+#include "engine/FrameLook.h"
 #include "foundation/TypeTag.h"
 #include "ui/ButtonGroupWidget.h"
 #include "ui/LabelWidget.h"
@@ -80,5 +81,17 @@ LabelPushButtonWidget::LabelPushButtonWidget(Node* parent, int32_t identifier, c
 }
 
 DEFINE_TYPE_TAG(LabelPushButtonWidget, PushButtonWidget, "LabelPushButtonWidget")
+
+void PushButtonWidget::addContentLook(FrameLook& look) const
+{
+    ButtonWidget::addContentLook(look);
+    look.add(m_pbstyle);
+    look.add(uint64_t(isChecked() ? 1 : 0));
+}
+
+void LabelPushButtonWidget::addContentLook(FrameLook& look) const
+{
+    PushButtonWidget::addContentLook(look);
+}
 
 } // namespace G2

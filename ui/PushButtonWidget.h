@@ -51,6 +51,10 @@ public:
     void setSignalOff(GlobalSignal* signal) { m_signal_off = signal; }
     GlobalSignal* signalOff() const { return m_signal_off; }
 
+protected:
+    // The button's, the checked state and the push-button style.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     GlobalSignal* m_signal_off = nullptr;
     Style* m_pbstyle = nullptr;
@@ -84,6 +88,10 @@ public:
 
     // The caption, a child of this button.
     LabelWidget* label() const { return m_label; }
+
+protected:
+    // The push button's; the caption is a child.
+    void addContentLook(FrameLook& look) const override;
 
 private:
     LabelWidget* m_label;

@@ -76,4 +76,8 @@ void StackWidget::activate(TollbeckScript::Condition* argument)
     setCurrent(m_current);
 }
 
+void StackWidget::addContentLook(FrameLook&) const
+{
+}
+
 } // namespace G2

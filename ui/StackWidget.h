@@ -48,6 +48,10 @@ public:
     void setController(ButtonGroupWidget* group);
     ButtonGroupWidget* controller() const { return m_controller; }
 
+protected:
+    // Nothing of its own: the page shown is a visible child.
+    void addContentLook(FrameLook& look) const override;
+
 private:
     friend class ButtonGroupWidget;
 

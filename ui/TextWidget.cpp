@@ -3,6 +3,7 @@
 #include "bindings/AC_Reference.h"
 #include "bindings/GameValues.h"
 #include "engine/DefaultText.h"
+#include "engine/FrameLook.h"
 #include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
 #include "platform/Font.h"
@@ -92,6 +93,16 @@ void registerTextWidgetTypes()
     TextWidget::staticTypeTag();
     static TextWidget::Proto text;
     TollbeckScript::Prototype::registerPrototype(text);
+}
+
+void TextWidget::addContentLook(FrameLook& look) const
+{
+    look.add(m_font);
+    look.add(uint64_t(m_color) << 8 | m_align);
+    if (m_text_id != 0)
+        look.addText16(currentValues().getText(m_text_id, group()));
+    else
+        look.addText(m_text.utf8());
 }
 
 } // namespace G2

@@ -68,6 +68,9 @@ public:
     int textAlign() const { return m_align; }
 
 protected:
+    // The font, colour, alignment and the text shown.
+    void addContentLook(FrameLook& look) const override;
+
     // The wrapped text over the inner rectangle.
     void drawContent(TKAL::Canvas* canvas, int scene) override;
 

@@ -42,6 +42,8 @@ class DisplayLayer;
 //   and clipped to the inner rectangle (read it with getClip and cut your
 //   drawing to it); override draw itself only to draw outside the inner
 //   rectangle, bracketing your drawing with drawStyle and endDraw.
+// - Say in addContentLook what your drawing depends on (or that it moves by
+//   itself), so that a screen that stays the same is not drawn again.
 // - Choose the style frame of the current state in updateStyle (setStyle
 //   starts a blend when style_steps is set); override layout (calling the
 //   base when the children flow) and measure for arrangements of your own,
@@ -82,6 +84,10 @@ public:
     // its children out and marks its rectangle; else one that needs a redraw marks its rectangle;
     // else the children are asked, from the inner origin.
     void collectDirty(RedrawGrid* grid, int x, int y) override;
+    // Nothing but "hidden" for a hidden widget. Moving while a layout, a
+    // redraw or a style blend is pending; else the rectangle, the style and
+    // focus frames drawn, addContentLook and the children's looks.
+    void addLook(FrameLook& look) const override;
     // Draws the style frame, the focus frame, drawContent and the children
     // on the begun `canvas` (not null; x and y are unused: the canvas already
     // stands at the parent's inner origin). A root widget is placed in its display layer first. Leaves
@@ -267,6 +273,11 @@ protected:
     // Between drawStyle and drawChildren: the widget's own drawing at the
     // inner origin. Nothing here.
     virtual void drawContent(TKAL::Canvas* canvas, int scene);
+    // Adds what the widget's own drawing depends on beyond the base's (its
+    // texts, values, images and the state its style is chosen by), or
+    // setMoving when it may change by itself. A class of its own that does
+    // not override this is taken to move; Widget itself adds nothing.
+    virtual void addContentLook(FrameLook& look) const;
     // Draws every child in list order.
     void drawChildren(TKAL::Canvas* canvas, int scene);
     // Restores the clip and matrix drawStyle changed; clears needs-redraw.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/FrameLook.h"
 #include "engine/RedrawGrid.h"
 #include "foundation/Contract.h"
 #include "platform/Canvas.h"
@@ -60,6 +61,32 @@ void Widget::collectDirty(RedrawGrid* grid, int x, int y)
         for (Node* child = firstChild(); child; child = child->nextSibling())
             child->collectDirty(grid, x + m_rect.x + m_border, y + m_rect.y + m_border);
     }
+}
+
+void Widget::addLook(FrameLook& look) const
+{
+    if (!isVisible()) {
+        look.add(uint64_t(0));
+        return;
+    }
+    if (m_relayout || hasFlags(WIDGET_NEEDS_REDRAW) || m_style_step < m_style_steps) {
+        look.setMoving();
+        return;
+    }
+    look.add(m_rect);
+    look.add(m_style);
+    look.add(onFocus() ? nearestFocusFrame(this) : nullptr);
+    addContentLook(look);
+    for (const Node* child = firstChild(); child && !look.moving(); child = child->nextSibling())
+        child->addLook(look);
+}
+
+void Widget::addContentLook(FrameLook& look) const
+{
+    // A class that did not say what its drawing depends on may change it
+    // with every frame.
+    if (typeTag() != staticTypeTag())
+        look.setMoving();
 }
 
 void Widget::draw(TKAL::Canvas* canvas, int, int, int scene)

@@ -81,6 +81,9 @@ bool translateSdlEvent(const SDL_Event& sdl, InputEvent& event)
         event.a = sdl.resize.w;
         event.b = sdl.resize.h;
         return true;
+    case SDL_VIDEOEXPOSE:
+        event.type = TKAL::EVENT_EXPOSE;
+        return true;
     default:
         return false;
     }

@@ -2,7 +2,8 @@
 // start it: after the logo and the screen's transition the title screen is
 // on the window, read back (not one flat colour; the title's yellow letters
 // there) and written to "title_screen.png" in the build tree for a person to
-// look at.
+// look at. The title, where nothing moves, is then not presented again until
+// a key comes.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,14 @@ std::vector<uint8_t> frontBuffer()
     return pixels;
 }
 
+size_t magentaPixels(const std::vector<uint8_t>& rgba)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        n += rgba[i] == 0xFF && rgba[i + 1] == 0 && rgba[i + 2] == 0xFF;
+    return n;
+}
+
 void writePng(const std::string& path, const std::vector<uint8_t>& bottomUp)
 {
     PngPicture picture;
@@ -67,9 +76,26 @@ TEST(TitleScreenTest, TheGameStartsOnTheSampleDataAndShowsTheTitleScreen)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         ASSERT_EQ(0, game.start(int(args.size()), argv.data(), SDL_GetTicks()));
-        for (int frame = 0; frame < kFrames; ++frame)
-            ASSERT_TRUE(game.step(SDL_GetTicks(), 1 + 40 * uint32_t(frame))) << "frame " << frame;
+        uint32_t clock = 1;
+        for (int frame = 0; frame < kFrames; ++frame, clock += 40)
+            ASSERT_TRUE(game.step(SDL_GetTicks(), clock)) << "frame " << frame;
         pixels = frontBuffer();
+
+        // Nothing moves on the title: its frame is not presented again (the
+        // window keeps what was put there meanwhile)...
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapBuffers();
+        for (int frame = 0; frame < 10; ++frame, clock += 40)
+            ASSERT_TRUE(game.step(SDL_GetTicks(), clock));
+        EXPECT_EQ(magentaPixels(frontBuffer()), size_t(kWidth) * kHeight) << "a still title was presented again";
+        // ... until something happens: a key comes.
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_DOWN;
+        ASSERT_EQ(0, SDL_PushEvent(&key));
+        ASSERT_TRUE(game.step(SDL_GetTicks(), clock));
+        EXPECT_EQ(magentaPixels(frontBuffer()), 0u) << "the title was not drawn again at once";
         EXPECT_EQ(0, game.finish(0));
     }
     SDL_Quit();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,8 +10,11 @@
 #include "RecordingDisplay.h"
 #include "engine/DisplayLayer.h"
 #include "engine/GameApp.h"
+#include "engine/Node.h"
 #include "engine/RedrawGrid.h"
 #include "engine/WindowResolutions.h"
+#include "foundation/LangText.h"
+#include "foundation/TypeTag.h"
 
 namespace {
 
@@ -190,6 +194,130 @@ TEST_F(GameAppTest, TheDebugRedrawOutlinesTheDirtyRectangles)
     app.render();
     EXPECT_EQ(entriesOf("canvas.rect"), Strings{"canvas.rect(32,16,32,16,1,FF8000,0)"});
     EXPECT_EQ(entriesOf("display.present"), (Strings{"display.present", "display.presentRect(0,0,640,480)"}));
+}
+
+// A node class that draws something of its own and says nothing of it.
+class DrawingNode : public G2::Node {
+public:
+    const TypeTag* typeTag() const override;
+    void* cast(const TypeTag* tag) override;
+    static const TypeTag* staticTypeTag();
+};
+
+DEFINE_TYPE_TAG(DrawingNode, G2::Node, "TestDrawingNode")
+
+// The game's layer showing a plain node, with still frames skipped once the
+// first frame is on the screen.
+class StillFrameTest : public GameAppTest {
+protected:
+    StillFrameTest()
+    {
+        layer.clearFlags(DisplayLayer::ROOT_IS_GLOBAL);
+        layer.setRoot(&root, nullptr);
+        app.setSkipStillFrames(true);
+        app.render();
+    }
+    ~StillFrameTest() override { layer.setRoot(nullptr, nullptr); }
+
+    // Renders one frame; whether it was presented.
+    bool presents()
+    {
+        callLog().clear();
+        app.render();
+        const bool presented = !entriesOf("display.present").empty();
+        EXPECT_EQ(presented, !callLog().empty()) << "a frame not presented draws nothing either";
+        return presented;
+    }
+
+    DisplayLayer& layer = addLayer(0, 0, 640, 480);
+    G2::Node root;
+};
+
+TEST_F(StillFrameTest, AStillFrameIsNeitherDrawnNorPresented)
+{
+    EXPECT_FALSE(presents());
+    EXPECT_FALSE(presents());
+    EXPECT_EQ(Game::m_flags & G2::GAME_ACTIVITY, 0u);
+
+    app.setSkipStillFrames(false);
+    EXPECT_TRUE(presents());
+    EXPECT_TRUE(presents()) << "without skipping every frame is drawn";
+}
+
+TEST_F(StillFrameTest, AChangeIsDrawnInTheFrameItHappensInAndOnlyThen)
+{
+    G2::Node other;
+    DisplayLayer& hidden = addLayer(0, 0, 100, 100);
+    hidden.clearFlags(DisplayLayer::VISIBLE | DisplayLayer::ROOT_IS_GLOBAL);
+    hidden.setRoot(&other, nullptr);
+    app.render();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"input came", [] { Game::setFlags(G2::GAME_ACTIVITY); }},
+        {"the window uncovered", [&] {
+             input.addFrame({TKAL::InputEvent{TKAL::EVENT_EXPOSE, 0, 0, 0, 0, 0}});
+             EXPECT_EQ(app.pumpInput(), 0);
+         }},
+        {"the root is marked for redraw", [&] { root.setFlags(G2::NODE_NEEDS_REDRAW); }},
+        {"a child node came", [&] { new G2::Node(&root); }},
+        {"the layer's background", [&] { layer.setBackground(0xFF102030); }},
+        {"the layer's rectangle", [&] { layer.setRect(0, 0, 320, 240); }},
+        {"a one-frame fill", [&] { layer.setFlags(DisplayLayer::FILL_ONCE); }},
+        {"another root", [&] { layer.setRoot(&other, nullptr); }},
+        {"the root back", [&] { layer.setRoot(&root, nullptr); }},
+        {"a modal node", [&] { layer.setModal(&other, false); }},
+        {"no modal node", [&] { layer.setModal(nullptr, false); }},
+        {"a hidden layer shown", [&] { hidden.setFlags(DisplayLayer::VISIBLE); }},
+        {"the screen clear's colour", [&] { app.setBackgroundColour(0x123456); }},
+        {"a one-time screen clear", [] { Game::setFlags(G2::GAME_CLEAR_ONCE); }},
+        {"a new video mode", [&] { app.SetVideo(640, 480, 0); }},
+        {"a resize", [&] { app.resize(640, 480); }},
+        {"the logical size", [&] { app.setLogicalSize(320, 0); }},
+        {"the texts' language", [] { ++textChangeCounter; }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        EXPECT_TRUE(presents());
+        EXPECT_FALSE(presents()) << "drawn again with nothing changed";
+    }
+}
+
+TEST_F(StillFrameTest, WhatMovesIsDrawnEveryFrame)
+{
+    DrawingNode drawing;
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"a post-draw callback", [&] { layer.setPostDraw([](TKAL::Canvas*) {}); }, [&] { layer.setPostDraw(nullptr); }},
+        {"the frames-per-second text", [&] { layer.setFlags(DisplayLayer::SHOW_FPS); },
+         [&] { layer.clearFlags(DisplayLayer::SHOW_FPS); }},
+        {"a node class that does not say what it draws", [&] { drawing.setParent(&root); },
+         [&] { drawing.setParent(nullptr); }},
+        {"no root", [&] { layer.setRoot(nullptr, nullptr); }, [&] { layer.setRoot(&root, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        EXPECT_TRUE(presents());
+        EXPECT_TRUE(presents());
+        c.stop();
+        EXPECT_TRUE(presents());
+        EXPECT_FALSE(presents()) << "still again";
+    }
+}
+
+TEST_F(StillFrameTest, ATransitionIsDrawnUntilItEnds)
+{
+    ASSERT_TRUE(layer.startEffect(0, 3));
+    int drawn = 0;
+    while (presents() && drawn < 10)
+        ++drawn;
+    // One frame per step of the transition, the first also capturing.
+    EXPECT_EQ(drawn, 3);
+    EXPECT_FALSE(layer.hasEffect());
 }
 
 // A root whose draw deletes the layer it owns, as a widget closing its

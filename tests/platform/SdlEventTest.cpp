@@ -98,6 +98,7 @@ TEST(SdlEventTranslation, EventsBecomeSixIntegerRecords)
         {"joystick button up", released, {256, 0, 5, 0, U, U}},
         {"quit", ofType(SDL_QUIT), {1, U, U, U, U, U}},
         {"resize", resized, {64, 1024, 600, U, U, U}},
+        {"the window uncovered", ofType(SDL_VIDEOEXPOSE), {2048, U, U, U, U, U}},
     };
     for (const auto& c : cases) {
         InputEvent event = filled();
@@ -113,7 +114,7 @@ TEST(SdlEventTranslation, EventsBecomeSixIntegerRecords)
 
 TEST(SdlEventTranslation, EventsWithoutATranslationLeaveTypeZeroAndAnswerFalse)
 {
-    for (Uint8 type : {Uint8(SDL_ACTIVEEVENT), Uint8(SDL_VIDEOEXPOSE), Uint8(SDL_SYSWMEVENT), Uint8(SDL_USEREVENT)}) {
+    for (Uint8 type : {Uint8(SDL_ACTIVEEVENT), Uint8(SDL_SYSWMEVENT), Uint8(SDL_USEREVENT)}) {
         InputEvent event = filled();
         EXPECT_FALSE(translateSdlEvent(ofType(type), event)) << int(type);
         EXPECT_EQ(event.type, 0);
