@@ -184,6 +184,10 @@ void GameMachineProto::destroy(TollbeckScript::Item& item)
             if (auto* state = TollbeckScript::tagCast<TollbeckScript::State>(stateItem->object()))
                 own.push_back(state);
     auto* machine = TollbeckScript::tagCast<TollbeckScript::Machine>(item.detachObjects());
+    // The default font is the data's and goes with it; its reference keeps
+    // the setter's value on release, which would point at a freed font
+    // once the data is gone.
+    initGameAux().setFont(nullptr);
     if (!machine)
         return;
     for (TollbeckScript::State* state : own)

@@ -24,7 +24,9 @@
 #include "script/FSContext.h"
 #include "script/Item.h"
 #include "script/Machine.h"
+#include "engine/DefaultText.h"
 #include "support/FakeAudio.h"
+#include "support/FixedFont.h"
 #include "support/MapValues.h"
 #include "support/NullDisplay.h"
 #include "support/ScriptedInput.h"
@@ -134,6 +136,18 @@ public:
     G2::DisplayLayer layer;
 };
 
+// "Font" items holding a font of fixed metrics, which goes with the item.
+class TestFontProto : public TollbeckScript::Prototype {
+public:
+    TestFontProto() : Prototype("Font", &Item::defaultPrototype(), 0) {}
+    bool create(Item& item) override
+    {
+        item.attachObject(new UiFakes::FixedFont);
+        return true;
+    }
+    void destroy(Item& item) override { delete static_cast<UiFakes::FixedFont*>(item.detachObjects()); }
+};
+
 // Counts its activations as a screen.
 class CountingScreen : public G2::Widget {
 public:
@@ -191,6 +205,24 @@ TEST_F(GameMachineTest, TheItemBindsTheGameMachineAndItsParameters)
         EXPECT_STREQ(offered[0]->name(), "GameState");
     }
     EXPECT_EQ(machine.stateCount(), 0) << "the states go with the item, the machine stays";
+}
+
+// The data's font named as the default one is freed with the data; nothing
+// may keep pointing at it, or the next load of the data (a second start in
+// the process) reads it.
+TEST_F(GameMachineTest, TheDefaultFontGoesWithTheDataThatNamedIt)
+{
+    static TestFontProto fontProto;
+    TollbeckScript::Prototype::registerPrototype(fontProto);
+    {
+        GameTree tree("Letra = Font:\nJuego = GameMachine: {\n  dbg_font = \"Letra\"\n}\n");
+        TKAL::Font* font = TollbeckScript::tagCast<TKAL::Font>(tree.item("Letra")->object());
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(initGameAux().font(), font);
+        EXPECT_EQ(G2::defaultFont(), font);
+    }
+    EXPECT_EQ(initGameAux().font(), nullptr);
+    EXPECT_EQ(G2::defaultFont(), nullptr);
 }
 
 TEST_F(ProfileFixture, TheDatasPackageVersionIsTheVersionTheProfileWrites)
