@@ -4,13 +4,14 @@
 #   gamedata/files/         every file of the game's package, unpacked
 #   gamedata/sample/        the data directory the game runs on: vorla.vfs
 #                           and the start-up logo data/logo.png beside it
-#   gamedata/e2e-scripted/  the end-to-end runs' data: the same package with
-#                           a game machine that plays the profile's level at
-#                           once and quits when a portal ends it, and a
-#                           creature that jumps by script
-#   gamedata/e2e-keys/      a game machine that plays the profile's level
-#                           and stays in it, with the player's creature,
-#                           which waits for the keys
+#   gamedata/e2e-scripted/  the end-to-end runs' data: levels of their own
+#                           (the first ends by itself), a game machine that
+#                           plays the profile's level at once and quits when
+#                           a portal ends it, and a creature that jumps by
+#                           script
+#   gamedata/e2e-keys/      the same levels, a game machine that plays the
+#                           profile's level and stays in it, with the
+#                           player's creature, which waits for the keys
 
 set(VORLA_GAMEDATA_SOURCE ${CMAKE_SOURCE_DIR}/tools/gamedata)
 set(VORLA_GAMEDATA ${CMAKE_BINARY_DIR}/gamedata)
@@ -31,7 +32,8 @@ add_custom_command(OUTPUT ${gd_sounds}
 
 set(gd_pictures)
 foreach(picture data/logo images/creature images/floor images/wall images/water images/field images/portal
-                images/sky images/panel images/button images/button_hi images/button_down)
+                images/portal_locked images/sky images/panel images/button images/button_hover images/button_hi
+                images/button_on images/button_on_hi images/button_down)
   list(APPEND gd_pictures ${gd_files}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${gd_pictures}
@@ -40,7 +42,7 @@ add_custom_command(OUTPUT ${gd_pictures}
   DEPENDS picgen VERBATIM)
 
 set(gd_maps)
-foreach(map level1 level2 select)
+foreach(map level1 level2 select e2e_fall e2e_jump)
   add_custom_command(OUTPUT ${gd_files}/maps/${map}.mst
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gd_files}/maps
     COMMAND maptool write ${VORLA_GAMEDATA_SOURCE}/${map}.map ${gd_files}/maps/${map}.mst
@@ -57,13 +59,14 @@ set(gd_common ${gd_fonts} ${gd_sounds} ${gd_pictures} ${gd_maps} ${gd_files}/vor
 # parallel build never runs the same tool twice at once over one folder.
 add_custom_target(gamedata_files DEPENDS ${gd_common})
 
-# vorla_game_data(NAME behaviour flow): the data directory gamedata/NAME
-# holding the package of the common files and a resource list made of the
-# shared fragments, the creature's behaviour and the game machine's flow.
-function(vorla_game_data name behaviour flow)
+# vorla_game_data(NAME behaviour levels flow): the data directory
+# gamedata/NAME holding the package of the common files and a resource list
+# made of the shared fragments, the creature's behaviour, the numbered
+# levels and the game machine's flow.
+function(vorla_game_data name behaviour levels flow)
   set(src ${VORLA_GAMEDATA_SOURCE})
   set(fragments ${src}/symbols.rc ${src}/media.rc ${src}/signals.rc ${src}/characters.rc ${src}/${behaviour}.rc
-                ${src}/levels.rc ${src}/screens.rc ${src}/${flow}.rc)
+                ${src}/${levels}.rc ${src}/select.rc ${src}/screens.rc ${src}/${flow}.rc)
   set(stage ${VORLA_GAMEDATA}/${name}.files)
   set(out ${VORLA_GAMEDATA}/${name})
   add_custom_command(OUTPUT ${out}/vorla.vfs ${out}/data/logo.png
@@ -79,7 +82,7 @@ function(vorla_game_data name behaviour flow)
   add_dependencies(gamedata_${name} gamedata_files)
 endfunction()
 
-vorla_game_data(sample behaviour_keys game)
-vorla_game_data(e2e-scripted behaviour_scripted autoplay)
-vorla_game_data(e2e-keys behaviour_keys stay)
+vorla_game_data(sample behaviour_keys levels game)
+vorla_game_data(e2e-scripted behaviour_scripted levels_e2e autoplay)
+vorla_game_data(e2e-keys behaviour_keys levels_e2e stay)
 add_custom_target(gamedata DEPENDS gamedata_sample gamedata_e2e-scripted gamedata_e2e-keys)

@@ -7,8 +7,9 @@
 //
 // Written: data/logo.png, images/creature.png, images/floor.png,
 // images/wall.png, images/water.png, images/field.png, images/portal.png,
-// images/sky.png, images/panel.png, images/button.png, images/button_hi.png,
-// images/button_down.png.
+// images/portal_locked.png, images/sky.png, images/panel.png,
+// images/button.png, images/button_hover.png, images/button_hi.png,
+// images/button_on.png, images/button_on_hi.png, images/button_down.png.
 
 #include <algorithm>
 #include <cerrno>
@@ -284,14 +285,29 @@ Picture fieldTexture()
     return pic;
 }
 
-Picture portalPicture()
+// A portal of 128 x 128: coloured rings while open; grey rings behind
+// two bars and a padlock while its level is locked.
+Picture portalPicture(bool locked)
 {
-    Picture pic(64, 64);
+    Picture pic(128, 128);
     for (int ring = 0; ring < 5; ++ring) {
-        const double r = 31 - ring * 6;
-        pic.circle(32, 32, r, ring % 2 ? rgba(0xE0F0D050) : rgba(0xE08040D0));
+        const double r = 62 - ring * 12;
+        const uint32_t open = ring % 2 ? 0xE0F0D050 : 0xE08040D0;
+        const uint32_t closed = ring % 2 ? 0xE09A9AA6 : 0xE05A5A66;
+        pic.circle(64, 64, r, rgba(locked ? closed : open));
     }
-    pic.circle(32, 32, 4, rgba(0xFFFFFFFF));
+    pic.circle(64, 64, 8, rgba(0xFFFFFFFF));
+    if (locked) {
+        for (int bar : {-1, 1})
+            pic.rect(64 + bar * 30 - 5, 6, 64 + bar * 30 + 5, 122, rgba(0xFF2A2A32));
+        pic.roundRect(44, 60, 84, 96, 6, rgba(0xFFE0B040));
+        pic.fill(rgba(0xFFE0B040), [](double x, double y) {
+            const double d = std::hypot(x - 64, y - 60);
+            return y < 60 && d > 10 && d < 17;
+        });
+        pic.circle(64, 75, 5, rgba(0xFF2A2A32));
+        pic.rect(62, 75, 66, 88, rgba(0xFF2A2A32));
+    }
     return pic;
 }
 
@@ -342,11 +358,15 @@ int main(int argc, char** argv)
         {"images/wall.png", wallTexture()},
         {"images/water.png", waterTexture()},
         {"images/field.png", fieldTexture()},
-        {"images/portal.png", portalPicture()},
+        {"images/portal.png", portalPicture(false)},
+        {"images/portal_locked.png", portalPicture(true)},
         {"images/sky.png", skyPicture()},
         {"images/panel.png", framePicture(0xE0101C30, 0xD0243C64, 0x30FFFFFF)},
         {"images/button.png", framePicture(0xFF102030, 0xFF2E5C96, 0x40FFFFFF)},
+        {"images/button_hover.png", framePicture(0xFF102030, 0xFF3E78BE, 0x50FFFFFF)},
         {"images/button_hi.png", framePicture(0xFFF2D25A, 0xFF3E78BE, 0x50FFFFFF)},
+        {"images/button_on.png", framePicture(0xFF102030, 0xFF2E8C5A, 0x40FFFFFF)},
+        {"images/button_on_hi.png", framePicture(0xFFF2D25A, 0xFF3AA86C, 0x50FFFFFF)},
         {"images/button_down.png", framePicture(0xFFF2D25A, 0xFF1E4472, 0x20FFFFFF)},
     };
     for (const auto& out : outputs) {
