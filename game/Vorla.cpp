@@ -20,6 +20,7 @@
 #include "game/GameMachine.h"
 #include "game/InputMap.h"
 #include "game/LevelCatalogue.h"
+#include "game/ScreenFit.h"
 #include "game/StopSignals.h"
 #include "game/TypeRegistration.h"
 #include "game/UserProfile.h"
@@ -247,6 +248,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     const int32_t virtualHeight = virtualScreenHeight(m_settings.virtualHeight, height);
     setLogicalSize(0, virtualHeight);
     globalLog().log(LogLevel::Info, "Win: w=%d, h=%d, v=%d, d=%d", width, height, virtualHeight, depth);
+    if (const std::string small = windowTooSmall(width, height); !small.empty()) {
+        reportStartFailure("%s", small.c_str());
+        return START_NO_VIDEO_MODE;
+    }
 
     // 12. to 15. The logo on the game's one display layer, in both buffers;
     // a full screen (not a window, whatever its pixel depth) pauses first.
@@ -270,6 +275,12 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     useGameAudio();
     if (!loadGameData())
         return START_NO_GAME_DATA;
+    // A screen wider or higher than the virtual screen could only be shown
+    // with its widgets over each other.
+    if (const std::string large = screenTooLarge(m_view_rect.w, m_view_rect.h); !large.empty()) {
+        reportStartFailure("%s", large.c_str());
+        return START_NO_VIDEO_MODE;
+    }
 
     // 20. to 23. The clocks, the game machine, the first level, the keys.
     m_real_time = now;

@@ -18,6 +18,8 @@ class DisplayLayer;
 
 // Exit codes of the start besides 0 (run the main loop).
 enum VorlaStartCode : int {
+    // No video mode could be set, or the one set is too small for the game's
+    // screens (see ScreenFit.h). The message went to stderr and the log.
     START_NO_VIDEO_MODE = 1,
     // The data could not be read: the package, the resource list, a level's
     // map or a font. The message went to stderr and the log.

@@ -1,7 +1,8 @@
 // The game's program run as a player runs it: a stop signal in the middle of
 // a level ends it as a stop request, with the profile saved and exit status
-// 0; data that is missing or damaged ends the start with a message on stderr
-// and in the log and a non-zero status, never a crash.
+// 0; data that is missing or damaged, or a window too small for the game's
+// screens, ends the start with a message on stderr and in the log and a
+// non-zero status, never a crash.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,30 @@ TEST(GameLifeTest, MissingOrDamagedDataEndsTheStartWithAMessage)
         ASSERT_TRUE(run.start({data}));
         ASSERT_TRUE(run.waitForExit(kStartSeconds));
         EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+        EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
+    }
+}
+
+TEST(GameLifeTest, AWindowTooSmallForTheScreensIsRefusedWithAMessage)
+{
+    const struct {
+        const char* width;
+        const char* height;
+        const char* message;
+    } cases[] = {
+        {"-w320", "-h200", "the window of 320x200 is smaller than the smallest the game shows, 640x480"},
+        // A square window: its virtual screen (900 x 900) is narrower than
+        // the level's bands.
+        {"-w800", "-h800", "needs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        E2E::GameRun run;
+        run.useProfileVideo();
+        ASSERT_TRUE(run.start({c.width, c.height, E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(1, run.exitStatus()) << "the video mode start code";
         EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
         EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
     }
