@@ -48,6 +48,24 @@ std::unique_ptr<FileDiskIO> FileDiskIO::createNew(const char* path, FileAccess a
     return std::unique_ptr<FileDiskIO>(new FileDiskIO(fd));
 }
 
+std::unique_ptr<FileDiskIO> FileDiskIO::openRegular(const char* path) {
+    // Without O_NONBLOCK opening a FIFO waits for a writer, which may never come.
+    int fd = openFile(path, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        struct stat info;
+        const int refusal = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+        if (refusal != 0) {
+            ::close(fd);
+            fd = -1;
+            errno = refusal;
+        } else {
+            // The flag was for the open; reads stay the ordinary blocking ones.
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        }
+    }
+    return std::unique_ptr<FileDiskIO>(new FileDiskIO(fd));
+}
+
 FileDiskIO::~FileDiskIO() {
     if (m_fd > 2)
         ::close(m_fd);

@@ -21,9 +21,14 @@ public:
     // the open succeeded.
     FileDiskIO(const char* path, bool write, FileAccess access = FileAccess::Shared);
     // For writing a file that must not replace another: path is created only
-    // when nothing of that name exists (one step with the test, so two
-    // writers never share a name). Not open when it exists or cannot be made.
+    // when nothing of that name exists, not even a link (one step with the
+    // test, so two writers never share a name and a planted link is never
+    // followed). Not open when it exists or cannot be made.
     static std::unique_ptr<FileDiskIO> createNew(const char* path, FileAccess access = FileAccess::Shared);
+    // For reading a file that must be a regular one (links followed): a FIFO,
+    // device or folder is refused without waiting for a writer. Not open
+    // otherwise, with errno telling why (EINVAL for a file of another kind).
+    static std::unique_ptr<FileDiskIO> openRegular(const char* path);
     // Closes the descriptor (never the standard ones, 0 to 2).
     ~FileDiskIO() override;
 

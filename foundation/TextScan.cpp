@@ -329,6 +329,14 @@ bool isIdentChar(int c) { return isIdent(c); }
 
 bool isIdentCharW(uint16_t c) { return isIdent(c); }
 
+bool holdsControlBytes(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+    return false;
+}
+
 int32_t formatDouble(double value, char* buffer, int32_t size, bool fixed)
 {
     if (!buffer || size <= 0)

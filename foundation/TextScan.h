@@ -3,6 +3,7 @@
 // Texts are NUL-terminated; a cursor is the address of a text pointer that is advanced.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/ValueType.h"
 
@@ -50,6 +51,10 @@ inline int lowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c
 // True for a-z, A-Z, 0-9 and '_'.
 bool isIdentChar(int c);
 bool isIdentCharW(uint16_t c);
+// True when text holds a control byte other than tab, line feed and carriage
+// return (NUL included): no text the program writes does, so such a text
+// from outside is damaged.
+bool holdsControlBytes(std::string_view text);
 
 // value as the C locale's "%g" writes it (or "%f" with fixed), whatever the process
 // locale, NUL-terminated in buffer of size bytes (32 hold any "%g"). The length; 0,

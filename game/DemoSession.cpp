@@ -69,8 +69,9 @@ bool DemoSession::loadDemo(const char* name)
     const std::string path = demoFolder() + "/" + name;
     auto demo = std::make_unique<DemoRecord>();
     {
-        FileDiskIO in(path.c_str(), false);
-        if (!in.isOpen() || !readDemo(*demo, in) || in.size() != demoFileSize(uint32_t(demo->events.size())))
+        // A FIFO in the folder must not hold the game.
+        std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular(path.c_str());
+        if (!in->isOpen() || !readDemo(*demo, *in) || in->size() != demoFileSize(uint32_t(demo->events.size())))
             return false;
     }
     G2::MapStack* level = findLevelAt(demo->uid_low, demo->uid_high);

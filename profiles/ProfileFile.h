@@ -1,12 +1,14 @@
 #pragma once
 // The files of the profile store: properties text, enciphered as one DES
-// block container when a profile key is configured, saved atomically, and
-// moved aside rather than overwritten when they cannot be read.
+// block container when a profile key is configured, saved atomically with
+// the previous good copy kept beside, and moved aside rather than overwritten
+// when they are found damaged.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class BasicIO;
 class Properties;
@@ -23,20 +25,34 @@ constexpr int64_t kMaxProfileFileBytes = 16 << 20;
 
 // Appended to the name of a damaged file when it is moved aside.
 constexpr const char* kCorruptSuffix = ".corrupt";
+// Appended to a file's name for the copy of what it held before its last
+// save, which a damaged file falls back to.
+constexpr const char* kPreviousSuffix = ".prev";
+
+// The first line of every profile text written: this prefix, the MD5 digest
+// of the rest of the text as 32 lower-case hexadecimal digits, and a line
+// feed. A comment, so readers that do not know it skip it.
+constexpr std::string_view kIntegrityPrefix = "# md5 ";
 
 // What reading a profile file found.
 enum class ProfileFileStatus {
-    Missing,  // no file: a first start
-    Read,     // read whole
-    Damaged,  // moved aside (or, failing that, left in place), logged at ERROR
+    Missing,    // no file: a first start
+    Read,       // read whole
+    Restored,   // damaged and moved aside; its previous copy was read whole
+    Damaged,    // damaged and moved aside (or, failing that, left in place),
+                // with no previous copy to read
+    Unreadable, // there, but it could not be read (no permission, not a
+                // regular file): left as it is
 };
 
 struct ProfileFileResult {
     ProfileFileStatus status = ProfileFileStatus::Missing;
-    // The file's tree; empty unless status is Read.
+    // The tree read (of the previous copy when Restored); empty otherwise.
     std::unique_ptr<Properties> tree;
     // Where a damaged file was moved; empty when it was not.
     std::string quarantinedAs;
+    // Why the file was damaged or unreadable; empty otherwise.
+    std::string reason;
 };
 
 // Parses a profile text from in (plain properties text) into tree: includes
@@ -45,32 +61,45 @@ struct ProfileFileResult {
 // text read without error or warning; tree keeps what was read either way.
 bool readProfileText(BasicIO& in, Properties& tree);
 
+// Checks a plain profile text before it is parsed: no control byte but tab,
+// line feed and carriage return (a NUL would make names of its own), and,
+// when it starts with the integrity line, a digest that matches the rest.
+// False with a short reason otherwise.
+bool isWholeProfileText(std::string_view text, const char** reason);
+
 // Parses the bytes of a profile file (deciphered with key when not null) into
 // tree. True when they make a whole profile text: with a key, a whole
-// container (isWholeDesContainer), and a text that reads as readProfileText
-// wants; else false with a short reason. tree keeps what was read.
+// container (isWholeDesContainer); a text that isWholeProfileText accepts
+// and that reads as readProfileText wants; else false with a short reason.
+// tree keeps what was read.
 bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
                       const char** reason);
 
 // Reads the profile file at path, deciphered with key when not null. A file
-// that exists but cannot be read whole (it cannot be opened, is larger than
-// kMaxProfileFileBytes, is empty, holds a broken container, fails to parse,
-// or lacks the child requiredChild that every such file has) is Damaged: it
+// that was read but is not whole (larger than kMaxProfileFileBytes, empty, a
+// broken container, a text isWholeProfileText refuses, a failed parse, or
+// without the child requiredChild that every such file has) is damaged: it
 // is moved aside with kCorruptSuffix, so that no later save overwrites it,
-// and an ERROR line names it.
+// and an ERROR line names it; then its previous copy (path + kPreviousSuffix)
+// is read the same way instead. A file that is there but cannot be read is
+// left in place, with an ERROR line. Opening never waits: a FIFO is not
+// read.
 ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
                                   const char* requiredChild);
 
-// Writes tree as properties text to out, enciphered as one DES block
-// container (finished after the text) when key is not null. False when out
-// refused part of it.
+// Writes tree as properties text to out, after its integrity line, enciphered
+// as one DES block container (finished after the text) when key is not null.
+// False when out refused part of it.
 bool writeProfileText(const Properties& tree, BasicIO& out, const ProfileKey* key);
 
-// Saves tree to path atomically: written to "<path>.tmp" (owner read and
-// write only), made durable and renamed over path, so path holds either its
-// old or its new content. False, with path untouched and an ERROR line, when
-// any step fails.
-bool writeProfileFile(const Properties& tree, const std::string& path, const ProfileKey* key);
+// Saves tree to path atomically: written to "<path>.tmp", created anew (a
+// link or file of that name is removed first, never followed) for the owner
+// alone, made durable and renamed over path, so path holds either its old or
+// its new content. With keepPrevious, what path held becomes
+// path + kPreviousSuffix first (the caller knows it to be whole). False, with
+// path untouched and an ERROR line, when any step fails.
+bool writeProfileFile(const Properties& tree, const std::string& path, const ProfileKey* key,
+                      bool keepPrevious = false);
 
 // Renames path to path + kCorruptSuffix, or to "<path>.<n>.corrupt" for the
 // first n from 2 that is free. The new name; empty when it could not move.

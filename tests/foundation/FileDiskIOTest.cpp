@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -228,4 +229,45 @@ TEST(FileDiskIO, CreateNewNeverReplacesAFile) {
     FileDiskIO in(path.c_str(), false);
     EXPECT_EQ(readAll(in), "first");
     EXPECT_FALSE(FileDiskIO::createNew(folder.file("no/such/folder").c_str())->isOpen());
+}
+
+TEST(FileDiskIO, CreateNewNeverFollowsALink) {
+    TempFolder folder;
+    const std::string target = folder.file("target");
+    writeFile(target, "keep");
+    for (const char* link : {"to-target", "dangling"}) {
+        SCOPED_TRACE(link);
+        const std::string path = folder.file(link);
+        ASSERT_EQ(::symlink(std::string(link) == "dangling" ? folder.file("nothing").c_str() : target.c_str(),
+                            path.c_str()),
+                  0);
+        EXPECT_FALSE(FileDiskIO::createNew(path.c_str(), FileAccess::Private)->isOpen());
+    }
+    FileDiskIO kept(target.c_str(), false);
+    EXPECT_EQ(readAll(kept), "keep");
+    EXPECT_NE(::access(folder.file("nothing").c_str(), F_OK), 0);
+}
+
+TEST(FileDiskIO, OpenRegularRefusesOtherKindsOfFileWithoutWaiting) {
+    TempFolder folder;
+    const std::string file = folder.file("file");
+    writeFile(file, "abc");
+    ASSERT_EQ(::symlink(file.c_str(), folder.file("link").c_str()), 0);
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(folder.file("folder").c_str(), 0700), 0);
+    for (const char* name : {"file", "link"}) {
+        auto in = FileDiskIO::openRegular(folder.file(name).c_str());
+        ASSERT_TRUE(in->isOpen()) << name;
+        EXPECT_EQ(readAll(*in), "abc") << name;
+    }
+    // A FIFO nobody writes to would hold an ordinary open forever.
+    const struct {
+        const char* name;
+        int error;
+    } refused[] = {{"fifo", EINVAL}, {"folder", EINVAL}, {"missing", ENOENT}};
+    for (const auto& r : refused) {
+        errno = 0;
+        EXPECT_FALSE(FileDiskIO::openRegular(folder.file(r.name).c_str())->isOpen()) << r.name;
+        EXPECT_EQ(errno, r.error) << r.name;
+    }
 }

@@ -273,3 +273,13 @@ TEST(Trimming, KeyValueAndLengths)
 }
 
 } // namespace
+
+TEST(HoldsControlBytes, OnlyTabAndLineEndsAmongTheLowBytes)
+{
+    using namespace std::string_literals;
+    EXPECT_FALSE(holdsControlBytes(""));
+    EXPECT_FALSE(holdsControlBytes("a = 1\r\n\tb = \"x y\"\n"));
+    EXPECT_FALSE(holdsControlBytes("name = Mar\xc3\xad\x61 \x7f\xff"));
+    for (const std::string& text : {"\0"s, "a\0b"s, "\x01"s, "x\x1b"s, "\x1f"s, "\x0b"s, "\x0c"s})
+        EXPECT_TRUE(holdsControlBytes(text)) << ::testing::PrintToString(text);
+}

@@ -209,8 +209,11 @@ TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
     writeDemoFile("20200101000003", demoBytes(0x99, 0x9, 4, {}));
     writeDemoFile("not-a-demo", good);
     writeDemoFile("2020010100000", good);
+    // A FIFO nobody writes to: opening it as a file would wait for ever.
+    ASSERT_EQ(::mkfifo((demoFolder() + "/20200101000004").c_str(), 0600), 0);
 
-    for (const char* name : {"20200101000001", "20200101000002", "20200101000003", "20200101000009", "not-a-demo",
+    for (const char* name : {"20200101000001", "20200101000002", "20200101000003", "20200101000004",
+                             "20200101000009", "not-a-demo",
                              "2020010100000", "../dd/20200101000000", ""}) {
         EXPECT_FALSE(session.loadDemo(name)) << name;
         EXPECT_EQ(session.demoRecord(), nullptr) << name;

@@ -21,6 +21,13 @@ namespace {
 
 const ProfileKey kKey = {'t', 'e', 's', 't', 'k', 'e', 'y', '1'};
 
+std::string textOf(const Properties& tree)
+{
+    SBufIO out;
+    EXPECT_TRUE(tree.write(out));
+    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.size()));
+}
+
 std::string containerOf(const std::string& text, const ProfileKey& key)
 {
     Properties tree;
@@ -78,7 +85,8 @@ TEST(ProfileFile, TheContainerCheckAcceptsOnlyWholeContainers)
 {
     const std::string small = containerOf("ok = 1\nname = Ana\n", kKey);
     const std::string big = containerOf("text = \"" + std::string(70000, 'x') + "\"\n", kKey);
-    const std::string exact = containerOf("t = " + std::string(65528 - 5, 'y') + "\n", kKey);
+    // The text after its integrity line of 39 bytes fills one block exactly.
+    const std::string exact = containerOf("t = " + std::string(65528 - 5 - 39, 'y') + "\n", kKey);
     ASSERT_EQ(exact.size(), 65536u) << "one full block and nothing after it";
     auto whole = [](const std::string& bytes) {
         return G2::isWholeDesContainer(reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -114,6 +122,11 @@ TEST(ProfileFile, ADamagedFileIsMovedAsideWholeAndLogged)
         {"stray brace", "ok = 1\n}\nname = Ana\n", nullptr},
         {"no ok", "name = Ana\n", nullptr},
         {"binary garbage", std::string("\x01\xff{{\x00\x13=:=", 10), nullptr},
+        // A NUL would make a child named "\0levels": the slot would load
+        // without its level records.
+        {"NUL before a child", std::string("ok = 1\nname = Ana\n\0levels = { 1 = { } }\n", 38), nullptr},
+        {"control byte", "ok = 1\nname = A\x1bna\n", nullptr},
+        {"integrity line of other content", "# md5 0123456789abcdef0123456789abcdef\n" + good, nullptr},
         {"include", "ok = 1\n<other.prop>\n", nullptr},
         {"plain under a key", good, &kKey},
         {"container cut short", enciphered.substr(0, enciphered.size() - 3), &kKey},
@@ -174,4 +187,50 @@ TEST(ProfileFile, AFailedSaveLeavesTheOldFileAsItWas)
     EXPECT_FALSE(G2::writeProfileFile(tree, home.path("P00000000.prop"), nullptr));
     EXPECT_EQ(home.read("P00000000.prop"), "ok = 0\n");
     EXPECT_EQ(errors.take().size(), 1u);
+}
+
+TEST(ProfileFile, EveryCutAndEveryBitFlipOfAWrittenFileIsFound)
+{
+    Properties tree;
+    tree.setString("ok", "1");
+    tree.setString("current", "0000000300000001");
+    tree.setString("name", "Ana Mar\xc3\xada");
+    tree.add("bprops").add("3").setString("1", "5");
+    tree.add("levels").add("0000000300000001").add("bprops").add("32771").setString("6", "1200");
+    const std::string expected = textOf(tree);
+    for (const ProfileKey* key : {static_cast<const ProfileKey*>(nullptr), &kKey}) {
+        SCOPED_TRACE(key ? "enciphered" : "plain");
+        SBufIO out;
+        ASSERT_TRUE(G2::writeProfileText(tree, out, key));
+        const std::string written(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.size()));
+        // What the store would take from bytes: null when it sets them aside.
+        auto load = [key](std::string bytes) -> std::unique_ptr<Properties> {
+            auto read = std::make_unique<Properties>();
+            const char* reason = nullptr;
+            if (!G2::readProfileBytes(bytes, key, *read, &reason) || !read->find("ok"))
+                return nullptr;
+            return read;
+        };
+        std::unique_ptr<Properties> whole = load(written);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(textOf(*whole), expected);
+
+        int cutsLoaded = 0, flips = 0, flipsLoaded = 0, flipsChanged = 0;
+        for (size_t length = 0; length < written.size(); ++length)
+            cutsLoaded += load(written.substr(0, length)) != nullptr;
+        for (size_t i = 0; i < written.size(); ++i) {
+            for (int bit = 0; bit < 8; ++bit, ++flips) {
+                std::string bytes = written;
+                bytes[i] = static_cast<char>(bytes[i] ^ (1 << bit));
+                if (std::unique_ptr<Properties> read = load(bytes)) {
+                    ++flipsLoaded;
+                    flipsChanged += textOf(*read) != expected;
+                }
+            }
+        }
+        EXPECT_EQ(cutsLoaded, 0) << "of " << written.size() << " cuts";
+        EXPECT_EQ(flipsChanged, 0) << "of " << flips << " flips";
+        // Only bits the container's header does not use may flip unnoticed.
+        EXPECT_LE(flipsLoaded, key ? 32 : 0);
+    }
 }
