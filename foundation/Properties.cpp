@@ -246,6 +246,12 @@ Property& Properties::add(const char* name, const char* type, const char* value,
     return m_children.back();
 }
 
+Property& Properties::append(std::string name, std::string value)
+{
+    m_children.emplace_back(std::move(name), std::string(), std::move(value));
+    return m_children.back();
+}
+
 Property& Properties::addParsed(std::string_view name, std::string_view type, std::string_view value)
 {
     int32_t i = indexOfName(name);

@@ -95,6 +95,10 @@ public:
     // are parsed from childrenText when it is not null.
     Property& add(const char* name, const char* type = "", const char* value = "",
                   const char* childrenText = nullptr);
+    // A new last child with these texts, without looking for a child of that
+    // name: for a caller building a tree that knows the name is not taken,
+    // so that a parent of many children is built in linear time.
+    Property& append(std::string name, std::string value = std::string());
     // Merges each child of other into the same-named child here (anonymous
     // ones are appended), as Property::copyFrom does.
     void merge(const Properties& other);

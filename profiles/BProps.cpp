@@ -1,6 +1,7 @@
 #include "profiles/BProps.h"
 
 #include <climits>
+#include <unordered_map>
 
 #include "foundation/Properties.h"
 #include "foundation/TextScan.h"
@@ -8,6 +9,13 @@
 #include "profiles/DecimalText.h"
 
 namespace G2 {
+
+namespace {
+
+// Pairs of one key that reading still finds by searching the key's list.
+constexpr int32_t kSearchedPairs = 16;
+
+} // namespace
 
 BProps::~BProps() = default;
 
@@ -208,14 +216,22 @@ bool BProps::firstWorkingKey(uint32_t* key) const
 void BProps::write(Properties& tree) const
 {
     Property& block = tree.add("bprops");
+    // Keys and subkeys are unique, so children of a block or key child that
+    // held none before are appended without a search.
+    const bool newBlock = block.count() == 0;
     for (const auto& [key, list] : m_map) {
         if (isWorking(key))
             continue;
-        Property& keyChild = block.add(intToText(static_cast<int32_t>(key & ~kPersistentBit)));
+        const char* keyName = intToText(static_cast<int32_t>(key & ~kPersistentBit));
+        Property& keyChild = newBlock ? block.append(keyName) : block.add(keyName);
+        const bool newKey = keyChild.count() == 0;
         for (const Pair& pair : list) {
             // The subkey's name goes through a copy: intToText's buffer is reused.
-            const std::string name = intToText(pair.subkey);
-            keyChild.setString(name.c_str(), intToText(pair.value));
+            std::string name = intToText(pair.subkey);
+            if (newKey)
+                keyChild.append(std::move(name), intToText(pair.value));
+            else
+                keyChild.setString(name.c_str(), intToText(pair.value));
         }
     }
 }
@@ -240,6 +256,9 @@ void BProps::read(const Properties& tree)
         ++skipped;
         return false;
     };
+    // Positions of a list's subkeys, for texts naming more pairs than a
+    // search of the list for each would be worth: reading stays linear.
+    std::unordered_map<int32_t, size_t> positions;
     for (const Property& keyChild : block->children()) {
         // Key names are written signed; the unsigned spelling of the same
         // 32 bits is taken too.
@@ -247,12 +266,26 @@ void BProps::read(const Properties& tree)
         if (!number(keyChild.name(), INT32_MIN, UINT32_MAX, &key))
             continue;
         PairList& list = m_map[static_cast<uint32_t>(key) | kPersistentBit];
+        const bool indexed = keyChild.count() > kSearchedPairs;
+        if (indexed) {
+            positions.clear();
+            for (size_t i = 0; i < list.size(); ++i)
+                positions.emplace(list[i].subkey, i);
+        }
         for (const Property& pairChild : keyChild.children()) {
             int64_t subkey, value;
             if (!number(pairChild.name(), INT32_MIN, INT32_MAX, &subkey) ||
                 !number(pairChild.value(), INT32_MIN, INT32_MAX, &value))
                 continue;
-            if (Pair* pair = findPair(list, static_cast<int32_t>(subkey)))
+            Pair* pair = nullptr;
+            if (!indexed) {
+                pair = findPair(list, static_cast<int32_t>(subkey));
+            } else if (auto found = positions.find(static_cast<int32_t>(subkey)); found != positions.end()) {
+                pair = &list[found->second];
+            } else {
+                positions.emplace(static_cast<int32_t>(subkey), list.size());
+            }
+            if (pair)
                 pair->value = static_cast<int32_t>(value);
             else
                 list.push_back(Pair{static_cast<int32_t>(subkey), static_cast<int32_t>(value)});

@@ -2,6 +2,7 @@
 
 #include "foundation/Properties.h"
 #include "foundation/SBufIO.h"
+#include "foundation/XLog2.h"
 #include "profiles/net/HttpConnection.h"
 #include "profiles/net/PropertiesReply.h"
 
@@ -52,7 +53,12 @@ void ProfileSyncTask::run(Worker::Context*)
     if (attach(&connection) &&
         connection.post(m_host, m_path, static_cast<int64_t>(body.size()), CONTENT_TYPE)) {
         connection.out().write(body.data(), static_cast<std::streamsize>(body.size()));
-        setResponse(readPropertiesReply(connection));
+        std::unique_ptr<Properties> reply = readPropertiesReply(connection);
+        // An error page says nothing of the player: only a success is merged.
+        if (reply && connection.status() == 200)
+            setResponse(std::move(reply));
+        else if (reply)
+            globalLog().log(LogLevel::Warning, "[Profiles] a reply of status %d not merged", connection.status());
     }
     attach(nullptr);
 }

@@ -19,7 +19,7 @@ namespace G2 {
 
 // Sends a slot's whole properties text to the service in one HTTP POST
 // ("/put", or "/tup" with the body enciphered under the store's key) and
-// keeps the properties tree of the reply, whatever its status. Built on the
+// keeps the properties tree of a whole reply of status 200. Built on the
 // main thread, which copies everything the exchange needs from the slot and
 // its store; run on the worker, which touches neither.
 class ProfileSyncTask : public SyncTask {
@@ -36,8 +36,9 @@ public:
     ~ProfileSyncTask() override;
 
     // Worker thread: the exchange. Without an answer (no connection, a
-    // silent or hostile server, a body that is not properties text) the task
-    // comes back without a response. The request tree is gone afterwards.
+    // silent or hostile server, a status other than 200, a body that is not
+    // whole properties text or breaks the reply limits) the task comes back
+    // without a response. The request tree is gone afterwards.
     void run(Worker::Context* context) override;
     // Shuts the connection in progress down, so that run returns soon.
     void abandon() override;

@@ -56,9 +56,26 @@ int32_t readSigned(const Properties& tree, const char* name, int32_t def)
     return static_cast<int32_t>(readField(tree, name, def, INT32_MIN, INT32_MAX));
 }
 
+// The level id a "levels" child names (hexadecimal, either case, other
+// characters counting as 0); false for a name of more than 16 digits, which
+// would wrap into the id of another level.
+bool levelIdOf(const Property& child, uint64_t* id)
+{
+    if (child.name().size() > kLevelNameDigits)
+        return false;
+    *id = parseHex64(child.name().c_str());
+    return true;
+}
+
+// A level's 64-bit id, high half first.
+uint64_t levelKey(uint32_t low, uint32_t high)
+{
+    return uint64_t(high) << 32 | low;
+}
+
 uint64_t levelId(const Profiles::Level& level)
 {
-    return uint64_t(level.idHigh()) << 32 | level.idLow();
+    return levelKey(level.idLow(), level.idHigh());
 }
 
 // Fills bytes from the kernel's random source, else from the standard
@@ -106,6 +123,7 @@ void Profiles::Slot::clear()
     BProps::clear();
     m_current_level = nullptr;
     m_levels.clear();
+    m_level_index.clear();
     m_in_use = false;
     m_id = 0;
     m_sn = 0;
@@ -134,10 +152,8 @@ void Profiles::Slot::setCheat(int32_t cheat)
 
 Profiles::Level* Profiles::Slot::findLevel(uint32_t low, uint32_t high)
 {
-    for (const auto& level : m_levels)
-        if (level->idLow() == low && level->idHigh() == high)
-            return level.get();
-    return nullptr;
+    auto found = m_level_index.find(levelKey(low, high));
+    return found == m_level_index.end() ? nullptr : found->second;
 }
 
 Profiles::Level& Profiles::Slot::level(uint32_t low, uint32_t high)
@@ -145,6 +161,7 @@ Profiles::Level& Profiles::Slot::level(uint32_t low, uint32_t high)
     if (Level* found = findLevel(low, high))
         return *found;
     m_levels.push_back(std::make_unique<Level>(low, high));
+    m_level_index.emplace(levelKey(low, high), m_levels.back().get());
     return *m_levels.back();
 }
 
@@ -180,16 +197,36 @@ void Profiles::Slot::merge(const Properties& tree)
         return;
     int32_t skipped = 0;
     for (const Property& child : levels->children()) {
-        // Longer names would wrap into the id of another level.
-        if (child.name().size() > kLevelNameDigits) {
+        uint64_t id;
+        if (!levelIdOf(child, &id)) {
             ++skipped;
             continue;
         }
-        const uint64_t id = parseHex64(child.name().c_str());
         level(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)).read(child);
     }
     if (skipped > 0)
         globalLog().log(LogLevel::Warning, "[Profiles] %d level names too long skipped", skipped);
+}
+
+bool Profiles::Slot::mergeReply(const Properties& reply)
+{
+    size_t added = 0;
+    if (const Property* levels = reply.find("levels")) {
+        for (const Property& child : levels->children()) {
+            uint64_t id;
+            added += levelIdOf(child, &id) && !findLevel(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32));
+        }
+    }
+    if (m_levels.size() + added > size_t(kMaxSlotLevels)) {
+        globalLog().log(LogLevel::Warning, "[Profiles] a reply that would take slot %d beyond %d levels not merged",
+                        m_index, kMaxSlotLevels);
+        return false;
+    }
+    merge(reply);
+    // The service's id and values must survive an exit at which nothing else
+    // changed.
+    setDirty(true);
+    return true;
 }
 
 void Profiles::Slot::load(const Properties& tree, int32_t index)
@@ -225,16 +262,17 @@ std::unique_ptr<Properties> Profiles::Slot::toProperties()
     tree->setString("sys", m_store->systemText().c_str());
     tree->setString("name", m_name.c_str());
     write(*tree);
+    // Level ids are unique: each child is appended without a search.
     Property& levels = tree->add("levels");
     for (const auto& level : m_levels)
-        level->write(levels.add(hex64ToText(levelId(*level))));
+        level->write(levels.append(hex64ToText(levelId(*level))));
     return tree;
 }
 
-bool Profiles::Slot::save(const std::string& path)
+bool Profiles::Slot::save(const std::string& path, bool keepPrevious)
 {
     std::unique_ptr<Properties> tree = toProperties();
-    if (!writeProfileFile(*tree, path, m_store->key()))
+    if (!writeProfileFile(*tree, path, m_store->key(), keepPrevious))
         return false;
     markSaved();
     return true;
@@ -243,7 +281,8 @@ bool Profiles::Slot::save(const std::string& path)
 // --- the store --------------------------------------------------------------
 
 Profiles::Profiles(const std::string& appFolder, int32_t slotCount, Settings settings)
-    : m_settings(std::move(settings)), m_slot_count(slotCount > 0 ? slotCount : 1)
+    : m_settings(std::move(settings)), m_slot_count(slotCount > 0 ? slotCount : 1),
+      m_slot_files(static_cast<size_t>(m_slot_count))
 {
     VORLA_CONTRACT(slotCount > 0);
     // Absolute, so that a later change of the working directory or of the
@@ -302,6 +341,7 @@ void Profiles::dropReplies()
 {
     while (Worker::Task* task = m_replies.tryTake())
         delete task;
+    m_pending_syncs = 0;
 }
 
 std::string Profiles::rootPath() const
@@ -335,11 +375,34 @@ void Profiles::load()
 
     ProfileFileResult rootFile = readProfileFile(rootPath(), key(), kRootRequiredChild);
     loadRoot(*rootFile.tree);
+    m_root_file = loadedFile(rootFile.status, *this);
     for (int32_t i = 0; i < m_slot_count; ++i) {
         ProfileFileResult slotFile = readProfileFile(slotPath(i), key(), kSlotRequiredChild);
         m_slots[i]->load(*slotFile.tree, i);
+        m_slot_files[i] = loadedFile(slotFile.status, *m_slots[i]);
     }
     repairSerials();
+}
+
+Profiles::FileState Profiles::loadedFile(ProfileFileStatus status, BProps& record)
+{
+    FileState state;
+    state.locked = status == ProfileFileStatus::Unreadable;
+    state.whole = status == ProfileFileStatus::Read;
+    if (status == ProfileFileStatus::Restored)
+        record.setDirty(true);
+    return state;
+}
+
+std::vector<std::string> Profiles::unreadableFiles() const
+{
+    std::vector<std::string> paths;
+    if (m_root_file.locked)
+        paths.push_back(rootPath());
+    for (int32_t i = 0; i < m_slot_count; ++i)
+        if (m_slot_files[i].locked)
+            paths.push_back(slotPath(i));
+    return paths;
 }
 
 void Profiles::loadRoot(const Properties& tree)
@@ -448,14 +511,22 @@ bool Profiles::save()
 {
     bool saved = true;
     if (dirty()) {
-        if (writeProfileFile(*rootProperties(), rootPath(), key()))
+        if (!m_root_file.locked && writeProfileFile(*rootProperties(), rootPath(), key(), m_root_file.whole)) {
             setDirty(false);
+            m_root_file.whole = true;
+        } else {
+            saved = false;
+        }
+    }
+    for (int32_t i = 0; i < m_slot_count; ++i) {
+        FileState& file = m_slot_files[i];
+        if (!m_slots[i]->changed())
+            continue;
+        if (!file.locked && m_slots[i]->save(slotPath(i), file.whole))
+            file.whole = true;
         else
             saved = false;
     }
-    for (int32_t i = 0; i < m_slot_count; ++i)
-        if (m_slots[i]->changed() && !m_slots[i]->save(slotPath(i)))
-            saved = false;
     return saved;
 }
 
@@ -464,9 +535,15 @@ uint32_t Profiles::sync(int32_t i, const SyncTaskFactory& makeTask)
     m_sync_merged = false;
     if (!m_queue || !isPlayerIndex(i) || !m_slots[i]->inUse())
         return 0;
+    if (m_pending_syncs >= kMaxPendingSyncs) {
+        globalLog().log(LogLevel::Info, "[Profiles] %d synchronisations pending: slot %d waits for the next",
+                        m_pending_syncs, i);
+        return 0;
+    }
     std::unique_ptr<SyncTask> task = makeTask(*m_slots[i]);
     if (!task)
         return 0;
+    ++m_pending_syncs;
     return m_queue->post(std::move(task), &m_replies);
 }
 
@@ -485,16 +562,13 @@ bool Profiles::poll()
     std::unique_ptr<Worker::Task> task(m_replies.tryTake());
     if (!task)
         return false;
+    if (m_pending_syncs > 0)
+        --m_pending_syncs;
     if (auto* sync = dynamic_cast<SyncTask*>(task.get())) {
         if (std::unique_ptr<Properties> response = sync->takeResponse()) {
             m_last_response = std::move(response);
-            if (Slot* slot = findSlotBySn(sync->slotSn())) {
-                slot->merge(*m_last_response);
-                // The service's id and values must survive an exit at which
-                // nothing else changed.
-                slot->setDirty(true);
-                m_sync_merged = true;
-            }
+            if (Slot* slot = findSlotBySn(sync->slotSn()))
+                m_sync_merged = slot->mergeReply(*m_last_response);
         }
     }
     m_sync_finished = true;

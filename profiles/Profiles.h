@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "profiles/BProps.h"
@@ -82,7 +83,7 @@ public:
         // Becomes empty and not in use (keys, levels, id and serial number
         // gone; name and cheat kept); marks the slot changed.
         void clear();
-        // The level record with that id; null when none.
+        // The level record with that id; null when none. Constant time.
         Level* findLevel(uint32_t low, uint32_t high);
         // The level record with that id, appended when missing.
         Level& level(uint32_t low, uint32_t high);
@@ -91,9 +92,10 @@ public:
         // The slot as a properties tree (owned by the caller), after the
         // store's updateSlot hook: "ok" alone for a slot not in use.
         std::unique_ptr<Properties> toProperties();
-        // Writes toProperties to path (enciphered under the store's key) and,
+        // Writes toProperties to path (enciphered under the store's key,
+        // keeping what path held as its previous copy with keepPrevious) and,
         // when that succeeded, marks the slot and its levels unchanged.
-        bool save(const std::string& path);
+        bool save(const std::string& path, bool keepPrevious = false);
         // Takes the tree read from the slot's file: in use or not, and for a
         // slot in use its serial number, cheat, name, merged values and
         // current level; then the hook; leaves everything unchanged.
@@ -102,6 +104,11 @@ public:
         // the online service); marks nothing changed. A level name longer
         // than 16 digits is skipped.
         void merge(const Properties& tree);
+        // Merges a reply of the online service, unless it would make the
+        // slot hold more than kMaxSlotLevels level records (then false,
+        // logged); a merged slot is marked changed, so the next save keeps
+        // what the service gave.
+        bool mergeReply(const Properties& reply);
 
         // The slot or one of its level records changed since last written.
         bool changed() const;
@@ -131,6 +138,9 @@ public:
         bool m_in_use = false;
         Level* m_current_level = nullptr;
         std::vector<std::unique_ptr<Level>> m_levels;
+        // m_levels by id (high half first), so that finding a level does not
+        // depend on how many there are.
+        std::unordered_map<uint64_t, Level*> m_level_index;
         int32_t m_cheat = 0;
         Profiles* m_store;
     };
@@ -179,19 +189,33 @@ public:
     Slot* findSlotBySn(uint32_t sn);
 
     // Writes the root file when the store changed and the file of every
-    // player slot that changed, or whose level records did. What was written
-    // is marked unchanged; what failed keeps its marks (and was logged).
-    // True when everything needed was written.
+    // player slot that changed, or whose level records did, each keeping
+    // what it held before as its previous copy once the store knows it to be
+    // whole. What was written is marked unchanged; what failed keeps its
+    // marks (and was logged). A file that could not be read at open is never
+    // written. True when everything needed was written.
     bool save();
+    // The files that were there at open but could not be read (no
+    // permission, not a regular file); save leaves them as they are.
+    std::vector<std::string> unreadableFiles() const;
 
     const std::string& folder() const { return m_folder; }
     std::string rootPath() const;
     std::string slotPath(int32_t i) const;
 
+    // Synchronisations queued and not yet taken by poll beyond which sync
+    // queues nothing, so that a service slower than the game cannot pile up
+    // requests and replies: each one sends the whole slot anyway.
+    static constexpr int32_t kMaxPendingSyncs = 4;
+    // Level records a reply may bring a slot to; a reply that would make the
+    // slot hold more is not merged.
+    static constexpr int32_t kMaxSlotLevels = 2000;
+
     // Queues the synchronisation of player slot i made by makeTask, with the
     // store's reply queue. Clears the merged flag whatever follows. 0 (nothing
     // queued) for a slot not in use, the demo slot, an index outside the
-    // player slots, a store not open, or a null task; else the task's id.
+    // player slots, a store not open, a null task, or kMaxPendingSyncs
+    // pending; else the task's id.
     uint32_t sync(int32_t i, const SyncTaskFactory& makeTask);
     // The same with a ProfileSyncTask to the online service at host (a name
     // or a dotted address) and port, within the settings' sync_timeouts.
@@ -200,9 +224,12 @@ public:
     uint32_t sync(int32_t i, const std::string& host, int32_t port);
     // Takes one finished synchronisation: its reply becomes the last response
     // and is merged into the player slot in use with the task's serial
-    // number, when there is one, marking that slot changed so the next save
-    // writes it. True when a task was taken.
+    // number, when there is one and the reply keeps it within
+    // kMaxSlotLevels, marking that slot changed so the next save writes it.
+    // True when a task was taken. The game calls it every frame.
     bool poll();
+    // Synchronisations queued and not yet taken by poll.
+    int32_t pendingSyncs() const { return m_pending_syncs; }
     // Polls, then the last reply received; null before the first.
     const Properties* lastResponse();
     // Set by every task poll took; the game reads and clears it.
@@ -225,7 +252,19 @@ public:
     uint32_t spfn() const { return m_spfn; }
 
 private:
+    // What the store knows of one of its files.
+    struct FileState {
+        // It could not be read: it is never written, so nothing in it is lost.
+        bool locked = false;
+        // It holds what the store read or wrote whole, so the next write may
+        // keep it as the previous copy.
+        bool whole = false;
+    };
+
     void load();
+    // The file's state after reading it; marks record changed when its
+    // previous copy was read, so the damaged file is replaced at the next save.
+    FileState loadedFile(ProfileFileStatus status, BProps& record);
     void loadRoot(const Properties& tree);
     // Serial numbers after every slot was read: the counter takes the
     // largest in use, and slots without one, or sharing one, get a new one.
@@ -250,6 +289,9 @@ private:
     bool m_demo_mode = false;
     bool m_open = false;
     bool m_opened_once = false;
+    int32_t m_pending_syncs = 0;
+    FileState m_root_file;
+    std::vector<FileState> m_slot_files;
     std::unique_ptr<Worker::Queue> m_queue;
     Worker::ReplyQueue m_replies;
     std::unique_ptr<Properties> m_last_response;

@@ -12,6 +12,17 @@ class Properties;
 
 namespace G2 {
 
+// What one reply of the online service may bring, besides its bytes
+// (HttpConnection::MAX_BODY_BYTES): level records, and (subkey, value) pairs
+// with each key counting as one more.
+// A reply beyond them is dropped whole on the worker, so merging a reply
+// costs the main thread little.
+constexpr int32_t kMaxReplyLevels = 1000;
+constexpr int32_t kMaxReplyPairs = 20000;
+
+// True when tree keeps within kMaxReplyLevels and kMaxReplyPairs.
+bool isWithinReplyLimits(const Properties& tree);
+
 // Built on the main thread from a slot and queued with Profiles::sync; runs
 // on the worker, which works only on what the task copied from the slot;
 // handed back to the store, whose poll merges the reply into the player slot
@@ -30,7 +41,8 @@ public:
 protected:
     // Main thread: records slot's serial number.
     explicit SyncTask(const Profiles::Slot& slot);
-    // Worker thread: keeps the parsed reply.
+    // Worker thread: keeps the parsed reply, unless it breaks the reply
+    // limits (then it is dropped, logged).
     void setResponse(std::unique_ptr<Properties> response);
 
 private:

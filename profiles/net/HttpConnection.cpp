@@ -216,8 +216,13 @@ bool HttpConnection::readHeaderLine(const std::string& line)
     std::string name = trimmed(line, 0, colon);
     std::string value = trimmed(line, colon + 1);
     if (sameName(name, "Content-Length")) {
-        if (!readContentLength(value, &m_content_length))
+        // A second length leaves it open where the body ends.
+        if (m_headers.count(name) != 0 || !readContentLength(value, &m_content_length))
             return false;
+    } else if (sameName(name, "Transfer-Encoding")) {
+        // Only Content-Length bodies are read; a chunked one would be taken
+        // for the body itself, chunk sizes and all.
+        return false;
     } else if (sameName(name, "Content-Type")) {
         m_content_type = value;
     } else if (sameName(name, "Connection")) {

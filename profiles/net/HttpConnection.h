@@ -26,8 +26,9 @@ struct HeaderNameLess {
 //
 // Replies are outside input: the status line and every header line are at
 // most MAX_LINE_LENGTH characters, the whole head at most MAX_HEAD_BYTES, and
-// Content-Length must be a decimal number of at most MAX_BODY_BYTES. A reply
-// that breaks one of these has no usable head (headRead() false) and an empty
+// Content-Length must be a decimal number of at most MAX_BODY_BYTES, given
+// once. A body in a transfer coding (chunked) is not read. A reply that
+// breaks one of these has no usable head (headRead() false) and an empty
 // body.
 class HttpConnection {
 public:

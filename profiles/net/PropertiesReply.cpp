@@ -1,30 +1,51 @@
 #include "profiles/net/PropertiesReply.h"
 
 #include <exception>
+#include <string>
 
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
-#include "foundation/StreamIO.h"
+#include "foundation/SBufIO.h"
+#include "foundation/TextScan.h"
 #include "foundation/XLog2.h"
 #include "profiles/net/HttpConnection.h"
+
+namespace {
+
+std::unique_ptr<Properties> dropReply(const HttpConnection& connection, const char* why)
+{
+    globalLog().log(LogLevel::Warning, "HTTP reply dropped, status %d: %s", connection.status(), why);
+    return nullptr;
+}
+
+} // namespace
 
 std::unique_ptr<Properties> readPropertiesReply(HttpConnection& connection)
 {
     connection.readResponse();
     if (!connection.headRead())
         return nullptr;
+    // The whole body first (at most MAX_BODY_BYTES), so that a reply the
+    // peer cut short is refused rather than read as far as it went.
+    std::string body(static_cast<size_t>(connection.contentLength()), '\0');
+    connection.in().read(body.data(), static_cast<std::streamsize>(body.size()));
+    if (static_cast<size_t>(connection.in().gcount()) != body.size())
+        return dropReply(connection, "the body was cut short");
+    if (holdsControlBytes(body))
+        return dropReply(connection, "a control byte in the body");
     try {
-        IStreamIO body(connection.in());
-        PropertiesParser parser(body);
+        SBufIO text(body.data(), static_cast<int32_t>(body.size()));
+        PropertiesParser parser(text);
         parser.setThrowOnError(false);
         parser.setUntrusted();
         auto tree = std::make_unique<Properties>();
-        if (parser.parse(*tree))
-            return tree;
-        globalLog().log(LogLevel::Warning, "HTTP reply dropped, status %d: %s", connection.status(),
-                        PropertiesParser::Error(parser.errorCode(), parser.line()).what());
+        if (!parser.parse(*tree))
+            return dropReply(connection, PropertiesParser::Error(parser.errorCode(), parser.line()).what());
+        // A stray '}' or an open quote ends the text early: part of the reply.
+        if (!parser.warnings().empty())
+            return dropReply(connection, parser.warnings().front().c_str());
+        return tree;
     } catch (const std::exception& e) {
-        globalLog().log(LogLevel::Warning, "HTTP reply dropped, status %d: %s", connection.status(), e.what());
+        return dropReply(connection, e.what());
     }
-    return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "ProfileTestSupport.h"
 #include "profiles/Profiles.h"
 #include "profiles/SyncTask.h"
+#include "support/HttpCannedReplies.h"
 
 using G2::Profiles;
 using G2::ProfileSettings;
@@ -16,6 +17,15 @@ using G2::ProfileSettings;
 namespace {
 
 constexpr uint32_t P = G2::BProps::kPersistentBit;
+
+// A reply of one key holding `pairs` - 1 pairs: `pairs` entries in all.
+std::string pairsReply(int pairs)
+{
+    std::string text = "id = 77\nbprops = { 3 = {\n";
+    for (int i = 1; i < pairs; ++i)
+        text += std::to_string(i) + " = 1\n";
+    return text + "} }\n";
+}
 
 } // namespace
 
@@ -162,4 +172,75 @@ TEST(ProfileSync, ShutdownDropsUnmergedRepliesAndAbandonsABlockedTask)
     EXPECT_TRUE(eventually([&] { return deleted->load() == 3; }));
     EXPECT_STREQ(home.tree("P00000000.prop").getString("name", ""), "Ana");
     EXPECT_EQ(home.tree("P00000000.prop").getInt("id", -1), 0);
+}
+
+TEST(ProfileSync, RepliesBeyondTheirLimitsAreNotMerged)
+{
+    struct {
+        const char* name;
+        std::string reply;
+        bool merged;
+    } rows[] = {
+        {"levels at the limit", manyLevelsBody(G2::kMaxReplyLevels, true), true},
+        {"one level more", manyLevelsBody(G2::kMaxReplyLevels + 1, false), false},
+        {"20,000 levels", manyLevelsBody(20000, false), false},
+        {"values at the limit", pairsReply(G2::kMaxReplyPairs), true},
+        {"one value more", pairsReply(G2::kMaxReplyPairs + 1), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProfileHome home;
+        Profiles store("vorla", 4);
+        store.open();
+        ASSERT_NE(store.sync(0, cannedReply(row.reply.c_str())), 0u);
+        ASSERT_TRUE(pollOne(store));
+        EXPECT_EQ(store.syncMerged(), row.merged);
+        EXPECT_EQ(store.currentSlot().id(), row.merged ? 77u : 0u);
+        EXPECT_LE(store.currentSlot().levels().size(), size_t(G2::kMaxReplyLevels));
+        store.shutdown();
+    }
+}
+
+TEST(ProfileSync, AReplyIsNotMergedWhenItWouldTakeTheSlotBeyondItsLevels)
+{
+    ProfileHome home;
+    Profiles store("vorla", 4);
+    store.open();
+    Profiles::Slot& slot = store.currentSlot();
+    for (uint32_t i = 1; i < uint32_t(Profiles::kMaxSlotLevels); ++i)
+        slot.level(i, 0);
+    // Levels 1 and 2 are there already; each reply adds two or one.
+    for (const auto& [reply, merged] : {std::pair<const char*, bool>{"id = 9\nlevels = { 1={}\n FFFF={}\n FFFE={} }", false},
+                                        {"id = 8\nlevels = { 2={}\n FFFF={} }", true},
+                                        {"id = 7\nlevels = { 1={}\n 2={} }", true}}) {
+        SCOPED_TRACE(reply);
+        ASSERT_NE(store.sync(0, cannedReply(reply)), 0u);
+        ASSERT_TRUE(pollOne(store));
+        EXPECT_EQ(store.syncMerged(), merged);
+    }
+    EXPECT_EQ(slot.levels().size(), size_t(Profiles::kMaxSlotLevels));
+    EXPECT_EQ(slot.id(), 7u);
+    store.shutdown();
+}
+
+TEST(ProfileSync, OnlyAFewSynchronisationsWaitAtOnce)
+{
+    ProfileHome home;
+    Profiles store("vorla", 4);
+    store.open();
+    auto gate = std::make_shared<CannedSyncTask::Gate>();
+    for (int32_t i = 0; i < Profiles::kMaxPendingSyncs; ++i)
+        EXPECT_NE(store.sync(0, cannedReply("id = 1", gate)), 0u) << i;
+    // A service slower than the game: the next request waits for one of these.
+    EXPECT_EQ(store.sync(0, cannedReply("id = 2")), 0u);
+    EXPECT_EQ(store.pendingSyncs(), Profiles::kMaxPendingSyncs);
+    gate->release();
+    ASSERT_TRUE(pollOne(store));
+    EXPECT_NE(store.sync(0, cannedReply("id = 3")), 0u);
+    EXPECT_TRUE(eventually([&] {
+        store.poll();
+        return store.pendingSyncs() == 0;
+    }));
+    EXPECT_EQ(store.currentSlot().id(), 3u);
+    store.shutdown();
 }

@@ -130,7 +130,8 @@ TEST(Profiles, OnlyChangedPlayerSlotsAreWrittenAndTheDemoSlotNever)
     store.setDemoMode(true);
     store.currentSlot().set(3 | P, 1, 1);
     EXPECT_TRUE(store.save());
-    EXPECT_EQ(home.files(), (std::vector<std::string>{"P00000001.prop"}));
+    // The root file's previous copy is from the save before.
+    EXPECT_EQ(home.files(), (std::vector<std::string>{"P00000001.prop", "root.prop.prev"}));
     store.shutdown();
 }
 
@@ -147,7 +148,7 @@ TEST(Profiles, ASlotNotInUseIsWrittenAsOkZeroAlone)
         EXPECT_EQ(slot.name(), "Ana");
         store.shutdown();
     }
-    EXPECT_EQ(home.read("P00000002.prop"), "ok = 0\n");
+    EXPECT_EQ(dumpTree(home.tree("P00000002.prop")), "ok=0");
     Profiles store("vorla", 4);
     store.open();
     EXPECT_FALSE(store.slot(2)->inUse());
@@ -251,7 +252,7 @@ TEST(Profiles, FilesUnderAKeyAreEncipheredAndReadOnlyUnderThatKey)
     LogLines errors(LogLevel::Error);
     Profiles store("vorla", 4, withKey(ProfileKey{9, 9, 9, 9, 9, 9, 9, 9}));
     store.open();
-    EXPECT_EQ(errors.take().size(), 2u) << "both files are moved aside";
+    EXPECT_EQ(errors.take().size(), 3u) << "both files and the root file's previous copy are moved aside";
     EXPECT_EQ(store.currentSlot().name(), "Smith");
     EXPECT_TRUE(home.exists("xoot.prop.corrupt"));
     EXPECT_TRUE(home.exists("X00000000.prop.corrupt"));
@@ -518,4 +519,115 @@ TEST(Profiles, TheDerivedHookRunsBetweenOpenAndShutdown)
         // Destroyed without shutdown: saved all the same, with the base hook.
     }
     EXPECT_STREQ(home.tree("P00000000.prop").getString("name", ""), "Bea");
+}
+
+TEST(Profiles, ADamagedFileFallsBackToItsPreviousCopy)
+{
+    for (const ProfileKey* key : {static_cast<const ProfileKey*>(nullptr), &kKey}) {
+        SCOPED_TRACE(key ? "enciphered" : "plain");
+        ProfileHome home;
+        const ProfileSettings settings = key ? withKey(*key) : ProfileSettings();
+        {
+            Profiles store("vorla", 4, settings);
+            store.open();
+            for (int32_t generation = 1; generation <= 2; ++generation) {
+                store.set(5 | P, 1, generation);
+                store.currentSlot().set(2 | P, 1, generation);
+                store.currentSlot().level(generation, 0).set(1 | P, 1, generation);
+                ASSERT_TRUE(store.save());
+            }
+            store.shutdown();
+        }
+        // One flipped bit in each current file; the copies hold generation 1.
+        Profiles names("vorla", 4, settings);
+        for (const std::string& path : {names.rootPath(), names.slotPath(0)}) {
+            const std::string name = path.substr(path.rfind('/') + 1);
+            std::string bytes = home.read(name);
+            bytes[bytes.size() / 2] ^= 0x10;
+            home.write(name, bytes);
+        }
+        LogLines errors(LogLevel::Error);
+        {
+            Profiles store("vorla", 4, settings);
+            store.open();
+            EXPECT_EQ(store.get(5 | P, 1), 1);
+            EXPECT_EQ(store.currentSlot().get(2 | P, 1), 1);
+            EXPECT_NE(store.currentSlot().findLevel(1, 0), nullptr);
+            EXPECT_EQ(store.currentSlot().findLevel(2, 0), nullptr);
+            store.shutdown();
+        }
+        EXPECT_EQ(errors.take().size(), 4u) << "each damaged file and each fall-back is logged";
+        const std::string root = names.rootPath().substr(names.rootPath().rfind('/') + 1);
+        const std::string slot = names.slotPath(0).substr(names.slotPath(0).rfind('/') + 1);
+        EXPECT_TRUE(home.exists(root + ".corrupt"));
+        EXPECT_TRUE(home.exists(slot + ".corrupt"));
+        // Shutdown wrote the restored values back under the usual names.
+        Profiles again("vorla", 4, settings);
+        again.open();
+        EXPECT_EQ(again.get(5 | P, 1), 1);
+        EXPECT_EQ(again.currentSlot().get(2 | P, 1), 1);
+        again.shutdown();
+        EXPECT_TRUE(errors.take().empty());
+    }
+}
+
+TEST(Profiles, AFileThatCannotBeReadIsLeftAsItIsAndNeverOverwritten)
+{
+    // A FIFO and a folder stand for any file the store may not read; a FIFO
+    // would also hold an ordinary open for ever.
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        ProfileHome home;
+        home.write("probe", "");
+        const std::string slot = home.path("P00000000.prop");
+        ASSERT_EQ(std::string(kind) == "fifo" ? ::mkfifo(slot.c_str(), 0600) : ::mkdir(slot.c_str(), 0700), 0);
+        LogLines errors(LogLevel::Error);
+        Profiles store("vorla", 4);
+        store.open();
+        EXPECT_EQ(store.unreadableFiles(), std::vector<std::string>{slot});
+        ASSERT_EQ(errors.take().size(), 1u);
+        store.currentSlot().setName("Ana");
+        EXPECT_FALSE(store.save()) << "the slot's file is not written";
+        store.shutdown();
+        struct stat info;
+        ASSERT_EQ(::lstat(slot.c_str(), &info), 0);
+        EXPECT_EQ(std::string(kind) == "fifo", S_ISFIFO(info.st_mode));
+        EXPECT_FALSE(home.exists("P00000000.prop.corrupt"));
+        EXPECT_TRUE(home.exists("root.prop")) << "the other files are saved";
+    }
+}
+
+TEST(Profiles, AFileWithoutReadPermissionIsNotSetAside)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads files without permission";
+    ProfileHome home;
+    home.write("P00000000.prop", "ok = 1\nsn = 1\nname = Ana\n");
+    ASSERT_EQ(::chmod(home.path("P00000000.prop").c_str(), 0), 0);
+    {
+        Profiles store("vorla", 4);
+        store.open();
+        EXPECT_EQ(store.unreadableFiles(), std::vector<std::string>{home.path("P00000000.prop")});
+        store.shutdown();
+    }
+    ASSERT_EQ(::chmod(home.path("P00000000.prop").c_str(), 0600), 0);
+    EXPECT_EQ(home.read("P00000000.prop"), "ok = 1\nsn = 1\nname = Ana\n");
+    EXPECT_FALSE(home.exists("P00000000.prop.corrupt"));
+}
+
+TEST(Profiles, ALinkPlantedAsTheTemporaryFileIsNeverFollowed)
+{
+    ProfileHome home;
+    const std::string outside = home.home() + "/outside";
+    { std::ofstream(outside) << "keep"; }
+    home.write("probe", "");
+    ASSERT_EQ(::symlink(outside.c_str(), home.path("root.prop.tmp").c_str()), 0);
+    Profiles store("vorla", 4);
+    store.open();
+    EXPECT_TRUE(store.save());
+    store.shutdown();
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep");
+    EXPECT_FALSE(home.exists("root.prop.tmp"));
+    EXPECT_GT(home.tree("root.prop").count(), 0);
 }

@@ -3,6 +3,7 @@
 // the tests' loopback server and written as seeds of the HTTP reply fuzz
 // target. Each name is also its seed file name.
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,11 +47,37 @@ inline std::string referenceBomb()
     return text;
 }
 
+// A body naming `levels` level records, numbered from 1; with `values`,
+// each holds one value. 20,000 bare ones fit well within the body cap.
+inline std::string manyLevelsBody(int levels, bool values)
+{
+    std::string text = "id = 77\nlevels = {\n";
+    char name[16];
+    for (int i = 1; i <= levels; ++i) {
+        std::snprintf(name, sizeof name, "%X", i);
+        text += name;
+        text += values ? " = { bprops = { 32771 = { 13 = 5 } } }\n" : "={}\n";
+    }
+    return text + "}\n";
+}
+
+// A reply of 200 with body and its length.
+inline std::string okReply(const std::string& body)
+{
+    return httpReply({"HTTP/1.1 200 OK", contentLength(body.size())}, body);
+}
+
 inline std::vector<CannedHttpReply> cannedHttpReplies()
 {
     const std::string body = cannedReplyBody();
     const std::string bomb = referenceBomb();
     const std::string broken = "id = 1\nname = = x\n";
+    // The body's first lines as one chunk, then the last chunk: read as the
+    // body itself, it would be properties text.
+    const std::string lines = body.substr(0, body.find("levels"));
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", lines.size());
+    const std::string chunk = size + ("\r\n" + lines) + "\r\n0\r\n\r\n";
     return {
         {"ok", httpReply({"HTTP/1.1 200 OK", "Content-Type: text/x-velocity", contentLength(body.size())}, body)},
         {"not_found", httpReply({"HTTP/1.1 404 Not Found", contentLength(9)}, "id = 7\n\n\n")},
@@ -73,6 +100,18 @@ inline std::vector<CannedHttpReply> cannedHttpReplies()
         {"status_without_blank", httpReply({"HTTP/1.1", contentLength(body.size())}, body)},
         {"garbage", "\x01\x02\xff\xfe not http at all\n\n\n"},
         {"empty", ""},
+        // Well-formed replies a synchronisation must not merge.
+        {"server_error", httpReply({"HTTP/1.1 500 Internal Server Error", contentLength(body.size())}, body)},
+        {"many_levels", okReply(manyLevelsBody(20000, false))},
+        // Bodies that end early, or whose end is not where it is said to be.
+        {"cut_at_line_end", httpReply({"HTTP/1.1 200 OK", contentLength(body.size() + 40)}, body)},
+        {"open_quote", okReply("id = 5\nname = \"Ana\n")},
+        {"stray_brace", okReply("id = 5\n}\nlevels = { 1 = { } }\n")},
+        {"nul_byte", okReply(std::string("id = 5\n\0levels = { 1 = { } }\n", 29))},
+        {"chunked", httpReply({"HTTP/1.1 200 OK", "Transfer-Encoding: chunked"}, chunk)},
+        {"chunked_with_length",
+         httpReply({"HTTP/1.1 200 OK", "Transfer-Encoding: chunked", contentLength(chunk.size())}, chunk)},
+        {"two_lengths", httpReply({"HTTP/1.1 200 OK", contentLength(8), contentLength(body.size())}, body)},
     };
 }
 

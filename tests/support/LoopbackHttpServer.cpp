@@ -75,6 +75,16 @@ std::vector<ServerAct> LoopbackHttpServer::replying(const std::string& reply, si
     return std::vector<ServerAct>(times, ServerAct{ServerAct::Reply, reply});
 }
 
+void LoopbackHttpServer::waitForClientToGo(INet::TCP::Socket& client)
+{
+    // Until the client closes (a read of 0) or gives up (an error).
+    while (!stopping()) {
+        char byte;
+        if (INet::waitReadable(client, POLL_MS) && client.read(&byte, 1) <= 0)
+            break;
+    }
+}
+
 bool LoopbackHttpServer::stopping()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -125,13 +135,12 @@ void LoopbackHttpServer::act(INet::TCP::Socket& client, const ServerAct& act)
     case ServerAct::Reply:
         client.write(act.reply.data(), static_cast<int32_t>(act.reply.size()));
         break;
+    case ServerAct::Stall:
+        client.write(act.reply.data(), static_cast<int32_t>(act.reply.size()));
+        waitForClientToGo(client);
+        break;
     case ServerAct::Silent:
-        // Until the client closes (a read of 0) or gives up (an error).
-        while (!stopping()) {
-            char byte;
-            if (INet::waitReadable(client, POLL_MS) && client.read(&byte, 1) <= 0)
-                break;
-        }
+        waitForClientToGo(client);
         break;
     case ServerAct::Trickle:
         for (size_t i = 0; i < act.reply.size() && !stopping(); ++i) {

@@ -27,6 +27,9 @@ struct ServerAct {
         Silent,
         // Reads the request, then sends reply a byte every few milliseconds.
         Trickle,
+        // Reads the request, sends reply, then neither sends more nor closes
+        // until the client goes: a reply cut short by a peer that stalls.
+        Stall,
     };
     Kind kind = Reply;
     std::string reply;
@@ -57,6 +60,7 @@ public:
 private:
     void serve();
     void act(INet::TCP::Socket& client, const ServerAct& act);
+    void waitForClientToGo(INet::TCP::Socket& client);
     bool stopping();
 
     std::vector<ServerAct> m_script;

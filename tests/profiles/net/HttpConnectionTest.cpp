@@ -233,6 +233,26 @@ TEST_F(HttpConnectionTest, ContentLengthMustBeADecimalWithinTheCap)
     }
 }
 
+TEST_F(HttpConnectionTest, ABodyWithoutOneSureLengthIsNotRead)
+{
+    // Two lengths, equal or not, leave it open which one the peer meant; a
+    // transfer coding frames the body by other means than its length.
+    const char* heads[] = {
+        "Content-Length: 5\r\nContent-Length: 12\r\n",
+        "Content-Length: 12\r\ncontent-length: 12\r\n",
+        "Transfer-Encoding: chunked\r\n",
+        "Content-Length: 12\r\nTransfer-Encoding: chunked\r\n",
+        "transfer-encoding: identity\r\nContent-Length: 12\r\n",
+    };
+    for (const char* head : heads) {
+        connect(nullptr);
+        reply(std::string("HTTP/1.1 200 OK\r\n") + head + "\r\nc\r\nid = 123456\n\r\n0\r\n\r\n");
+        EXPECT_FALSE(connection->readResponse()) << head;
+        EXPECT_FALSE(connection->headRead()) << head;
+        EXPECT_EQ("", body()) << head;
+    }
+}
+
 TEST_F(HttpConnectionTest, TheHeadIsBoundedInLinesAndInTotal)
 {
     std::string longest = "X-Pad: " + std::string(HttpConnection::MAX_LINE_LENGTH - 7, 'p');

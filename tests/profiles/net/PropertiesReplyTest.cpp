@@ -67,7 +67,16 @@ TEST(PropertiesReplyTest, RepliesWellFormedOrHostile)
         {"lower_case_close", 1, 123456},
         {"cookies", 0, 0},
         {"no_length", 0, 0},
-        {"close_mid_body", 3, 4242},
+        {"server_error", 3, 4242},
+        {"many_levels", 2, 77},
+        {"close_mid_body", -1, 0},
+        {"cut_at_line_end", -1, 0},
+        {"open_quote", -1, 0},
+        {"stray_brace", -1, 0},
+        {"nul_byte", -1, 0},
+        {"chunked", -1, 0},
+        {"chunked_with_length", -1, 0},
+        {"two_lengths", -1, 0},
         {"negative_length", -1, 0},
         {"huge_length", -1, 0},
         {"over_cap_length", -1, 0},
@@ -109,6 +118,15 @@ TEST(PropertiesReplyTest, ABodyThatIsNotPropertiesTextIsLoggedAndDropped)
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].text.find("status 200")) << lines[0].text;
     EXPECT_NE(std::string::npos, lines[0].text.find("en línea 2")) << lines[0].text;
+}
+
+TEST(PropertiesReplyTest, AReplyCutShortByAStallingPeerIsDropped)
+{
+    // The head and the first lines arrive, then nothing: the body ends at the
+    // wait's timeout, short of its length.
+    LoopbackHttpServer server({ServerAct{ServerAct::Stall, cannedHttpReply("cut_at_line_end")}});
+    Exchange result = exchange(server, INet::Timeouts{1000, 200, 5000});
+    EXPECT_FALSE(result.tree);
 }
 
 TEST(PropertiesReplyTest, SlowServersEndAtTheTimeouts)
