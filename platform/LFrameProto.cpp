@@ -32,7 +32,7 @@ bool LFrame::Proto::create(TollbeckScript::Item& item)
 
 void LFrame::Proto::destroy(TollbeckScript::Item& item)
 {
-    delete item.detachObjects();
+    delete item.releaseChildrenAndDetachObject();
 }
 
 } // namespace G2

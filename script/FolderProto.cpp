@@ -51,11 +51,7 @@ bool FolderProto::create(Item& item)
 
 void FolderProto::destroy(Item& item)
 {
-    // The object owns none of the children's objects: the children go
-    // first, each deleting its own, before detachObjects would take those
-    // objects away from them.
-    item.releaseChildren();
-    delete item.detachObjects();
+    delete item.releaseChildrenAndDetachObject();
 }
 
 void FolderProto::visitItem(Item& item)

@@ -200,6 +200,13 @@ Scriptable* Item::detachObjects()
     return former;
 }
 
+Scriptable* Item::releaseChildrenAndDetachObject()
+{
+    // Detached first, the children's objects would be nobody's.
+    releaseChildren();
+    return detachObjects();
+}
+
 void Item::releaseReferences(uint32_t doneFlag, void (Item::*childPass)(),
                              void (AttributeController::*controllerPass)(Item*, void*))
 {

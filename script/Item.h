@@ -112,6 +112,11 @@ public:
     // and returns this item's former object, which the caller deletes;
     // descendants' objects belong to their parent objects.
     Scriptable* detachObjects();
+    // For a prototype whose object owns none of the children's objects (a
+    // frame, a folder): the children go first, each deleting its own object,
+    // then this item's object is detached and returned for the caller to
+    // delete. Data may give any item typed children.
+    Scriptable* releaseChildrenAndDetachObject();
     // Controllers' releases over the subtree, each at most once per item.
     void releaseItemReferences();
     void releaseObjectReferences();

@@ -44,11 +44,7 @@ bool TextChunkProto::create(Item& item)
 
 void TextChunkProto::destroy(Item& item)
 {
-    // The object owns none of the children's objects: the children go
-    // first, each deleting its own, before detachObjects would take those
-    // objects away from them.
-    item.releaseChildren();
-    delete item.detachObjects();
+    delete item.releaseChildrenAndDetachObject();
 }
 
 std::unique_ptr<Properties> TextChunkProto::exportTexts(Item& item, int32_t flag)

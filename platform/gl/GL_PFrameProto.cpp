@@ -40,5 +40,5 @@ bool GL_PFrame::Proto::create(TollbeckScript::Item& item)
 
 void GL_PFrame::Proto::destroy(TollbeckScript::Item& item)
 {
-    delete item.detachObjects();
+    delete item.releaseChildrenAndDetachObject();
 }

@@ -42,7 +42,7 @@ bool GL_PMFont::Proto::create(TollbeckScript::Item& item)
 
 void GL_PMFont::Proto::destroy(TollbeckScript::Item& item)
 {
-    delete item.detachObjects();
+    delete item.releaseChildrenAndDetachObject();
 }
 
 const char* GL_PMFont::Proto::editorIcon(const TollbeckScript::Item*) const

@@ -322,4 +322,41 @@ TEST(FramePrototypes, ItemsOwnFramesBoundToTheirAttributes)
     item->release();
 }
 
+// A child item whose object counts its deletions.
+struct CountedObject : TollbeckScript::Scriptable {
+    explicit CountedObject(int& deleted) : deleted(deleted) {}
+    ~CountedObject() override { ++deleted; }
+    int& deleted;
+};
+
+struct CountedProto : TollbeckScript::Prototype {
+    CountedProto() : Prototype("FrameTestCounted", &TollbeckScript::Item::defaultPrototype(), 0) {}
+    bool create(TollbeckScript::Item& item) override
+    {
+        item.attachObject(new CountedObject(deleted));
+        return true;
+    }
+    void destroy(TollbeckScript::Item& item) override { delete item.detachObjects(); }
+    int deleted = 0;
+};
+
+TEST(FramePrototypes, ChildItemsTheDataGivesAFrameDeleteTheirObjects)
+{
+    // A frame's value copied from the folder that holds it ("borders =
+    // $STYLES") gives the frame's item typed children, as any typed child
+    // does.
+    G2::LFrame::Proto line;
+    GL_PFrame::Proto smart;
+    for (TollbeckScript::Prototype* frame : std::initializer_list<TollbeckScript::Prototype*>{&line, &smart}) {
+        SCOPED_TRACE(frame->name());
+        frame->declareAttributes();
+        CountedProto counted;
+        TollbeckScript::Item* item = frame->newItem(nullptr, "panel", nullptr);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(counted.newItem(item, "borders", nullptr), nullptr);
+        item->release();
+        EXPECT_EQ(counted.deleted, 1);
+    }
+}
+
 } // namespace
