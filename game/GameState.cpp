@@ -85,10 +85,14 @@ void GameState::enter(TollbeckScript::State*, TollbeckScript::Condition* conditi
 
 void GameState::leave(TollbeckScript::State*, TollbeckScript::Condition*)
 {
+    UserProfile* profile = userProfile();
+    // Settings changed on this screen (the options) are saved as it is left,
+    // so that a game killed later keeps them.
+    if (profile && profile->dirty())
+        profile->save();
     if (m_record_test == 0)
         return;
     G2::MapStack* level = playingLevel();
-    UserProfile* profile = userProfile();
     if (!level || !profile)
         return;
     const int32_t time = currentValues().getInt(GAME_VALUE_LEVEL_TIME, 0);

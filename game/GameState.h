@@ -34,9 +34,10 @@ public:
     // screen (its layer passes `condition` on as the activation argument);
     // without a screen the engine stops after this frame (exit code 304).
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
-    // With "record_test" the frame's LEVEL_TIME is added to the play time of
-    // the level being played and of the current player; nothing when no
-    // level was ever played or there is no user profile.
+    // Saves the profile when its own values (the settings) changed. With
+    // "record_test" the frame's LEVEL_TIME is added to the play time of the
+    // level being played and of the current player; nothing when no level
+    // was ever played or there is no user profile.
     void leave(TollbeckScript::State* to, TollbeckScript::Condition* condition) override;
 
     // The screen shown while the state is current; null stops the game.

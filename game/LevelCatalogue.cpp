@@ -4,6 +4,7 @@
 #include "foundation/CodecIO.h"
 #include "foundation/FileSystem.h"
 #include "foundation/IODomain.h"
+#include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/ResourceCache.h"
 #include "foundation/VFS.h"
@@ -34,6 +35,13 @@ Catalogue& catalogue()
 void forgetCatalogue()
 {
     catalogue() = Catalogue();
+}
+
+// Why the last load did not read the whole resource list; empty when it did.
+std::string& loadFailure()
+{
+    static std::string text;
+    return text;
 }
 
 void registerZipCodec()
@@ -95,20 +103,40 @@ bool mountResources()
     registerZipCodec();
     if (isRegularFile(kPackageFile))
         mountPackage();
+    std::string& failure = loadFailure();
+    failure.clear();
     bool replaced = true;
     try {
-        replaced = scriptContext().load(kResourceList, kResourceRootName) != nullptr;
+        PropertiesParser parser(kResourceList);
+        std::unique_ptr<Properties> tree = parser.parse();
+        // A stray '}' or an open quote ends the text early: what was read
+        // loads as before, but it is not the whole list.
+        if (tree && !parser.warnings().empty()) {
+            failure = parser.warnings().front();
+            globalLog().log(LogLevel::Fatal, "%s", failure.c_str());
+        }
+        if (!tree)
+            globalLog().log(LogLevel::Error, "FSContext: no se pudo abrir '%s'", kResourceList);
+        replaced = tree && scriptContext().load(kResourceList, kResourceRootName, tree.get()) != nullptr;
         if (resourceRoot())
             prepareMapStacks();
     } catch (const RCache::NotFound& error) {
+        failure = error.what();
         globalLog().log(LogLevel::Fatal, "%s", error.what());
     } catch (const PropertiesParser::Error& error) {
+        replaced = false;
+        failure = error.what();
         globalLog().log(LogLevel::Fatal, "%s", error.what());
     }
     // A load that read nothing keeps the old tree and the catalogue of it.
     if (replaced || !resourceRoot())
         forgetCatalogue();
     return resourceRoot() != nullptr;
+}
+
+const std::string& resourceLoadFailure()
+{
+    return loadFailure();
 }
 
 void clearScriptContext()

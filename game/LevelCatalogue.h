@@ -4,6 +4,7 @@
 // levels with the level selected to play next and the one being played.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace G2 {
@@ -30,9 +31,15 @@ constexpr const char* kLevelsFolder = "Escenarios";
 // domain, which becomes the current file domain, and bases the resource
 // cache on its root; then loads "vorla.rc" as the root item and relinks the
 // images of its maps. A resource or parse error is logged (FATAL) and ends
-// the loading. True when a root item exists afterwards. Without a package,
-// or with one that does not mount, the data directory is read as it is.
+// the loading; a text that ends early (a stray '}', an open quote) loads as
+// far as it was read, logged the same way. True when a root item exists
+// afterwards. Without a package, or with one that does not mount, the data
+// directory is read as it is.
 bool mountResources();
+// Why the last mountResources did not load the whole resource list (the
+// error or warning it logged, naming the file and line, or the resource not
+// found); empty when it did.
+const std::string& resourceLoadFailure();
 // Releases the root item and forgets the catalogue (level list, selected and
 // playing level), whose maps went with it.
 void clearScriptContext();

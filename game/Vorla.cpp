@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "game/TypeRegistration.h"
 #include "game/UserProfile.h"
 #include "game/VorlaValues.h"
+#include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
 #include "platform/Display.h"
@@ -32,6 +34,8 @@
 #include "platform/Image.h"
 #include "platform/MainLoop.h"
 #include "platform/ProcessEntry.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/Song.h"
 #include "script/Item.h"
 
 namespace {
@@ -98,27 +102,53 @@ void logoSplash(TKAL::Canvas* canvas)
     endSplash();
 }
 
-// Why a map or a font of the data could not be used, or empty.
-std::string damagedItem(TollbeckScript::Item& root)
+// The first item below root of that prototype whose object `broken`
+// finds unusable; null when none.
+template <class Object, class Broken>
+TollbeckScript::Item* firstBroken(TollbeckScript::Item& root, const char* prototype, Broken broken)
 {
     std::vector<TollbeckScript::Item*> items;
-    root.findByPrototype("MapStack", items, true);
-    for (TollbeckScript::Item* item : items) {
-        auto* map = TollbeckScript::tagCast<G2::MapStack>(item->object());
-        const std::string file = map && map->getPath() ? map->getPath() : "";
-        if (map && !file.empty() && file != "?" && map->layerCount() == 0)
-            return "the map '" + file + "' of '" + item->name() + "' could not be loaded";
-    }
-    items.clear();
-    root.findByPrototype("Font", items, true);
-    for (TollbeckScript::Item* item : items) {
-        auto* font = TollbeckScript::tagCast<TKAL::Font>(item->object());
-        if (font && font->lineHeight() <= 0) {
-            std::string path;
-            item->path(path);
-            return "the font '" + path + "' could not be loaded";
-        }
-    }
+    root.findByPrototype(prototype, items, true);
+    for (TollbeckScript::Item* item : items)
+        if (auto* object = TollbeckScript::tagCast<Object>(item->object()); object && broken(*object))
+            return item;
+    return nullptr;
+}
+
+std::string pathOf(TollbeckScript::Item& item)
+{
+    std::string path;
+    item.path(path);
+    return path;
+}
+
+bool namesAFile(const char* path)
+{
+    return path && *path && std::strcmp(path, "?") != 0;
+}
+
+// Why a map, a font or a sound of the data could not be used, or empty.
+std::string damagedItem(TollbeckScript::Item& root)
+{
+    if (TollbeckScript::Item* item = firstBroken<G2::MapStack>(root, "MapStack", [](G2::MapStack& map) {
+            return namesAFile(map.getPath()) && map.layerCount() == 0;
+        }))
+        return std::string("the map '") + TollbeckScript::tagCast<G2::MapStack>(item->object())->getPath() +
+               "' of '" + item->name() + "' could not be loaded";
+    if (TollbeckScript::Item* item =
+            firstBroken<TKAL::Font>(root, "Font", [](TKAL::Font& font) { return font.lineHeight() <= 0; }))
+        return "the font '" + pathOf(*item) + "' could not be loaded";
+    // Without a device no sound is loaded, damaged or not.
+    if (!getAudio()->isReady())
+        return std::string();
+    if (TollbeckScript::Item* item = firstBroken<G2::AudioClip>(
+            root, "AudioClip", [](G2::AudioClip& clip) { return namesAFile(clip.getPath()) && !clip.chunk(); }))
+        return std::string("the sound '") + TollbeckScript::tagCast<G2::AudioClip>(item->object())->getPath() +
+               "' of '" + pathOf(*item) + "' could not be loaded";
+    if (TollbeckScript::Item* item = firstBroken<G2::Song>(
+            root, "Music", [](G2::Song& song) { return namesAFile(song.getPath()) && !song.isLoaded(); }))
+        return std::string("the music '") + TollbeckScript::tagCast<G2::Song>(item->object())->getPath() + "' of '" +
+               pathOf(*item) + "' could not be loaded";
     return std::string();
 }
 
@@ -198,6 +228,10 @@ bool Vorla::loadGameData()
                                kPackageFile, kResourceList);
         return false;
     }
+    if (!resourceLoadFailure().empty()) {
+        reportStartFailure("the resource list '%s' is damaged: %s", kResourceList, resourceLoadFailure().c_str());
+        return false;
+    }
     const std::string damage = damagedItem(*resourceRoot());
     if (!damage.empty()) {
         reportStartFailure("the game data is incomplete: %s", damage.c_str());
@@ -238,6 +272,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     m_profile = std::make_unique<UserProfile>("vorla");
     m_profile->setSyncService(m_settings.serviceHost, m_settings.servicePort);
     m_profile->applySettings();
+    // The game goes on with the player's other files; this one is kept as it is.
+    for (const std::string& path : m_profile->unreadableFiles())
+        std::fprintf(stderr, "vorla: the profile file '%s' cannot be read; it is left as it is and not saved\n",
+                     path.c_str());
 
     // 8. to 11. The window and the virtual screen over it.
     if (!setVideoMode())
@@ -295,6 +333,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
 
 bool Vorla::step(uint32_t realTime, uint32_t gameClock)
 {
+    // A finished synchronisation is merged here, one a frame: nothing else
+    // takes replies off their queue during play.
+    if (m_profile)
+        m_profile->poll();
     const bool firstFrame = m_frame == 0;
     const bool running = GameApp::step(realTime, gameClock);
     if (firstFrame)

@@ -48,8 +48,9 @@ public:
     // period, the game machine, the first level and the input map. 0 to run;
     // otherwise a VorlaStartCode, with the reason logged and on stderr.
     int start(int argc, char** argv, uint32_t now) override;
-    // The engine's frame; a SIGINT or SIGTERM noted meanwhile ends the game
-    // after it as a stop request does.
+    // Merges a finished synchronisation of the profile, then the engine's
+    // frame; a SIGINT or SIGTERM noted meanwhile ends the game after it as a
+    // stop request does.
     bool step(uint32_t realTime, uint32_t gameClock) override;
     // Leaves the screen (its world finishes the level), deletes the user
     // profile (its worker stops and its files are saved), then releases the

@@ -17,6 +17,9 @@ class Audio {
 public:
     // Whether the device open was attempted and the device not closed since.
     virtual bool isOpen() = 0;
+    // Whether an open device plays: false when the open failed, so nothing
+    // can be loaded for it, damaged or not.
+    virtual bool isReady() = 0;
     // Closes the device.
     virtual void close() = 0;
     // Sets the number of mixer channels.

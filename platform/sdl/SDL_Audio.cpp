@@ -57,6 +57,11 @@ bool SDL_Audio::isOpen()
     return s_open;
 }
 
+bool SDL_Audio::isReady()
+{
+    return s_open && mixerReady();
+}
+
 void SDL_Audio::close()
 {
     // Only the open this class made is undone: the mixer counts its opens,

@@ -21,6 +21,7 @@ public:
     static int initialize() { return 0; }
 
     bool isOpen() override;
+    bool isReady() override;
     // Closes the device when this process opened it; the next object made
     // opens it again.
     void close() override;

@@ -9,10 +9,12 @@
 #include <signal.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "GameRun.h"
 #include "engine/Game.h"
+#include "foundation/PackageWriter.h"
 
 namespace {
 
@@ -43,6 +45,56 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
         EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
         const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
         EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
+    }
+}
+
+// The sample data's files, changed by `change`, packed (entries stored as
+// they are) into a data directory below root; its path.
+std::string changedSampleData(const std::string& root, const std::function<void(const std::string&)>& change)
+{
+    const std::string files = root + "/files";
+    const std::string data = root + "/changed";
+    EXPECT_EQ(0, system(("cp -r '" + E2E::dataDirectory("sample.files") + "' '" + files + "'").c_str()));
+    EXPECT_EQ(0, system(("mkdir -p '" + data + "'").c_str()));
+    change(files);
+    VFS::PackageWriter package;
+    EXPECT_TRUE(package.addFolder(files, "", 0)) << package.error();
+    EXPECT_TRUE(package.writeFile(data + "/vorla.vfs")) << package.error();
+    return data;
+}
+
+TEST(GameLifeTest, DataThatCannotBuildTheScreensOrSoundsEndsTheStartWithAMessage)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        const char* message;
+    } cases[] = {
+        // Read without a warning, the rest of the list would be lost: the
+        // game machine and its screens among it.
+        {"a stray brace in the resource list",
+         [](const std::string& files) {
+             std::string list = readFile(files + "/vorla.rc");
+             const size_t end = list.find("\n}\n");
+             ASSERT_NE(std::string::npos, end);
+             list.insert(end + 3, "}\n");
+             std::ofstream(files + "/vorla.rc", std::ios::binary | std::ios::trunc) << list;
+         },
+         "the resource list 'vorla.rc' is damaged"},
+        {"a damaged sound",
+         [](const std::string& files) {
+             std::ofstream(files + "/sounds/blip.wav", std::ios::binary | std::ios::trunc) << "RIFF, but no sound";
+         },
+         "the sound 'sounds/blip.wav'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::GameRun run;
+        ASSERT_TRUE(run.start({changedSampleData(run.userRoot(), c.change)}));
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+        EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
     }
 }
 

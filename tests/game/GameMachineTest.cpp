@@ -470,3 +470,18 @@ TEST_F(ProfileFixture, LeavingARecordingStateCreditsThePlayedLevel)
     EXPECT_EQ(profile->levelPlayTime(0x10, 0x20), 74u);
     EXPECT_EQ(profile->slotPlayTime(0), 74);
 }
+
+TEST_F(ProfileFixture, LeavingAScreenAfterASettingChangedSavesTheProfile)
+{
+    GameState options("GameState", nullptr);
+    ASSERT_TRUE(profile->save());
+    options.leave(nullptr, nullptr);
+    profile->setMusicVolume(42);
+    options.leave(nullptr, nullptr);
+    // What a game killed now would find at its next start.
+    const Properties root = home.tree("root.prop");
+    const Property* volume = root.findPath("bprops:2:18");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->value(), "42");
+    EXPECT_FALSE(profile->dirty());
+}

@@ -235,5 +235,26 @@ TEST_F(DataDirectory, LoadingFaultsAreLoggedAndTheStartGoesOn)
     const std::vector<LoggedLine> fatal = fatalLines();
     ASSERT_EQ(fatal.size(), 1u);
     EXPECT_NE(fatal[0].text.find("No se pudo cargar 'Surface':'falta.png'"), std::string::npos) << fatal[0].text;
+    EXPECT_EQ(resourceLoadFailure(), fatal[0].text) << "the start names what failed";
+    globalLog().removeSink(sink);
+}
+
+TEST_F(DataDirectory, AListThatEndsEarlyLoadsAsFarAsItWasReadAndSaysWhere)
+{
+    int32_t sink = globalLog().addSink(RecordingLogSink<3>::record, 0xFFFFFFFF);
+    RecordingLogSink<3>::take();
+    for (const char* text : {"Escenarios = GtFolder: {}\n}\nOtros = GtFolder: {}\n",
+                             "Escenarios = GtFolder: {}\nnombre = \"abierto\nOtros = GtFolder: {}\n"}) {
+        SCOPED_TRACE(text);
+        write(kResourceList, text);
+        EXPECT_TRUE(mountResources());
+        EXPECT_NE(resourceRoot()->findPath("Escenarios"), nullptr);
+        EXPECT_EQ(resourceRoot()->findPath("Otros"), nullptr);
+        EXPECT_NE(resourceLoadFailure().find("(vorla.rc, línea "), std::string::npos) << resourceLoadFailure();
+        EXPECT_EQ(fatalLines().size(), 1u);
+    }
+    write(kResourceList, "Escenarios = GtFolder: {}\nOtros = GtFolder: {}\n");
+    EXPECT_TRUE(mountResources());
+    EXPECT_EQ(resourceLoadFailure(), "");
     globalLog().removeSink(sink);
 }

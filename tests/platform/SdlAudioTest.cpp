@@ -103,6 +103,7 @@ TEST_F(SdlAudioTest, OnlyTheFirstObjectOpensAndLogsAndCloseLetsTheNextReopen)
     ASSERT_EQ(loggedLines().size(), 1u);
     EXPECT_EQ(loggedLines()[0], "Mix_OpenAudio -> OK (0)");
     EXPECT_EQ(m_audio->outputChannels(), 2);
+    EXPECT_TRUE(m_audio->isReady());
 
     SDL_Audio second(44100, AUDIO_U8, false, 512);
     EXPECT_EQ(loggedLines().size(), 1u) << "a second object must not reopen the device";
@@ -143,6 +144,7 @@ TEST_F(SdlAudioTest, FailedOpenIsLoggedAndCountsAsOpenWhileTheMixerRefusesCalls)
     EXPECT_EQ(loggedLines()[1].rfind("Mix_OpenAudio -> ERROR (", 0), 0u) << loggedLines()[1];
     EXPECT_NE(loggedLines()[1], "Mix_OpenAudio -> ERROR (0)");
     EXPECT_TRUE(m_audio->isOpen());
+    EXPECT_FALSE(m_audio->isReady()) << "nothing can be loaded for a device that failed";
     // Every call is refused without effect (the mixer alone would read its
     // freed channel table here).
     m_audio->allocateChannels(8);

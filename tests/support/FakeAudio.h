@@ -19,6 +19,7 @@ public:
         calls.push_back("isOpen");
         return open;
     }
+    bool isReady() override { return open; }
     void close() override { calls.push_back("close"); }
     void allocateChannels(int count) override { calls.push_back("allocate " + std::to_string(count)); }
     bool playChunk(int channel, TKAL::SoundChunk* chunk, int plays, int fadeInMs, int limitMs) override
