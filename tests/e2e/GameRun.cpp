@@ -44,7 +44,9 @@ std::string dataDirectory(const char* name)
     return std::string(VORLA_GAMEDATA) + "/" + name;
 }
 
-GameRun::GameRun() = default;
+GameRun::GameRun() : m_own_user(std::in_place), m_user_root(m_own_user->path()) {}
+
+GameRun::GameRun(std::string userRoot) : m_user_root(std::move(userRoot)) {}
 
 GameRun::~GameRun()
 {
@@ -64,9 +66,9 @@ bool GameRun::start(const std::vector<std::string>& arguments)
     if (m_pid < 0)
         return false;
     if (m_pid == 0) {
-        setenv("USERPROFILE", m_user.path().c_str(), 1);
+        setenv("USERPROFILE", m_user_root.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const int err = open((m_user.path() + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open((m_user_root + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
@@ -106,12 +108,12 @@ void GameRun::signal(int sig)
 
 std::string GameRun::userFolder() const
 {
-    return m_user.path() + "/.tollbeck/vorla";
+    return m_user_root + "/.tollbeck/vorla";
 }
 
 std::string GameRun::errorOutput() const
 {
-    return readAll(m_user.path() + "/stderr.txt");
+    return readAll(m_user_root + "/stderr.txt");
 }
 
 std::string GameRun::log() const

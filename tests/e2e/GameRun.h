@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ std::string dataDirectory(const char* name);
 class GameRun {
 public:
     GameRun();
+    // Runs with the player's files under userRoot, which outlives the run
+    // (successive runs of one player).
+    explicit GameRun(std::string userRoot);
     ~GameRun();
 
     GameRun(const GameRun&) = delete;
@@ -52,12 +56,13 @@ public:
     std::string userFolder() const;
     // USERPROFILE of the run; files put there before start are the
     // player's.
-    const std::string& userRoot() const { return m_user.path(); }
+    const std::string& userRoot() const { return m_user_root; }
     // True when the log says the data named a type this build lacks.
     bool missesType(const char* name) const;
 
 private:
-    TempFolder m_user;
+    std::optional<TempFolder> m_own_user;
+    std::string m_user_root;
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_status = -1;
