@@ -143,6 +143,7 @@ TEST(GameCrashTest, KillsAtRandomMomentsAndInsideSavesLoseNothingSaved)
 
     Saved last;
     int kills = 0;
+    int killsInSaves = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -161,6 +162,7 @@ TEST(GameCrashTest, KillsAtRandomMomentsAndInsideSavesLoseNothingSaved)
                 std::this_thread::sleep_for(
                     std::chrono::microseconds(std::uniform_int_distribution<int>(0, kLongestSaveDelayMicros)(random)));
                 run.signal(SIGKILL);
+                ++killsInSaves;
             }
         } else if (round > 0) {
             const int millis = std::uniform_int_distribution<int>(0, kLongestKillMillis)(random);
@@ -181,6 +183,7 @@ TEST(GameCrashTest, KillsAtRandomMomentsAndInsideSavesLoseNothingSaved)
     }
     if (rounds > 2) {
         EXPECT_GT(kills, 0) << "no round was killed";
+        EXPECT_GT(killsInSaves, 0) << "no save was under way in the rounds aimed at one";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -46,6 +47,26 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
         const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
         EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
     }
+}
+
+TEST(GameLifeTest, AProfileFileThatCannotBeReadIsNamedAndLeftAsItIs)
+{
+    // A FIFO where the player's file should be: opened as a file, it would
+    // hold the game before its first frame, deaf to SIGTERM.
+    E2E::GameRun run;
+    ASSERT_EQ(0, system(("mkdir -p -m 700 '" + run.userFolder() + "'").c_str()));
+    const std::string slot = run.userFolder() + "/P00000000.prop";
+    ASSERT_EQ(0, mkfifo(slot.c_str(), 0600));
+    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+    EXPECT_NE(std::string::npos, run.errorOutput().find("'" + slot + "' cannot be read")) << run.errorOutput();
+    EXPECT_NE(std::string::npos, run.log().find(slot)) << "the log says it too";
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    struct stat info;
+    ASSERT_EQ(0, lstat(slot.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the file is not saved over";
 }
 
 // The sample data's files, changed by `change`, packed (entries stored as
