@@ -1,10 +1,12 @@
 #include "game/Vorla.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/DisplayLayer.h"
@@ -45,6 +47,8 @@ constexpr const char* kLogoPath = "data/logo.png";
 constexpr int kSplashDraws = 25;
 constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
+// Blocks of this size or more are mapped apart from the heap.
+constexpr int kLargeBlockBytes = 1 << 20;
 
 // A failure of the start: on stderr for the person who ran the game, and in
 // the log.
@@ -243,6 +247,13 @@ bool Vorla::loadGameData()
 int Vorla::start(int argc, char** argv, uint32_t now)
 {
     installStopSignals();
+#ifdef __GLIBC__
+    // Screen captures, pictures and the driver's copies of them, a megabyte
+    // or more each, come and go with the screens: mapped apart, each goes
+    // back to the system when freed instead of staying in the heap, so the
+    // game's memory stays flat over any number of levels.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
 
     // 1. The day's log in the per-user folder, written on the calling thread.
     XLogger& logger = globalLogger();
