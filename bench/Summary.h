@@ -30,6 +30,9 @@ struct Figure {
         // Our counter in nanoseconds against an absolute bound; the ratio
         // column shows ours over the peer's for reference.
         CounterNanoseconds,
+        // Our counter in its own unit against an absolute bound (see
+        // atMost); the ratio column shows ours over the peer's for reference.
+        CounterAtMost,
     };
 
     // For the counter kinds, counter names the counter both benchmarks
@@ -43,6 +46,17 @@ struct Figure {
     {
     }
 
+    // A counter of one benchmark, in `unit`, held against an upper bound,
+    // beside another counter of it (the peer's figure, or one for scale).
+    static Figure atMost(std::string title, const std::string& benchmark, std::string counter,
+                         std::string peerCounter, double bound, std::string unit)
+    {
+        Figure figure(std::move(title), benchmark, benchmark, CounterAtMost, bound, std::move(counter), false,
+                      std::move(peerCounter));
+        figure.unit = std::move(unit);
+        return figure;
+    }
+
     std::string title;
     std::string ours;
     std::string peer;
@@ -51,6 +65,7 @@ struct Figure {
     std::string counter;
     bool realTime;
     std::string peerCounter;
+    std::string unit;
 };
 
 // The console report, keeping what each run measured for the figures.
@@ -124,7 +139,8 @@ private:
             std::snprintf(buffer, sizeof buffer, "%.3g ms", value);
             break;
         case Figure::CounterRatio:
-        case Figure::CounterNanoseconds: {
+        case Figure::CounterNanoseconds:
+        case Figure::CounterAtMost: {
             auto c = m.counters.find(counter);
             if (c == m.counters.end())
                 return false;
@@ -132,6 +148,8 @@ private:
             if (figure.kind == Figure::CounterNanoseconds) {
                 value *= 1e9;
                 std::snprintf(buffer, sizeof buffer, "%.3g ns", value);
+            } else if (figure.kind == Figure::CounterAtMost) {
+                std::snprintf(buffer, sizeof buffer, "%.3g %s", value, figure.unit.c_str());
             } else {
                 std::snprintf(buffer, sizeof buffer, "%.3g %s", value, counter.c_str());
             }
@@ -139,7 +157,9 @@ private:
         }
         }
         text = buffer;
-        return value > 0;
+        // A bounded counter may well be 0 (no growth); any other figure of 0
+        // was not measured.
+        return value > 0 || (figure.kind == Figure::CounterAtMost && value == 0);
     }
 
     void printLine(const Figure& figure) const
@@ -164,7 +184,8 @@ private:
             bound = ">=";
             break;
         case Figure::CounterNanoseconds:
-            ratio = measured ? ours / peer : 0;
+        case Figure::CounterAtMost:
+            ratio = measured && peer > 0 ? ours / peer : 0;
             judged = ours;
             break;
         }
@@ -173,6 +194,8 @@ private:
         std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
         if (figure.kind == Figure::CounterNanoseconds)
             std::snprintf(targetText, sizeof targetText, "ours %s %g ns", bound, figure.target);
+        else if (figure.kind == Figure::CounterAtMost)
+            std::snprintf(targetText, sizeof targetText, "ours %s %g %s", bound, figure.target, figure.unit.c_str());
         else
             std::snprintf(targetText, sizeof targetText, "%s %gx", bound, figure.target);
         const bool holds = measured && (bound[0] == '<' ? judged <= figure.target : judged >= figure.target);
