@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config ccache clang
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev libbox2d-dev libgl-dev
-  libgtest-dev libgmock-dev xvfb xauth
+  libgtest-dev libgmock-dev xvfb xauth libxtst-dev
   libbenchmark-dev nlohmann-json3-dev rapidjson-dev libssl-dev
 )
 

@@ -68,6 +68,8 @@ bool GameRun::start(const std::vector<std::string>& arguments)
     if (m_pid == 0) {
         setenv("USERPROFILE", m_user_root.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!m_display.empty())
+            setenv("DISPLAY", m_display.c_str(), 1);
         const int err = open((m_user_root + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);

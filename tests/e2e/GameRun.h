@@ -30,12 +30,17 @@ public:
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
+    // The X display the program opens (":N"); the inherited DISPLAY when
+    // unset. Takes effect at start.
+    void setDisplay(const std::string& display) { m_display = display; }
     // Starts the program with these arguments (a window of 640 x 480 unless
     // they choose, or the profile does after useProfileVideo); false when it
     // could not be started.
     bool start(const std::vector<std::string>& arguments);
     // The next start names no video mode, so the profile's is used.
     void useProfileVideo() { m_profile_video = true; }
+    // The program's process id; -1 before start.
+    pid_t pid() const { return m_pid; }
     // Waits up to `seconds` for the end; true when it ended.
     bool waitForExit(double seconds);
     // Waits up to `seconds` for a line of the log holding `text`.
@@ -63,6 +68,7 @@ public:
 private:
     std::optional<TempFolder> m_own_user;
     std::string m_user_root;
+    std::string m_display;
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_status = -1;
