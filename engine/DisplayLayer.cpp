@@ -9,6 +9,7 @@
 #include "engine/Game.h"
 #include "engine/Node.h"
 #include "engine/RedrawGrid.h"
+#include "foundation/Contract.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
 #include "platform/Display.h"
@@ -79,18 +80,20 @@ DisplayLayer::~DisplayLayer()
 
 DEFINE_TYPE_TAG(DisplayLayer, Receiver, "DisplayLayer")
 
+// The modal passes index the stack afresh at each step: a pop-up may close
+// itself, or open another, while it is updated.
 void DisplayLayer::update()
 {
-    if (m_modal) {
-        m_modal->preUpdate();
-        m_modal->update();
-    }
+    for (size_t i = 0; i < m_modals.size(); ++i)
+        m_modals[i].node->preUpdate();
+    for (size_t i = 0; i < m_modals.size(); ++i)
+        m_modals[i].node->update();
 }
 
 void DisplayLayer::cleanup()
 {
-    if (m_modal)
-        Node::disposeChildren(m_modal, NODE_DEAD);
+    for (size_t i = 0; i < m_modals.size(); ++i)
+        Node::disposeChildren(m_modals[i].node, NODE_DEAD);
 }
 
 bool DisplayLayer::prepare()
@@ -127,9 +130,9 @@ void DisplayLayer::draw()
         canvas->fill(m_background);
     if (m_root)
         m_root->draw(canvas, 0, 0, m_scene);
-    if (m_modal) {
+    for (const Modal& modal : m_modals) {
         canvas->applyScissor();
-        m_modal->draw(canvas, 0, 0, m_scene);
+        modal.node->draw(canvas, 0, 0, m_scene);
     }
     if (m_effect && !m_effect->draw(canvas, true))
         m_effect.reset();
@@ -154,9 +157,11 @@ void DisplayLayer::addLook(FrameLook& look) const
     look.add(uint64_t(uint32_t(m_scene)) << 8 | m_clear_depth);
     look.add(m_root);
     m_root->addLook(look);
-    look.add(m_modal);
-    if (m_modal)
-        m_modal->addLook(look);
+    look.add(uint64_t(m_modals.size()));
+    for (const Modal& modal : m_modals) {
+        look.add(modal.node);
+        modal.node->addLook(look);
+    }
 }
 
 bool DisplayLayer::startEffect(int kind, unsigned frames)
@@ -193,20 +198,29 @@ bool DisplayLayer::processInput()
     const int64_t py = int64_t(Game::m_mouse_y) - m_rect.y;
     if (px < 0 || px >= m_rect.w || py < 0 || py >= m_rect.h)
         return false;
-    if (m_modal) {
-        if (!m_modal->handlePointer(int(px), int(py)))
-            m_root->handlePointer(int(px), int(py));
-        return false;
-    }
-    return m_root->handlePointer(int(px), int(py));
+    if (m_modals.empty())
+        return m_root->handlePointer(int(px), int(py));
+    bool taken = false;
+    for (size_t i = m_modals.size(); i-- > 0 && !taken;)
+        if (i < m_modals.size())
+            taken = m_modals[i].node->handlePointer(int(px), int(py));
+    if (!taken && m_root)
+        m_root->handlePointer(int(px), int(py));
+    return false;
 }
 
 void DisplayLayer::updatePointer()
 {
     if (m_root)
         m_root->endPointerFrame();
-    if (m_modal)
-        m_modal->endPointerFrame();
+    for (size_t i = 0; i < m_modals.size(); ++i)
+        m_modals[i].node->endPointerFrame();
+}
+
+bool DisplayLayer::offerFocusStep(bool backward)
+{
+    Node* top = m_modals.empty() ? m_root : modal();
+    return top && top->focusStep(backward);
 }
 
 void DisplayLayer::setRect(int x, int y, int width, int height)
@@ -229,36 +243,58 @@ void DisplayLayer::followWindowSize(uint32_t width, uint32_t height)
 void DisplayLayer::setRoot(Node* node, TollbeckScript::Condition* argument)
 {
     if (node != m_root) {
-        if (m_modal) {
-            m_modal->clearFlags(kModalBit);
-            m_modal = nullptr;
-        }
-        m_focus_to_restore = nullptr;
+        for (const Modal& modal : m_modals)
+            modal.node->clearFlags(kModalBit);
+        m_modals.clear();
         m_root = node;
     }
     if (m_flags & ROOT_IS_GLOBAL)
         Game::setGlobalNode(node, argument);
 }
 
+Node* DisplayLayer::modalHolding(const Node* node) const
+{
+    for (const Modal& modal : m_modals)
+        if (node && Node::isDescendantOf(node, modal.node))
+            return modal.node;
+    return nullptr;
+}
+
+void DisplayLayer::popModal()
+{
+    const Modal top = m_modals.back();
+    m_modals.pop_back();
+    Node::clearFlagsDeep(top.node, kModalClearedBits | kModalBit);
+    top.node->deactivate();
+    if (top.focus_to_restore)
+        Node::setFocus(top.focus_to_restore);
+}
+
 void DisplayLayer::setModal(Node* widget, bool focus)
 {
-    if (m_modal) {
-        Node::clearFlagsDeep(m_modal, kModalClearedBits | kModalBit);
-        m_modal->deactivate();
-        m_modal = nullptr;
-    }
-    if (m_focus_to_restore) {
-        Node::setFocus(m_focus_to_restore);
-        m_focus_to_restore = nullptr;
-    }
-    m_modal = widget;
-    if (!widget)
-        return;
+    while (!m_modals.empty())
+        popModal();
+    if (widget)
+        pushModal(widget, focus);
+}
+
+void DisplayLayer::closeModal(Node* widget)
+{
+    // Deactivating a pop-up may close others: pop until it is gone.
+    while (std::any_of(m_modals.begin(), m_modals.end(), [widget](const Modal& m) { return m.node == widget; }))
+        popModal();
+}
+
+void DisplayLayer::pushModal(Node* widget, bool focus)
+{
+    VORLA_CONTRACT(widget != nullptr);
+    closeModal(widget);
     Node::clearFlagsDeep(widget, kModalClearedBits);
     widget->setFlags(kModalBit | NODE_NOT_FOCUSABLE);
+    m_modals.push_back({widget, nullptr});
     if (!focus)
         return;
-    m_focus_to_restore = Node::focused();
+    m_modals.back().focus_to_restore = Node::focused();
     widget->clearFlags(NODE_NOT_FOCUSABLE);
     Node::focusInitial(widget);
     widget->activate(nullptr);
@@ -269,10 +305,12 @@ void DisplayLayer::forgetNode(const Node* node)
     for (DisplayLayer* layer : liveLayers()) {
         if (layer->m_root == node)
             layer->m_root = nullptr;
-        if (layer->m_modal == node)
-            layer->m_modal = nullptr;
-        if (layer->m_focus_to_restore == node)
-            layer->m_focus_to_restore = nullptr;
+        auto& modals = layer->m_modals;
+        modals.erase(std::remove_if(modals.begin(), modals.end(), [node](const Modal& m) { return m.node == node; }),
+                     modals.end());
+        for (Modal& modal : modals)
+            if (modal.focus_to_restore == node)
+                modal.focus_to_restore = nullptr;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Receiver.h"
 #include "platform/Rect.h"
@@ -28,6 +29,9 @@ class Node;
 // A layer owns its canvas (made by the display over its rectangle) and its
 // running screen transition. Roots and modal nodes are owned elsewhere; the
 // game's layer list does not own layers. The display must outlive the layer.
+//
+// Pop-ups stack: a pop-up opened from inside another (a combo box's list in
+// a dialog) shows above it and leaves it in place; modal() is the top one.
 class DisplayLayer : public Receiver {
 public:
     enum Flags : uint32_t {
@@ -54,9 +58,10 @@ public:
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
 
-    // The modal node's preUpdate and update; the root is the game's to update.
+    // Each modal node's preUpdate, then each one's update, bottom first; the
+    // root is the game's to update.
     virtual void update();
-    // Deletes the modal node's dead children.
+    // Deletes the modal nodes' dead children.
     virtual void cleanup();
     // Lets an effect that holds no picture yet capture the canvas's area;
     // answers whether the effect was ready (false without an effect).
@@ -64,25 +69,28 @@ public:
     // Limits the grid to the layer and marks what must be drawn again: the
     // whole layer while a fill flag is set, else the root's dirty areas.
     virtual void collectDirty(RedrawGrid* grid);
-    // Draws the background, the root, the modal node, the effect, the
+    // Draws the background, the root, the modal nodes, the effect, the
     // post-draw callback and the frames-per-second text on the canvas. With
     // neither root nor effect it raises the game's stop request.
     virtual void draw();
     // Clears both fill flags after a frame with FILL_ONCE.
     virtual void endFrame();
     // Adds to `look` what the next draw depends on: the rectangle, flags,
-    // background and scene, the root's and the modal node's looks. Moving
+    // background and scene, the root's and the modal nodes' looks. Moving
     // while a transition runs, a post-draw callback or the frames-per-second
     // text is drawn, in a one-frame fill, and without a root (the draw then
     // raises the stop request unless a transition runs).
     void addLook(FrameLook& look) const;
-    // Offers the game's pointer, relative to the layer, to the modal node and
-    // then (when the modal node did not take it) the root. Without a modal
+    // Offers the game's pointer, relative to the layer, to the modal nodes
+    // from the top and then (when none took it) the root. Without a modal
     // node the root's answer is the result; with one the result is false.
     // False without a root or with the pointer outside the layer.
     virtual bool processInput();
-    // The root's, then the modal node's endPointerFrame.
+    // The root's, then each modal node's endPointerFrame, bottom first.
     virtual void updatePointer();
+    // Offers a focus step (Node::focusStep) to the top modal node, or to the
+    // root without one; true when it used the step.
+    bool offerFocusStep(bool backward);
 
     const TKAL::Rect& rect() const { return m_rect; }
     // Stores the rectangle when any value differs and sets the canvas over it.
@@ -95,18 +103,27 @@ public:
     void clearFlags(uint32_t bits) { m_flags &= ~bits; }
 
     Node* root() const { return m_root; }
-    Node* modal() const { return m_modal; }
-    // A new root drops the modal node (its modal bit cleared, not
+    // The top modal node, or null.
+    Node* modal() const { return m_modals.empty() ? nullptr : m_modals.back().node; }
+    // The modal node that is `node` or holds it, or null.
+    Node* modalHolding(const Node* node) const;
+    // A new root drops the modal nodes (their modal bit cleared, not
     // deactivated) and the focus to restore; with ROOT_IS_GLOBAL the game's
     // global node follows (deactivating the old, focusing and activating the
     // new with `argument`).
     void setRoot(Node* node, TollbeckScript::Condition* argument);
-    // Drops the current modal node (its subtree's low bits and modal bit
-    // cleared, deactivated), gives the focus back to the remembered widget,
-    // and shows `widget` (may be null) as the modal node, marked modal and
-    // unfocusable. With `focus`, the focused widget is remembered, the modal
-    // node made focusable, its initial focus searched and it is activated.
+    // Drops every modal node, top first (its subtree's low bits and modal
+    // bit cleared, deactivated, the focus given back to the widget it
+    // remembered), then shows `widget` (may be null) as pushModal does.
     void setModal(Node* widget, bool focus);
+    // Shows `widget` (not null) above the current modal nodes, marked modal
+    // and unfocusable; a widget already shown is dropped first. With `focus`,
+    // the focused widget is remembered, the widget made focusable, its
+    // initial focus searched and it is activated.
+    void pushModal(Node* widget, bool focus);
+    // Drops `widget` and every modal node above it, as setModal drops them;
+    // nothing when it is not a modal node of this layer.
+    void closeModal(Node* widget);
     // Every live layer drops `node` as its root, modal node or focus to
     // restore; a node calls this when it is deleted.
     static void forgetNode(const Node* node);
@@ -143,9 +160,17 @@ private:
     PostDraw m_post_draw = nullptr;
     TKAL::Rect m_rect;
     uint32_t m_flags = kInitialFlags;
+    // A shown pop-up and the widget that had the focus when it took it.
+    struct Modal {
+        Node* node;
+        Node* focus_to_restore;
+    };
+    // Drops the top modal node.
+    void popModal();
+
     Node* m_root = nullptr;
-    Node* m_modal = nullptr;
-    Node* m_focus_to_restore = nullptr;
+    // Bottom first.
+    std::vector<Modal> m_modals;
     TKAL::Display* m_display;
     std::unique_ptr<TKAL::Canvas> m_canvas;
     std::unique_ptr<TKAL::DisplayEffect> m_effect;

@@ -73,6 +73,8 @@ uint32_t Game::m_keys_released = 0;
 uint32_t Game::m_keys_down_acc = 0;
 uint32_t Game::m_keys_up_acc = 0;
 uint32_t Game::m_keys_queued = 0;
+uint32_t Game::m_keys_delivered = 0;
+int Game::m_tab_step = 0;
 int32_t Game::m_mouse_x = 0;
 int32_t Game::m_mouse_y = 0;
 int32_t Game::m_mouse_previous_x = 0;
@@ -316,6 +318,7 @@ void Game::setInput(TKAL::Input* source)
 void Game::clearKeyWords()
 {
     m_keys_current = m_keys_previous = m_keys_changed = m_keys_pressed = m_keys_released = 0;
+    m_keys_delivered = 0;
 }
 
 void Game::postDelayed(Receiver* receiver, int32_t id, uint32_t delay)

@@ -192,8 +192,15 @@ public:
     static void applyReleasedKeys();
     static void applyPressedKeys();
     // Key-down `code` to the focused widget when `bit` went down this frame,
-    // then key-up when it went up.
+    // then key-up when it went up; skipped when the widget had the real key
+    // `code` that pressed the bit (Return bound to SELECT), so that one
+    // press reaches it once.
     static void sendSyntheticKey(uint32_t bit, int32_t code);
+    // One focus step: offered to each layer's top pop-up (its root without
+    // one), top layer first, then to the focused widget (Node::focusStep); when none uses it, the
+    // focus moves (Node::moveFocus). The pump takes one step per press of
+    // Tab (backward with Shift), NEXT or PREV, wherever the pointer is.
+    static void stepFocus(bool backward);
     // Maps a window position into the virtual screen through the view and
     // screen rectangles. Without a window size the position is kept as given.
     static void setMousePosition(int32_t x, int32_t y);
@@ -236,6 +243,15 @@ public:
 
 private:
     void pumpEvent(const TKAL::InputEvent& event, int* result);
+    // A real key-down went to the focused widget: notes the synthetic keys
+    // its binding stands in for.
+    static void noteRealKey(int32_t code);
+
+    // Game keys whose synthetic events the focused widget had as real keys
+    // (see sendSyntheticKey); cleared with the key words.
+    static uint32_t m_keys_delivered;
+    // This frame's Tab: 1 forward, -1 backward (Shift), 0 none.
+    static int m_tab_step;
     // The held, previous, changed, pressed and released key words.
     static void clearKeyWords();
 };

@@ -15,6 +15,18 @@ namespace {
 
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyReturn = 13;
+constexpr int32_t kKeyTab = 9;
+
+// The game keys the focused widget also gets as key events, and their codes.
+struct SyntheticKey {
+    uint32_t bit;
+    int32_t code;
+};
+constexpr SyntheticKey kSyntheticKeys[] = {
+    {SELECT, kKeyReturn},
+    {PREV, Node::kKeyPrevious},
+    {NEXT, Node::kKeyNext},
+};
 constexpr int32_t kAxisDeadZone = 16000;
 // The pointer is at an edge within a sixth of the window.
 constexpr int32_t kEdgeDivisor = 6;
@@ -116,16 +128,43 @@ void Game::applyPressedKeys()
     m_keys_queued = 0;
 }
 
+void Game::noteRealKey(int32_t code)
+{
+    const uint32_t bound = KeyBindings::find(keyBindings().keyMap(), code);
+    for (const SyntheticKey& key : kSyntheticKeys)
+        if (key.code == code && (bound & key.bit))
+            m_keys_delivered |= key.bit;
+}
+
 void Game::sendSyntheticKey(uint32_t bit, int32_t code)
 {
-    if (m_keys_pressed & bit) {
+    // The widget had the real key's down and has (or will have) its up: the
+    // synthetic pair would make one press two.
+    const bool delivered = (m_keys_delivered & bit) != 0;
+    if ((m_keys_pressed & bit) && !delivered) {
         const TKAL::InputEvent down = {TKAL::EVENT_KEY_DOWN, code, 0, 0, 0, 0};
         Node::sendKeyToFocus(down);
     }
     if (m_keys_released & bit) {
-        const TKAL::InputEvent up = {TKAL::EVENT_KEY_UP, code, 0, 0, 0, 0};
-        Node::sendKeyToFocus(up);
+        m_keys_delivered &= ~bit;
+        if (!delivered) {
+            const TKAL::InputEvent up = {TKAL::EVENT_KEY_UP, code, 0, 0, 0, 0};
+            Node::sendKeyToFocus(up);
+        }
     }
+}
+
+void Game::stepFocus(bool backward)
+{
+    {
+        LayerPass pass;
+        for (size_t i = pass.size(); i-- > 0;)
+            if (DisplayLayer* layer = pass.at(i); layer && layer->offerFocusStep(backward))
+                return;
+    }
+    if (Node* focused = Node::focused(); focused && focused->focusStep(backward))
+        return;
+    Node::moveFocus(backward);
 }
 
 void Game::setMousePosition(int32_t x, int32_t y)
@@ -148,6 +187,7 @@ int Game::pumpInput()
     m_mouse_previous_x = m_mouse_x;
     m_mouse_previous_y = m_mouse_y;
     applyReleasedKeys();
+    m_tab_step = 0;
 
     TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
     while (source->poll(event)) {
@@ -165,9 +205,16 @@ int Game::pumpInput()
     m_keys_pressed = m_keys_changed & m_keys_current;
     m_keys_released = m_keys_changed & ~m_keys_current;
 
-    sendSyntheticKey(SELECT, kKeyReturn);
-    sendSyntheticKey(PREV, Node::kKeyPrevious);
-    sendSyntheticKey(NEXT, Node::kKeyNext);
+    for (const SyntheticKey& key : kSyntheticKeys)
+        sendSyntheticKey(key.bit, key.code);
+    // One step per press, whatever the pointer does: Tab's own direction
+    // stands for the NEXT or PREV its binding may also press.
+    if (m_tab_step != 0)
+        stepFocus(m_tab_step < 0);
+    else if (m_keys_pressed & NEXT)
+        stepFocus(false);
+    else if (m_keys_pressed & PREV)
+        stepFocus(true);
 
     if (m_keys_pressed || m_keys_released || (m_keys_current & POINTER_MOVED)) {
         globalEmitter().emit(MSG_INPUT_CHANGED, nullptr);
@@ -191,7 +238,11 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
             *result = 2;
             return;
         }
+        if (Node::focused())
+            noteRealKey(event.a);
         Node::sendKeyToFocus(event);
+        if (event.a == kKeyTab)
+            m_tab_step = (event.b & TKAL::MOD_SHIFT) ? -1 : 1;
         return;
     case TKAL::EVENT_KEY_UP:
         lookupKeyBinding(event.a, false);
@@ -203,10 +254,9 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
         // Only the five named buttons are game keys themselves; extra
         // buttons must not set the bits above them.
         const uint32_t bits = static_cast<uint32_t>(event.a) & kMouseButtonKeys;
-        if (pressed)
-            m_keys_current |= bits;
-        else
-            m_keys_current &= ~bits;
+        // As bindings: a button pressed and released within one frame is
+        // down for that frame and up the next, so no click goes unseen.
+        (pressed ? m_keys_down_acc : m_keys_up_acc) |= bits;
         setMousePosition(event.b, event.c);
         lookupMouseBinding(event.a, pressed);
         lookupKeyBinding(wrappingAdd(CODE_MOUSE_BASE, uint32_t(event.a)), pressed);

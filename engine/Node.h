@@ -90,10 +90,12 @@ public:
     virtual void addLook(FrameLook& look) const;
     // Whether the node can hold the keyboard focus; false here.
     virtual bool canFocus() const;
-    // Offered the pointer, relative to the layer; true takes it. Here: at a
-    // root, while some widget has the focus, NEXT then PREV pressed this
-    // frame move the focus forward / backward (wrapping); false.
+    // Offered the pointer, relative to the layer; true takes it. False here.
     virtual bool handlePointer(int x, int y);
+    // A focus step (NEXT, PREV, Tab) offered while this node has the focus
+    // or is a layer's top pop-up: true when the node used it for a step of
+    // its own (a list's next row), so that the focus stays. False here.
+    virtual bool focusStep(bool backward);
     // Once per frame after the pointer was offered; nothing here.
     virtual void endPointerFrame();
     // While active: enters the machine with `argument`, reset(false), then
@@ -185,20 +187,22 @@ public:
     // The first focusable node among the following siblings (preceding ones,
     // nearest first, when backward), then the parent's, up to the root.
     static bool focusNext(Node* widget, bool backward);
-    // Key-up 296 / 295 / Tab (backward with Shift) move the focus, wrapping
-    // at the ends of its root; every other event goes to the focused widget
-    // as message 1010 with the event as data. Nothing without a focus.
-    static void sendKeyToFocus(const TKAL::InputEvent& event);
+    // The focus moves to the next focusable node (the previous one when
+    // backward), wrapping at the ends of its root. Nothing without a focus.
+    static void moveFocus(bool backward);
+    // The event goes to the focused widget as message 1010 with the event
+    // as data; its answer. Nothing (0) without a focus. Focus steps are the
+    // input pump's (Game::stepFocus), one per key press.
+    static int sendKeyToFocus(const TKAL::InputEvent& event);
 
     static constexpr uint32_t kInitialFlags = NODE_NEEDS_REDRAW | NODE_ACTIVE | NODE_UPDATED;
     static constexpr int32_t kFocusEventMessage = 1010;
-    // Key symbols whose key-up moves the focus back and forward; the input
-    // pump sends them for the PREV and NEXT game keys.
+    // Key symbols the input pump sends the focused widget for the PREV and
+    // NEXT game keys.
     static constexpr int32_t kKeyPrevious = 295;
     static constexpr int32_t kKeyNext = 296;
 
 private:
-    static void moveFocus(bool backward);
     // Halts and releases the record (when it is still this node's) and
     // forgets it.
     void dropSound();

@@ -1,6 +1,5 @@
 // Keyboard focus: one focused widget for the whole program.
 
-#include "engine/Game.h"
 #include "engine/Node.h"
 #include "platform/Input.h"
 
@@ -9,8 +8,6 @@ namespace G2 {
 namespace {
 
 Node* g_focused = nullptr;
-
-constexpr int32_t kKeyTab = 9;
 
 } // namespace
 
@@ -100,29 +97,20 @@ void Node::moveFocus(bool backward)
         focusFirst(from->root(), backward);
 }
 
-void Node::sendKeyToFocus(const TKAL::InputEvent& event)
+int Node::sendKeyToFocus(const TKAL::InputEvent& event)
 {
     if (!g_focused)
-        return;
-    if (event.type == TKAL::EVENT_KEY_UP) {
-        if (event.a == kKeyPrevious || event.a == kKeyNext || event.a == kKeyTab) {
-            const bool backward =
-                event.a == kKeyPrevious || (event.a == kKeyTab && (event.b & TKAL::MOD_SHIFT));
-            moveFocus(backward);
-            return;
-        }
-    }
-    g_focused->onMessage(kFocusEventMessage, nullptr, const_cast<TKAL::InputEvent*>(&event));
+        return 0;
+    return g_focused->onMessage(kFocusEventMessage, nullptr, const_cast<TKAL::InputEvent*>(&event));
 }
 
 bool Node::handlePointer(int, int)
 {
-    if (m_parent || !g_focused)
-        return false;
-    if (Game::m_keys_pressed & NEXT)
-        moveFocus(false);
-    if (Game::m_keys_pressed & PREV)
-        moveFocus(true);
+    return false;
+}
+
+bool Node::focusStep(bool)
+{
     return false;
 }
 

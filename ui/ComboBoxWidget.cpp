@@ -10,6 +10,7 @@
 #include "engine/Game.h"
 #include "foundation/LangText.h"
 #include "foundation/TypeTag.h"
+#include "platform/Input.h"
 #include "ui/LabelWidget.h"
 #include "ui/ValueConversion.h"
 
@@ -20,6 +21,7 @@ namespace {
 constexpr int32_t kPopUpRows = 8;
 constexpr int kContainerBorder = 8;
 constexpr int kLabelMargin = 8;
+constexpr int32_t kKeyEscape = 27;
 } // namespace
 
 ComboBoxWidget::ComboBoxWidget(Node* parent, int32_t identifier, AbstractTree* source, int32_t valueIndex)
@@ -103,7 +105,7 @@ void ComboBoxWidget::setDelay(double seconds)
 bool ComboBoxWidget::isOpen() const
 {
     const DisplayLayer* layer = layerOf(m_container.get());
-    return layer && layer->modal() == m_container.get();
+    return layer && layer->modalHolding(m_container.get()) == m_container.get();
 }
 
 void ComboBoxWidget::open()
@@ -126,7 +128,7 @@ void ComboBoxWidget::open()
 void ComboBoxWidget::closePopUp()
 {
     if (isOpen())
-        layerOf(m_container.get())->setModal(nullptr, false);
+        layerOf(m_container.get())->closeModal(m_container.get());
 }
 
 int ComboBoxWidget::onMessage(int32_t id, void* sender, void* data)
@@ -151,6 +153,17 @@ int ComboBoxWidget::onMessage(int32_t id, void* sender, void* data)
         m_close_pending = false;
         setCurrent(messageValue(data));
         return 0;
+    case MSG_KEY_EVENT: {
+        // Escape closes the open list and keeps the choice it had.
+        const auto* event = static_cast<const TKAL::InputEvent*>(data);
+        if (!event || event->type != TKAL::EVENT_KEY_DOWN || event->a != kKeyEscape || !isOpen())
+            break;
+        closePopUp();
+        m_close_pending = false;
+        setChecked(false);
+        m_list->select(m_current);
+        return 0;
+    }
     case MSG_FRAME_START: {
         if (sender != nullptr)
             break;

@@ -39,8 +39,9 @@ public:
     static const TypeTag* staticTypeTag();
 
     // 1041 of its own toggle opens or closes, 1060 of the list picks, 1000
-    // of the frame clock closes an idle pop-up (0 for these); the rest is
-    // the push button's.
+    // of the frame clock closes an idle pop-up, Escape closes the open
+    // pop-up keeping the current row (0 for these); the rest is the push
+    // button's (Enter toggles: opens, or closes picking the selected row).
     int onMessage(int32_t id, void* sender, void* data) override;
     // The label follows a text change (a language switch), then the node.
     void update() override;

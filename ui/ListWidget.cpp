@@ -235,16 +235,6 @@ bool ListWidget::handlePointer(int x, int y)
     if (!isVisible() || hasFlags(WIDGET_DISABLED))
         return false;
     const uint32_t pressed = Game::m_keys_pressed;
-    if (onFocus() || !parent()) {
-        if (pressed & NEXT) {
-            selectNext();
-            return true;
-        }
-        if (pressed & PREV) {
-            selectPrevious();
-            return true;
-        }
-    }
     const int dx = x - rect().x;
     const int dy = y - rect().y;
     if (dx >= 0 && dy >= 0 && dx < rect().w && dy < rect().h) {
@@ -261,6 +251,16 @@ bool ListWidget::handlePointer(int x, int y)
             return true;
     }
     return Widget::handlePointer(x, y);
+}
+
+bool ListWidget::focusStep(bool backward)
+{
+    if (backward)
+        selectPrevious();
+    else
+        selectNext();
+    ensureVisible(m_selected);
+    return true;
 }
 
 // --- container -----------------------------------------------------------------------------------------
@@ -307,15 +307,13 @@ bool ListContainerWidget::handlePointer(int x, int y)
         m_bar->lineDown();
     if (pressed & MB_WHEELUP)
         m_bar->lineUp();
-    if (pressed & (NEXT | PREV)) {
-        if (pressed & NEXT)
-            m_list->selectNext();
-        else
-            m_list->selectPrevious();
-        m_list->ensureVisible(m_list->selectedRow());
-        return true;
-    }
     return Widget::handlePointer(x, y);
+}
+
+bool ListContainerWidget::focusStep(bool backward)
+{
+    // Only a root (a pop-up, a layer's screen) steps through its list.
+    return m_list && !parent() && m_list->focusStep(backward);
 }
 
 void ListContainerWidget::setSStyle(ScrollWidget::Style* style)

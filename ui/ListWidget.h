@@ -36,7 +36,7 @@ AbstractTree* gameTree(int32_t id, int32_t index);
 // with the row, then on the global emitter (LIST_SELECT) with the list as a
 // Scriptable pointer. 1050-1059 from the linked bar scroll the list. The
 // list never takes the focus by a click; NEXT and PREV select while it is a
-// root or focused by code.
+// pop-up or focused by code.
 //
 // The source, the item style and the linked bar are referenced, never
 // owned: the source must outlive the list or be replaced first. A bar and
@@ -60,9 +60,12 @@ public:
     // Enter picks the selected row; 1021 clears the hover row; 1050-1059
     // scroll (handled, 1). Others are the widget's.
     int onMessage(int32_t id, void* sender, void* data) override;
-    // NEXT / PREV while a root or focused; a left press on the list picks
-    // the row under it, motion hovers. The widget's handling otherwise.
+    // A left press on the list picks the row under it, motion hovers. The
+    // widget's handling otherwise.
     bool handlePointer(int x, int y) override;
+    // NEXT / PREV while a pop-up or focused: the next or previous row is
+    // selected and scrolled into view; true.
+    bool focusStep(bool backward) override;
     // updateScroll; a list lays out no rows of its own.
     void layout(const TKAL::Rect& inner) override;
 
@@ -187,9 +190,11 @@ public:
     void* cast(const TypeTag* tag) override;
     static const TypeTag* staticTypeTag();
 
-    // As a root with a list: the wheel (the bar's lines), then NEXT or PREV
-    // (true); then the widget's handling.
+    // As a root with a list: the wheel (the bar's lines); then the widget's
+    // handling.
     bool handlePointer(int x, int y) override;
+    // As a root (a pop-up) with a list: the list's step (true); else false.
+    bool focusStep(bool backward) override;
 
     // Adopts `list` (made the first child, expanding both ways, linked to
     // the bar) when the container has none: true. Refused (false) when it

@@ -94,9 +94,7 @@ bool Widget::handlePointer(int x, int y)
                 return true;
         taken = true;
     }
-    // A root's own handling: NEXT and PREV pressed move the focus.
-    const bool nodeTook = Node::handlePointer(x, y);
-    return taken || nodeTook;
+    return taken;
 }
 
 void Widget::endPointerFrame()
@@ -408,8 +406,7 @@ DisplayLayer* Widget::layerOf(const Node* node)
     for (DisplayLayer* layer : Game::layers()) {
         if (!layer)
             continue;
-        if ((layer->root() && isDescendantOf(node, layer->root())) ||
-            (layer->modal() && isDescendantOf(node, layer->modal())))
+        if ((layer->root() && isDescendantOf(node, layer->root())) || layer->modalHolding(node))
             return layer;
     }
     return nullptr;
@@ -421,7 +418,12 @@ bool Widget::openPopUp(Widget* popup, Node* anchor, int x, int y, bool takeFocus
     DisplayLayer* layer = layerOf(anchor);
     if (!layer)
         return false;
-    layer->setModal(popup, takeFocus);
+    // Opened from inside a pop-up (a combo box in a dialog), it shows above
+    // that one and leaves it in place.
+    if (layer->modalHolding(anchor))
+        layer->pushModal(popup, takeFocus);
+    else
+        layer->setModal(popup, takeFocus);
     popup->placeAt(x, y);
     popup->setVisible(true);
     return true;
@@ -429,7 +431,12 @@ bool Widget::openPopUp(Widget* popup, Node* anchor, int x, int y, bool takeFocus
 
 void Widget::closePopUp(Node* node)
 {
-    if (DisplayLayer* layer = layerOf(node))
+    DisplayLayer* layer = layerOf(node);
+    if (!layer)
+        return;
+    if (Node* popup = layer->modalHolding(node))
+        layer->closeModal(popup);
+    else
         layer->setModal(nullptr, false);
 }
 

@@ -240,13 +240,16 @@ public:
 
     // --- pop-ups ------------------------------------------------------------------
 
-    // Makes `popup` (not null) the modal widget of the display layer holding `anchor`,
-    // moved to (x, y) and shown; false when no layer holds the anchor.
+    // Makes `popup` (not null) the modal widget of the display layer holding
+    // `anchor`, moved to (x, y) and shown: above the pop-up holding the
+    // anchor, which stays, else in place of the layer's pop-ups. False when
+    // no layer holds the anchor.
     static bool openPopUp(Widget* popup, Node* anchor, int x, int y, bool takeFocus);
-    // Closes the modal widget of the display layer holding `node`, if any.
+    // Closes the pop-up holding `node` (with those above it), or, for a
+    // node in no pop-up, every pop-up of its display layer.
     static void closePopUp(Node* node);
-    // The display layer whose root or modal node is `node` or holds it; null
-    // when none (or for null).
+    // The display layer whose root or a modal node is `node` or holds it;
+    // null when none (or for null).
     static DisplayLayer* layerOf(const Node* node);
 
 protected:

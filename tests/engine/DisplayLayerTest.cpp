@@ -40,6 +40,56 @@ TEST_F(DisplayLayerTest, AOneFrameFillDropsBothFillFlags)
     EXPECT_FALSE(layer.flags() & (DisplayLayer::FILL_ALWAYS | DisplayLayer::FILL_ONCE));
 }
 
+TEST_F(DisplayLayerTest, PopUpsStackAndCloseFromTheOneAskedUpwards)
+{
+    LogNode root(nullptr, "root"), dialog(nullptr, "dialog"), list(nullptr, "list"), other(nullptr, "other");
+    LogNode* button = new LogNode(&root, "button", true);
+    LogNode* field = new LogNode(&dialog, "field", true);
+    field->setFlags(G2::NODE_INITIAL_FOCUS);
+    DisplayLayer layer(0, 0, 640, 480);
+    layer.clearFlags(DisplayLayer::ROOT_IS_GLOBAL);
+    layer.setRoot(&root, nullptr);
+    Node::setFocus(button);
+
+    layer.setModal(&dialog, true);
+    EXPECT_EQ(Node::focused(), field);
+    layer.pushModal(&list, false);
+    EXPECT_EQ(layer.modal(), &list);
+    EXPECT_EQ(layer.modalHolding(field), &dialog) << "the dialog stays under the list";
+    EXPECT_EQ(Node::focused(), field);
+    Game::m_mouse_x = Game::m_mouse_y = 10;
+    list.takesPointer = true;
+    layer.processInput();
+    EXPECT_EQ(entriesOf("list.pointer").size(), 1u);
+    EXPECT_TRUE(entriesOf("dialog.pointer").empty()) << "the top pop-up took the pointer";
+
+    layer.closeModal(&list);
+    EXPECT_EQ(layer.modal(), &dialog);
+    EXPECT_FALSE(list.hasFlags(DisplayLayer::kModalBit));
+    layer.closeModal(&other);
+    EXPECT_EQ(layer.modal(), &dialog) << "not shown, nothing closed";
+
+    // Closing the dialog closes what stands above it and gives the focus back.
+    layer.pushModal(&list, false);
+    layer.closeModal(&dialog);
+    EXPECT_EQ(layer.modal(), nullptr);
+    EXPECT_EQ(Node::focused(), button);
+
+    // setModal replaces them all; a deleted pop-up leaves the stack.
+    layer.setModal(&dialog, false);
+    {
+        LogNode doomed(nullptr, "doomed");
+        layer.pushModal(&doomed, false);
+        layer.pushModal(&list, false);
+    }
+    EXPECT_EQ(layer.modal(), &list);
+    layer.setModal(&other, false);
+    EXPECT_EQ(layer.modal(), &other);
+    EXPECT_EQ(layer.modalHolding(&dialog), nullptr);
+    EXPECT_EQ(layer.modalHolding(&list), nullptr);
+    layer.setModal(nullptr, false);
+}
+
 TEST_F(DisplayLayerTest, AModalNodeThatTakesThePointerHidesTheRootButNotTheLayersBelow)
 {
     LogNode root(nullptr, "root"), popup(nullptr, "popup");

@@ -279,19 +279,33 @@ TEST_F(InputPumpTest, KeysReachTheFocusedWidgetWithSyntheticSelectAndFocusMoves)
     LogNode* second = new LogNode(&screen, "second", true);
     G2::Node::setFocus(first);
     Game::bindKey('\r', SELECT);
+    Game::bindKey(271, SELECT);
     Game::bindKey('n', NEXT);
     Game::m_flags = G2::GAME_ESCAPE_IS_KEY;
 
+    // Return bound to SELECT reaches the widget once, as itself; another
+    // key bound to SELECT reaches it as itself and as Return.
     pump({ScriptedInput::keyDown('\r'), ScriptedInput::keyDown(27)});
+    pump({ScriptedInput::keyUp('\r')});
+    pump({});
     ASSERT_EQ(first->keys.size(), 3u);
     EXPECT_EQ(first->keys[0].a, '\r');
     EXPECT_EQ(first->keys[1].a, 27);
+    EXPECT_EQ(first->keys[2].type, TKAL::EVENT_KEY_UP);
+    EXPECT_EQ(first->keys[2].a, '\r');
+    first->keys.clear();
+    pump({ScriptedInput::keyDown(271), ScriptedInput::keyUp(271)});
+    pump({});
+    ASSERT_EQ(first->keys.size(), 4u);
     EXPECT_EQ(first->keys[2].type, TKAL::EVENT_KEY_DOWN);
     EXPECT_EQ(first->keys[2].a, 13);
     EXPECT_EQ(first->keys[2].b, 0);
+    EXPECT_EQ(first->keys[3].type, TKAL::EVENT_KEY_UP);
+    EXPECT_EQ(first->keys[3].a, 13);
 
+    // NEXT moves the focus when it goes down, and only then.
     pump({ScriptedInput::keyDown('n')});
-    EXPECT_EQ(G2::Node::focused(), first);
+    EXPECT_EQ(G2::Node::focused(), second);
     pump({ScriptedInput::keyUp('n')});
     EXPECT_EQ(G2::Node::focused(), second);
 }

@@ -326,7 +326,7 @@ TEST_F(FocusTest, InitialFocusNeverLooksInsideAFocusableWidget)
     EXPECT_FALSE(Node::focusInitial(&screen));
 }
 
-TEST_F(FocusTest, FocusKeysMoveThroughFocusableWidgetsAndWrap)
+TEST_F(FocusTest, FocusStepsMoveThroughFocusableWidgetsAndWrap)
 {
     // screen: first, box{ second, unfocusable, invisible }, hiddenBox{ insideHidden }, last
     LogNode screen(nullptr, "screen");
@@ -340,29 +340,24 @@ TEST_F(FocusTest, FocusKeysMoveThroughFocusableWidgetsAndWrap)
     new LogNode(hiddenBox, "insideHidden", true);
     LogNode* last = new LogNode(&screen, "last", true);
 
-    const int kTab = 9;
     const struct {
-        TKAL::InputEvent key;
+        bool backward;
         Node* from;
         Node* to;
     } cases[] = {
-        {ScriptedInput::keyUp(kTab), first, second},
-        {ScriptedInput::keyUp(kTab), second, last},
-        {ScriptedInput::keyUp(kTab), last, first},
-        {ScriptedInput::keyUp(296), second, last},
-        {ScriptedInput::keyUp(kTab, TKAL::MOD_SHIFT), second, first},
-        {ScriptedInput::keyUp(kTab, TKAL::MOD_SHIFT), first, last},
+        {false, first, second}, {false, second, last}, {false, last, first},
+        {true, second, first},  {true, first, last},
         // The last widget goes back to the one before it.
-        {ScriptedInput::keyUp(kTab, TKAL::MOD_SHIFT), last, second},
-        {ScriptedInput::keyUp(295), last, second},
-        {ScriptedInput::keyUp(295), first, last},
+        {true, last, second},
     };
     for (const auto& c : cases) {
         Node::setFocus(c.from);
-        Node::sendKeyToFocus(c.key);
-        EXPECT_EQ(Node::focused(), c.to) << static_cast<LogNode*>(c.from)->label << " key " << c.key.a
-                                         << " mods " << c.key.b;
+        Node::moveFocus(c.backward);
+        EXPECT_EQ(Node::focused(), c.to) << static_cast<LogNode*>(c.from)->label << (c.backward ? " back" : "");
     }
+    Node::clearFocus();
+    Node::moveFocus(false);
+    EXPECT_EQ(Node::focused(), nullptr) << "no focus, no step";
 }
 
 TEST_F(FocusTest, OtherKeyEventsGoToTheFocusedWidgetAsMessages)
@@ -376,14 +371,18 @@ TEST_F(FocusTest, OtherKeyEventsGoToTheFocusedWidgetAsMessages)
 
     Node::setFocus(field);
     callLog().clear();
+    // Key-ups of the focus keys too: the steps are the input pump's.
     Node::sendKeyToFocus(ScriptedInput::keyDown(296));
     Node::sendKeyToFocus(ScriptedInput::keyDown(9));
     Node::sendKeyToFocus(ScriptedInput::keyUp('a', 0, 'a'));
+    Node::sendKeyToFocus(ScriptedInput::keyUp(9));
+    Node::sendKeyToFocus(ScriptedInput::keyUp(295));
     EXPECT_EQ(Node::focused(), field);
-    ASSERT_EQ(field->keys.size(), 3u);
+    ASSERT_EQ(field->keys.size(), 5u);
     EXPECT_EQ(field->keys[0].a, 296);
     EXPECT_EQ(field->keys[2].c, 'a');
-    EXPECT_EQ(callLog(), (Log{"field.msg1010", "field.msg1010", "field.msg1010"}));
+    EXPECT_EQ(field->keys[4].a, 295);
+    EXPECT_EQ(callLog(), Log(5, "field.msg1010"));
 }
 
 TEST_F(FocusTest, FocusChangesMarkBothWidgetsAndDestructionDropsTheFocus)
@@ -406,23 +405,23 @@ TEST_F(FocusTest, FocusChangesMarkBothWidgetsAndDestructionDropsTheFocus)
     EXPECT_EQ(Node::focused(), nullptr);
 }
 
-TEST_F(FocusTest, ARootMovesTheFocusOnNextAndPrevPressedThisFrame)
+TEST_F(FocusTest, APointerPassMovesNoFocusThePumpsStepsDo)
 {
     LogNode screen(nullptr, "screen");
     LogNode* a = new LogNode(&screen, "a", true);
     LogNode* b = new LogNode(&screen, "b", true);
     Node::setFocus(a);
 
+    // A root offered the pointer in a frame with NEXT pressed: the pump has
+    // stepped already, a second move would make the press two steps.
     G2::Game::m_keys_pressed = NEXT;
     EXPECT_FALSE(screen.Node::handlePointer(0, 0));
-    EXPECT_EQ(Node::focused(), b);
-    G2::Game::m_keys_pressed = NEXT | PREV;
-    screen.Node::handlePointer(0, 0);
-    EXPECT_EQ(Node::focused(), b);
-    // Only a root does this.
-    a->Node::handlePointer(0, 0);
-    EXPECT_EQ(Node::focused(), b);
+    EXPECT_EQ(Node::focused(), a);
     G2::Game::m_keys_pressed = 0;
+    G2::Game::stepFocus(false);
+    EXPECT_EQ(Node::focused(), b);
+    G2::Game::stepFocus(true);
+    EXPECT_EQ(Node::focused(), a);
 }
 
 } // namespace

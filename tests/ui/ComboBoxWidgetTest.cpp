@@ -207,8 +207,8 @@ TEST_F(ComboTest, APickClosesSetsTheCurrentRowWritesItAndAnnouncesOnlyAChange)
     // Unchecking takes the row the keys selected in the open pop-up.
     screen.pointer(120, 130, 0, MB_LEFT);
     clickCombo();
-    screen.pointer(600, 10, NEXT);
-    screen.pointer(600, 10, NEXT);
+    G2::Game::stepFocus(false);
+    G2::Game::stepFocus(false);
     EXPECT_EQ(3, combo->list().selectedRow());
     clickCombo();
     EXPECT_EQ(3, combo->current());

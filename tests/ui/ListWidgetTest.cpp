@@ -10,6 +10,7 @@
 #include "RowTables.h"
 #include "WidgetFixture.h"
 #include "engine/Emitter.h"
+#include "engine/Game.h"
 #include "engine/KeyBindings.h"
 #include "platform/Input.h"
 #include "ui/ListProtos.h"
@@ -93,41 +94,50 @@ protected:
 
 } // namespace
 
-TEST_F(ListTest, NextAndPrevSelectWithinTheRowsOnARootOrAFocusedList)
+TEST_F(ListTest, NextAndPrevSelectWithinTheRowsOnAPopUpOrAFocusedList)
 {
     TextRows rows(numberedRows(10));
     RowsList list(nullptr, &rows);
-    EXPECT_TRUE(press(list, NEXT));
+    EXPECT_TRUE(list.focusStep(false));
     EXPECT_EQ(0, list.selectedRow()) << "from none, NEXT selects the first row";
-    EXPECT_TRUE(press(list, PREV));
+    EXPECT_TRUE(list.focusStep(true));
     EXPECT_EQ(0, list.selectedRow()) << "kept at the first";
     list.select(9);
-    press(list, NEXT);
+    list.focusStep(false);
     EXPECT_EQ(9, list.selectedRow()) << "kept at the last";
-    press(list, PREV);
+    list.focusStep(true);
     EXPECT_EQ(8, list.selectedRow());
-    press(list, NEXT | PREV);
-    EXPECT_EQ(9, list.selectedRow()) << "NEXT wins";
-    EXPECT_EQ(std::vector<int32_t>({0, 0, 9, 9, 8, 9}), rows.told);
+    EXPECT_EQ(std::vector<int32_t>({0, 0, 9, 9, 8}), rows.told);
+    press(list, NEXT);
+    EXPECT_EQ(8, list.selectedRow()) << "the pointer pass leaves the keys to the focus steps";
 
-    // A child list answers only while code gives it the focus.
+    // A child list steps only while code gives it the focus; a pop-up list
+    // steps whoever has the focus.
     auto root = makeRoot(100, 100);
     auto* child = new RowsList(root.get(), &rows);
     child->resizeTo(100, 100);
-    press(*child, NEXT);
+    screen.show(root.get());
+    G2::Game::stepFocus(false);
     EXPECT_EQ(-1, child->selectedRow());
     G2::Node::setFocus(child);
-    EXPECT_TRUE(press(*child, NEXT));
+    G2::Game::stepFocus(false);
     EXPECT_EQ(0, child->selectedRow());
+    EXPECT_EQ(child, G2::Node::focused());
+    screen.layer().setModal(&list, false);
+    G2::Game::stepFocus(true);
+    EXPECT_EQ(7, list.selectedRow());
+    EXPECT_EQ(0, child->selectedRow());
+    screen.layer().setModal(nullptr, false);
+    screen.show(nullptr);
 
     // With nothing selectable nothing is selected.
     rows.unselectable = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    press(list, PREV);
+    list.focusStep(true);
     EXPECT_EQ(-1, list.selectedRow());
     EXPECT_FALSE(list.select(4));
     TextRows none;
     RowsList empty(nullptr, &none);
-    press(empty, NEXT);
+    empty.focusStep(false);
     EXPECT_EQ(-1, empty.selectedRow());
 }
 
@@ -286,11 +296,11 @@ TEST_F(ListTest, ARootContainerScrollsWithTheWheelAndKeepsTheKeySelectionInView)
     EXPECT_EQ(1, list->firstRow());
 
     for (int i = 0; i < 8; ++i)
-        screen.pointer(10, 10, NEXT);
+        G2::Game::stepFocus(false);
     EXPECT_EQ(7, list->selectedRow());
     EXPECT_EQ(3, list->firstRow()) << "the selection is the last visible row";
     for (int i = 0; i < 6; ++i)
-        screen.pointer(10, 10, PREV);
+        G2::Game::stepFocus(true);
     EXPECT_EQ(1, list->selectedRow());
     EXPECT_EQ(1, list->firstRow());
     screen.show(nullptr);

@@ -1,6 +1,6 @@
 // The pointer pass and the end of the pointer frame: hover, hit and pressed
-// bits, messages 1020 to 1022, focus on press, disabled subtrees, and the
-// focus keys of the root.
+// bits, messages 1020 to 1022, focus on press, disabled subtrees, and focus
+// keys left to the input pump.
 
 #include "WidgetFixture.h"
 #include "engine/Game.h"
@@ -146,7 +146,7 @@ TEST_F(WidgetPointerTest, ADisabledOrInvisibleSubtreeGetsNoPointerInput)
     EXPECT_EQ(std::vector<std::string>({"1021:0"}), back->take());
 }
 
-TEST_F(WidgetPointerTest, TheRootMovesTheFocusWithItsKeysWhenNoChildTookThePointer)
+TEST_F(WidgetPointerTest, ThePointerPassLeavesTheFocusToTheInputPumpsSteps)
 {
     auto* first = new ProbeWidget(root.get(), true);
     auto* second = new ProbeWidget(root.get(), true);
@@ -158,11 +158,15 @@ TEST_F(WidgetPointerTest, TheRootMovesTheFocusWithItsKeysWhenNoChildTookThePoint
     back->setVisible(false);
     screen.draw();
     G2::Node::setFocus(first);
-    screen.pointer(60, 30, NEXT); // the button takes the pointer
-    EXPECT_EQ(first, G2::Node::focused());
-    screen.pointer(150, 50, PREV, NEXT); // no child here
-    EXPECT_EQ(second, G2::Node::focused()) << "backwards from the first, wrapping through the root";
+    // Over a child or the bare root, the focus keys of the frame move
+    // nothing here: a second move would make one key press two steps.
+    screen.pointer(60, 30, NEXT);
+    screen.pointer(150, 50, PREV, NEXT);
     screen.pointer(150, 50, NEXT, PREV, false);
+    EXPECT_EQ(first, G2::Node::focused());
+    G2::Game::stepFocus(true);
+    EXPECT_EQ(second, G2::Node::focused()) << "backwards from the first, wrapping through the root";
+    G2::Game::stepFocus(false);
     EXPECT_EQ(first, G2::Node::focused());
 }
 

@@ -1,0 +1,373 @@
+// Input as a player gives it: platform events through the real input pump,
+// with the sample game's own key map, reaching buttons, combo boxes and the
+// focus. Quick taps are seen once, one key press moves the focus one step
+// wherever the pointer is, Enter clicks once, a combo box is used with keys
+// alone, and a combo box in a dialog opens its list above the dialog.
+
+#include <map>
+
+#include "WidgetFixture.h"
+#include "engine/Game.h"
+#include "engine/GlobalSignal.h"
+#include "engine/KeyBindings.h"
+#include "foundation/Properties.h"
+#include "foundation/PropertiesParser.h"
+#include "support/ScriptedInput.h"
+#include "ui/ComboBoxWidget.h"
+#include "ui/ListProtos.h"
+#include "ui/PushButtonWidget.h"
+
+using namespace WidgetFixture;
+using G2::ButtonWidget;
+using G2::ComboBoxWidget;
+using G2::Game;
+using TKAL::InputEvent;
+
+namespace {
+
+// Key symbols of the sample key map's keys.
+enum Key : int {
+    KEY_TAB = 9,
+    KEY_RETURN = 13,
+    KEY_ESCAPE = 27,
+    KEY_SPACE = 32,
+    KEY_A = 97,
+    KEY_KP_ENTER = 271,
+    KEY_UP = 273,
+    KEY_DOWN = 274,
+    KEY_LSHIFT = 304,
+};
+
+class PumpGame : public G2::Game {
+public:
+    int start(int, char**, uint32_t) override { return 0; }
+    int finish(int code) override { return code; }
+    void render() override {}
+};
+
+// Counts what one emitter sends.
+class Counter : public G2::Receiver {
+public:
+    int onMessage(int32_t id, void*, void*) override
+    {
+        ++counts[id];
+        return 0;
+    }
+    int count(int32_t id) { return counts[id]; }
+    std::map<int32_t, int> counts;
+};
+
+// A 640 x 480 window showing a screen of a backdrop and a column of three
+// 200 x 60 buttons at x 220, y 100, 200 and 300; window and virtual screen
+// alike, the game's keys bound as the sample game binds them.
+class PlayerInputTest : public WidgetTest {
+protected:
+    PlayerInputTest()
+    {
+        registerTestTypes();
+        G2::registerComboBoxTypes();
+        Game::setInput(&input);
+        Game::m_screen_rect = {0, 0, 640, 480};
+        Game::m_view_rect = {0, 0, 640, 480};
+        // As the game starts: Escape is an ordinary key.
+        Game::m_flags = G2::GAME_ESCAPE_IS_KEY;
+        Properties map;
+        PropertiesParser parser(VORLA_SAMPLE_KEY_MAP);
+        parser.setThrowOnError(false);
+        parser.parse(map);
+        EXPECT_EQ(0, parser.errorCode());
+        for (const char* section : {"keyboard", "mouse"}) {
+            const Property* keys = map.find(section);
+            EXPECT_NE(nullptr, keys) << section;
+            Game::loadKeyBindings(keys, true);
+        }
+
+        root->setFlow(G2::FLOW_NONE);
+        backdrop = new ProbeWidget(root.get());
+        backdrop->resizeTo(640, 480);
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = new ButtonWidget(root.get(), i, true);
+            buttons[i]->resizeTo(200, 60);
+            buttons[i]->placeAt(220, 100 * (i + 1));
+            buttons[i]->subscribe(G2::MSG_CLICKED, &clicks[i], 0);
+            buttons[i]->subscribe(G2::MSG_PRESSED, &clicks[i], 0);
+            buttons[i]->subscribe(G2::MSG_RELEASED, &clicks[i], 0);
+        }
+        screen.show(root.get());
+        screen.draw();
+    }
+
+    ~PlayerInputTest() override
+    {
+        screen.layer().setModal(nullptr, false);
+        Game::clearKeyBindings();
+        Game::setInput(nullptr);
+        Game::m_screen_rect = {0, 0, 0, 0};
+        Game::m_view_rect = {0, 0, 0, 0};
+    }
+
+    // One frame of the game's input holding `events`.
+    void frame(std::initializer_list<InputEvent> events = {})
+    {
+        input.addFrame(events);
+        EXPECT_EQ(0, game.pumpInput());
+    }
+    void moveTo(int x, int y)
+    {
+        frame({ScriptedInput::motion(x, y)});
+        frame();
+    }
+    // A key down in one frame and up in the next.
+    void press(int key, int modifiers = 0)
+    {
+        frame({ScriptedInput::keyDown(key, modifiers)});
+        frame({ScriptedInput::keyUp(key, modifiers)});
+    }
+    // A key down and up within one frame, then a frame without input.
+    void tap(int key)
+    {
+        frame({ScriptedInput::keyDown(key), ScriptedInput::keyUp(key)});
+        frame();
+    }
+
+    PumpGame game;
+    ScriptedInput input;
+    UiFakes::TestLayer screen{640, 480};
+    std::unique_ptr<G2::Widget> root = makeRoot(640, 480);
+    ProbeWidget* backdrop;
+    ButtonWidget* buttons[3];
+    Counter clicks[3];
+};
+
+TEST_F(PlayerInputTest, APressAndReleaseWithinOneFrameIsSeenExactlyOnce)
+{
+    // The mouse buttons at their button bits (the wheel down bound to a game
+    // key too), and a key.
+    const struct {
+        InputEvent down, up;
+        uint32_t bit;
+    } cases[] = {
+        {ScriptedInput::keyDown(KEY_SPACE), ScriptedInput::keyUp(KEY_SPACE), FIRE_LEFT | FIRE_RIGHT},
+        {ScriptedInput::buttonDown(TKAL::BUTTON_LEFT, 50, 50), ScriptedInput::buttonUp(TKAL::BUTTON_LEFT, 50, 50), MB_LEFT},
+        {ScriptedInput::buttonDown(TKAL::BUTTON_MIDDLE, 50, 50), ScriptedInput::buttonUp(TKAL::BUTTON_MIDDLE, 50, 50), MB_MIDDLE},
+        {ScriptedInput::buttonDown(TKAL::BUTTON_RIGHT, 50, 50), ScriptedInput::buttonUp(TKAL::BUTTON_RIGHT, 50, 50), MB_RIGHT},
+        {ScriptedInput::buttonDown(MB_WHEELUP, 50, 50), ScriptedInput::buttonUp(MB_WHEELUP, 50, 50), MB_WHEELUP},
+        {ScriptedInput::buttonDown(MB_WHEELDOWN, 50, 50), ScriptedInput::buttonUp(MB_WHEELDOWN, 50, 50), MB_WHEELDOWN | ZOOM_OUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bit);
+        int pressed = 0, released = 0, held = 0;
+        frame({c.down, c.up});
+        for (int i = 0; i < 4; ++i) {
+            pressed += (Game::m_keys_pressed & c.bit) == c.bit;
+            released += (Game::m_keys_released & c.bit) == c.bit;
+            held += (Game::m_keys_current & c.bit) != 0;
+            frame();
+        }
+        EXPECT_EQ(1, pressed);
+        EXPECT_EQ(1, released);
+        EXPECT_EQ(1, held) << "down for exactly one frame";
+    }
+    // Widgets get the press, and the release in the frame after.
+    EXPECT_EQ(std::vector<std::string>({"1022:1", "1022:2", "1022:4", "1022:8", "1022:16"}), backdrop->take());
+
+    frame({ScriptedInput::buttonDown(TKAL::BUTTON_LEFT, 300, 230), ScriptedInput::buttonUp(TKAL::BUTTON_LEFT, 300, 230)});
+    EXPECT_EQ(1, clicks[1].count(G2::MSG_PRESSED));
+    EXPECT_EQ(1, clicks[1].count(G2::MSG_CLICKED));
+    EXPECT_EQ(0, clicks[1].count(G2::MSG_RELEASED));
+    EXPECT_EQ(buttons[1], G2::Node::focused()) << "the click focused it";
+    frame();
+    frame();
+    EXPECT_EQ(1, clicks[1].count(G2::MSG_CLICKED));
+    EXPECT_EQ(1, clicks[1].count(G2::MSG_RELEASED));
+
+    // A key tapped within one frame reaches the focused widget down and up.
+    auto* field = new ProbeWidget(root.get(), true);
+    G2::Node::setFocus(field);
+    tap(KEY_A);
+    const std::vector<std::string> keys = field->take();
+    EXPECT_EQ(2u, keys.size());
+    for (const std::string& k : keys)
+        EXPECT_EQ(0u, k.rfind("1010:", 0)) << k;
+}
+
+TEST_F(PlayerInputTest, OneKeyPressMovesTheFocusOneStepWhereverThePointerIs)
+{
+    const struct {
+        const char* name;
+        std::vector<InputEvent> down, up;
+        int step;
+    } keys[] = {
+        {"Down", {ScriptedInput::keyDown(KEY_DOWN)}, {ScriptedInput::keyUp(KEY_DOWN)}, 1},
+        {"Up", {ScriptedInput::keyDown(KEY_UP)}, {ScriptedInput::keyUp(KEY_UP)}, -1},
+        {"Tab", {ScriptedInput::keyDown(KEY_TAB)}, {ScriptedInput::keyUp(KEY_TAB)}, 1},
+        {"Shift+Tab",
+         {ScriptedInput::keyDown(KEY_LSHIFT), ScriptedInput::keyDown(KEY_TAB, TKAL::MOD_SHIFT)},
+         {ScriptedInput::keyUp(KEY_TAB, TKAL::MOD_SHIFT), ScriptedInput::keyUp(KEY_LSHIFT)},
+         -1},
+    };
+    const struct {
+        const char* name;
+        int x, y;
+    } pointers[] = {{"over a button", 300, 230}, {"over the backdrop", 50, 50}, {"outside the window", 700, 520}};
+    for (const auto& p : pointers) {
+        moveTo(p.x, p.y);
+        for (const auto& k : keys)
+            for (int from = 0; from < 3; ++from)
+                for (bool tapped : {false, true}) {
+                    SCOPED_TRACE(std::string(k.name) + " from " + std::to_string(from) + ", pointer " + p.name +
+                                 (tapped ? ", tapped" : ", held"));
+                    G2::Node::setFocus(buttons[from]);
+                    ButtonWidget* const expected = buttons[(from + k.step + 3) % 3];
+                    if (tapped) {
+                        std::vector<InputEvent> both = k.down;
+                        both.insert(both.end(), k.up.begin(), k.up.end());
+                        input.addFrame(both);
+                        game.pumpInput();
+                    } else {
+                        input.addFrame(k.down);
+                        game.pumpInput();
+                        EXPECT_EQ(expected, G2::Node::focused()) << "on the press";
+                        input.addFrame(k.up);
+                        game.pumpInput();
+                    }
+                    frame();
+                    frame();
+                    EXPECT_EQ(expected, G2::Node::focused());
+                }
+    }
+    for (const Counter& c : clicks)
+        EXPECT_TRUE(c.counts.empty()) << "no key clicked a button";
+}
+
+TEST_F(PlayerInputTest, EnterOnAFocusedButtonClicksItOnce)
+{
+    G2::GlobalSignal signal;
+    Counter heard;
+    signal.subscribe(&heard);
+    buttons[0]->setSignal(&signal);
+    auto* toggle = new G2::PushButtonWidget(root.get(), 7, true);
+    toggle->subscribe(G2::MSG_CHECKED_CHANGED, &clicks[2], 0);
+
+    const struct {
+        const char* name;
+        bool tapped;
+        int key;
+    } cases[] = {{"Return held", false, KEY_RETURN}, {"Return tapped", true, KEY_RETURN}, {"keypad Enter", false, KEY_KP_ENTER}};
+    int presses = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++presses;
+        G2::Node::setFocus(buttons[0]);
+        c.tapped ? tap(c.key) : press(c.key);
+        frame();
+        EXPECT_EQ(presses, clicks[0].count(G2::MSG_CLICKED));
+        EXPECT_EQ(presses, heard.count(signal.id()));
+        EXPECT_EQ(0, clicks[0].count(G2::MSG_PRESSED)) << "a key is no pointer press";
+
+        G2::Node::setFocus(toggle);
+        c.tapped ? tap(c.key) : press(c.key);
+        frame();
+        EXPECT_EQ(presses, clicks[2].count(G2::MSG_CHECKED_CHANGED));
+        EXPECT_EQ(presses % 2 == 1, toggle->isChecked()) << "toggled once per press";
+    }
+    signal.unsubscribe(&heard);
+}
+
+// A combo box of five lines, row 0 current, at (x, y), 120 x 30, rows 24
+// high.
+ComboBoxWidget* addCombo(G2::Widget* parent, int x, int y)
+{
+    auto* combo = new ComboBoxWidget(parent);
+    const int at[2] = {x, y};
+    combo->setHintPos(at);
+    combo->resizeTo(120, 30);
+    combo->setItemHeight(24);
+    combo->setTextLines("zero\none\ntwo\nthree\nfour");
+    combo->setCurrent(0);
+    return combo;
+}
+
+TEST_F(PlayerInputTest, AComboBoxIsOpenedWalkedAndPickedWithKeysAlone)
+{
+    ComboBoxWidget* combo = addCombo(root.get(), 100, 400);
+    ProbeReceiver changes;
+    combo->subscribe(G2::MSG_COMBO_CHANGED, &changes, 0);
+    screen.draw();
+    G2::Node::setFocus(combo);
+
+    press(KEY_RETURN);
+    ASSERT_TRUE(combo->isOpen()) << "Enter opens it, once";
+    EXPECT_EQ(combo, G2::Node::focused());
+    for (int key : {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_UP})
+        press(key);
+    EXPECT_TRUE(combo->isOpen()) << "the keys walk the rows, the focus stays";
+    EXPECT_EQ(combo, G2::Node::focused());
+    EXPECT_EQ(2, combo->list().selectedRow());
+    press(KEY_TAB);
+    EXPECT_EQ(3, combo->list().selectedRow()) << "Tab is NEXT here";
+    press(KEY_RETURN);
+    EXPECT_FALSE(combo->isOpen());
+    EXPECT_EQ(3, combo->current()) << "Enter picks";
+    EXPECT_EQ(std::vector<std::string>({"1065:3"}), changes.messages);
+
+    press(KEY_RETURN);
+    ASSERT_TRUE(combo->isOpen());
+    press(KEY_UP);
+    EXPECT_EQ(2, combo->list().selectedRow());
+    press(KEY_ESCAPE);
+    EXPECT_FALSE(combo->isOpen()) << "Escape closes";
+    EXPECT_FALSE(combo->isChecked());
+    EXPECT_EQ(3, combo->current()) << "and keeps the choice";
+    EXPECT_EQ(3, combo->list().selectedRow());
+    EXPECT_EQ(1u, changes.messages.size());
+    EXPECT_EQ(combo, G2::Node::focused());
+    press(KEY_DOWN);
+    EXPECT_EQ(buttons[0], G2::Node::focused()) << "closed, Down leaves it";
+}
+
+TEST_F(PlayerInputTest, AComboBoxInAPopUpDialogOpensAboveTheDialogAndLeavesIt)
+{
+    G2::Node::setFocus(buttons[1]);
+    std::unique_ptr<G2::Widget> dialog = makeRoot(300, 200);
+    dialog->setFlow(G2::FLOW_NONE);
+    ComboBoxWidget* combo = addCombo(dialog.get(), 40, 160);
+    combo->setIniFocus(true);
+    // As the pop-up state shows a dialog.
+    screen.layer().setModal(dialog.get(), true);
+    screen.draw();
+    ASSERT_EQ(combo, G2::Node::focused());
+
+    // With keys.
+    press(KEY_RETURN);
+    ASSERT_TRUE(combo->isOpen());
+    EXPECT_EQ(dialog.get(), screen.layer().modalHolding(dialog.get())) << "the dialog stays";
+    press(KEY_DOWN);
+    press(KEY_RETURN);
+    EXPECT_FALSE(combo->isOpen());
+    EXPECT_EQ(1, combo->current());
+    EXPECT_EQ(dialog.get(), screen.layer().modal());
+    EXPECT_EQ(combo, G2::Node::focused());
+
+    // With the pointer: a quick click on the combo, then on row 3.
+    int x = 0, y = 0;
+    combo->rootPosition(&x, &y);
+    frame({ScriptedInput::buttonDown(TKAL::BUTTON_LEFT, x + 10, y + 10), ScriptedInput::buttonUp(TKAL::BUTTON_LEFT, x + 10, y + 10)});
+    frame();
+    ASSERT_TRUE(combo->isOpen());
+    screen.draw();
+    combo->list().rootPosition(&x, &y);
+    frame({ScriptedInput::buttonDown(TKAL::BUTTON_LEFT, x + 10, y + 3 * 24 + 12),
+           ScriptedInput::buttonUp(TKAL::BUTTON_LEFT, x + 10, y + 3 * 24 + 12)});
+    frame();
+    EXPECT_FALSE(combo->isOpen());
+    EXPECT_EQ(3, combo->current());
+    EXPECT_EQ(dialog.get(), screen.layer().modal()) << "the dialog stays after a pointer pick too";
+    EXPECT_EQ(combo, G2::Node::focused());
+
+    // Closing the dialog gives the focus back behind it.
+    screen.layer().setModal(nullptr, false);
+    EXPECT_EQ(buttons[1], G2::Node::focused());
+}
+
+} // namespace
