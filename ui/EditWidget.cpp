@@ -33,6 +33,15 @@ enum EditKey : int32_t {
 // Characters below this are control characters, never typed into the text.
 constexpr int32_t kFirstPrintable = 32;
 constexpr int32_t kLastUnit = 0xFFFF;
+// Surrogate halves: the texts carry the basic plane only (one unit a
+// character), so a half stands for no character.
+constexpr int32_t kFirstSurrogate = 0xD800;
+constexpr int32_t kLastSurrogate = 0xDFFF;
+
+bool isTypable(int32_t c)
+{
+    return c >= kFirstPrintable && c <= kLastUnit && (c < kFirstSurrogate || c > kLastSurrogate);
+}
 
 } // namespace
 
@@ -194,7 +203,7 @@ int EditWidget::onMessage(int32_t id, void*, void* data)
     case KEY_HOME: m_caret = 0; break;
     case KEY_END: m_caret = m_length; break;
     default:
-        if (event->c >= kFirstPrintable && event->c <= kLastUnit)
+        if (isTypable(event->c))
             insert(static_cast<uint16_t>(event->c));
         break;
     }

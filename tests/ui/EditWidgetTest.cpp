@@ -153,6 +153,15 @@ TEST_F(EditTest, TheCapacityCutsTheTextAndRefusesWhatCannotBeHeld)
     edit.setMaxChars(0);
     type("a");
     EXPECT_EQ(u"", textOf(edit));
+    // Half a surrogate pair is no character of the basic plane, and would be
+    // written to the game value as invalid UTF-8.
+    edit.setMaxChars(10);
+    setText(u"");
+    for (int32_t unit : {0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xDFFF})
+        key(unit, unit);
+    key(0x00F1, 0x00F1);
+    key(0xFFFD, 0xFFFD);
+    EXPECT_EQ(u"\u00F1\uFFFD", textOf(edit));
     EditWidget refusedAtBirth(nullptr, -5);
     EXPECT_EQ(0, refusedAtBirth.maxChars());
     EXPECT_EQ(u"", std::u16string(reinterpret_cast<const char16_t*>(refusedAtBirth.text())));
