@@ -27,7 +27,7 @@ int yellowIn(const XImagePixels& p, Box b)
 }
 
 constexpr Box kTitleName{260, 60, 120, 45};
-constexpr Box kOptionsHeading{240, 140, 155, 35};
+constexpr Box kOptionsHeading{240, 143, 155, 27};
 constexpr Box kPanelHeading{190, 170, 255, 35};
 // "¡Nivel ..." reaches further left than "¡Nuevo ...".
 constexpr Box kCompleteStart{158, 170, 25, 35};
@@ -56,7 +56,7 @@ SampleScreen sampleScreen(const XImagePixels& p)
         return SampleScreen::Other;
     if (yellowIn(p, kTitleName) > 150)
         return yellowIn(p, kOptionsHeading) > 20 ? SampleScreen::Other : SampleScreen::Title;
-    if (yellowIn(p, kOptionsHeading) > 150 && yellowIn(p, kPanelHeading) < 20)
+    if (yellowIn(p, kOptionsHeading) > 150)
         return SampleScreen::Options;
     if (yellowIn(p, kPanelHeading) > 250)
         return yellowIn(p, kCompleteStart) > 15 ? SampleScreen::Complete : SampleScreen::Record;
