@@ -12,6 +12,9 @@
 #   gamedata/e2e-keys/      the same levels, a game machine that plays the
 #                           profile's level and stays in it, with the
 #                           player's creature, which waits for the keys
+#   gamedata/e2e-menus/     the same levels in the sample game's screens and
+#                           flow, with the player's creature: runs that
+#                           walk the menus finish level 1 without a puzzle
 
 set(VORLA_GAMEDATA_SOURCE ${CMAKE_SOURCE_DIR}/tools/gamedata)
 set(VORLA_GAMEDATA ${CMAKE_BINARY_DIR}/gamedata)
@@ -85,4 +88,5 @@ endfunction()
 vorla_game_data(sample behaviour_keys levels game)
 vorla_game_data(e2e-scripted behaviour_scripted levels_e2e autoplay)
 vorla_game_data(e2e-keys behaviour_keys levels_e2e stay)
-add_custom_target(gamedata DEPENDS gamedata_sample gamedata_e2e-scripted gamedata_e2e-keys)
+vorla_game_data(e2e-menus behaviour_keys levels_e2e game)
+add_custom_target(gamedata DEPENDS gamedata_sample gamedata_e2e-scripted gamedata_e2e-keys gamedata_e2e-menus)

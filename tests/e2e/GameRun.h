@@ -14,7 +14,8 @@
 
 namespace E2E {
 
-// gamedata/<name> of the build tree: "sample", "e2e-scripted", "e2e-keys".
+// gamedata/<name> of the build tree: "sample", "e2e-scripted", "e2e-keys",
+// "e2e-menus".
 std::string dataDirectory(const char* name);
 
 // One run of the game's program. The per-user folder lives as long as the

@@ -1,7 +1,9 @@
 // The sample game played with real X events, as a person plays it: quick
 // clicks (press and release sent together) on the title's buttons do what
 // they say, Down, Down, Return from the title quits, and every screen is
-// left with Escape, with Backspace and with its Back button, once.
+// left with Escape, with Backspace and with its Back button, once. The runs
+// play the end-to-end levels in the sample game's screens ("e2e-menus"), so
+// that level 1 ends by itself.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,6 @@
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "engine/Game.h"
-#include "game/UserProfile.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -31,10 +31,6 @@ constexpr int kSettleMs = 1500;
 // A person's pause between two key presses: more than a frame, so that two
 // taps are two presses and not one.
 constexpr int kBetweenKeysMs = 300;
-constexpr uint32_t kLevelUidHigh = 0x564F524C;
-// A record any run beats (an hour), so that the level ends on the record
-// screen.
-constexpr uint32_t kSlowRecordMs = 3600000;
 
 enum class Way { Escape, Backspace, Button };
 
@@ -43,36 +39,30 @@ const char* wayName(Way way)
     return way == Way::Escape ? "Escape" : way == Way::Backspace ? "Backspace" : "its button";
 }
 
-// One run of the game on the sample data in a private X server, driven by
-// real events.
+// One run of the game in a private X server, driven by real events.
 class SampleRun {
 public:
-    // With `slowRecord`, level 1 holds a record any run beats.
-    explicit SampleRun(bool slowRecord = false)
-    {
-        if (slowRecord) {
-            ScopedEnv home("USERPROFILE", m_run.userRoot().c_str());
-            UserProfile profile("vorla");
-            profile.recordLevelTime(1, kLevelUidHigh, kSlowRecordMs);
-        }
-        m_run.setDisplay(m_server.name());
-    }
+    SampleRun() { m_run.setDisplay(m_server.name()); }
 
     // Starts the game and waits for its title screen.
     bool start()
     {
-        if (m_server.name().empty() || !m_run.start({E2E::dataDirectory("sample")}))
+        // Laid out first: that starts the game in this process.
+        const int virtualHeight = E2E::sampleVirtualHeight();
+        if (virtualHeight == 0 || m_server.name().empty() || !m_run.start({E2E::dataDirectory("e2e-menus")}))
             return false;
         m_x = std::make_unique<E2E::XDriver>(m_server.name());
         if (!m_x->ok() || !m_x->findWindow(m_run.pid(), kSeconds))
             return false;
-        m_x->setVirtualHeight(E2E::kSampleVirtualHeight);
+        m_x->setVirtualHeight(virtualHeight);
         return reaches(SampleScreen::Title, "start");
     }
 
-    // A quick click: press and release sent together.
-    void click(VirtualPoint at)
+    // A quick click (press and release sent together) on the widget `path`
+    // of the screen.
+    void click(SampleScreen screen, const char* path)
     {
+        const VirtualPoint at = E2E::widgetCentre(screen, path);
         m_x->moveToVirtual(at.x, at.y);
         m_x->click();
     }
@@ -81,14 +71,15 @@ public:
         m_x->tap(keysym);
         std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
     }
-    void leave(Way way, VirtualPoint button)
+    // Leaves the screen by the way, `button` being its way back.
+    void leave(Way way, SampleScreen screen, const char* button)
     {
         if (way == Way::Escape)
             tap(XK_Escape);
         else if (way == Way::Backspace)
             tap(XK_BackSpace);
         else
-            click(button);
+            click(screen, button);
     }
 
     // Waits for the screen; a failure leaves "e2e_<step>.png" behind.
@@ -120,15 +111,15 @@ TEST(RealInputTest, QuickClicksOnTheTitleButtonsDoWhatTheySay)
 {
     SampleRun game;
     ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
-    game.click(E2E::kTitleOptions);
+    game.click(SampleScreen::Title, "menu:options");
     ASSERT_TRUE(game.reaches(SampleScreen::Options, "options_click"));
     game.tap(XK_Escape);
     ASSERT_TRUE(game.reaches(SampleScreen::Title, "options_left"));
-    game.click(E2E::kTitlePlay);
+    game.click(SampleScreen::Title, "menu:play");
     ASSERT_TRUE(game.reaches(SampleScreen::Levels, "play_click"));
     game.tap(XK_Escape);
     ASSERT_TRUE(game.reaches(SampleScreen::Title, "levels_left"));
-    game.click(E2E::kTitleQuit);
+    game.click(SampleScreen::Title, "menu:quit");
     EXPECT_TRUE(game.quits()) << game.run().log();
 }
 
@@ -142,55 +133,65 @@ TEST(RealInputTest, DownDownReturnFromTheTitleQuits)
     EXPECT_TRUE(game.quits()) << "the focus was not on \"Salir\"\n" << game.run().log();
 }
 
-TEST(RealInputTest, TheOptionsLevelsAndLevelScreensAreLeftEveryWayOnce)
+TEST(RealInputTest, TheOptionsLevelsReplaysAndLevelScreensAreLeftEveryWayOnce)
 {
     SampleRun game;
     ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
     for (Way way : {Way::Escape, Way::Backspace, Way::Button}) {
         SCOPED_TRACE(wayName(way));
-        game.click(E2E::kTitleOptions);
+        game.click(SampleScreen::Title, "menu:options");
         ASSERT_TRUE(game.reaches(SampleScreen::Options, "options"));
-        game.leave(way, E2E::kOptionsBack);
+        game.leave(way, SampleScreen::Options, "panel:back");
         ASSERT_TRUE(game.reaches(SampleScreen::Title, "options_left"));
         EXPECT_TRUE(game.stays(SampleScreen::Title));
-        game.click(E2E::kTitlePlay);
+        game.click(SampleScreen::Title, "menu:play");
         ASSERT_TRUE(game.reaches(SampleScreen::Levels, "levels"));
-        game.leave(way, E2E::kLevelsBack);
+        // The replays button stands after Play, where the focus starts.
+        if (way == Way::Escape) {
+            game.tap(XK_Down);
+            game.tap(XK_Return);
+        } else {
+            game.click(SampleScreen::Levels, "stage:top:demos");
+        }
+        ASSERT_TRUE(game.reaches(SampleScreen::Replays, "replays"));
+        game.leave(way, SampleScreen::Replays, "panel:back");
+        ASSERT_TRUE(game.reaches(SampleScreen::Levels, "replays_left"));
+        EXPECT_TRUE(game.stays(SampleScreen::Levels)) << "one step back, not two";
+        game.leave(way, SampleScreen::Levels, "stage:top:back");
         ASSERT_TRUE(game.reaches(SampleScreen::Title, "levels_left"));
         EXPECT_TRUE(game.stays(SampleScreen::Title));
     }
 
-    // Level 1 ends at once; "Seguir" leads to level 2, which waits.
-    game.click(E2E::kTitlePlay);
+    // Level 1 ends by itself; "Seguir" leads to level 2, which waits.
+    game.click(SampleScreen::Title, "menu:play");
     ASSERT_TRUE(game.reaches(SampleScreen::Levels, "levels"));
     game.tap(XK_Return);
-    ASSERT_TRUE(game.reaches(SampleScreen::Complete, "level_1_done"));
+    ASSERT_TRUE(game.reaches(SampleScreen::LevelDone, "level_1_done"));
     game.tap(XK_Return);
     for (Way way : {Way::Escape, Way::Backspace, Way::Button}) {
         SCOPED_TRACE(wayName(way));
         ASSERT_TRUE(game.reaches(SampleScreen::Level, "level"));
-        game.leave(way, E2E::kLevelMenu);
+        game.leave(way, SampleScreen::Level, "stage:top:menu");
         ASSERT_TRUE(game.reaches(SampleScreen::Levels, "level_left"));
         EXPECT_TRUE(game.stays(SampleScreen::Levels)) << "one step back, not two";
         game.tap(XK_Return);
     }
 }
 
-TEST(RealInputTest, TheCompleteAndRecordScreensAreLeftEveryWayOnce)
+TEST(RealInputTest, TheFinishedLevelsResultIsLeftEveryWayOnce)
 {
-    for (SampleScreen screen : {SampleScreen::Complete, SampleScreen::Record})
-        for (Way way : {Way::Escape, Way::Backspace, Way::Button}) {
-            SCOPED_TRACE(std::string(E2E::screenName(screen)) + " left by " + wayName(way));
-            SampleRun game(screen == SampleScreen::Record);
-            ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
-            game.click(E2E::kTitlePlay);
-            ASSERT_TRUE(game.reaches(SampleScreen::Levels, "levels"));
-            game.tap(XK_Return);
-            ASSERT_TRUE(game.reaches(screen, E2E::screenName(screen)));
-            game.leave(way, E2E::kCompleteMenu);
-            ASSERT_TRUE(game.reaches(SampleScreen::Levels, std::string(E2E::screenName(screen)) + "_left"));
-            EXPECT_TRUE(game.stays(SampleScreen::Levels)) << "one step back, not two";
-        }
+    for (Way way : {Way::Escape, Way::Backspace, Way::Button}) {
+        SCOPED_TRACE(wayName(way));
+        SampleRun game;
+        ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
+        game.click(SampleScreen::Title, "menu:play");
+        ASSERT_TRUE(game.reaches(SampleScreen::Levels, "levels"));
+        game.tap(XK_Return);
+        ASSERT_TRUE(game.reaches(SampleScreen::LevelDone, "level_done"));
+        game.leave(way, SampleScreen::LevelDone, "menu");
+        ASSERT_TRUE(game.reaches(SampleScreen::Levels, "level_done_left"));
+        EXPECT_TRUE(game.stays(SampleScreen::Levels)) << "one step back, not two";
+    }
 }
 
 } // namespace

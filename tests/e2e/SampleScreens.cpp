@@ -1,70 +1,362 @@
 #include "SampleScreens.h"
 
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <thread>
+#include <vector>
+
+#include "GameRun.h"
+#include "engine/DisplayLayer.h"
+#include "engine/Game.h"
+#include "game/LevelCatalogue.h"
+#include "game/Vorla.h"
+#include "script/Item.h"
+#include "support/TempFolder.h"
+#include "ui/LabelWidget.h"
+#include "ui/Widget.h"
+#include "ui/WidgetStates.h"
 
 namespace E2E {
 
 namespace {
 
-// Window rectangles of the headings; a screen in transition shows none of
-// them in full colour.
-struct Box {
+// The window the runs use (GameRun's default).
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// A label drawing fewer pixels in its colour is no signature: empty until
+// the game fills it, or drawn in the colour of what lies behind it.
+constexpr int kMinSignaturePixels = 60;
+// How far a channel may stray from the label's colour; a transition's blend
+// of two screens strays further.
+constexpr int kColourTolerance = 24;
+// The share (intersection over union) of a signature's pixels a picture
+// must show.
+constexpr double kMinMatch = 0.8;
+
+struct Named {
+    SampleScreen screen;
+    const char* item;
+    const char* name;
+};
+constexpr Named kNames[] = {
+    {SampleScreen::Title, "title", "title"},       {SampleScreen::Options, "options", "options"},
+    {SampleScreen::Levels, "levels", "levels"},    {SampleScreen::Replays, "demos", "replays"},
+    {SampleScreen::Level, "level", "level"},       {SampleScreen::LevelDone, "level_done", "level_done"},
+};
+
+SampleScreen screenOfItem(const std::string& item)
+{
+    for (const Named& n : kNames)
+        if (item == n.item)
+            return n.screen;
+    return SampleScreen::Other;
+}
+
+const Named* namesOf(SampleScreen screen)
+{
+    for (const Named& n : kNames)
+        if (n.screen == screen)
+            return &n;
+    return nullptr;
+}
+
+// A rectangle of window pixels.
+struct PixelRect {
     int x, y, w, h;
 };
 
-// The headings' yellow (0xF2D25A), drawn at full strength.
-int yellowIn(const XImagePixels& p, Box b)
+bool near(uint32_t a, uint32_t b)
 {
-    int n = 0;
-    for (int y = b.y; y < b.y + b.h; ++y)
-        for (int x = b.x; x < b.x + b.w; ++x) {
-            const uint32_t c = p.at(x, y);
-            const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, bl = c & 0xFF;
-            n += r > 0xD8 && g > 0xB8 && g < 0xE8 && bl < 0x78;
-        }
-    return n;
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kColourTolerance)
+            return false;
+    return true;
 }
 
-constexpr Box kTitleName{260, 60, 120, 45};
-constexpr Box kOptionsHeading{240, 143, 155, 27};
-constexpr Box kPanelHeading{190, 170, 255, 35};
-// "¡Nivel ..." reaches further left than "¡Nuevo ...".
-constexpr Box kCompleteStart{158, 170, 25, 35};
-constexpr Box kLevelsHeadingEnd{150, 35, 120, 20};
-constexpr Box kLevelTitle{40, 20, 80, 18};
+// Which pixels of the rectangle show the colour (0xRRGGBB).
+std::vector<bool> colourMask(const XImagePixels& picture, PixelRect r, uint32_t colour)
+{
+    std::vector<bool> mask(size_t(r.w) * size_t(r.h));
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x)
+            mask[size_t(y) * size_t(r.w) + size_t(x)] = near(picture.at(r.x + x, r.y + y), colour);
+    return mask;
+}
+
+// Where one screen's first label of a colour of its own stood when the
+// screen was drawn alone, and which of its pixels showed that colour.
+struct Signature {
+    std::string item;
+    // Opened over another screen, whose signature may show beside it.
+    bool popUp;
+    PixelRect rect;
+    uint32_t colour;
+    std::vector<bool> mask;
+    int count;
+
+    double match(const XImagePixels& picture) const
+    {
+        const std::vector<bool> seen = colourMask(picture, rect, colour);
+        int both = 0, either = 0;
+        for (size_t i = 0; i < mask.size(); ++i) {
+            both += mask[i] && seen[i];
+            either += mask[i] || seen[i];
+        }
+        return either ? double(both) / either : 0.0;
+    }
+};
+
+// The front buffer, top row first.
+XImagePixels frontBuffer()
+{
+    XImagePixels picture;
+    picture.width = kWidth;
+    picture.height = kHeight;
+    std::vector<uint8_t> bottomUp(size_t(kWidth) * kHeight * 4);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const size_t stride = size_t(kWidth) * 4;
+    picture.rgba.resize(bottomUp.size());
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(kHeight - 1 - y) * stride), stride,
+                    picture.rgba.begin() + std::ptrdiff_t(size_t(y) * stride));
+    return picture;
+}
+
+// Every screen of the sample data as the game lays it out and draws it in
+// a window of kWidth x kHeight.
+class Layout {
+public:
+    Layout();
+
+    bool ok() const { return m_ok; }
+    int virtualHeight() const { return m_view.h; }
+    const std::map<std::string, VirtualPoint>& centres() const { return m_centres; }
+    const std::vector<Signature>& signatures() const { return m_signatures; }
+    // The item of the screen the picture shows; null for none, or for two.
+    const std::string* screenIn(const XImagePixels& picture) const;
+
+private:
+    bool drawEach(Vorla& game, TollbeckScript::Item& screens);
+    void learn(const std::string& item, G2::Widget& screen, const std::string& prefix, const XImagePixels& picture,
+               bool popUp);
+    bool tellsApart(const std::vector<std::pair<std::string, XImagePixels>>& pictures) const;
+    void collect(G2::Widget& widget, const std::string& item, const std::string& prefix, const XImagePixels& picture,
+                 Signature& signature);
+    PixelRect toWindow(const G2::Widget& widget) const;
+
+    bool m_ok = false;
+    TKAL::Rect m_view{0, 0, 0, 0};
+    std::map<std::string, VirtualPoint> m_centres;
+    std::vector<Signature> m_signatures;
+};
+
+Layout::Layout()
+{
+    TempFolder user;
+    ScopedEnv profile("USERPROFILE", user.path().c_str());
+    char workingFolder[4096];
+    if (!getcwd(workingFolder, sizeof workingFolder))
+        return;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0)
+        return;
+    {
+        Vorla game;
+        std::vector<std::string> args{"vorla", "-w" + std::to_string(kWidth), "-h" + std::to_string(kHeight),
+                                      dataDirectory("sample")};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        TollbeckScript::Item* screens = nullptr;
+        if (game.start(int(args.size()), argv.data(), SDL_GetTicks()) == 0 && game.layer() && resourceRoot())
+            screens = resourceRoot()->childNamed("SCREENS");
+        if (screens) {
+            m_view = G2::Game::m_view_rect;
+            m_ok = m_view.h > 0 && drawEach(game, *screens);
+        }
+        game.finish(0);
+    }
+    SDL_Quit();
+    m_ok = chdir(workingFolder) == 0 && m_ok;
+}
+
+// Draws each screen: the root alone, or, when a pop-up state opens it, as
+// that state opens it over the first other screen; learns from each picture.
+bool Layout::drawEach(Vorla& game, TollbeckScript::Item& screens)
+{
+    G2::DisplayLayer* layer = game.layer();
+    // No logo fading over the pictures.
+    layer->setPostDraw(nullptr);
+    std::map<const G2::Node*, G2::WidgetPopUp*> popUps;
+    std::vector<TollbeckScript::Item*> states;
+    resourceRoot()->findByPrototype("WidgetPopUp", states, true);
+    for (TollbeckScript::Item* state : states)
+        if (auto* popUp = TollbeckScript::tagCast<G2::WidgetPopUp>(state->object())) {
+            popUp->canEnter(nullptr, nullptr);
+            if (layer->modal())
+                popUps.emplace(layer->modal(), popUp);
+            layer->setModal(nullptr, false);
+        }
+    G2::Widget* below = nullptr;
+    for (int i = 0; i < screens.childCount() && !below; ++i) {
+        auto* screen = TollbeckScript::tagCast<G2::Widget>(screens.child(i)->object());
+        if (screen && !popUps.count(screen))
+            below = screen;
+    }
+    std::string root;
+    screens.path(root);
+    std::vector<std::pair<std::string, XImagePixels>> pictures;
+    for (int i = 0; i < screens.childCount(); ++i) {
+        TollbeckScript::Item* item = screens.child(i);
+        auto* screen = TollbeckScript::tagCast<G2::Widget>(item->object());
+        if (!screen)
+            continue;
+        const auto popUp = popUps.find(screen);
+        const bool isPopUp = popUp != popUps.end();
+        layer->setRoot(isPopUp ? below : screen, nullptr);
+        if (isPopUp)
+            popUp->second->canEnter(nullptr, nullptr);
+        game.render();
+        pictures.emplace_back(item->name(), frontBuffer());
+        learn(item->name(), *screen, root + ":" + item->name() + ":", pictures.back().second, isPopUp);
+    }
+    layer->setRoot(nullptr, nullptr);
+    return tellsApart(pictures);
+}
+
+void Layout::learn(const std::string& item, G2::Widget& screen, const std::string& prefix, const XImagePixels& picture,
+                   bool popUp)
+{
+    Signature signature{item, popUp, {0, 0, 0, 0}, 0, {}, 0};
+    collect(screen, item, prefix, picture, signature);
+    if (signature.count > 0)
+        m_signatures.push_back(std::move(signature));
+}
+
+// Whether each screen the tests name is told by its own picture, and no
+// picture is taken for another screen: a re-laid-out screen whose
+// signature is gone or shared fails here, not as a test waiting in vain.
+bool Layout::tellsApart(const std::vector<std::pair<std::string, XImagePixels>>& pictures) const
+{
+    bool apart = true;
+    for (const Named& n : kNames)
+        if (std::none_of(pictures.begin(), pictures.end(), [&](const auto& p) { return p.first == n.item; })) {
+            std::cerr << "the sample data has no screen " << n.item << "\n";
+            apart = false;
+        }
+    for (const auto& [item, picture] : pictures) {
+        const std::string* seen = screenIn(picture);
+        const bool named = screenOfItem(item) != SampleScreen::Other;
+        // A screen the tests do not name may go untold, but may not pass
+        // for one they name.
+        const bool told = seen ? *seen == item || (!named && screenOfItem(*seen) == SampleScreen::Other) : !named;
+        if (!told) {
+            std::cerr << "the screen " << item << " is taken for " << (seen ? *seen : "none") << "\n";
+            apart = false;
+        }
+    }
+    return apart;
+}
+
+const std::string* Layout::screenIn(const XImagePixels& picture) const
+{
+    // A pop-up wins over the screen below it; two of a kind are a
+    // transition blending two screens.
+    const Signature* found = nullptr;
+    bool twice = false;
+    for (const Signature& s : m_signatures) {
+        if (s.match(picture) < kMinMatch)
+            continue;
+        if (!found || s.popUp > found->popUp) {
+            found = &s;
+            twice = false;
+        } else if (s.popUp == found->popUp) {
+            twice = true;
+        }
+    }
+    return found && !twice ? &found->item : nullptr;
+}
+
+// Notes the centres of the widget and its descendants ("<item>:<path below
+// the screen>") and the first label that can be the screen's signature.
+void Layout::collect(G2::Widget& widget, const std::string& item, const std::string& prefix,
+                     const XImagePixels& picture, Signature& signature)
+{
+    if (!widget.isVisible())
+        return;
+    std::string path;
+    if (TollbeckScript::Item* own = widget.item())
+        own->path(path);
+    if (path.compare(0, prefix.size(), prefix) == 0) {
+        int x = 0, y = 0;
+        widget.rootPosition(&x, &y);
+        m_centres[item + ":" + path.substr(prefix.size())] = {x + widget.rect().w / 2, y + widget.rect().h / 2};
+    }
+    auto* label = TollbeckScript::tagCast<G2::LabelWidget>(&widget);
+    // A bound game text changes with the game: only a label's own text
+    // makes a signature.
+    if (label && label->textId() == 0 && signature.count == 0 && (label->color() >> 24) == 0xFF) {
+        const PixelRect rect = toWindow(widget);
+        const uint32_t colour = label->color() & 0xFFFFFF;
+        std::vector<bool> mask = colourMask(picture, rect, colour);
+        int count = 0;
+        for (bool drawn : mask)
+            count += drawn;
+        if (count >= kMinSignaturePixels) {
+            signature.rect = rect;
+            signature.colour = colour;
+            signature.mask = std::move(mask);
+            signature.count = count;
+        }
+    }
+    for (G2::Node* child = widget.firstChild(); child; child = child->nextSibling())
+        if (auto* w = TollbeckScript::tagCast<G2::Widget>(child))
+            collect(*w, item, prefix, picture, signature);
+}
+
+// The window pixels the widget covers, clipped to the window.
+PixelRect Layout::toWindow(const G2::Widget& widget) const
+{
+    int x = 0, y = 0;
+    widget.rootPosition(&x, &y);
+    const int left = std::max(0, x * kWidth / m_view.w);
+    const int top = std::max(0, y * kHeight / m_view.h);
+    const int right = std::min(kWidth, ((x + widget.rect().w) * kWidth + m_view.w - 1) / m_view.w);
+    const int bottom = std::min(kHeight, ((y + widget.rect().h) * kHeight + m_view.h - 1) / m_view.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// Laid out at the first use: a start of the game takes seconds.
+const Layout& layout()
+{
+    static const Layout instance;
+    return instance;
+}
 
 } // namespace
 
 const char* screenName(SampleScreen screen)
 {
-    switch (screen) {
-    case SampleScreen::Title: return "title";
-    case SampleScreen::Options: return "options";
-    case SampleScreen::Levels: return "levels";
-    case SampleScreen::Level: return "level";
-    case SampleScreen::Complete: return "complete";
-    case SampleScreen::Record: return "record";
-    case SampleScreen::Other: break;
-    }
-    return "other";
+    const Named* names = namesOf(screen);
+    return names ? names->name : "other";
 }
 
 SampleScreen sampleScreen(const XImagePixels& p)
 {
-    if (p.width != 640 || p.height != 480)
+    if (p.width != kWidth || p.height != kHeight)
         return SampleScreen::Other;
-    if (yellowIn(p, kTitleName) > 150)
-        return yellowIn(p, kOptionsHeading) > 20 ? SampleScreen::Other : SampleScreen::Title;
-    if (yellowIn(p, kOptionsHeading) > 150)
-        return SampleScreen::Options;
-    if (yellowIn(p, kPanelHeading) > 250)
-        return yellowIn(p, kCompleteStart) > 15 ? SampleScreen::Complete : SampleScreen::Record;
-    if (yellowIn(p, kLevelsHeadingEnd) > 60)
-        return SampleScreen::Levels;
-    if (yellowIn(p, kLevelTitle) > 40)
-        return SampleScreen::Level;
-    return SampleScreen::Other;
+    const std::string* item = layout().screenIn(p);
+    return item ? screenOfItem(*item) : SampleScreen::Other;
 }
 
 bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::string& png)
@@ -81,7 +373,28 @@ bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     picture.writePng(png + ".png");
+    std::cerr << "no " << screenName(screen) << " screen in " << png << ".png; its signatures match";
+    for (const Signature& s : layout().signatures())
+        std::cerr << " " << s.item << " " << s.match(picture);
+    std::cerr << "\n";
     return false;
+}
+
+VirtualPoint widgetCentre(SampleScreen screen, const std::string& path)
+{
+    const auto& centres = layout().centres();
+    const Named* names = namesOf(screen);
+    const auto found = names ? centres.find(std::string(names->item) + ":" + path) : centres.end();
+    if (found == centres.end()) {
+        ADD_FAILURE() << "no widget " << path << " on the " << screenName(screen) << " screen of the sample data";
+        return {0, 0};
+    }
+    return found->second;
+}
+
+int sampleVirtualHeight()
+{
+    return layout().ok() ? layout().virtualHeight() : 0;
 }
 
 } // namespace E2E

@@ -1,7 +1,10 @@
 #pragma once
-// Tells the sample game's screens apart on a picture of its 640 x 480
-// window at the virtual height 850, by where their yellow headings stand,
-// and knows where their buttons are.
+// Tells the sample game's screens apart on a picture of its 640 x 480 window
+// and knows where their widgets stand, both learnt from the data: the game
+// is started once in this process on the sample data in a window of that
+// size, and each screen of SCREENS is laid out and drawn. A screen laid out
+// anew needs no change here; only a widget renamed or moved to another
+// parent changes the paths the tests name.
 
 #include <string>
 
@@ -9,28 +12,35 @@
 
 namespace E2E {
 
-enum class SampleScreen { Title, Options, Levels, Level, Complete, Record, Other };
+// LevelDone opens over the level.
+enum class SampleScreen { Title, Options, Levels, Replays, Level, LevelDone, Other };
 
+// "title", "options", "replays", ...: for messages and file names.
 const char* screenName(SampleScreen screen);
-// The screen the picture shows, Other while a transition runs.
+
+// The screen the picture shows: the screen whose signature (its first label
+// with a text of its own, not a game text, drawn in a colour of its own, in
+// the data's first language) stands in the picture where and as it stood
+// when the screen was drawn alone, or opened by its pop-up state; a pop-up
+// wins over the screen below. Other while a transition blends two screens,
+// and for a picture of another size.
 SampleScreen sampleScreen(const XImagePixels& picture);
 
 // Waits up to `seconds` for `screen` to show; on a timeout the last picture
-// is written to "<png>.png" in the working directory.
+// is written to "<png>.png" in the working directory and how well each
+// signature matches it to stderr.
 bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::string& png);
 
-// Virtual-screen points of the sample screens' buttons.
 struct VirtualPoint {
     int x, y;
 };
-constexpr VirtualPoint kTitlePlay{567, 512};
-constexpr VirtualPoint kTitleOptions{567, 577};
-constexpr VirtualPoint kTitleQuit{567, 645};
-constexpr VirtualPoint kOptionsBack{567, 572};
-constexpr VirtualPoint kLevelsBack{150, 795};
-constexpr VirtualPoint kLevelMenu{1011, 50};
-constexpr VirtualPoint kCompleteMenu{567, 517};
-// The game's virtual height in a 640 x 480 window.
-constexpr int kSampleVirtualHeight = 850;
+// The virtual-screen centre of widget `path` of the screen, its item path
+// below the screen's item ("menu:options" for SCREENS:title:menu:options).
+// Fails the current test, and gives (0, 0), when there is no such widget.
+VirtualPoint widgetCentre(SampleScreen screen, const std::string& path);
+
+// The virtual height the game chooses for a 640 x 480 window, for
+// XDriver::setVirtualHeight; 0 when the sample data could not be laid out.
+int sampleVirtualHeight();
 
 } // namespace E2E

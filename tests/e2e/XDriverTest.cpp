@@ -19,6 +19,9 @@ constexpr int kHeldClickMs = 500;
 
 TEST(XDriverTest, FindsTheGamesWindowReadsItAndClicksInIt)
 {
+    // Laid out first: that starts the game in this process.
+    const int virtualHeight = E2E::sampleVirtualHeight();
+    ASSERT_GT(virtualHeight, 0) << "the sample data could not be laid out, or its screens not told apart";
     E2E::XServer server;
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
     E2E::GameRun run;
@@ -29,13 +32,14 @@ TEST(XDriverTest, FindsTheGamesWindowReadsItAndClicksInIt)
     ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds)) << run.errorOutput();
     EXPECT_EQ(640, x.width());
     EXPECT_EQ(480, x.height());
-    x.setVirtualHeight(E2E::kSampleVirtualHeight);
+    x.setVirtualHeight(virtualHeight);
     EXPECT_EQ(1133, x.virtualWidth());
     ASSERT_TRUE(E2E::waitForScreen(x, E2E::SampleScreen::Title, kStartSeconds, "xdriver_no_title")) << run.log();
     const E2E::XImagePixels title = x.capture();
     EXPECT_TRUE(title.writePng("title_by_x.png"));
 
-    x.moveToVirtual(E2E::kTitleQuit.x, E2E::kTitleQuit.y);
+    const E2E::VirtualPoint quit = E2E::widgetCentre(E2E::SampleScreen::Title, "menu:quit");
+    x.moveToVirtual(quit.x, quit.y);
     x.click(1, kHeldClickMs);
     ASSERT_TRUE(run.waitForExit(kStartSeconds)) << "the game goes on";
     EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << run.log();
