@@ -322,14 +322,28 @@ XImagePixels XDriver::capture() const
     pixels.height = a.height;
     pixels.rgba.resize(size_t(a.width) * size_t(a.height) * 4);
     uint8_t* out = pixels.rgba.data();
-    for (int y = 0; y < a.height; ++y)
+    // The usual 24-bit visual keeps each pixel in 32 bits, red, green and
+    // blue in bytes of their own: read them straight from the rows, which
+    // takes a fraction of the time of a call per pixel (pictures of every
+    // frame are taken).
+    const bool bytes = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int y = 0; y < a.height; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(image->data) + ptrdiff_t(y) * image->bytes_per_line;
         for (int x = 0; x < a.width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            *out++ = channel(p, image->red_mask);
-            *out++ = channel(p, image->green_mask);
-            *out++ = channel(p, image->blue_mask);
+            if (bytes) {
+                *out++ = row[x * 4 + 2];
+                *out++ = row[x * 4 + 1];
+                *out++ = row[x * 4];
+            } else {
+                const unsigned long p = XGetPixel(image, x, y);
+                *out++ = channel(p, image->red_mask);
+                *out++ = channel(p, image->green_mask);
+                *out++ = channel(p, image->blue_mask);
+            }
             *out++ = 255;
         }
+    }
     XDestroyImage(image);
     return pixels;
 }

@@ -1,0 +1,405 @@
+// The sample game played through as a new player plays it, in a window of
+// its own on a private X server, driven by real key and pointer events sent
+// through that server (XTEST): the title; the options (English, the music a
+// step quieter); the level select; level 1 entered through its portal and
+// finished by a charged jump; its result; level 2 finished by a jump over
+// the water and a ride up the lifting field; its result; the records on the
+// level select; a level's pause menu; the end by Quit. Then the game starts
+// again on the same player's files, in a window of another shape, and shows
+// English, the volume and both records kept, and its screens and replays.
+//
+// The game runs in this process, stepped frame by frame as its main loop
+// steps it, so that every frame can be looked at: while a level or the level
+// select shows (no transition, no pop-up), the creature must be seen whole
+// between the bands above and below the world, on every frame. A picture of
+// every screen is written to the build tree ("playthrough_<size>_<screen>.png").
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "XDriver.h"
+#include "engine/DisplayLayer.h"
+#include "foundation/LangText.h"
+#include "game/GameMachine.h"
+#include "game/LevelCatalogue.h"
+#include "game/UserProfile.h"
+#include "game/Vorla.h"
+#include "script/Item.h"
+#include "script/Machine.h"
+#include "support/TempFolder.h"
+#include "ui/LabelWidget.h"
+#include "ui/Widget.h"
+
+namespace {
+
+constexpr int kVirtualHeight = 850; // the game's choice for both windows below
+constexpr uint32_t kFrameMs = 40;
+// Frames a screen may take to come up, its transition included.
+constexpr int kScreenFrames = 120;
+// The sample maps' uids: "VORL" and the level number.
+constexpr uint32_t kUidHigh = 0x564F524C;
+
+// Where the creature shows in a picture: the pixels of its body's green.
+struct Seen {
+    int count = 0;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+// Every other pixel of every other row: the creature is over 20 pixels
+// wide in the smallest window, and the frames are many.
+Seen findCreature(const E2E::XImagePixels& p)
+{
+    Seen seen;
+    for (int y = 0; y < p.height; y += 2) {
+        const uint8_t* px = &p.rgba[size_t(y) * size_t(p.width) * 4];
+        for (int x = 0; x < p.width; x += 2, px += 8) {
+            // The body 0x3FB45A, as the window's scaling blends it.
+            if (std::abs(px[0] - 0x3F) < 28 && std::abs(px[1] - 0xB4) < 28 && std::abs(px[2] - 0x5A) < 28) {
+                ++seen.count;
+                seen.x0 = std::min(seen.x0, x);
+                seen.y0 = std::min(seen.y0, y);
+                seen.x1 = std::max(seen.x1, x);
+                seen.y1 = std::max(seen.y1, y);
+            }
+        }
+    }
+    return seen;
+}
+
+// The game of this process in a window on the private server, stepped frame
+// by frame, with the driver that sends it input and reads its window.
+class Session {
+public:
+    Session(const std::string& display, const std::string& shots, int width, int height)
+        : m_driver(display), m_shots(shots), m_size(std::to_string(width) + "x" + std::to_string(height))
+    {
+        m_args = {"vorla", "-w" + std::to_string(width), "-h" + std::to_string(height),
+                  E2E::dataDirectory("sample")};
+    }
+
+    bool start()
+    {
+        std::vector<char*> argv;
+        for (std::string& a : m_args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (m_game.start(int(m_args.size()), argv.data(), SDL_GetTicks()) != 0)
+            return false;
+        if (!m_driver.ok() || !m_driver.findWindow(getpid(), 30))
+            return false;
+        m_driver.setVirtualHeight(kVirtualHeight);
+        return true;
+    }
+
+    // Steps the game one frame (false once it ended), then looks at the
+    // creature when a room with it shows.
+    bool frame()
+    {
+        if (m_ended)
+            return false;
+        const bool running = m_game.step(SDL_GetTicks(), 1 + kFrameMs * m_frame++);
+        if (!running) {
+            m_ended = true;
+            return false;
+        }
+        checkCreature();
+        return true;
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n && frame(); ++i) {
+        }
+    }
+
+    // Frames until the game state `name` is current and its transition over.
+    bool waitFor(const char* name)
+    {
+        for (int i = 0; i < kScreenFrames; ++i) {
+            if (stateName() == name && !m_game.layer()->hasEffect())
+                return frame(), frame();
+            if (!frame())
+                return false;
+        }
+        return false;
+    }
+
+    std::string stateName() const
+    {
+        TollbeckScript::State* state = gameMachine().currentState();
+        return state && state->item() ? state->item()->name() : "";
+    }
+
+    bool popUpOpen() const { return m_game.layer()->modal() != nullptr; }
+    bool ended() const { return m_ended; }
+
+    G2::Widget* widget(const char* path) const
+    {
+        TollbeckScript::Item* item = resourceRoot() ? resourceRoot()->findPath(path) : nullptr;
+        return item ? TollbeckScript::tagCast<G2::Widget>(item->object()) : nullptr;
+    }
+
+    // A press and release of the left button in the middle of the widget.
+    void click(const char* path)
+    {
+        G2::Widget* w = widget(path);
+        ASSERT_NE(nullptr, w) << path;
+        int x = 0, y = 0;
+        w->rootPosition(&x, &y);
+        m_driver.moveToVirtual(x + w->rect().w / 2, y + w->rect().h / 2);
+        frames(2);
+        m_driver.click(1, 0);
+        frames(3);
+    }
+
+    void tap(unsigned long key)
+    {
+        m_driver.tap(key, 0);
+        frames(3);
+    }
+
+    // A key tapped, then the screen of game state `name` waited for.
+    bool step(unsigned long key, const char* name)
+    {
+        tap(key);
+        return waitFor(name);
+    }
+
+    // P in a level, the pause menu's picture, and Escape to the level select.
+    bool pauseAndLeave()
+    {
+        tap(XK_p);
+        frames(3);
+        const bool open = popUpOpen();
+        shot("pause_menu");
+        return step(XK_Escape, "levels") && open;
+    }
+
+    // The key held for `n` frames.
+    void hold(unsigned long key, int n)
+    {
+        m_driver.keyDown(key);
+        frames(n);
+        m_driver.keyUp(key);
+    }
+
+    void shot(const std::string& screen)
+    {
+        m_driver.capture().writePng(m_shots + "/playthrough_" + m_size + "_" + screen + ".png");
+    }
+
+    int finish() { return m_game.finish(0); }
+
+    const std::vector<std::string>& creatureFaults() const { return m_faults; }
+    int creatureFrames() const { return m_creature_frames; }
+
+private:
+    // The rooms where the creature stands, and the bands over their worlds.
+    const char* stagePath() const
+    {
+        const std::string state = stateName();
+        if (state == "level")
+            return "SCREENS:level:stage";
+        if (state == "levels")
+            return "SCREENS:levels:stage";
+        return nullptr;
+    }
+
+    // Window rows between the bottom of the stage's top band and the top of
+    // its bottom band.
+    void freeRows(const char* stage, int* top, int* bottom) const
+    {
+        const std::string base(stage);
+        G2::Widget* upper = widget((base + ":top").c_str());
+        G2::Widget* lower = widget((base + ":bottom").c_str());
+        int x = 0, y = 0;
+        const int h = m_driver.height();
+        *top = 0;
+        *bottom = h;
+        if (upper) {
+            upper->rootPosition(&x, &y);
+            *top = (y + upper->rect().h) * h / kVirtualHeight;
+        }
+        if (lower) {
+            lower->rootPosition(&x, &y);
+            *bottom = y * h / kVirtualHeight;
+        }
+    }
+
+    void checkCreature()
+    {
+        const char* stage = stagePath();
+        if (!stage || popUpOpen() || m_game.layer()->hasEffect())
+            return;
+        const E2E::XImagePixels picture = m_driver.capture();
+        const Seen seen = findCreature(picture);
+        ++m_creature_frames;
+        int top = 0, bottom = 0;
+        freeRows(stage, &top, &bottom);
+        std::string fault;
+        if (seen.count < 4)
+            fault = "not in the window";
+        else if (seen.x0 < 0 || seen.x1 >= picture.width || seen.y0 < top || seen.y1 >= bottom)
+            fault = "at (" + std::to_string(seen.x0) + "," + std::to_string(seen.y0) + ")-(" +
+                    std::to_string(seen.x1) + "," + std::to_string(seen.y1) + "), outside rows " +
+                    std::to_string(top) + " to " + std::to_string(bottom);
+        if (fault.empty())
+            return;
+        m_faults.push_back(m_size + " frame " + std::to_string(m_frame) + " on " + stateName() + ": " + fault);
+        if (m_faults.size() <= 3)
+            picture.writePng(m_shots + "/playthrough_" + m_size + "_lost_" + std::to_string(m_frame) + ".png");
+    }
+
+    Vorla m_game;
+    E2E::XDriver m_driver;
+    std::string m_shots;
+    std::string m_size;
+    std::vector<std::string> m_args;
+    uint32_t m_frame = 0;
+    bool m_ended = false;
+    std::vector<std::string> m_faults;
+    int m_creature_frames = 0;
+};
+
+uint32_t recordOf(uint32_t level)
+{
+    UserProfile* profile = userProfile();
+    return profile ? profile->levelRecordTime(level, kUidHigh) : 0;
+}
+
+} // namespace
+
+TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextStart)
+{
+    E2E::XServer server;
+    ASSERT_FALSE(server.name().empty()) << "no private X server";
+    TempFolder user;
+    ScopedEnv profile("USERPROFILE", user.path().c_str());
+    ScopedEnv display("DISPLAY", server.name().c_str());
+    char buildTree[4096];
+    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
+    int32_t music = 0;
+
+    // --- the first start: 1280 x 720 ---
+    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    {
+        Session game(server.name(), buildTree, 1280, 720);
+        ASSERT_TRUE(game.start());
+        ASSERT_TRUE(game.waitFor("title"));
+        game.shot("title");
+
+        // Options: English, and the music one step quieter.
+        game.tap(XK_Down);
+        ASSERT_TRUE(game.step(XK_Return, "options"));
+        game.click("SCREENS:options:panel:language:choice:lang_en");
+        EXPECT_EQ(1, currentLanguageIndex()) << "English";
+        ASSERT_NE(nullptr, userProfile());
+        music = userProfile()->musicVolume();
+        game.click("SCREENS:options:panel:music:down");
+        EXPECT_EQ(music - 11, userProfile()->musicVolume());
+        music = userProfile()->musicVolume();
+        game.shot("options");
+        ASSERT_TRUE(game.step(XK_Escape, "title"));
+
+        // The level select, and level 1's portal on the left, one charged
+        // jump away.
+        ASSERT_TRUE(game.step(XK_Return, "levels"));
+        game.shot("levels");
+        game.hold(XK_Left, 14);
+        ASSERT_TRUE(game.waitFor("level")) << "level 1's portal";
+        game.shot("level");
+
+        // Level 1: a jump charged for 22 frames clears the block.
+        game.hold(XK_Right, 22);
+        for (int i = 0; i < 150 && !game.popUpOpen(); ++i)
+            game.frame();
+        ASSERT_TRUE(game.popUpOpen()) << "level 1's result";
+        game.frames(5);
+        game.shot("level_done");
+        EXPECT_GT(recordOf(1), 0u) << "level 1's record";
+
+        // Continue: level 2, where a full jump clears the water into the
+        // lifting field, which carries the creature over the wall.
+        game.tap(XK_Return);
+        for (int i = 0; i < 20 && game.popUpOpen(); ++i)
+            game.frame();
+        ASSERT_FALSE(game.popUpOpen()) << "Continue";
+        ASSERT_TRUE(game.waitFor("level"));
+        game.hold(XK_Right, 25);
+        for (int i = 0; i < 250 && !game.popUpOpen(); ++i)
+            game.frame();
+        ASSERT_TRUE(game.popUpOpen()) << "level 2's result";
+        EXPECT_GT(recordOf(2), 0u) << "level 2's record";
+
+        // The records on the level select, then a level's pause menu.
+        ASSERT_TRUE(game.step(XK_Escape, "levels"));
+        game.shot("levels_records");
+        ASSERT_TRUE(game.step(XK_Return, "level"));
+        EXPECT_TRUE(game.pauseAndLeave()) << "the pause menu";
+        ASSERT_TRUE(game.step(XK_Escape, "title"));
+
+        // Quit: Play, Options, Quit.
+        for (int i = 0; i < 2; ++i)
+            game.tap(XK_Down);
+        game.tap(XK_Return);
+        game.frames(20);
+        EXPECT_TRUE(game.ended()) << "Quit ends the game";
+        for (const std::string& fault : game.creatureFaults())
+            ADD_FAILURE() << "the creature is lost: " << fault;
+        EXPECT_GT(game.creatureFrames(), 100);
+        game.finish();
+    }
+    SDL_Quit();
+    ASSERT_EQ(0, chdir(buildTree));
+
+    // --- the next start, on the same files: 800 x 600 ---
+    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    {
+        Session game(server.name(), buildTree, 800, 600);
+        ASSERT_TRUE(game.start());
+        ASSERT_TRUE(game.waitFor("title"));
+        game.shot("title");
+        EXPECT_EQ(1, currentLanguageIndex()) << "English is kept";
+        auto* play = TollbeckScript::tagCast<G2::LabelWidget>(game.widget("SCREENS:title:menu:play:caption"));
+        ASSERT_NE(nullptr, play);
+        EXPECT_STREQ("Play", play->text());
+        ASSERT_NE(nullptr, userProfile());
+        EXPECT_EQ(music, userProfile()->musicVolume()) << "the volume is kept";
+        EXPECT_GT(recordOf(1), 0u) << "level 1's record is kept";
+        EXPECT_GT(recordOf(2), 0u) << "level 2's record is kept";
+
+        game.tap(XK_Down);
+        ASSERT_TRUE(game.step(XK_Return, "options"));
+        game.shot("options");
+        ASSERT_TRUE(game.step(XK_Escape, "title"));
+        ASSERT_TRUE(game.step(XK_Return, "levels"));
+        game.shot("levels");
+        ASSERT_TRUE(game.step(XK_Return, "level"));
+        game.frames(10);
+        game.shot("level");
+        EXPECT_TRUE(game.pauseAndLeave()) << "the pause menu";
+        game.click("SCREENS:levels:stage:top:demos");
+        ASSERT_TRUE(game.waitFor("demos"));
+        game.shot("demos");
+        game.click("SCREENS:demos:panel:record");
+        ASSERT_TRUE(game.waitFor("levels_rec"));
+        game.shot("levels_rec");
+        ASSERT_TRUE(game.step(XK_Escape, "demos"));
+        ASSERT_TRUE(game.step(XK_Escape, "levels"));
+        ASSERT_TRUE(game.step(XK_Escape, "title"));
+        for (const std::string& fault : game.creatureFaults())
+            ADD_FAILURE() << "the creature is lost: " << fault;
+        game.finish();
+    }
+    SDL_Quit();
+    ASSERT_EQ(0, chdir(buildTree));
+}
