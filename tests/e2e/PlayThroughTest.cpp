@@ -6,7 +6,8 @@
 // the water and a ride up the lifting field; its result; the records on the
 // level select; a level's pause menu; the end by Quit. Then the game starts
 // again on the same player's files, in a window of another shape, and shows
-// English, the volume and both records kept, and its screens and replays.
+// English, the volume and both records kept; with mouse control switched on
+// there, a drag of the mouse jumps; its screens and replays show.
 //
 // The game runs in this process, stepped frame by frame as its main loop
 // steps it, so that every frame can be looked at: while a level or the level
@@ -166,6 +167,23 @@ public:
         m_driver.tap(key, 0);
         frames(3);
     }
+
+    // A drag of the left button between two virtual points, over `n` frames.
+    void drag(int x0, int y0, int x1, int y1, int n)
+    {
+        m_driver.moveToVirtual(x0, y0);
+        frames(2);
+        m_driver.pressButton(1);
+        frames(2);
+        for (int i = 1; i <= n; ++i) {
+            m_driver.moveToVirtual(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+            frame();
+        }
+        m_driver.releaseButton(1);
+    }
+
+    // Where the creature shows now.
+    Seen creature() const { return findCreature(m_driver.capture()); }
 
     // A key tapped, then the screen of game state `name` waited for.
     bool step(unsigned long key, const char* name)
@@ -377,8 +395,11 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         EXPECT_GT(recordOf(1), 0u) << "level 1's record is kept";
         EXPECT_GT(recordOf(2), 0u) << "level 2's record is kept";
 
+        // Mouse control on: a drag up and to the right jumps.
         game.tap(XK_Down);
         ASSERT_TRUE(game.step(XK_Return, "options"));
+        game.click("SCREENS:options:panel:mouse:choice:on");
+        EXPECT_NE(0, userProfile()->mouseControl()) << "mouse control";
         game.shot("options");
         ASSERT_TRUE(game.step(XK_Escape, "title"));
         ASSERT_TRUE(game.step(XK_Return, "levels"));
@@ -386,6 +407,13 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         ASSERT_TRUE(game.step(XK_Return, "level"));
         game.frames(10);
         game.shot("level");
+        const Seen standing = game.creature();
+        game.drag(560, 420, 760, 170, 12);
+        game.frames(6);
+        const Seen leaping = game.creature();
+        ASSERT_GT(leaping.count, 0);
+        EXPECT_LT(leaping.y1, standing.y1 - 20) << "the drag jumped";
+        EXPECT_GT(leaping.x0, standing.x0) << "to the right";
         EXPECT_TRUE(game.pauseAndLeave()) << "the pause menu";
         game.click("SCREENS:levels:stage:top:demos");
         ASSERT_TRUE(game.waitFor("demos"));
