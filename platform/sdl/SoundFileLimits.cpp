@@ -71,7 +71,11 @@ bool walkChunks(BasicIO& stream, int64_t start, int64_t end, WaveFacts& facts)
                 return false;
             data = true;
             facts.data_bytes = length;
+        } else if (!format && std::memcmp(header, "LIST", 4) != 0 && std::memcmp(header, "fact", 4) != 0) {
+            facts.music_reader_trap = true;
         }
+        if (!data && (length & 1))
+            facts.music_reader_trap = true;
         // Odd lengths are followed by a pad byte.
         position = body + length + (length & 1);
     }
@@ -130,7 +134,8 @@ Mix_Chunk* loadCheckedSample(BasicIO& stream)
 
 Mix_Music* loadCheckedMusic(BasicIO& stream, SDL_RWops& ops)
 {
-    if (!waveChunksFit(stream))
+    WaveFacts facts;
+    if (!waveChunksFit(stream, &facts) || facts.music_reader_trap)
         return nullptr;
     bindStreamRWops(ops, stream);
     // 0: the mixer does not close the adapter.

@@ -28,6 +28,11 @@ struct WaveFacts {
     uint32_t rate = 0;
     uint16_t bits = 0;
     int64_t data_bytes = 0;
+    // A chunk other than "LIST" or "fact" before the format, or one of odd
+    // length before the sound. The mixer's music reader frees its buffers
+    // twice on the first and, reading no pad byte, loses its way on the
+    // second; its sample reader takes both.
+    bool music_reader_trap = false;
 };
 
 // Walks the chunk headers of a RIFF/WAVE file (told by its first 12 bytes)
@@ -53,5 +58,5 @@ Mix_Chunk* loadCheckedSample(BasicIO& stream);
 
 // The mixer's music read through `ops`, which this binds to `stream`; both
 // stay the caller's and must outlive the music. Null when the chunk limits
-// above or the mixer refuse it.
+// above or the mixer refuse it, or when its chunks set a music reader trap.
 _Mix_Music* loadCheckedMusic(BasicIO& stream, SDL_RWops& ops);

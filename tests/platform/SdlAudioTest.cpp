@@ -454,6 +454,26 @@ TEST_F(SdlAudioTest, WaveFilesWithoutAFormatBeforeTheSoundAreRefusedBeforeTheMix
     m_audio->freeMusic(music);
 }
 
+TEST_F(SdlAudioTest, LayoutsTheMusicReaderMishandlesAreRefusedAsMusicAndLoadAsSamples)
+{
+    for (const auto& [name, bytes] : musicReaderTraps()) {
+        SCOPED_TRACE(name);
+        int32_t status = 0;
+        void* chunk = loadSample(name, bytes, &status);
+        EXPECT_NE(chunk, nullptr);
+        if (chunk)
+            m_cache.release(chunk);
+        EXPECT_EQ(m_audio->loadMusic(m_folder.file(name).c_str()), nullptr);
+    }
+    const std::string format = pcmFormatChunk(1, 22050, 8);
+    const std::string data = riffChunk("data", 15, pcm8(15));
+    writeFile(m_folder.file("kept.wav"),
+              riffWave(riffChunk("LIST", 4, "INFO") + riffChunk("fact", 4, "abcd") + format + data));
+    TKAL::MusicHandle* music = m_audio->loadMusic(m_folder.file("kept.wav").c_str());
+    EXPECT_NE(music, nullptr) << "lists and facts before the format, an odd sound last";
+    m_audio->freeMusic(music);
+}
+
 TEST(SoundFileLimitsTest, TheWalkCountsChunksUpToTheSoundAndLeavesTheStreamWhereItWas)
 {
     const std::string sound = pcmFormatChunk(2, 44100, 16) + riffChunk("data", 8, std::string(8, '\0'));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Appends the low `bytes` bytes of v, least significant first.
@@ -66,6 +67,24 @@ inline std::string squareWaveWav(uint32_t samples, int64_t claimedData = -1)
     for (uint32_t i = 0; i < samples; ++i)
         wave[i] = (i / 50) % 2 ? int16_t(0x2000) : int16_t(-0x2000);
     return pcm16Wav(wave, 22050, 1, claimedData);
+}
+
+// Named well-formed RIFF/WAVE files that the mixer's music reader frees its
+// buffers twice on (a chunk other than "LIST" or "fact" before the format) or
+// never returns from (an odd chunk and its pad byte before the sound). The
+// first was found by fuzzing: a damaged "fmt " tag, another chunk, then the
+// format.
+inline std::vector<std::pair<std::string, std::string>> musicReaderTraps()
+{
+    const std::string format = pcmFormatChunk(1, 22050, 8);
+    const std::string data = riffChunk("data", 16, std::string(16, '\x40'));
+    const std::string damaged = "fmX " + format.substr(4);
+    return {
+        {"damaged_tag_before_format.wav", riffWave(damaged + riffChunk("\0IFF", 4, "abcd") + format + data)},
+        {"junk_before_format.wav", riffWave(riffChunk("JUNK", 4, "abcd") + format + data)},
+        {"odd_chunk_before_sound.wav", riffWave(format + riffChunk("junk", 5, "abcde") + '\0' + data)},
+        {"odd_format.wav", riffWave(riffChunk("fmt ", 17, format.substr(8) + '\0') + '\0' + data)},
+    };
 }
 
 // The input that made the mixer's music reader free its buffers twice: a
