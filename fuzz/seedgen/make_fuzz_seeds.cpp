@@ -162,6 +162,7 @@ void soundSeeds(const std::string& media)
     }
     // A header that claims more data than the file holds.
     put("sound_sample", "claims_more.wav", bytesOf(squareWaveWav(32, 4096)));
+    put("sound_sample", "headless_claims_more.wav", bytesOf(squareWaveWav(32, 4096).substr(8)));
     put("music_stream", "damaged_format_tag.wav", bytesOf(damagedFormatTagWav()));
     for (const auto& [name, bytes] : musicReaderTraps())
         put("music_stream", name, bytesOf(bytes));

@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr int64_t kFormTagBytes = 4;
 constexpr int64_t kRiffHeaderBytes = 12;
 constexpr int64_t kChunkHeaderBytes = 8;
 constexpr int64_t kFormatFieldBytes = 16;
@@ -45,14 +46,21 @@ bool readFormat(BasicIO& stream, int64_t length, WaveFacts& facts)
 bool walkChunks(BasicIO& stream, int64_t start, int64_t end, WaveFacts& facts)
 {
     unsigned char header[kRiffHeaderBytes];
-    if (end - start < kRiffHeaderBytes || !readExactly(stream, header, sizeof header) ||
-        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+    int64_t position = start + kRiffHeaderBytes;
+    if (end - start < kFormTagBytes || !readExactly(stream, header, kFormTagBytes))
         return true;  // not ours to judge: the mixer tells the format
+    if (std::memcmp(header, "WAVE", 4) == 0) {
+        // The sample reader takes the WAVE form without its RIFF header too.
+        position = start + kFormTagBytes;
+    } else if (std::memcmp(header, "RIFF", 4) != 0 || end - start < kRiffHeaderBytes ||
+               !readExactly(stream, header + kFormTagBytes, kRiffHeaderBytes - kFormTagBytes) ||
+               std::memcmp(header + 8, "WAVE", 4) != 0) {
+        return true;
+    }
     facts.is_wave = true;
     // The RIFF length is not checked: the mixer allocates nothing by it.
     bool format = false;
     bool data = false;
-    int64_t position = start + kRiffHeaderBytes;
     for (int32_t chunks = 0; !(format && data) && end - position >= kChunkHeaderBytes; ++chunks) {
         if (chunks == kMaxWaveChunks)
             return false;

@@ -35,15 +35,16 @@ struct WaveFacts {
     bool music_reader_trap = false;
 };
 
-// Walks the chunk headers of a RIFF/WAVE file (told by its first 12 bytes)
-// from the stream's position up to its first "fmt " and "data" chunks, the
-// chunks the mixer reads. False when the file lacks either or holds its
-// sound before its format (the mixer's music reader mishandles both), when a
-// chunk up to the sound declares more than kMaxWaveChunkBytes or more than
-// the stream holds after its header, when more than kMaxWaveChunks come
-// before the sound, or when the stream cannot tell its position or seek.
-// True for any other stream, whatever its format. The stream is left where
-// it was; `facts`, when given, is filled.
+// Walks the chunk headers of a RIFF/WAVE file (told by its first 12 bytes,
+// or by a first "WAVE" without the RIFF header, which the mixer's sample
+// reader takes too) from the stream's position up to its first "fmt " and
+// "data" chunks, the chunks the mixer reads. False when the file lacks
+// either or holds its sound before its format (the mixer's music reader
+// mishandles both), when a chunk up to the sound declares more than
+// kMaxWaveChunkBytes or more than the stream holds after its header, when
+// more than kMaxWaveChunks come before the sound, or when the stream cannot
+// tell its position or seek. True for any other stream, whatever its format.
+// The stream is left where it was; `facts`, when given, is filled.
 bool waveChunksFit(BasicIO& stream, WaveFacts* facts = nullptr);
 
 // An upper bound of the bytes the sample of `facts` takes once converted to

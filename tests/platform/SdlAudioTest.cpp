@@ -403,6 +403,11 @@ TEST_F(SdlAudioTest, SoundFilesWhoseHeadersClaimTooMuchAreRefusedBeforeTheMixerA
         {"list_before_the_format.wav", riffWave(riffChunk("LIST", 4, "INFO") + format + data), true, true},
         // The pad byte after an odd last chunk may be missing.
         {"odd_data_without_pad.wav", riffWave(format + riffChunk("data", 99, pcm8(99))), true, true},
+        // The sample reader takes the chunks without the RIFF header (found
+        // by fuzzing: it allocated the 4 GB claimed).
+        {"headless.wav", "WAVE" + format + data, true, false},
+        {"headless_data_claims_gigabytes.wav", "WAVE" + format + riffChunk("data", 0xFFFFFFFFu, pcm8(64)), false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
