@@ -1,8 +1,9 @@
 // The game's program run as a player runs it: a stop signal in the middle of
-// a level ends it as a stop request, with the profile saved and exit status
-// 0; data that is missing or damaged, or a window too small for the game's
-// screens, ends the start with a message on stderr and in the log and a
-// non-zero status, never a crash.
+// a level ends it as a stop request, and closing its window (titled "Vorla")
+// as a quit, each with the profile saved and exit status 0; data that is
+// missing or damaged, or a window too small for the game's screens, ends the
+// start with a message on stderr and in the log and a non-zero status, never
+// a crash.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "GameRun.h"
+#include "XDriver.h"
 #include "engine/Game.h"
 #include "foundation/PackageWriter.h"
 
@@ -47,6 +49,27 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
         const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
         EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
     }
+}
+
+TEST(GameLifeTest, TheWindowIsTitledVorlaAndClosingItEndsTheGameWithStatusZero)
+{
+    E2E::XServer server;
+    ASSERT_FALSE(server.name().empty());
+    E2E::GameRun run;
+    run.setDisplay(server.name());
+    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+    E2E::XDriver x(server.name());
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+    EXPECT_EQ("Vorla", x.title()) << "the caption task bars show";
+
+    x.closeWindow();
+    ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "a closed window ends the game";
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode()) << "the log keeps the quit code";
+    const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
+    EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
 }
 
 TEST(GameLifeTest, AProfileFileThatCannotBeReadIsNamedAndLeftAsItIs)

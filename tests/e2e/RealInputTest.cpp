@@ -95,9 +95,11 @@ public:
         return E2E::sampleScreen(m_x->capture()) == screen;
     }
 
+    // Ended by the game's stop request, and so with status 0: a normal end.
     bool quits()
     {
-        return m_run.waitForExit(kSeconds) && m_run.loggedExitCode() == G2::EXIT_STOP_REQUEST;
+        return m_run.waitForExit(kSeconds) && m_run.loggedExitCode() == G2::EXIT_STOP_REQUEST &&
+               m_run.exitStatus() == 0;
     }
     E2E::GameRun& run() { return m_run; }
 

@@ -1,16 +1,29 @@
 // Settings the player chose keep across starts of the game's program: the
-// window the profile stores opens when the command line names none.
+// window the profile stores opens when the command line names none, and the
+// language and the full screen switch chosen on the options screen, with
+// real clicks, hold at the next start.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "GameRun.h"
+#include "SampleScreens.h"
+#include "XDriver.h"
+#include "engine/Game.h"
 
 namespace {
 
 constexpr double kStartSeconds = 60;
+// A desktop whose "auto" window, three quarters of it, is GameRun's usual
+// 640 x 480, so the screens can be told apart in both runs.
+constexpr int kDesktopWidth = 854;
+constexpr int kDesktopHeight = 640;
+// Long enough for a hover to fade and a still screen to be drawn.
+constexpr int kSettleMs = 1500;
 
 // The profile's root file of a new player holding only the video settings:
 // a window (not full screen) of the packed size height << 16 | width.
@@ -21,6 +34,54 @@ void writeVideoSettings(const E2E::GameRun& run, int width, int height)
                                                    << (height << 16 | width) << "\n  }\n}\n";
 }
 
+// Pixels that differ between two pictures of one size.
+int differingPixels(const E2E::XImagePixels& a, const E2E::XImagePixels& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return a.width * a.height;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+// A run of the sample game on the private desktop, driven by clicks.
+class OptionsRun {
+public:
+    OptionsRun(const std::string& display, E2E::GameRun& run) : m_run(run), m_x(display) {}
+
+    bool start()
+    {
+        if (!m_run.start({E2E::dataDirectory("sample")}) || !m_x.ok() || !m_x.findWindow(m_run.pid(), kStartSeconds))
+            return false;
+        m_x.setVirtualHeight(E2E::sampleVirtualHeight());
+        return reaches(E2E::SampleScreen::Title, "start");
+    }
+    bool reaches(E2E::SampleScreen screen, const std::string& step)
+    {
+        return E2E::waitForScreen(m_x, screen, kStartSeconds, "settings_" + step);
+    }
+    void click(E2E::SampleScreen screen, const std::string& path)
+    {
+        const E2E::VirtualPoint at = E2E::widgetCentre(screen, path);
+        m_x.moveToVirtual(at.x, at.y);
+        m_x.click();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // The screen as it stands with the pointer off the window.
+    E2E::XImagePixels still()
+    {
+        m_x.moveTo(-20, -20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+        return m_x.capture();
+    }
+
+private:
+    E2E::GameRun& m_run;
+    E2E::XDriver m_x;
+};
+
 TEST(SettingsRunTest, TheStoredWindowSizeOpensWhenTheCommandLineNamesNone)
 {
     E2E::GameRun run;
@@ -29,6 +90,49 @@ TEST(SettingsRunTest, TheStoredWindowSizeOpensWhenTheCommandLineNamesNone)
     ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
     ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
     EXPECT_NE(std::string::npos, run.log().find("Win: w=1024, h=768,")) << run.log();
+}
+
+TEST(SettingsRunTest, TheLanguageAndFullScreenChosenInTheOptionsHoldAtTheNextStart)
+{
+    E2E::XServer server(kDesktopWidth, kDesktopHeight);
+    ASSERT_FALSE(server.name().empty());
+    using E2E::SampleScreen;
+
+    // A new player, in a window of the command line's: Spanish, and full
+    // screen for the next start.
+    E2E::GameRun first;
+    first.setDisplay(server.name());
+    E2E::XImagePixels spanish, english;
+    {
+        OptionsRun game(server.name(), first);
+        ASSERT_TRUE(game.start()) << first.log() << first.errorOutput();
+        spanish = game.still();
+        game.click(SampleScreen::Title, "menu:options");
+        ASSERT_TRUE(game.reaches(SampleScreen::Options, "options"));
+        game.click(SampleScreen::Options, "panel:language:choice:lang_en");
+        game.click(SampleScreen::Options, "panel:screen:full");
+        game.click(SampleScreen::Options, "panel:back");
+        ASSERT_TRUE(game.reaches(SampleScreen::Title, "back"));
+        english = game.still();
+        game.click(SampleScreen::Title, "menu:quit");
+        ASSERT_TRUE(first.waitForExit(kStartSeconds)) << "Quit ends the game";
+        EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+        EXPECT_EQ(G2::EXIT_STOP_REQUEST, first.loggedExitCode());
+    }
+    EXPECT_GT(differingPixels(spanish, english), 1000) << "the title's texts changed language";
+
+    // The same player again, the command line naming no window.
+    E2E::GameRun second;
+    second.setDisplay(server.name());
+    second.useProfileVideo();
+    ASSERT_EQ(0, system(("cp -r '" + first.userRoot() + "/.tollbeck' '" + second.userRoot() + "/'").c_str()));
+    OptionsRun game(server.name(), second);
+    ASSERT_TRUE(game.start()) << second.log() << second.errorOutput();
+    EXPECT_NE(std::string::npos, second.log().find("SetVideo(640,480,0)"))
+        << "a window of three quarters of the desktop, not full screen:\n" << second.log();
+    const E2E::XImagePixels restarted = game.still();
+    EXPECT_LT(differingPixels(restarted, english), 100) << "the title in English, as it was left";
+    EXPECT_GT(differingPixels(restarted, spanish), 1000);
 }
 
 } // namespace

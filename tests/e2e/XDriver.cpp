@@ -348,6 +348,31 @@ XImagePixels XDriver::capture() const
     return pixels;
 }
 
+std::string XDriver::title() const
+{
+    char* name = nullptr;
+    if (!m_display || !m_window || !XFetchName(m_display, m_window, &name) || !name)
+        return std::string();
+    const std::string text = name;
+    XFree(name);
+    return text;
+}
+
+void XDriver::closeWindow()
+{
+    if (!m_display || !m_window)
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, m_window, False, NoEventMask, &event);
+    sync();
+}
+
 void XDriver::sync() const
 {
     XSync(m_display, False);

@@ -116,6 +116,12 @@ public:
     // The window's pixels now; empty when there is no window.
     XImagePixels capture() const;
 
+    // The window's title (WM_NAME) as the server holds it; "" without one.
+    std::string title() const;
+    // Asks the window to close as a window manager does when its close
+    // button is pressed (WM_DELETE_WINDOW).
+    void closeWindow();
+
 private:
     void sync() const;
     void rootPoint(int x, int y, int* rx, int* ry) const;
