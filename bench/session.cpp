@@ -10,9 +10,10 @@
 //   that presents it, under the real main loop (target at most two frame
 //   periods, 80 ms), beside the level's map file loaded alone;
 // - frame pacing over 30 s of a level kept moving by jumps (keys sent through
-//   SDL's queue): the frame intervals' median, 99th percentile and worst
-//   (targets: the 99th within 10% of the period; no frame waits on file or
-//   network work, so none takes two periods);
+//   SDL's queue): the intervals between the ends of consecutive frames (each
+//   ends with its present), their median, 99th percentile and worst, beside
+//   the time the frames took (targets: the 99th within 10% of the period;
+//   no frame waits on file or network work, so none takes two periods);
 // - resident memory at the title and after 50 level entries and exits,
 //   beside the bare window's (target at most the bare window's plus 40 MB,
 //   and no growth across the entries: the resident memory within 2 MB, the
@@ -56,24 +57,25 @@ constexpr int kEntries = 50;
 // Frames for a screen's transition to end.
 constexpr int kScreenFrames = 30;
 
-// The game under the real main loop; after every step `afterStep` decides
-// whether the loop goes on.
+// The game under the real main loop; after every step `afterStep`, given
+// the milliseconds the step took, decides whether the loop goes on.
 class LoopedGame : public Vorla {
 public:
-    explicit LoopedGame(std::function<bool()> afterStep) : m_after(std::move(afterStep)) {}
+    explicit LoopedGame(std::function<bool(double)> afterStep) : m_after(std::move(afterStep)) {}
 
     bool step(uint32_t realTime, uint32_t gameClock) override
     {
-        return Vorla::step(realTime, gameClock) && m_after();
+        const Clock::time_point start = Clock::now();
+        return Vorla::step(realTime, gameClock) && m_after(millisSince(start));
     }
 
 private:
-    std::function<bool()> m_after;
+    std::function<bool(double)> m_after;
 };
 
 // Runs the game on `data` under the real main loop until `afterStep` says
 // stop.
-void runLooped(const char* data, const UserFolder& user, const std::function<bool()>& afterStep)
+void runLooped(const char* data, const UserFolder& user, const std::function<bool(double)>& afterStep)
 {
     if (!bench::prepareGameChild(user))
         return;
@@ -167,7 +169,7 @@ void stillWindow(Reply& reply)
 void titleLeftAlone(const UserFolder& user, Reply& reply)
 {
     IdleShare share;
-    runLooped(VORLA_SAMPLE_DATA, user, [&] {
+    runLooped(VORLA_SAMPLE_DATA, user, [&](double) {
         if (!share.over())
             return true;
         reply.send(share.percent());
@@ -227,7 +229,7 @@ void enterEachLevel(const UserFolder& user, Reply& reply)
     size_t next = 0;
     Clock::time_point signalled;
     std::vector<double> entries, loads;
-    runLooped(VORLA_SAMPLE_DATA, user, [&] {
+    runLooped(VORLA_SAMPLE_DATA, user, [&](double) {
         script.tick();
         const std::vector<G2::MapStack*>& levels = levelList();
         switch (phase) {
@@ -315,23 +317,27 @@ void pushKey(SDLKey key, bool down)
 }
 
 // The end-to-end level, which nothing leaves, with a jump charged for 10
-// frames every 50, alternately left and right: the intervals between the
-// ends of consecutive frames over the measured time, in ms.
+// frames every 50, alternately left and right: over the measured time, the
+// intervals between the ends of consecutive frames, then the time each frame
+// took, in ms.
 void pacedLevel(const UserFolder& user, Reply& reply)
 {
     const Clock::time_point start = Clock::now();
     Clock::time_point last;
-    std::vector<double> intervals;
+    std::vector<double> intervals, work;
     int frame = 0;
-    runLooped(VORLA_LEVEL_DATA, user, [&] {
+    runLooped(VORLA_LEVEL_DATA, user, [&](double stepMs) {
         const Clock::time_point now = Clock::now();
         const double elapsed = std::chrono::duration<double, std::milli>(now - start).count();
         if (elapsed >= kPacingWarmMs + kPacingMs) {
-            reply.send(intervals.empty() ? std::vector<double>{-1.0} : intervals);
+            intervals.insert(intervals.end(), work.begin(), work.end());
+            reply.send(work.empty() ? std::vector<double>{-1.0} : intervals);
             return false;
         }
-        if (elapsed >= kPacingWarmMs && frame > 0)
+        if (elapsed >= kPacingWarmMs && frame > 0) {
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            work.push_back(stepMs);
+        }
         last = now;
         const SDLKey key = (frame / 50) % 2 ? SDLK_LEFT : SDLK_RIGHT;
         if (frame % 50 == 0)
@@ -348,10 +354,14 @@ void BM_FramePacing(benchmark::State& state)
     for (auto _ : state) {
         std::vector<double> intervals;
         const UserFolder user;
-        if (!inChild([&](Reply& reply) { pacedLevel(user, reply); }, nullptr, &intervals)) {
+        if (!inChild([&](Reply& reply) { pacedLevel(user, reply); }, nullptr, &intervals) || intervals.size() % 2) {
             state.SkipWithError("the level did not run");
             return;
         }
+        const std::vector<double> work(intervals.begin() + std::ptrdiff_t(intervals.size() / 2), intervals.end());
+        intervals.resize(intervals.size() / 2);
+        state.counters["work_median_ms"] = percentile(work, 0.5);
+        state.counters["work_p99_ms"] = percentile(work, 0.99);
         state.counters["median_ms"] = percentile(intervals, 0.5);
         state.counters["p99_ms"] = percentile(intervals, 0.99);
         state.counters["worst_ms"] = *std::max_element(intervals.begin(), intervals.end());
