@@ -282,7 +282,6 @@ void enterEachLevel(const UserFolder& user, Reply& reply)
 
 void BM_LevelEntry(benchmark::State& state)
 {
-    std::vector<double> worst;
     for (auto _ : state) {
         std::vector<double> figures;
         const UserFolder user;
