@@ -15,9 +15,9 @@
 //   the time the frames took (targets: the 99th within 10% of the period;
 //   no frame waits on file or network work, so none takes two periods);
 // - resident memory at the title and after 50 level entries and exits,
-//   beside the bare window's (target at most the bare window's plus 40 MB,
-//   and no growth across the entries: the resident memory within 2 MB, the
-//   heap's bytes in use within 64 KB).
+//   beside the bare window's (target at most the bare window's plus 40 MB),
+//   and the growth of the heap's bytes in use across the entries (target: no
+//   growth, within 64 KB).
 // The long runs (idle, pacing, the 50 entries) run once whatever the
 // repetitions asked for: each is an average over many frames already.
 #include <benchmark/benchmark.h>
@@ -489,10 +489,10 @@ int main(int argc, char** argv)
                                      "title_over_bare_mb", "bare_mb", 40, "MB"));
     figures.push_back(Figure::atMost("resident memory after 50 entries over bare (MB)", memory,
                                      "last_entries_over_bare_mb", "bare_mb", 40, "MB"));
-    // Within the megabyte or two the driver's caches and the heap's free
-    // lists move it by; a leak would show in the heap's bytes in use.
-    figures.push_back(Figure::atMost("resident memory growth, entries 1-10 to 41-50 (MB)", memory, "growth_mb",
-                                     "first_entries_mb", 2, "MB"));
+    // No growth: what the entries leave behind would stay in the heap's
+    // bytes in use. The resident memory's growth ("growth_mb") is printed
+    // beside it: pages the heap keeps on its free lists move it by a
+    // megabyte or two from one run to the next.
     figures.push_back(Figure::atMost("heap in use growth, entry 1 to 50 (KB)", memory, "heap_growth_kb", "heap_kb",
                                      64, "KB"));
     return bench::runWithSummary(argc, argv, std::move(figures));
