@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "foundation/Geometry.h"
 #include "foundation/Random.h"
+#include "foundation/TypeTag.h"
 
 namespace G2 {
 
@@ -58,9 +59,7 @@ public:
     // machine, then the node part.
     ~Actor() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The chosen generator (see the class comment); never null.
     Random* randomGenerator() override;

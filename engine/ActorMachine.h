@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/Actor.h"
+#include "foundation/TypeTag.h"
 #include "script/Machine.h"
 
 namespace G2 {
@@ -30,9 +31,7 @@ public:
     // the state factory builds.
     Machine(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The descriptor every actor machine is built with: "ActorMachine"
     // without lists until the game installs its own (before any actor
@@ -54,9 +53,7 @@ public:
 
     State(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the sound settings (each actor's machine is a copy). True.
     bool copyFrom(const TollbeckScript::State& other) override;

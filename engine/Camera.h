@@ -7,6 +7,7 @@
 
 #include "engine/ActorProtos.h"
 #include "engine/AttachedActor.h"
+#include "foundation/TypeTag.h"
 
 namespace G2 {
 
@@ -16,9 +17,7 @@ class CameraCharacter : public Character {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A CameraActor owned by `world`, at `position` truncated toward zero.
     Actor* createActor(World* world, Actor* owner, const float* position, int32_t label) override;
@@ -36,9 +35,7 @@ public:
     // The actor construction, then the transform reset and placed at (x, y).
     CameraActor(World* world, CameraCharacter* character, Actor* owner, int32_t x, int32_t y, int32_t label);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The actor update, ATTACH_FOLLOW's placement on the owner, then the
     // frame around the position goes to World::addViewRect.

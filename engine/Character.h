@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 
 namespace TollbeckScript {
@@ -48,9 +49,7 @@ public:
     Character();
     ~Character() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A plain character has no image: no pixmap, origin (0, 0) that setting
     // does not change, 16 x 16.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Receiver.h"
+#include "foundation/TypeTag.h"
 #include "platform/Rect.h"
 
 class RedrawGrid;
@@ -54,9 +55,7 @@ public:
     DisplayLayer(int x, int y, int width, int height, TKAL::Display* display = nullptr);
     ~DisplayLayer() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Each modal node's preUpdate, then each one's update, bottom first; the
     // root is the game's to update.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
@@ -39,9 +40,7 @@ class GlobalSignal : public TollbeckScript::Scriptable {
 public:
     GlobalSignal();
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     int32_t id() const { return m_id != 0 ? m_id : m_running_id; }
     int32_t predefinedId() const { return m_id; }

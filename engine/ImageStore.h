@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 #include "platform/Resource.h"
 #include "script/Prototype.h"
@@ -41,9 +42,7 @@ public:
     // Frees the table, not the items.
     ~ImageStore() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Puts `item` (not owned) in the first free slot, else appends it; the slot.
     int32_t add(TKAL::ImageItem* item);

@@ -7,6 +7,7 @@
 
 #include "engine/Actor.h"
 #include "engine/MovieCharacter.h"
+#include "foundation/TypeTag.h"
 #include "platform/media/MoviePlayCursor.h"
 
 namespace G2 {
@@ -31,9 +32,7 @@ public:
     // movies, avatar 0, powers 1.
     MovieActor(World* world, MovieCharacter* character, Actor* owner, int32_t label);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // True while the cursor shows an image (peeked: asking does not move it).
     bool isVisible() const override;

@@ -6,6 +6,7 @@
 
 #include "bindings/AC_Member_RefList.h"
 #include "engine/Character.h"
+#include "foundation/TypeTag.h"
 #include "platform/media/Movie.h"
 
 namespace TollbeckScript {
@@ -32,9 +33,7 @@ public:
     // Stops being the previewed character.
     ~MovieCharacter() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The previewed character: the preview cursor's frame (advancing it);
     // any other: the first movie's own animation. Null without movies.

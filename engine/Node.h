@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Receiver.h"
+#include "foundation/TypeTag.h"
 
 struct AttributeValue;
 class RedrawGrid;
@@ -53,9 +54,7 @@ public:
     // unlinks from the parent. The machine belongs to whoever set it.
     ~Node() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // "?" until a name is set.
     const char* name() const override;

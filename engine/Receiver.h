@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 
 class DelayedMessageList;
@@ -20,9 +21,7 @@ public:
     Receiver();
     ~Receiver() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A delayed message posted to this receiver fell due. Nothing here.
     virtual void onDelayedMessage(int32_t id);

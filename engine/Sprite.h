@@ -8,6 +8,7 @@
 #include "engine/AttachedActor.h"
 #include "engine/MovieActor.h"
 #include "engine/MovieCharacterProto.h"
+#include "foundation/TypeTag.h"
 
 namespace G2 {
 
@@ -16,9 +17,7 @@ class SpriteCharacter : public MovieCharacter {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A SpriteActor owned by `world`, at `position` truncated toward zero.
     Actor* createActor(World* world, Actor* owner, const float* position, int32_t label) override;
@@ -35,9 +34,7 @@ public:
     // (x, y).
     SpriteActor(World* world, MovieCharacter* character, Actor* owner, int32_t x, int32_t y, int32_t label);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The current frame (the cursor advances) with its hot spot at (x, y)
     // plus the transform's position truncated toward zero, turned, scaled

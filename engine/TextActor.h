@@ -11,6 +11,7 @@
 #include "engine/AttachedActor.h"
 #include "engine/MovieActor.h"
 #include "engine/MovieCharacterProto.h"
+#include "foundation/TypeTag.h"
 
 namespace TKAL {
 class Font;
@@ -24,9 +25,7 @@ class TextCharacter : public MovieCharacter {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A TextActor owned by `world`, at `position` truncated toward zero.
     Actor* createActor(World* world, Actor* owner, const float* position, int32_t label) override;
@@ -81,9 +80,7 @@ class IntCharacter : public TextCharacter {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // An IntActor owned by `world`, at `position` truncated toward zero.
     Actor* createActor(World* world, Actor* owner, const float* position, int32_t label) override;
@@ -110,9 +107,7 @@ public:
     // (x, y), the character's settings copied and its text set.
     TextActor(World* world, TextCharacter* character, Actor* owner, int32_t x, int32_t y, int32_t label);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
 
@@ -167,9 +162,7 @@ public:
     // The text actor construction, then value and timer flag.
     IntActor(World* world, IntCharacter* character, Actor* owner, int32_t x, int32_t y, int32_t label);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
 

@@ -5,6 +5,7 @@
 
 #include "engine/Node.h"
 #include "foundation/Random.h"
+#include "foundation/TypeTag.h"
 
 namespace TKAL {
 class Canvas;
@@ -59,9 +60,7 @@ public:
     // reach it); stops being the current world.
     ~World() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The most recently constructed world still alive, or null.
     static World* current();

@@ -49,6 +49,13 @@ private:
     const TypeTag* m_parent;
 };
 
+// Declares, inside a tagged class derived from a tagged base, the three
+// members that DEFINE_TYPE_TAG defines in the class's .cpp.
+#define DECLARE_TYPE_TAG()                                                        \
+    const TypeTag* typeTag() const override;                                      \
+    void* cast(const TypeTag* tag) override;                                      \
+    static const TypeTag* staticTypeTag()
+
 // Defines Class::staticTypeTag, typeTag and cast in the class's .cpp: the tag
 // is named `Name` and chained to Base's; the class answers itself for its own
 // tag and defers to Base otherwise.

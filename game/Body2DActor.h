@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/MovieActor.h"
+#include "foundation/TypeTag.h"
 #include "game/PhysicsAdapter.h"
 
 struct Shape;
@@ -70,9 +71,7 @@ public:
     // other actors' records drop this one) and leaves any protagonist slot.
     ~Body2DActor() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The current movie frame at (x, y) plus the body's position in pixels,
     // turned by the body's angle with ACTOR_ROTATING. Nothing without a

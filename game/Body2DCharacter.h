@@ -6,6 +6,7 @@
 
 #include "engine/MovieCharacterProto.h"
 #include "engine/maps/ShapeMapLayer.h"
+#include "foundation/TypeTag.h"
 
 // The shapes are in pixels relative to the actor's position, owned by the
 // character's embedded shape layer; the bodies of its actors keep pointers to
@@ -20,9 +21,7 @@ public:
     Body2DCharacter();
     ~Body2DCharacter() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A Body2DActor at `position` truncated to whole pixels; null when
     // `world` is not the physics world (World2D).

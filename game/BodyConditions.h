@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 
@@ -60,9 +61,7 @@ public:
 
     using Condition::Condition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -90,9 +89,7 @@ public:
 
     using BodyCondition::BodyCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -121,9 +118,7 @@ public:
 
     using BodyCondition::BodyCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -148,9 +143,7 @@ public:
 
     using Condition::Condition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     // Takes over the answered actor (without a character), then binds.
@@ -181,9 +174,7 @@ public:
 
     using BodyCondition::BodyCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -209,9 +200,7 @@ public:
 
     using Condition::Condition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     // Either value: the owner is taken again.
@@ -235,9 +224,7 @@ public:
 
     using BodyCondition::BodyCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -268,9 +255,7 @@ public:
 
     using BodyCondition::BodyCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -298,9 +283,7 @@ public:
 
     using BodyCondition::BodyCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -320,9 +303,7 @@ public:
 
     using BodyCondition::BodyCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;

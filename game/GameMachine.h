@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Scriptable.h"
 
@@ -54,9 +55,7 @@ double physicsTimeScale();
 // profile synchronisation. The font is referenced, not owned.
 class InitGameAux : public TollbeckScript::Scriptable {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Both also become the engine's default text font and colour.
     void setFont(TKAL::Font* font);

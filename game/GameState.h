@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
 #include "script/AutomatonProto.h"
 #include "script/State.h"
@@ -26,9 +27,7 @@ public:
     // chosen), no play time counted.
     GameState(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Mute switch, music, SILVER_KEYS back to 0, transition effect, then the
     // screen (its layer passes `condition` on as the activation argument);

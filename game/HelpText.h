@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 #include "script/TextChunk.h"
@@ -26,9 +27,7 @@ public:
     // A chunk that goes stops being the current help.
     ~HelpChunk() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     uint32_t uid() const { return m_uid; }
     void setUid(uint32_t uid) { m_uid = uid; }
@@ -67,9 +66,7 @@ public:
     // No help, at most 3 showings.
     HasHelp(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies "help" and "max". True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/PhysicsJoints.h"
 
@@ -27,9 +28,7 @@ public:
     // Destroys the joint, then the body actor goes.
     ~DistanceJointActor() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void jointDestroyed(Physics::Joint& joint) override;
 
@@ -54,9 +53,7 @@ public:
     // then its own joint; then the body actor goes.
     ~GearElementActor() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The prismatic or revolute joint; null without one.
     Physics::Joint* joint() const { return m_joint; }
@@ -100,9 +97,7 @@ public:
     PrismaticJointActor(World2D* world, PrismaticJointCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
                         int32_t label);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 };
 
 // A hinge at this body's position, with its limits (turns in the data) and
@@ -112,9 +107,7 @@ public:
     RevoluteJointActor(World2D* world, RevoluteJointCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
                        int32_t label);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 };
 
 // The body the joint of an actor owned by `owner` goes to: the owner's body

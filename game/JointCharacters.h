@@ -7,6 +7,7 @@
 // from the own body's position; the revolute anchor is a point of the own
 // body. Revolute limits are in turns, prismatic limits in metres.
 
+#include "foundation/TypeTag.h"
 #include "game/Body2DCharacter.h"
 
 // Items of the data like every body character: the image store holds them
@@ -15,9 +16,7 @@ class DistanceJointCharacter : public Body2DCharacter {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A DistanceJointActor at `position` truncated to whole pixels; null
     // when `world` is not the physics world.
@@ -69,9 +68,7 @@ class PrismaticJointCharacter : public GearElementCharacter {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A PrismaticJointActor at `position` truncated to whole pixels; null
     // when `world` is not the physics world.
@@ -92,9 +89,7 @@ class RevoluteJointCharacter : public GearElementCharacter {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A RevoluteJointActor at `position` truncated to whole pixels; null
     // when `world` is not the physics world.

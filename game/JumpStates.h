@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/states/MovieStates.h"
+#include "foundation/TypeTag.h"
 
 class Body2DActor;
 
@@ -36,9 +37,7 @@ public:
 
     Body2DStateJumpReady(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Reads the aim (charge 0), then the movie state's entry.
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -72,9 +71,7 @@ public:
 
     Body2DStateJumpMouse(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The drag starts at the pointer; the jump is (0, 0).
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -101,9 +98,7 @@ public:
 
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies point, force and the scale ids after the movie settings. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -148,9 +143,7 @@ public:
 
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies force after the movie settings. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -188,9 +181,7 @@ public:
 
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the parsed jumps and history after the movie settings, not the
     // text: a copy answers "" for "sequence". True.

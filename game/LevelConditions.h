@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 
@@ -24,9 +25,7 @@ public:
     // No signal, range 0..0: holds while the signal was never counted.
     ConditionRecordedSignal(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the signal and the range (the actors' copies test the range
     // the data gave). True.
@@ -82,9 +81,7 @@ public:
 
     using LevelCondition::LevelCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the offset. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -103,9 +100,7 @@ class ConditionOpenLevel : public LevelCondition {
 public:
     using LevelCondition::LevelCondition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool test() override;
 };

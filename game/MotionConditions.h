@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "game/PhysicsAdapter.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
@@ -32,9 +33,7 @@ public:
 
     Body2DConditionStopped(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies "max. velocity" and "min. ticks". True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -67,9 +66,7 @@ class Body2DConditionNotStopped : public Body2DConditionStopped {
 public:
     using Body2DConditionStopped::Body2DConditionStopped;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool test() override;
 };
@@ -81,9 +78,7 @@ public:
 
     ConditionVelocityTest(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -106,9 +101,7 @@ public:
 
     ConditionLinearVelocityTest(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -129,9 +122,7 @@ public:
 
     ConditionAngularVelocityTest(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -152,9 +143,7 @@ public:
 
     ConditionAngleTest(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -176,9 +165,7 @@ public:
 
     ConditionLevelTest(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;

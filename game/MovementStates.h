@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/states/MovieStates.h"
+#include "foundation/TypeTag.h"
 
 class Body2DActor;
 
@@ -33,9 +34,7 @@ public:
 
     Body2DStatePush(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
@@ -64,9 +63,7 @@ public:
 
     Body2DStatePushChange(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -90,9 +87,7 @@ public:
 
     Body2DStatePushRandom(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -118,9 +113,7 @@ public:
 
     Body2DStateShoot(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the ranges, not whether it shot.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -145,9 +138,7 @@ public:
 
     Body2DMove(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
@@ -170,9 +161,7 @@ public:
 
     Body2DSenoide(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the three waves, not what the last entry recorded.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -200,9 +189,7 @@ public:
 
     Body2DPosition(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
@@ -226,9 +213,7 @@ public:
 
     Body2DStateIdle(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void leave(TollbeckScript::State* to, TollbeckScript::Condition* condition) override;
@@ -247,9 +232,7 @@ class Body2DStop : public G2::MovieActor::State {
 public:
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
@@ -261,9 +244,7 @@ class Body2DStateKill : public G2::MovieActor::State {
 public:
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };

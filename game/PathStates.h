@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/states/MovieStates.h"
+#include "foundation/TypeTag.h"
 #include "game/PathCursor.h"
 
 // "SigueCamino": from the node nearest to the body at its entry, steers it
@@ -30,9 +31,7 @@ public:
 
     Body2DStateFollowPath(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies "force", "distance", "mode" and "stop node".
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -68,9 +67,7 @@ class Body2DStateInvertPath : public G2::MovieActor::State {
 public:
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
@@ -83,9 +80,7 @@ class Body2DStateKeyPath : public G2::MovieActor::State {
 public:
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
@@ -101,9 +96,7 @@ public:
 
     Body2DStateFindActor(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -131,9 +124,7 @@ public:
 
     RailsControlState(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;

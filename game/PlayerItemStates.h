@@ -6,6 +6,7 @@
 // stays where it is and scans on. Without a user profile they do nothing.
 
 #include "engine/states/MovieStates.h"
+#include "foundation/TypeTag.h"
 #include "script/State.h"
 
 class UserProfile;
@@ -30,9 +31,7 @@ class ProfileNextItem : public PlayerItemState {
 public:
     using PlayerItemState::PlayerItemState;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
 protected:
     void act(UserProfile& profile) override;
@@ -43,9 +42,7 @@ class ProfilePrevItem : public PlayerItemState {
 public:
     using PlayerItemState::PlayerItemState;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
 protected:
     void act(UserProfile& profile) override;
@@ -56,9 +53,7 @@ class ProfileSelectItem : public PlayerItemState {
 public:
     using PlayerItemState::PlayerItemState;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
 protected:
     void act(UserProfile& profile) override;
@@ -70,9 +65,7 @@ class ProfileConsumeItem : public PlayerItemState {
 public:
     using PlayerItemState::PlayerItemState;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
 protected:
     void act(UserProfile& profile) override;
@@ -86,9 +79,7 @@ class ActorAddItemToPlayer : public PlayerItemState {
 public:
     using PlayerItemState::PlayerItemState;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
 protected:
     void act(UserProfile& profile) override;
@@ -100,9 +91,7 @@ class ActorAddAllItemsToPlayer : public PlayerItemState {
 public:
     using PlayerItemState::PlayerItemState;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
 protected:
     void act(UserProfile& profile) override;
@@ -115,9 +104,7 @@ class StartDemoState : public TollbeckScript::State {
 public:
     using TollbeckScript::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/states/MovieStates.h"
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 
@@ -31,9 +32,7 @@ public:
 
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies "input_recording" after the movie settings. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -59,9 +58,7 @@ public:
 
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies "y_adjust" after the movie settings. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -88,9 +85,7 @@ public:
 
     using Condition::Condition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies "mode". True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

@@ -2,6 +2,7 @@
 // "UnlockProfile": the cheat that opens every level for the current player.
 
 #include "engine/states/MovieStates.h"
+#include "foundation/TypeTag.h"
 
 // A movie state that does its work in the accept check: every listed level
 // is unlocked in the current slot (unlockAllLevels), and the transition is
@@ -10,9 +11,7 @@ class UnlockProfile : public G2::MovieActor::State {
 public:
     using G2::MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };

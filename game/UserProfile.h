@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Receiver.h"
+#include "foundation/TypeTag.h"
 #include "game/ProfileLists.h"
 #include "profiles/Profiles.h"
 
@@ -64,9 +65,7 @@ public:
     // Stops the worker and saves, then leaves userProfile() when it was it.
     ~UserProfile() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Where synchronisations go: the command line's host and port. Without a
     // host (the default) nothing is sent.

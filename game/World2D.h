@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/World.h"
+#include "foundation/TypeTag.h"
 #include "game/MapShapes.h"
 #include "game/PhysicsAdapter.h"
 
@@ -69,9 +70,7 @@ public:
     // Deletes the actors, then the physics.
     ~World2D() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Clears the started mark; with a map and an image store draws its image
     // layers in map order, the actors between them by Z, the listener cross

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "platform/Frame.h"
 
 namespace G2 {
@@ -17,9 +18,7 @@ class LFrame : public TKAL::Frame {
 public:
     LFrame(uint32_t fill, uint32_t border, uint32_t width);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // All four are the border width.
     void getBorders(int borders[4]) override;

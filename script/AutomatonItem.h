@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/Item.h"
 #include "script/Prototype.h"
 
@@ -29,9 +30,7 @@ class StateItem : public Item {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Place in the diagram, two floats; (0, 0) when created.
     const float* position() const { return m_position; }
@@ -73,9 +72,7 @@ class TransitionItem : public Item {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Diagram end points, two floats each; (1, 1) when created.
     const float* sourcePoint() const { return m_source_point; }
@@ -102,9 +99,7 @@ class AutomatonItem : public StateItem {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     int32_t stateItemCount() const { return static_cast<int32_t>(m_states.size()); }
     // State child i (state or nested machine item) in list order, or null.

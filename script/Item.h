@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Contract.h"
+#include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
 #include "script/AttributesManager.h"
 
@@ -75,9 +76,7 @@ public:
     // caller releases the item.
     void init(Item* parent, Scriptable* object);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The default prototype "Item" of plain path levels: hidden, no parent.
     static Prototype& defaultPrototype();

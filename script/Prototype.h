@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/AttributesManager.h"
 
 class Properties;
@@ -36,9 +37,7 @@ public:
     Prototype(const char* name, Prototype* parent, uint32_t classFlags);
     ~Prototype() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     const char* name() const { return m_name.c_str(); }
     Prototype* parent() const { return m_parent; }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 #include "ui/WidgetProto.h"
 
@@ -31,9 +32,7 @@ public:
     // Lets every member and every following stack go.
     ~ButtonGroupWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Appends `button` (not null; a member of another group leaves that one
     // first), marks it a member and unchecks it. An exclusive member is also

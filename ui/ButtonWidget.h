@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 #include "ui/Widget.h"
 
@@ -39,9 +40,7 @@ public:
     // Leaves the group it joined.
     ~ButtonWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Enter clicks; 1020, 1021 and the left release (1022) update hover,
     // pressed state and frame and are passed on. 1 while disabled, else 0.
@@ -138,9 +137,7 @@ class ButtonWidget::Style : public TollbeckScript::Scriptable {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Border 1, no frames: the style of a button whose style is none.
     static const Style& builtIn();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 #include "ui/WidgetProto.h"
 
@@ -21,9 +22,7 @@ public:
 
     CloneWidget(Node* parent, Widget* model = nullptr);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The "group" setting, which the children pass on as theirs.
     int32_t group() const override { return m_group; }

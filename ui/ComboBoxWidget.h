@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "ui/PushButtonWidget.h"
 #include "ui/TextListWidget.h"
 
@@ -34,9 +35,7 @@ public:
     // the pop-up goes.
     ~ComboBoxWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // 1041 of its own toggle opens or closes, 1060 of the list picks, 1000
     // of the frame clock closes an idle pop-up, Escape closes the open

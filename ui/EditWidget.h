@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "ui/LabelWidget.h"
 
 namespace G2 {
@@ -38,9 +39,7 @@ public:
     // The default text font and colour of the moment, centred both ways.
     explicit EditWidget(Node* parent, int32_t maxChars = 80);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The keys above; 0, or 1 for every message while disabled.
     int onMessage(int32_t id, void* sender, void* data) override;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/LangText.h"
+#include "foundation/TypeTag.h"
 #include "ui/RichText.h"
 #include "ui/Widget.h"
 #include "ui/WidgetProto.h"
@@ -25,9 +26,7 @@ public:
     explicit FormaTextWidget(Node* parent, const char* text = nullptr);
     ~FormaTextWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The base activation, then position, step and speed back to 0.
     void activate(TollbeckScript::Condition* argument) override;

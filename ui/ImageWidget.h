@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 
 namespace TKAL {
@@ -33,9 +34,7 @@ public:
     // Takes the image's size at once when autosized.
     explicit ImageWidget(Node* parent, TKAL::ImageItem* item = nullptr);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // drawImage with the current image.
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/LangText.h"
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 
 namespace TKAL {
@@ -66,9 +67,7 @@ public:
     // `text` (null: "") becomes the current language's text.
     LabelWidget(Node* parent, const char* text = nullptr);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The style, the text placed by the alignments, the children. A label
     // without parent widget is drawn where it stands (not placed as a root).
@@ -122,9 +121,7 @@ public:
     // The value is formatted at once, so the label shows it from its first draw.
     LabelIntWidget(Node* parent, int32_t value = 0);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // As a label's draw; nothing when the value is 0 and show0 is off.
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/AbstractTree.h"
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 #include "ui/ScrollWidget.h"
 #include "ui/ValueConversion.h"
@@ -53,9 +54,7 @@ public:
     // Leaves the bar and the container.
     ~ListWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Enter picks the selected row; 1021 clears the hover row; 1050-1059
     // scroll (handled, 1). Others are the widget's.
@@ -161,9 +160,7 @@ class ListWidget::ItemStyle : public TollbeckScript::Scriptable {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     int32_t m_border = 0;
     TKAL::Frame* m_normal = nullptr;
@@ -186,9 +183,7 @@ public:
     // list leaving finds it.
     ~ListContainerWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // As a root with a list: the wheel (the bar's lines); then the widget's
     // handling.

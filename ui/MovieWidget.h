@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "platform/media/MoviePlayCursor.h"
 #include "ui/ImageWidget.h"
 
@@ -19,9 +20,7 @@ public:
     // The cursor starts the movie at the first draw.
     explicit MovieWidget(Node* parent, TKAL::ImageItem* item = nullptr);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Once per frame, visible or not: the cursor takes the item when it is a
     // movie (restarting only for another movie) and, while frame_id is set,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 #include "ui/Widget.h"
 
@@ -21,9 +22,7 @@ class ProgressWidget : public Widget {
 public:
     ProgressWidget(Node* parent, int32_t max);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The game int value (at group()) that bound bars read at every draw;
     // 0 unbinds.
@@ -64,9 +63,7 @@ public:
 
     explicit ProgressFrameWidget(Node* parent, int32_t max = 100);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A bound bar first takes the game value; then the style frame and the
     // two parts of the track inside the inner rectangle less the style's
@@ -100,9 +97,7 @@ class ProgressFrameWidget::Style : public TollbeckScript::Scriptable {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The style of a bar whose style is none.
     static const Style& builtIn();

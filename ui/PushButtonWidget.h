@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "ui/ButtonWidget.h"
 
 namespace G2 {
@@ -28,9 +29,7 @@ public:
     // above `parent`.
     explicit PushButtonWidget(Node* parent, int32_t identifier = 0, bool joinGroup = false);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // 1040 toggles (see above), then the button's handling. 1 while disabled.
     int onMessage(int32_t id, void* sender, void* data) override;
@@ -66,9 +65,7 @@ class PushButtonWidget::Style : public TollbeckScript::Scriptable {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     ButtonWidget::Style* m_off = nullptr;
     ButtonWidget::Style* m_on = nullptr;
@@ -82,9 +79,7 @@ public:
     // `text` (null: "") is the caption; the label has no font until given one.
     LabelPushButtonWidget(Node* parent, int32_t identifier, const char* text);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The caption, a child of this button.
     LabelWidget* label() const { return m_label; }

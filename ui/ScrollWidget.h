@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 #include "ui/ButtonWidget.h"
 
@@ -39,9 +40,7 @@ public:
     // Unlinks the list that follows the bar.
     ~ScrollWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // 1040 from the up or down button: lineUp / lineDown; 1022 ends a drag.
     // 1 when handled; every other message is the widget's.
@@ -152,9 +151,7 @@ class ScrollWidget::Style : public TollbeckScript::Scriptable {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Vertical, 32 pixels, no buttons, no frames.
     static const Style& builtIn();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 #include "ui/WidgetProto.h"
 
@@ -35,9 +36,7 @@ public:
     // Releases the keys of a drag still going on.
     ~SpringWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // With the left button held and the point inside the rectangle: a drag
     // pass (true); otherwise the widget's pointer handling, after releasing

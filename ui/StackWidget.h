@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 #include "ui/WidgetProto.h"
 
@@ -25,9 +26,7 @@ public:
     // Stops following the controller.
     ~StackWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // 1 while disabled; 1070 shows the child at the index it carries; 0.
     int onMessage(int32_t id, void* sender, void* data) override;

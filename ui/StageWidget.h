@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 
 namespace G2 {
@@ -39,9 +40,7 @@ public:
     // `levels` may be null.
     explicit StageWidget(Node* parent, World* world = nullptr, StageLevelSource* levels = nullptr);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // With NODE_ACTIVE clear only the world's finish runs. Otherwise the
     // widget activates, copies its settings into the world and, unless the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/LangText.h"
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 #include "ui/ItemRender.h"
 #include "ui/ListWidget.h"
@@ -57,9 +58,7 @@ public:
     TableWidget(Node* parent, AbstractTree* source = nullptr);
     ~TableWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Rebinds when the source changed its columns (or binds a source that
     // has become available), applies the header options, then draws the row
@@ -187,9 +186,7 @@ class TableWidget::Style : public TollbeckScript::Scriptable {
 public:
     class Proto;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The style of a table whose style is none.
     static const Style& builtIn();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/ListTables.h"
+#include "foundation/TypeTag.h"
 #include "ui/TableWidget.h"
 
 namespace G2 {
@@ -46,9 +47,7 @@ public:
     TextListWidget(Node* parent, AbstractTree* source = nullptr, int32_t valueIndex = 0);
     ~TextListWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Replaces the own lines by those of `text` (null: "") and makes them
     // the source. Selection, hover and first row stay.
@@ -80,9 +79,7 @@ public:
     explicit FileListWidget(Node* parent);
     ~FileListWidget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Reads the folder again, then the node's reset.
     void reset(bool recursive) override;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/LangText.h"
+#include "foundation/TypeTag.h"
 #include "ui/OwnTextProto.h"
 #include "ui/Widget.h"
 
@@ -42,9 +43,7 @@ public:
     // `text` (null: "") becomes the current language's text.
     TextWidget(Node* parent, const char* text = nullptr);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
 
     // As a label's text accessors.

@@ -8,6 +8,7 @@
 
 #include "engine/Emitter.h"
 #include "engine/Node.h"
+#include "foundation/TypeTag.h"
 #include "platform/Rect.h"
 #include "ui/WidgetMessages.h"
 
@@ -65,9 +66,7 @@ public:
     // emitter, then deletes the children while the widget is still whole.
     ~Widget() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // --- node operations ----------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "ui/Widget.h"
 #include "ui/WidgetProto.h"
 
@@ -24,9 +25,7 @@ public:
 
     explicit WidgetGroupWidget(Node* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Every frame: reads the rows (the game object value data_id at group(),
     // when set), makes a copy per new row, shows one copy per row, binds

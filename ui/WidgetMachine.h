@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Machine.h"
 #include "ui/Widget.h"
@@ -23,9 +24,7 @@ public:
     // A nested machine, made by the "WidgetMachine" state factory.
     Machine(const char* typeName, TollbeckScript::Machine* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The widget machine descriptor: until the game installs its own, one
     // named "WidgetMachine" that allows no type at all.

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 #include "script/State.h"
@@ -44,9 +45,7 @@ public:
 
     WidgetClickCondition(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -74,9 +73,7 @@ public:
 
     WidgetScrollCondition(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
@@ -104,9 +101,7 @@ public:
 
     WidgetSetScroll(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -138,9 +133,7 @@ public:
 
     WidgetGoToState(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
@@ -174,9 +167,7 @@ public:
 
     WidgetControlState(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -207,9 +198,7 @@ public:
 
     WidgetPopUp(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -237,9 +226,7 @@ public:
 
     WidgetResetState(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -258,9 +245,7 @@ public:
 
     StageWidgetPause(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -285,9 +270,7 @@ public:
 
     SetCameraMode(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;

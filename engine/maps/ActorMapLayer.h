@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/maps/ImageSlotLayer.h"
+#include "foundation/TypeTag.h"
 
 class ChunksReader;
 class ChunksWriter;
@@ -38,9 +39,7 @@ public:
     ActorMapLayer();
     ~ActorMapLayer() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The entry the accessors act on; -1 for none.
     int32_t selected() const { return m_current; }

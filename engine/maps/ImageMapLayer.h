@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/maps/ImageSlotLayer.h"
+#include "foundation/TypeTag.h"
 
 class ChunksReader;
 class ChunksWriter;
@@ -50,9 +51,7 @@ public:
     ImageMapLayer();
     ~ImageMapLayer() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The element the accessors below act on; -1 for none.
     int32_t current() const { return m_current; }

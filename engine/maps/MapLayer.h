@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 
 namespace TKAL {
@@ -49,9 +50,7 @@ public:
     // An item still showing the layer is left without an object.
     ~MapLayer() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The chunk tag of the kind.
     virtual int32_t typeId() const = 0;

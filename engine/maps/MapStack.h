@@ -9,6 +9,7 @@
 
 #include "engine/maps/MapLayer.h"
 #include "foundation/LangText.h"
+#include "foundation/TypeTag.h"
 
 class ChunksReader;
 class ChunksWriter;
@@ -58,9 +59,7 @@ public:
     // Deletes the layers and the property store; leaves the label registry.
     ~MapStack() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Identity.
     uint32_t uidLow() const { return m_uid_low; }

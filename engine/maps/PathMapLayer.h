@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/maps/MapLayer.h"
+#include "foundation/TypeTag.h"
 
 class ChunksReader;
 class ChunksWriter;
@@ -32,9 +33,7 @@ public:
     PathMapLayer();
     ~PathMapLayer() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The node the accessors act on; -1 for none.
     int32_t selected() const { return m_current; }

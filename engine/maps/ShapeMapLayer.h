@@ -7,6 +7,7 @@
 
 #include "engine/maps/MapLayer.h"
 #include "engine/maps/Shape.h"
+#include "foundation/TypeTag.h"
 
 class BasicIO;
 
@@ -20,9 +21,7 @@ public:
     ShapeMapLayer();
     ~ShapeMapLayer() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The shape the accessors act on, -1 for none; selecting resets the
     // current handle.
@@ -122,9 +121,7 @@ private:
 // world recognises it by its type id. No prototype offers it.
 class ZoneMapLayer : public ShapeMapLayer {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     int32_t typeId() const override;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bindings/AC_Member_RefList.h"
+#include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
@@ -39,9 +40,7 @@ public:
     // leaves the character's list.
     ~ParticleClass() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Fills a new particle at (x, y): birth now, death after the drawn life
     // (never before birth), speed and heading (turns), the scales y first,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
 
@@ -27,9 +28,7 @@ public:
     explicit ParticleDynamic(ParticleClass* cls);
     ~ParticleDynamic() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Reserves the dynamic's scratch words in its class; nothing here.
     virtual void reserve();
@@ -52,9 +51,7 @@ public:
     class Proto;
     using ParticleDynamic::ParticleDynamic;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void apply(Particle& particle, Random& random, const Matrix3& rotation) override;
 
@@ -74,9 +71,7 @@ public:
     class Proto;
     using ParticleDynamic::ParticleDynamic;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void apply(Particle& particle, Random& random, const Matrix3& rotation) override;
 
@@ -96,9 +91,7 @@ public:
     class Proto;
     using ParticleDynamic::ParticleDynamic;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void apply(Particle& particle, Random& random, const Matrix3& rotation) override;
 
@@ -121,9 +114,7 @@ public:
     class Proto;
     using ParticleDynamic::ParticleDynamic;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void reserve() override;
     void initScratch(Particle& particle, Random& random, const Matrix3& rotation) override;
@@ -158,9 +149,7 @@ public:
     class Proto;
     using ParticleDynamic::ParticleDynamic;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     void reserve() override;
     void initScratch(Particle& particle, Random& random, const Matrix3& rotation) override;

@@ -11,6 +11,7 @@
 #include "engine/AttachedActor.h"
 #include "engine/particles/ParticlePool.h"
 #include "foundation/Matrix.h"
+#include "foundation/TypeTag.h"
 
 class Random;
 
@@ -30,9 +31,7 @@ public:
     // Deletes the classes (told first, so they do not come back here).
     ~ParticleEmitterCharacter() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // A new ParticleEmitter at `position` truncated toward zero.
     Actor* createActor(World* world, Actor* owner, const float* position, int32_t label) override;
@@ -94,9 +93,7 @@ public:
                     int32_t label);
     ~ParticleEmitter() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Every particle by its class at the origin (x, y); nothing else.
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;

@@ -10,6 +10,7 @@
 
 #include "engine/ActorMachine.h"
 #include "engine/ActorProtos.h"
+#include "foundation/TypeTag.h"
 
 namespace G2 {
 
@@ -38,9 +39,7 @@ public:
 
     ActorSendMessage(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -72,9 +71,7 @@ public:
 
     SetActorOwner(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -100,9 +97,7 @@ public:
 
     ActorAudioState(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -121,9 +116,7 @@ public:
 
     SetActorFlags(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -142,9 +135,7 @@ public:
 
     SetActorTimer(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -170,9 +161,7 @@ public:
 
     ActorStateCreateActors(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
@@ -207,9 +196,7 @@ class ActorStateDead : public Actor::State {
 public:
     using Actor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };

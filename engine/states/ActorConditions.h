@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 
@@ -24,9 +25,7 @@ public:
 
     ActorConditionTestAudio(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the negation. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -47,9 +46,7 @@ public:
 
     ActorConditionTestScene(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies scenes and negation. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -76,9 +73,7 @@ public:
 
     ConditionCountActors(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies character, bounds and "childs". True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -109,9 +104,7 @@ public:
 
     ActorConditionMessage(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the message. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -131,9 +124,7 @@ class ActorTimerExpired : public TollbeckScript::Condition {
 public:
     using Condition::Condition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool test() override;
 };

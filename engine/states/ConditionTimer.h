@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 
@@ -25,9 +26,7 @@ public:
     // Delay 100000 ms, no spread.
     ConditionTimer(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies delay and spread. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
@@ -24,9 +25,7 @@ public:
 
     ConditionKeyOn(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies keys, changed and history; a copy starts enabled. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -65,9 +64,7 @@ class ConditionKeyOff : public ConditionKeyOn {
 public:
     using ConditionKeyOn::ConditionKeyOn;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool test() override;
 };
@@ -87,9 +84,7 @@ public:
     // Every key, delay 0, activity mode.
     ConditionKeyActivity(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies keys, delay and mode. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

@@ -9,6 +9,7 @@
 #include "engine/ActorMachine.h"
 #include "engine/ActorProtos.h"
 #include "engine/MovieActor.h"
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 
@@ -28,9 +29,7 @@ public:
 
     State(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the movie settings and those of Actor::State. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -62,9 +61,7 @@ class MovieStateResetMovie : public MovieActor::State {
 public:
     using MovieActor::State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
@@ -82,9 +79,7 @@ public:
 
     MovieStateSetAvatar(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies its own settings and those of MovieActor::State. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -122,9 +117,7 @@ class ConditionMovieStopped : public TollbeckScript::Condition {
 public:
     using Condition::Condition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool test() override;
 };
@@ -138,9 +131,7 @@ public:
 
     using Condition::Condition;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the avatar. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 #include "script/State.h"
@@ -22,9 +23,7 @@ public:
 
     StatePlayMusic(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the song and the loop count. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -50,9 +49,7 @@ public:
 
     ConditionPlayingMusic(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the negation. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

@@ -4,6 +4,7 @@
 // them the machines of actors, widgets and the game talk to one another.
 
 #include "engine/Receiver.h"
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 #include "script/State.h"
@@ -21,9 +22,7 @@ public:
 
     StateSignal(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the signal. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -62,9 +61,7 @@ public:
     ConditionSignal(const char* name, TollbeckScript::Conditions* parent);
     ~ConditionSignal() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies the signal. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

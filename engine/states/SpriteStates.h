@@ -11,6 +11,7 @@
 
 #include "engine/MovieActor.h"
 #include "engine/states/MovieStates.h"
+#include "foundation/TypeTag.h"
 
 namespace G2 {
 
@@ -39,9 +40,7 @@ public:
 
     SpriteStatePosition(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     // Runs the step; true.
@@ -84,9 +83,7 @@ public:
 
     SpriteStateMouse(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     // Runs the step; true.
@@ -110,9 +107,7 @@ public:
 
     SpriteStateMove(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
@@ -156,9 +151,7 @@ public:
 
     SpriteStateMoveRandom(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     // Acts on `from`; false.
@@ -203,9 +196,7 @@ public:
 
     SpriteStateGoTo(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 #include "script/State.h"
@@ -27,9 +28,7 @@ public:
 
     StateSetVar(const char* name, TollbeckScript::Machine* owner);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies id, value and operation. True.
     bool copyFrom(const TollbeckScript::State& other) override;
@@ -58,9 +57,7 @@ public:
 
     ConditionTestVar(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies id, bounds and negation. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;
@@ -89,9 +86,7 @@ public:
 
     ConditionTestItem(const char* name, TollbeckScript::Conditions* parent);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Copies id and item type. True.
     bool copyFrom(const TollbeckScript::Condition& other) override;

@@ -2,6 +2,7 @@
 // "VoidState": a state that does nothing of its own, for machines that only
 // wait on their transitions.
 
+#include "foundation/TypeTag.h"
 #include "script/State.h"
 
 namespace G2 {
@@ -11,9 +12,7 @@ class VoidState : public TollbeckScript::State {
 public:
     using State::State;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 };
 
 // The "VoidState" state factory and its plain state prototype; part of the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "platform/Frame.h"
 #include "platform/gl/NinePatchLayout.h"
 
@@ -22,9 +23,7 @@ public:
     // Deletes the nine lists.
     ~GL_PFrame() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Takes the item's current image; an item without one leaves the picture.
     void setImageItem(TKAL::ImageItem* item);

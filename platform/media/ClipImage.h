@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 
 class GL_Texture;
@@ -25,9 +26,7 @@ public:
     // Deletes the image, then gives the surface back.
     ~ClipImage() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Owned by this item; null only without a display.
     TKAL::Image* image() override;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 
 namespace TKAL {
@@ -22,9 +23,7 @@ public:
     explicit GradientImageItem(TKAL::Display* display);
     ~GradientImageItem() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The owned gradient image, or null.
     TKAL::Image* image() override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bindings/AC_Member_RefList.h"
+#include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 
 namespace G2 {
@@ -33,9 +34,7 @@ constexpr const char* kMovieFlagOptions = "play=1;loop=2;pingpong=4";
 // animation (image) belongs to the derived class. Main thread only.
 class Movie : public TKAL::ImageItem {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // Number of frames.
     virtual int32_t frameCount() const = 0;
@@ -69,9 +68,7 @@ public:
     SmartMovie();
     ~SmartMovie() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The first call in a game frame shows the frame of the position reached
     // so far and then steps (with the play flag); later calls in the same

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/TypeTag.h"
 #include "platform/ImageItem.h"
 
 class GL_TransImage;
@@ -28,9 +29,7 @@ public:
     // Deletes the trans image; the base item is not touched.
     ~SmartTransImage() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 
     // The owned trans image, or null.
     TKAL::Image* image() override;
