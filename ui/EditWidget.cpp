@@ -233,14 +233,8 @@ bool EditWidget::caretPhase()
     return m_caret_shown;
 }
 
-void EditWidget::draw(TKAL::Canvas* canvas, int, int, int)
+void EditWidget::drawContent(TKAL::Canvas* canvas, int)
 {
-    VORLA_CONTRACT(canvas != nullptr);
-    if (!isVisible())
-        return;
-    if (!parentWidget())
-        placeRoot();
-    const DrawState state = drawStyle(canvas);
     if (TKAL::Font* f = font()) {
         // A masked text shows as many asterisks, however long it is.
         std::vector<uint16_t> masked;
@@ -262,7 +256,6 @@ void EditWidget::draw(TKAL::Canvas* canvas, int, int, int)
             canvas->fillRect(x + offset, y, m_car_width, f->lineHeight(), m_car_color);
         }
     }
-    endDraw(canvas, state);
 }
 
 void EditWidget::addContentLook(FrameLook& look) const

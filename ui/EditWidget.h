@@ -43,9 +43,6 @@ public:
 
     // The keys above; 0, or 1 for every message while disabled.
     int onMessage(int32_t id, void* sender, void* data) override;
-    // The text (or its mask) placed by the alignments, and while focused the
-    // caret after the characters before it. No children are drawn.
-    void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     // Always.
     bool canFocus() const override;
     // Takes the game value's text (when bound), then the node's reset.
@@ -87,6 +84,11 @@ public:
     uint32_t caretBlink() const { return m_car_blink; }
 
 protected:
+    // The text (or its mask) placed by the alignments, and while focused the
+    // caret after the characters before it.
+    void drawContent(TKAL::Canvas* canvas, int scene) override;
+    // No children are drawn.
+    bool drawsChildren() const override { return false; }
     // Moving while focused with a blinking caret; else the look, the text, the
     // mask and the caret.
     void addContentLook(FrameLook& look) const override;

@@ -77,9 +77,18 @@ void ImageWidget::drawImage(TKAL::Canvas* canvas, TKAL::Image* image, int scene)
     VORLA_CONTRACT(canvas != nullptr);
     if (!isVisible())
         return;
-    if (!parentWidget())
-        placeRoot();
-    const DrawState state = drawStyle(canvas);
+    m_drawn_image = image;
+    Widget::draw(canvas, 0, 0, scene);
+    m_drawn_image = nullptr;
+    // After the draw: a new size changes the rectangle and marks layouts,
+    // which must neither happen while the old one is drawn nor be cleared
+    // by its endDraw.
+    fitToImage();
+}
+
+void ImageWidget::drawContent(TKAL::Canvas* canvas, int)
+{
+    TKAL::Image* image = m_drawn_image;
     TKAL::Rect bounds{0, 0, 0, 0};
     if (image)
         image->getBounds(bounds);
@@ -96,9 +105,6 @@ void ImageWidget::drawImage(TKAL::Canvas* canvas, TKAL::Image* image, int scene)
             canvas->drawImage(x, y, 0, image);
         }
     }
-    drawChildren(canvas, scene);
-    endDraw(canvas, state);
-    fitToImage();
 }
 
 void ImageWidget::bindValue(int32_t typeCode, const AttributeValue& value)

@@ -77,13 +77,16 @@ protected:
     // change in place.
     void addContentLook(FrameLook& look) const override;
 
-    // Unless invisible: the style, `image` centred about its hot spot (scaled
-    // by the smaller of the two ratios with autoscale) when it has an area,
-    // the children, then the fit.
+    // Unless invisible: the widget's draw showing `image`, then the fit.
     void drawImage(TKAL::Canvas* canvas, TKAL::Image* image, int scene);
+    // The image of the draw under way centred about its hot spot (scaled by
+    // the smaller of the two ratios with autoscale) when it has an area.
+    void drawContent(TKAL::Canvas* canvas, int scene) override;
 
 private:
     int32_t m_ii_id = 0;
+    // Set by drawImage for the length of one draw only.
+    TKAL::Image* m_drawn_image = nullptr;
     TKAL::ImageItem* m_image_item;
     TKAL::Image* m_bound_image = nullptr;
     uint8_t m_autosize = 1;

@@ -61,12 +61,8 @@ void LabelWidget::setTextId(int id)
     setFlags(WIDGET_NEEDS_REDRAW);
 }
 
-void LabelWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
+void LabelWidget::drawContent(TKAL::Canvas*, int)
 {
-    VORLA_CONTRACT(canvas != nullptr);
-    if (!isVisible())
-        return;
-    const DrawState state = drawStyle(canvas);
     const LangText::Unit* shown = m_text_id != 0 ? currentValues().getText(m_text_id, group()) : m_text.text();
     if (TKAL::Font* f = font(); f && shown) {
         const TKAL::Rect inner = innerRect();
@@ -75,8 +71,6 @@ void LabelWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
         placeLine(inner.w, inner.h, f->textWidth16(shown, 0), &x, &y);
         f->drawText16(x, y, 0, shown, color(), 0);
     }
-    drawChildren(canvas, scene);
-    endDraw(canvas, state);
 }
 
 void LabelWidget::addContentLook(FrameLook& look) const
@@ -137,12 +131,8 @@ void LabelIntWidget::formatValue()
     }
 }
 
-void LabelIntWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
+void LabelIntWidget::drawContent(TKAL::Canvas*, int)
 {
-    VORLA_CONTRACT(canvas != nullptr);
-    if (!isVisible())
-        return;
-    const DrawState state = drawStyle(canvas);
     if (m_value_id != 0)
         setValue(currentValues().getInt(m_value_id, group()));
     if (TKAL::Font* f = font(); f && (m_value != 0 || m_show0 != 0)) {
@@ -152,8 +142,6 @@ void LabelIntWidget::draw(TKAL::Canvas* canvas, int, int, int scene)
         placeLine(inner.w, inner.h, f->textWidth(m_text, 0), &x, &y);
         f->drawText(x, y, 0, m_text, color(), 0);
     }
-    drawChildren(canvas, scene);
-    endDraw(canvas, state);
 }
 
 void LabelIntWidget::addContentLook(FrameLook& look) const

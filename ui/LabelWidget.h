@@ -69,9 +69,6 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // The style, the text placed by the alignments, the children. A label
-    // without parent widget is drawn where it stands (not placed as a root).
-    void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     std::unique_ptr<Widget> clone() const override;
     // From another label only (false otherwise): text_id, the current
     // language's text (the other languages of this label stay), the look,
@@ -95,6 +92,10 @@ public:
     LangText& langText() { return m_text; }
 
 protected:
+    // The text placed by the alignments.
+    void drawContent(TKAL::Canvas* canvas, int scene) override;
+    // A label without parent widget is drawn where it stands.
+    bool placedAsRoot() const override { return false; }
     // The look, and the text shown.
     void addContentLook(FrameLook& look) const override;
 
@@ -123,8 +124,6 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // As a label's draw; nothing when the value is 0 and show0 is off.
-    void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     // A row's cell: ints (codes 3, 35) and floats (5, 6, truncated toward
     // zero, saturating at the int range, NaN as 0) set and format the value;
     // other codes are ignored.
@@ -153,6 +152,11 @@ public:
     void formatValue();
 
 protected:
+    // A bound value is read and formatted; then as a label's drawing,
+    // nothing when the value is 0 and show0 is off.
+    void drawContent(TKAL::Canvas* canvas, int scene) override;
+    // Drawn where it stands, as a label.
+    bool placedAsRoot() const override { return false; }
     // The look, the format and the value shown.
     void addContentLook(FrameLook& look) const override;
 

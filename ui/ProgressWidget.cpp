@@ -82,17 +82,10 @@ const ProgressFrameWidget::Style& ProgressFrameWidget::progressStyle() const
     return m_pfstyle ? *m_pfstyle : Style::builtIn();
 }
 
-void ProgressFrameWidget::draw(TKAL::Canvas* canvas, int, int, int)
+void ProgressFrameWidget::drawContent(TKAL::Canvas* canvas, int)
 {
-    VORLA_CONTRACT(canvas != nullptr);
-    if (!isVisible())
-        return;
     if (valueId() != 0)
         setCurrent(currentValues().getInt(valueId(), group()));
-    if (!parentWidget())
-        placeRoot();
-    const DrawState state = drawStyle(canvas);
-
     const Style& style = progressStyle();
     const TKAL::Rect inner = innerRect();
     const int b = style.m_border;
@@ -119,7 +112,6 @@ void ProgressFrameWidget::draw(TKAL::Canvas* canvas, int, int, int)
         style.m_fg->draw(canvas, filled, 1.0, false);
     if (style.m_bg && len < track)
         style.m_bg->draw(canvas, empty, 1.0, false);
-    endDraw(canvas, state);
 }
 
 std::unique_ptr<Widget> ProgressFrameWidget::clone() const

@@ -65,11 +65,6 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // A bound bar first takes the game value; then the style frame and the
-    // two parts of the track inside the inner rectangle less the style's
-    // border. A maximum of 0 or less shows the background over the whole
-    // track; a filled part never passes the track's end.
-    void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     // A new bar of maximum 100 without parent.
     std::unique_ptr<Widget> clone() const override;
     // From another progress frame widget only: its style, then the progress
@@ -84,6 +79,12 @@ public:
     const Style& progressStyle() const;
 
 protected:
+    // A bound bar first takes the game value; then the two parts of the
+    // track inside the inner rectangle less the style's border. A maximum of
+    // 0 or less shows the background over the whole track; a filled part
+    // never passes the track's end.
+    void drawContent(TKAL::Canvas* canvas, int scene) override;
+    bool drawsChildren() const override { return false; }
     // The value's and the bar's style.
     void addContentLook(FrameLook& look) const override;
 

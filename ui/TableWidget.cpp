@@ -293,14 +293,8 @@ void TableWidget::layout(const TKAL::Rect& inner)
 
 // --- drawing ----------------------------------------------------------------------------------------
 
-void TableWidget::draw(TKAL::Canvas* canvas, int, int, int)
+void TableWidget::drawContent(TKAL::Canvas* canvas, int)
 {
-    VORLA_CONTRACT(canvas != nullptr);
-    if (!isVisible())
-        return;
-    if (!parentWidget())
-        placeRoot();
-    const DrawState state = drawStyle(canvas);
     refreshColumns();
     refreshHeaderOpts();
     const TKAL::Rect inner = innerRect();
@@ -310,7 +304,6 @@ void TableWidget::draw(TKAL::Canvas* canvas, int, int, int)
     drawRows(canvas, clip, inner.w, inner.h, widths);
     drawHeader(canvas, clip, widths);
     canvas->setClip(clip);
-    endDraw(canvas, state);
 }
 
 void TableWidget::drawRows(TKAL::Canvas* canvas, const TKAL::Rect& clip, int innerW, int innerH,

@@ -60,10 +60,6 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // Rebinds when the source changed its columns (or binds a source that
-    // has become available), applies the header options, then draws the row
-    // slots, the rows and the header.
-    void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     // Row count and visible rows (whole rows below the header, at least 1,
     // at most the rows), the bar's view, then a pending scroll to the
     // selected row.
@@ -144,6 +140,14 @@ public:
     const char* hOData() const { return m_header_opts.toText(); }
     LangText& headerOptions() { return m_header_opts; }
     const LangText& headerOptions() const { return m_header_opts; }
+
+protected:
+    // Rebinds when the source changed its columns (or binds a source that
+    // has become available), applies the header options, then draws the row
+    // slots, the rows and the header.
+    void drawContent(TKAL::Canvas* canvas, int scene) override;
+    // The children are not drawn.
+    bool drawsChildren() const override { return false; }
 
 private:
     void discardColumns();

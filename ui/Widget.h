@@ -89,7 +89,8 @@ public:
     void addLook(FrameLook& look) const override;
     // Draws the style frame, the focus frame, drawContent and the children
     // on the begun `canvas` (not null; x and y are unused: the canvas already
-    // stands at the parent's inner origin). A root widget is placed in its display layer first. Leaves
+    // stands at the parent's inner origin). A root widget is placed in its
+    // display layer first (placedAsRoot); children as drawsChildren says. Leaves
     // the canvas's clip and matrix as it found them.
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
     // Tracks hover, hit and pressed buttons, sends 1020 and offers the point
@@ -275,6 +276,11 @@ protected:
     // Between drawStyle and drawChildren: the widget's own drawing at the
     // inner origin. Nothing here.
     virtual void drawContent(TKAL::Canvas* canvas, int scene);
+    // Whether draw places a widget without parent widget in its display
+    // layer first; false for a class drawn where it stands.
+    virtual bool placedAsRoot() const { return true; }
+    // Whether draw draws the children after drawContent.
+    virtual bool drawsChildren() const { return true; }
     // Adds what the widget's own drawing depends on beyond the base's (its
     // texts, values, images and the state its style is chosen by), or
     // setMoving when it may change by itself. A class of its own that does

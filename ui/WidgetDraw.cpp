@@ -94,11 +94,12 @@ void Widget::draw(TKAL::Canvas* canvas, int, int, int scene)
     VORLA_CONTRACT(canvas != nullptr);
     if (!isVisible())
         return;
-    if (!m_parent_widget)
+    if (!m_parent_widget && placedAsRoot())
         placeRoot();
     const DrawState state = drawStyle(canvas);
     drawContent(canvas, scene);
-    drawChildren(canvas, scene);
+    if (drawsChildren())
+        drawChildren(canvas, scene);
     endDraw(canvas, state);
 }
 

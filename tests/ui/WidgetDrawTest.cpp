@@ -1,11 +1,21 @@
 // Drawing widgets: frames and their order, style blends, focus frames, the
-// clip and matrix left as found (also deeper than the canvas's stacks), and
-// the redraw marks.
+// clip and matrix left as found (also deeper than the canvas's stacks), the
+// redraw marks, and the widgets with a drawing of their own around children.
 
+#include <functional>
+
+#include "ImageFakes.h"
+#include "RowTables.h"
 #include "WidgetFixture.h"
 #include "engine/RedrawGrid.h"
+#include "support/FixedFont.h"
 #include "support/MapValues.h"
 #include "support/RecordingCanvas.h"
+#include "ui/EditWidget.h"
+#include "ui/ImageWidget.h"
+#include "ui/LabelWidget.h"
+#include "ui/ProgressWidget.h"
+#include "ui/TableWidget.h"
 
 using namespace WidgetFixture;
 using G2::Widget;
@@ -82,6 +92,124 @@ TEST_F(WidgetDrawTest, StyleContentAndChildrenAreDrawnInOrderAtTheInnerOrigin)
     EXPECT_EQ("0,0 640x480", rectText(screen.canvas().areaClip()));
     EXPECT_EQ(0, screen.canvas().originX());
     EXPECT_FALSE(root->hasFlags(G2::WIDGET_NEEDS_REDRAW) || first->hasFlags(G2::WIDGET_NEEDS_REDRAW));
+}
+
+TEST_F(WidgetDrawTest, WidgetsWithTheirOwnDrawingKeepTheOrderTheRootPlaceAndTheCanvas)
+{
+    // Each widget is a root expanding over the layer, styled "outer", with
+    // one child styled "child"; its own drawing is any other call.
+    UiFakes::FixedFont font;
+    font.attach(&screen.canvas());
+    RecordingFrame outer("outer"), child("child"), content("content");
+    ImageFakes::FixedImage picture(20, 10);
+    ImageFakes::FixedItem item(&picture);
+    WidgetFixture::TextRows rows({"row"});
+    G2::TableWidget::Style tableStyle;
+    tableStyle.m_frame = &outer;
+    tableStyle.m_even = &content;
+    G2::ProgressFrameWidget::Style barStyle;
+    barStyle.m_frame = &outer;
+    barStyle.m_fg = &content;
+    const uint16_t typed[] = {'a', 'b', 0};
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Widget>()> make;
+        bool placed;
+        bool drawsChildren;
+    };
+    const Case cases[] = {
+        {"edit",
+         [&] {
+             auto w = std::make_unique<G2::EditWidget>(nullptr);
+             w->setFont(&font);
+             w->assignText(typed);
+             return std::unique_ptr<Widget>(std::move(w));
+         },
+         true, false},
+        {"image",
+         [&] {
+             auto w = std::make_unique<G2::ImageWidget>(nullptr, &item);
+             w->setAutoSize(false);
+             return std::unique_ptr<Widget>(std::move(w));
+         },
+         true, true},
+        {"label",
+         [&] {
+             auto w = std::make_unique<G2::LabelWidget>(nullptr, "abc");
+             w->setFont(&font);
+             return std::unique_ptr<Widget>(std::move(w));
+         },
+         false, true},
+        {"label int",
+         [&] {
+             auto w = std::make_unique<G2::LabelIntWidget>(nullptr, 42);
+             w->setFont(&font);
+             return std::unique_ptr<Widget>(std::move(w));
+         },
+         false, true},
+        {"progress",
+         [&] {
+             auto w = std::make_unique<G2::ProgressFrameWidget>(nullptr, 10);
+             w->setPFStyle(&barStyle);
+             w->setCurrent(5);
+             return std::unique_ptr<Widget>(std::move(w));
+         },
+         true, false},
+        {"table",
+         [&] {
+             auto w = std::make_unique<G2::TableWidget>(nullptr, &rows);
+             w->setTStyle(&tableStyle);
+             return std::unique_ptr<Widget>(std::move(w));
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Widget> widget = c.make();
+        widget->setStyle(&outer);
+        widget->resizeTo(100, 60);
+        widget->setBorder(3);
+        widget->setExpand(G2::EXPAND_BOTH);
+        widget->setFlow(G2::FLOW_NONE);
+        addChild(widget.get(), 10, 10)->setStyle(&child);
+        screen.show(widget.get());
+        screen.draw();
+
+        const std::vector<DrawCall>& calls = screen.canvas().calls;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ("frame outer", calls[0].kind + " " + calls[0].text);
+        EXPECT_EQ(c.placed ? "0,0 640x480" : "0,0 100x60", rectText(calls[0].rect))
+            << "a root is placed in its layer, a label is not";
+        size_t own = 0;
+        size_t children = 0;
+        size_t lastOwn = 0;
+        size_t firstChild = calls.size();
+        for (size_t i = 1; i < calls.size(); ++i) {
+            if (calls[i].text == "child") {
+                ++children;
+                firstChild = std::min(firstChild, i);
+            } else {
+                ++own;
+                lastOwn = i;
+            }
+        }
+        EXPECT_GT(own, 0u) << "the widget's own drawing";
+        EXPECT_EQ(c.drawsChildren ? 1u : 0u, children);
+        if (children > 0) {
+            EXPECT_LT(lastOwn, firstChild) << "its own drawing comes before the children";
+        }
+        for (size_t i = 1; i < calls.size(); ++i)
+            EXPECT_TRUE(calls[i].clip.x >= 3 && calls[i].clip.y >= 3) << "in the inner rectangle: " << calls[i].str();
+
+        EXPECT_EQ(0, screen.canvas().clipDepth());
+        EXPECT_EQ(0, screen.canvas().matrixDepth());
+        EXPECT_EQ("0,0 640x480", rectText(screen.canvas().areaClip()));
+        EXPECT_EQ(0, screen.canvas().originX());
+        EXPECT_EQ(0, screen.canvas().originY());
+        EXPECT_FALSE(widget->hasFlags(G2::WIDGET_NEEDS_REDRAW));
+        screen.show(nullptr);
+    }
 }
 
 TEST_F(WidgetDrawTest, AChildOutsideItsParentIsClippedToWhatBothShow)
