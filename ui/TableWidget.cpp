@@ -1,6 +1,6 @@
 #include "ui/TableWidget.h"
 
-#include <cstring>
+#include <string>
 
 #include "foundation/Contract.h"
 #include "foundation/Properties.h"
@@ -32,14 +32,19 @@ AbstractTree* recordOf(const AttributeValue& value)
 }
 
 // Column definitions come with the data: a malformed one gives the keys read
-// before the fault, and it never reads other files.
-void readDefinition(const char* text, Properties& out)
+// before the fault, and it never reads other files. The text is a "{" and
+// properties text up to the "}" that closes it, or to the end: read as the
+// block of one statement, so that its closing "}" is no stray one.
+Properties readDefinition(const char* text)
 {
-    SBufIO stream(const_cast<char*>(text), static_cast<int32_t>(std::strlen(text)));
+    std::string statement = std::string("definition ") + text;
+    SBufIO stream(statement.data(), static_cast<int32_t>(statement.size()));
     PropertiesParser parser(stream, nullptr);
     parser.setThrowOnError(false);
     parser.setIncludesAllowed(false);
-    parser.parse(out);
+    Properties read;
+    parser.parse(read);
+    return read.count() > 0 ? Properties(*read.child(0)) : Properties();
 }
 
 void drawFrame(TKAL::Frame* frame, TKAL::Canvas* canvas, const TKAL::Rect& r)
@@ -191,8 +196,7 @@ void TableWidget::applyColumnDefinition(int32_t index, const char* text)
         column.title = text ? text : "";
         return;
     }
-    Properties settings;
-    readDefinition(text + 1, settings);
+    const Properties settings = readDefinition(text);
     column.title = settings.getString("title", column.title.c_str());
     column.align = settings.getInt("align", column.align);
     column.width = settings.getInt("width", column.width);

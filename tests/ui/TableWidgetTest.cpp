@@ -5,6 +5,7 @@
 // renderers' texts and alignments, image cells, cell values and the data
 // rows.
 
+#include "../foundation/RecordingLogSink.h"
 #include "ImageFakes.h"
 #include "ItemTree.h"
 #include "RowTables.h"
@@ -374,6 +375,40 @@ TEST_F(TableTest, HeaderOptionsAreParsedAgainOnlyWhenATextOrTheColumnsChange)
     EXPECT_EQ(std::vector<std::string>({"One", "Two"}), titles(table));
     EXPECT_EQ(3, first.configured);
     screen.show(nullptr);
+}
+
+TEST_F(TableTest, ADefinitionClosedByItsBraceOrByTheEndIsReadWithoutAWarning)
+{
+    const int32_t sink = globalLog().addSink(RecordingLogSink<4>::record, 0xFFFFFFFF);
+    RecordingLogSink<4>::take();
+    TableWidget table(nullptr);
+    table.addColumn(static_cast<G2::ItemRender*>(nullptr), 0, -1, "A");
+    const struct {
+        const char* definition;
+        const char* title;
+        int32_t width;
+    } cases[] = {
+        // As the game's level list writes them, and as the sample's header
+        // options do.
+        {"{title=\"Tiempo de juego\";width=240;align=0}", "Tiempo de juego", 240},
+        {"{title=Nivel; width=400", "Nivel", 400},
+        {"{title=\"a } b\"; width=7; sub={x=1}}", "a } b", 7},
+        {"{}", "a } b", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        table.applyColumnDefinition(0, c.definition);
+        EXPECT_EQ(c.title, table.column(0).title);
+        EXPECT_EQ(c.width, table.column(0).width);
+    }
+    RecordRows levels;
+    levels.definitions = kLevelColumns;
+    values.objects[{7, 0}] = asObject(&levels);
+    table.setDataId(7);
+    EXPECT_EQ(240, table.column(1).width);
+    for (const LoggedLine& line : RecordingLogSink<4>::take())
+        ADD_FAILURE() << line.text;
+    globalLog().removeSink(sink);
 }
 
 TEST_F(TableTest, RenderersFormatTheirKindsAndAlignByTheirSettings)
