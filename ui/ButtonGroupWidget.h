@@ -92,13 +92,10 @@ private:
 };
 
 // The widget rows, then "current_id" (a game int value).
-class ButtonGroupWidget::Proto : public Widget::Proto {
+class ButtonGroupWidget::Proto : public WidgetClassProto<ButtonGroupWidget> {
 public:
     Proto();
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 } // namespace G2

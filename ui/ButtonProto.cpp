@@ -20,7 +20,7 @@ constexpr uint32_t kEnableRowFlags = 0x30;
 
 ButtonWidget::Proto::Proto() : Proto("ButtonWidget", &widgetPrototype()) {}
 
-ButtonWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : Widget::Proto(name, parent) {}
+ButtonWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : WidgetClassProto(name, parent) {}
 
 void ButtonWidget::Proto::declareAttributes()
 {
@@ -41,14 +41,9 @@ void ButtonWidget::Proto::declareAttributes()
     addAttribute("checkenable", &enabled, kEnableRowFlags, nullptr);
 }
 
-std::unique_ptr<Widget> ButtonWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ButtonWidget>(parent, 0, true);
-}
-
 PushButtonWidget::Proto::Proto(ButtonWidget::Proto& button) : Proto("PushButtonWidget", &button) {}
 
-PushButtonWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : ButtonWidget::Proto(name, parent)
+PushButtonWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : WidgetClassProto(name, parent)
 {
 }
 
@@ -64,11 +59,6 @@ void PushButtonWidget::Proto::declareAttributes()
     addAttribute("signal_off(SEND)", &signalOff, 0, nullptr);
     addAttribute("status_id", &statusId, 0, nullptr);
     addAttribute("pbstyle", &pbstyle, 0, nullptr);
-}
-
-std::unique_ptr<Widget> PushButtonWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<PushButtonWidget>(parent, 0, true);
 }
 
 // --- styles -------------------------------------------------------------------------------

@@ -11,20 +11,19 @@ namespace G2 {
 // The widget rows without "style", then "bstyle", "signal(SEND)",
 // "key_mask", "identifier", "checkenable". Items get a button that joins the
 // nearest button group above it.
-class ButtonWidget::Proto : public Widget::Proto {
+class ButtonWidget::Proto : public WidgetClassProto<ButtonWidget, Widget::Proto, 0, true> {
 public:
     Proto();
     void declareAttributes() override;
 
 protected:
     Proto(const char* name, TollbeckScript::Prototype* parent);
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // The button rows without "bstyle", then "signal_off(SEND)", "status_id",
 // "pbstyle". Items get a push button, an exclusive member of the nearest
 // button group above it.
-class PushButtonWidget::Proto : public ButtonWidget::Proto {
+class PushButtonWidget::Proto : public WidgetClassProto<PushButtonWidget, ButtonWidget::Proto, 0, true> {
 public:
     // `button`: the registered "ButtonWidget" prototype, the parent.
     explicit Proto(ButtonWidget::Proto& button);
@@ -33,7 +32,6 @@ public:
 protected:
     // For derived prototypes (the combo box).
     Proto(const char* name, TollbeckScript::Prototype* parent);
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // "border", "normal", "hover", "focus", "hover_focus", "pressed", "disabled".

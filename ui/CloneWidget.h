@@ -49,14 +49,11 @@ private:
 
 // The widget rows, then "model" (a widget item, offered from "SCREENS") and
 // "group". Offers no child prototypes: the children come from the model.
-class CloneWidget::Proto : public Widget::Proto {
+class CloneWidget::Proto : public WidgetClassProto<CloneWidget> {
 public:
     Proto();
     void declareAttributes() override;
     void childPrototypes(const TollbeckScript::Item& item, std::vector<TollbeckScript::Prototype*>& out) override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 } // namespace G2

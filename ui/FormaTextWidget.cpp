@@ -85,7 +85,7 @@ void FormaTextWidget::drawContent(TKAL::Canvas* canvas, int)
 
 // --- prototype ---------------------------------------------------------------------------
 
-FormaTextWidget::Proto::Proto() : Widget::Proto("FormaTextWidget", &widgetPrototype()) {}
+FormaTextWidget::Proto::Proto() : WidgetClassProto("FormaTextWidget", &widgetPrototype()) {}
 
 void FormaTextWidget::Proto::declareAttributes()
 {
@@ -109,11 +109,6 @@ void FormaTextWidget::Proto::importTexts(TollbeckScript::Item& item, int32_t fla
 {
     if (FormaTextWidget* widget = TollbeckScript::tagCast<FormaTextWidget>(item.object()); widget && flag == 0)
         widget->langText().setFromProperty(node);
-}
-
-std::unique_ptr<Widget> FormaTextWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<FormaTextWidget>(parent);
 }
 
 void registerFormaTextWidgetTypes()

@@ -78,7 +78,7 @@ private:
 // The widget rows, then "text" (the current language's markup, not saved)
 // and "ltext" (every language, saved). Items get an empty formatted text
 // under the widget of their parent item. Its texts always go to translation.
-class FormaTextWidget::Proto : public Widget::Proto {
+class FormaTextWidget::Proto : public WidgetClassProto<FormaTextWidget> {
 public:
     Proto();
     void declareAttributes() override;
@@ -86,9 +86,6 @@ public:
     std::unique_ptr<Properties> exportTexts(TollbeckScript::Item& item, int32_t flag) override;
     // One text per child of `node`; nothing for a flag other than 0.
     void importTexts(TollbeckScript::Item& item, int32_t flag, const Property& node) override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // Registers, once, the "FormaTextWidget" tag and prototype. Part of the

@@ -24,7 +24,7 @@ constexpr const char* kModelScope = "SCREENS";
 
 // --- button group --------------------------------------------------------------------------
 
-ButtonGroupWidget::Proto::Proto() : Widget::Proto("ButtonGroupWidget", &widgetPrototype()) {}
+ButtonGroupWidget::Proto::Proto() : WidgetClassProto("ButtonGroupWidget", &widgetPrototype()) {}
 
 void ButtonGroupWidget::Proto::declareAttributes()
 {
@@ -33,14 +33,9 @@ void ButtonGroupWidget::Proto::declareAttributes()
     addAttribute("current_id", &currentId, 0, nullptr);
 }
 
-std::unique_ptr<Widget> ButtonGroupWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ButtonGroupWidget>(parent);
-}
-
 // --- stack -------------------------------------------------------------------------------------
 
-StackWidget::Proto::Proto() : Widget::Proto("StackWidget", &widgetPrototype()) {}
+StackWidget::Proto::Proto() : WidgetClassProto("StackWidget", &widgetPrototype()) {}
 
 void StackWidget::Proto::declareAttributes()
 {
@@ -52,14 +47,9 @@ void StackWidget::Proto::declareAttributes()
     addAttribute("current", &current, 0, nullptr);
 }
 
-std::unique_ptr<Widget> StackWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<StackWidget>(parent);
-}
-
 // --- clone widget ----------------------------------------------------------------------
 
-CloneWidget::Proto::Proto() : Widget::Proto("CloneWidget", &widgetPrototype()) {}
+CloneWidget::Proto::Proto() : WidgetClassProto("CloneWidget", &widgetPrototype()) {}
 
 void CloneWidget::Proto::declareAttributes()
 {
@@ -75,14 +65,9 @@ void CloneWidget::Proto::childPrototypes(const TollbeckScript::Item&, std::vecto
 {
 }
 
-std::unique_ptr<Widget> CloneWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<CloneWidget>(parent);
-}
-
 // --- widget group ------------------------------------------------------------------------
 
-WidgetGroupWidget::Proto::Proto() : Widget::Proto("WidgetGroupWidget", &widgetPrototype()) {}
+WidgetGroupWidget::Proto::Proto() : WidgetClassProto("WidgetGroupWidget", &widgetPrototype()) {}
 
 void WidgetGroupWidget::Proto::declareAttributes()
 {
@@ -93,11 +78,6 @@ void WidgetGroupWidget::Proto::declareAttributes()
         AbstractTree::staticTypeTag());
     addAttribute("model", &model, 0, nullptr);
     addAttribute("data_id", &dataId, 0, nullptr);
-}
-
-std::unique_ptr<Widget> WidgetGroupWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<WidgetGroupWidget>(parent);
 }
 
 // --- registration ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@ namespace G2 {
 
 ImageWidget::Proto::Proto() : Proto("ImageWidget", &widgetPrototype()) {}
 
-ImageWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : Widget::Proto(name, parent) {}
+ImageWidget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent) : WidgetClassProto(name, parent) {}
 
 void ImageWidget::Proto::declareAttributes()
 {
@@ -27,12 +27,7 @@ void ImageWidget::Proto::declareAttributes()
     addAttribute("autoscale", &autoScale, 0, nullptr);
 }
 
-std::unique_ptr<Widget> ImageWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ImageWidget>(parent);
-}
-
-MovieWidget::Proto::Proto(ImageWidget::Proto& image) : ImageWidget::Proto("MovieWidget", &image) {}
+MovieWidget::Proto::Proto(ImageWidget::Proto& image) : WidgetClassProto("MovieWidget", &image) {}
 
 void MovieWidget::Proto::declareAttributes()
 {
@@ -44,11 +39,6 @@ void MovieWidget::Proto::declareAttributes()
     static AC_Member_GameFloatEnum<&MovieWidget::m_frame_id> frameId;
     addAttribute("movie", &movie, 0, nullptr);
     addAttribute("frame_id", &frameId, 0, nullptr);
-}
-
-std::unique_ptr<Widget> MovieWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<MovieWidget>(parent);
 }
 
 void registerImageWidgetTypes()

@@ -9,27 +9,23 @@ namespace G2 {
 
 // The widget rows, then "image_id", "image", "autosize", "autoscale". Items
 // get a widget without image item under the widget of their parent item.
-class ImageWidget::Proto : public Widget::Proto {
+class ImageWidget::Proto : public WidgetClassProto<ImageWidget> {
 public:
     Proto();
     void declareAttributes() override;
 
 protected:
     Proto(const char* name, TollbeckScript::Prototype* parent);
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // The image widget's rows without "image_id" and "image", then "movie" (the
 // image item, a "Movie") and "frame_id". Items get a movie widget without
 // movie under the widget of their parent item.
-class MovieWidget::Proto : public ImageWidget::Proto {
+class MovieWidget::Proto : public WidgetClassProto<MovieWidget, ImageWidget::Proto> {
 public:
     // `image`: the registered "ImageWidget" prototype, the parent.
     explicit Proto(ImageWidget::Proto& image);
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // Registers, once, the tags and prototypes of the image widgets (the widget

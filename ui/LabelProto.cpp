@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kValueRowFlags = 0x10;
 } // namespace
 
-LabelWidget::Proto::Proto() : OwnTextProto<LabelWidget>("LabelWidget", &widgetPrototype()) {}
+LabelWidget::Proto::Proto() : WidgetClassProto("LabelWidget", &widgetPrototype()) {}
 
 void LabelWidget::Proto::declareAttributes()
 {
@@ -21,12 +21,7 @@ void LabelWidget::Proto::declareAttributes()
     addMarginRow<LabelWidget>(*this);
 }
 
-std::unique_ptr<Widget> LabelWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<LabelWidget>(parent);
-}
-
-LabelIntWidget::Proto::Proto() : Widget::Proto("LabelIntWidget", &widgetPrototype()) {}
+LabelIntWidget::Proto::Proto() : WidgetClassProto("LabelIntWidget", &widgetPrototype()) {}
 
 void LabelIntWidget::Proto::declareAttributes()
 {
@@ -42,11 +37,6 @@ void LabelIntWidget::Proto::declareAttributes()
     addLookRows<LabelIntWidget>(*this);
     addAttribute("show 0", &show0, 0, nullptr);
     addMarginRow<LabelIntWidget>(*this);
-}
-
-std::unique_ptr<Widget> LabelIntWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<LabelIntWidget>(parent);
 }
 
 void registerLabelTypes()

@@ -75,7 +75,7 @@ void ListWidget::ItemStyle::Proto::declareAttributes()
 
 ListWidget::Proto::Proto() : Proto("ListWidget", &widgetPrototype()) {}
 
-ListWidget::Proto::Proto(const char* name, Prototype* parent) : Widget::Proto(name, parent) {}
+ListWidget::Proto::Proto(const char* name, Prototype* parent) : WidgetClassProto(name, parent) {}
 
 void ListWidget::Proto::declareAttributes()
 {
@@ -90,14 +90,9 @@ void ListWidget::Proto::childPrototypes(const Item&, std::vector<Prototype*>&)
 {
 }
 
-std::unique_ptr<Widget> ListWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ListWidget>(parent, nullptr);
-}
-
 // --- list container ---------------------------------------------------------------------------------
 
-ListContainerWidget::Proto::Proto() : Widget::Proto("ListContainerWidget", &widgetPrototype()) {}
+ListContainerWidget::Proto::Proto() : WidgetClassProto("ListContainerWidget", &widgetPrototype()) {}
 
 void ListContainerWidget::Proto::declareAttributes()
 {
@@ -123,11 +118,6 @@ void ListContainerWidget::Proto::childPrototypes(const Item& item, std::vector<P
         listDerived("ListWidget", out, &item);
 }
 
-std::unique_ptr<Widget> ListContainerWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ListContainerWidget>(parent, nullptr);
-}
-
 // --- table -----------------------------------------------------------------------------------------
 
 TableWidget::Style::Proto::Proto() : StyleProto("TableStyle") {}
@@ -151,7 +141,7 @@ void TableWidget::Style::Proto::declareAttributes()
 
 TableWidget::Proto::Proto(ListWidget::Proto& list) : Proto("TableWidget", &list) {}
 
-TableWidget::Proto::Proto(const char* name, Prototype* parent) : ListWidget::Proto(name, parent) {}
+TableWidget::Proto::Proto(const char* name, Prototype* parent) : WidgetClassProto(name, parent) {}
 
 void TableWidget::Proto::declareAttributes()
 {
@@ -197,14 +187,9 @@ void TableWidget::Proto::importTexts(Item& item, int32_t flag, const Property& n
         table->headerOptions().setFromProperty(node);
 }
 
-std::unique_ptr<Widget> TableWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<TableWidget>(parent, nullptr);
-}
-
 // --- text and file lists ------------------------------------------------------------------------------
 
-TextListWidget::Proto::Proto(TableWidget::Proto& table) : TableWidget::Proto("TextListWidget", &table) {}
+TextListWidget::Proto::Proto(TableWidget::Proto& table) : WidgetClassProto("TextListWidget", &table) {}
 
 void TextListWidget::Proto::declareAttributes()
 {
@@ -218,12 +203,7 @@ void TextListWidget::Proto::declareAttributes()
     addTextLinesRow<&TextListWidget::setTextLines, &TextListWidget::textLines>(*this);
 }
 
-std::unique_ptr<Widget> TextListWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<TextListWidget>(parent, nullptr, 0);
-}
-
-FileListWidget::Proto::Proto(TableWidget::Proto& table) : TableWidget::Proto("FileListWidget", &table) {}
+FileListWidget::Proto::Proto(TableWidget::Proto& table) : WidgetClassProto("FileListWidget", &table) {}
 
 void FileListWidget::Proto::declareAttributes()
 {
@@ -233,14 +213,9 @@ void FileListWidget::Proto::declareAttributes()
     addAttribute("pattern", &pattern, 0, nullptr);
 }
 
-std::unique_ptr<Widget> FileListWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<FileListWidget>(parent);
-}
-
 // --- combo box ------------------------------------------------------------------------------------------
 
-ComboBoxWidget::Proto::Proto(Prototype& pushButton) : PushButtonWidget::Proto("ComboBoxWidget", &pushButton) {}
+ComboBoxWidget::Proto::Proto(Prototype& pushButton) : WidgetClassProto("ComboBoxWidget", &pushButton) {}
 
 void ComboBoxWidget::Proto::declareAttributes()
 {
@@ -283,11 +258,6 @@ void ComboBoxWidget::Proto::declareAttributes()
     addTextLinesRow<&C::setTextLines, &C::textLines>(*this);
     addAttribute("data_id", &dataId, 0, nullptr);
     addAttribute("current_id", &currentId, 0, nullptr);
-}
-
-std::unique_ptr<Widget> ComboBoxWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ComboBoxWidget>(parent, 0, nullptr, 0);
 }
 
 // --- registration ---------------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ public:
 
 // The widget rows without "flow", "gravity" and "spacing", then
 // "item_style". No child items. Items get a list without source.
-class ListWidget::Proto : public Widget::Proto {
+class ListWidget::Proto : public WidgetClassProto<ListWidget, Widget::Proto, nullptr> {
 public:
     Proto();
     void declareAttributes() override;
@@ -27,20 +27,16 @@ public:
 
 protected:
     Proto(const char* name, TollbeckScript::Prototype* parent);
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // The widget rows without "flow" and "gravity", then "scroll_style",
 // "scroll_auto_marker", "scroll_marker_size", "scroll_show_buttons" (the
 // bar's). Offers the list prototypes as children until it holds a list.
-class ListContainerWidget::Proto : public Widget::Proto {
+class ListContainerWidget::Proto : public WidgetClassProto<ListContainerWidget, Widget::Proto, nullptr> {
 public:
     Proto();
     void declareAttributes() override;
     void childPrototypes(const TollbeckScript::Item& item, std::vector<TollbeckScript::Prototype*>& out) override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // "border", "margin", "frame", "header", "even", "odd".
@@ -55,7 +51,7 @@ public:
 // "header_height", "item_height", "item_margin", "data_id", "header_opts"
 // (not saved) and "lhopts" (every language). The header options are the
 // table's translatable texts.
-class TableWidget::Proto : public ListWidget::Proto {
+class TableWidget::Proto : public WidgetClassProto<TableWidget, ListWidget::Proto, nullptr> {
 public:
     // `list`: the registered "ListWidget" prototype.
     explicit Proto(ListWidget::Proto& list);
@@ -65,42 +61,32 @@ public:
 
 protected:
     Proto(const char* name, TollbeckScript::Prototype* parent);
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // The table rows, then "item_color", "item_font", "item_align", "data_id"
 // (its own, shadowed in data by the table's, so never saved) and
 // "text_lines".
-class TextListWidget::Proto : public TableWidget::Proto {
+class TextListWidget::Proto : public WidgetClassProto<TextListWidget, TableWidget::Proto, nullptr, 0> {
 public:
     // `table`: the registered "TableWidget" prototype.
     explicit Proto(TableWidget::Proto& table);
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // The table rows, then "item_color", "item_font", "item_align", "pattern".
-class FileListWidget::Proto : public TableWidget::Proto {
+class FileListWidget::Proto : public WidgetClassProto<FileListWidget, TableWidget::Proto> {
 public:
     explicit Proto(TableWidget::Proto& table);
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // The push button rows, then the parts' settings ("container_style" to
 // "text_margin"), "delay" (seconds), "text_lines", "data_id", "current_id".
-class ComboBoxWidget::Proto : public PushButtonWidget::Proto {
+class ComboBoxWidget::Proto : public WidgetClassProto<ComboBoxWidget, PushButtonWidget::Proto, 0, nullptr, 0> {
 public:
     // `pushButton`: the registered "PushButtonWidget" prototype.
     explicit Proto(TollbeckScript::Prototype& pushButton);
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // Registers, once, the tags and prototypes of lists, list containers,

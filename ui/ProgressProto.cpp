@@ -14,7 +14,7 @@ constexpr const char* kPixelRange = "units=pixels; min=0; max=1000; step=1; page
 constexpr uint32_t kPositionRowFlags = 0x230;
 } // namespace
 
-ProgressFrameWidget::Proto::Proto() : Widget::Proto("ProgressFrameWidget", &widgetPrototype()) {}
+ProgressFrameWidget::Proto::Proto() : WidgetClassProto("ProgressFrameWidget", &widgetPrototype()) {}
 
 void ProgressFrameWidget::Proto::declareAttributes()
 {
@@ -30,11 +30,6 @@ void ProgressFrameWidget::Proto::declareAttributes()
     addAttribute("max", &max, 0, nullptr);
     addAttribute("position", &position, kPositionRowFlags, nullptr);
     addAttribute("value_id", &valueId, 0, nullptr);
-}
-
-std::unique_ptr<Widget> ProgressFrameWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ProgressFrameWidget>(parent, 100);
 }
 
 ProgressFrameWidget::Style::Proto::Proto() : StyleProto("ProgressFrameStyle") {}

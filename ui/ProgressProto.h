@@ -11,13 +11,10 @@ namespace G2 {
 // The widget rows without "style", then "pfstyle", "max", "position",
 // "value_id". Items get a bar of maximum 100 under the widget of their
 // parent item.
-class ProgressFrameWidget::Proto : public Widget::Proto {
+class ProgressFrameWidget::Proto : public WidgetClassProto<ProgressFrameWidget, Widget::Proto, 100> {
 public:
     Proto();
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // "vertical", "border", "min_size", "frame", "fg", "bg".

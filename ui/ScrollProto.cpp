@@ -16,7 +16,7 @@ constexpr uint32_t kPositionRowFlags = 0x21;
 constexpr const char* kStyledRows[] = {"style", "expand", "flow", "gravity", "align", "spacing"};
 } // namespace
 
-ScrollWidget::Proto::Proto() : Widget::Proto("ScrollWidget", &widgetPrototype()) {}
+ScrollWidget::Proto::Proto() : WidgetClassProto("ScrollWidget", &widgetPrototype()) {}
 
 void ScrollWidget::Proto::declareAttributes()
 {
@@ -47,11 +47,6 @@ void ScrollWidget::Proto::declareAttributes()
 
 void ScrollWidget::Proto::childPrototypes(const TollbeckScript::Item&, std::vector<TollbeckScript::Prototype*>&)
 {
-}
-
-std::unique_ptr<Widget> ScrollWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<ScrollWidget>(parent);
 }
 
 ScrollWidget::Style::Proto::Proto() : StyleProto("ScrollStyle") {}

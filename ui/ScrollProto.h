@@ -12,14 +12,11 @@ namespace G2 {
 // "auto_position", "auto_marker", "marker_size", "show_buttons", "step",
 // "max", "position", "value_id". No child items. Items get a bar under the
 // widget of their parent item.
-class ScrollWidget::Proto : public Widget::Proto {
+class ScrollWidget::Proto : public WidgetClassProto<ScrollWidget> {
 public:
     Proto();
     void declareAttributes() override;
     void childPrototypes(const TollbeckScript::Item& item, std::vector<TollbeckScript::Prototype*>& out) override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // "horizontal", "icosize", "frame", "marker", "up", "down", "show_buttons".

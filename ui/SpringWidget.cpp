@@ -222,7 +222,7 @@ void SpringWidget::drawContent(TKAL::Canvas* canvas, int)
 
 // --- prototype --------------------------------------------------------------------------------
 
-SpringWidget::Proto::Proto() : Widget::Proto("SpringWidget", &widgetPrototype()) {}
+SpringWidget::Proto::Proto() : WidgetClassProto("SpringWidget", &widgetPrototype()) {}
 
 void SpringWidget::Proto::declareAttributes()
 {
@@ -260,11 +260,6 @@ void SpringWidget::Proto::declareAttributes()
     addAttribute("dist_max", &distMax, 0, nullptr);
     addAttribute("dist_steps", &distSteps, 0, nullptr);
     addAttribute("key_mask", &keyMask, 0, nullptr);
-}
-
-std::unique_ptr<Widget> SpringWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<SpringWidget>(parent);
 }
 
 void registerSpringWidgetTypes()

@@ -144,13 +144,10 @@ private:
 // "radius_max", "angle_min", "angle_max", "angle_steps", "dist_max",
 // "dist_steps", "key_mask" (game-key names). Items get a spring under the
 // widget of their parent item.
-class SpringWidget::Proto : public Widget::Proto {
+class SpringWidget::Proto : public WidgetClassProto<SpringWidget> {
 public:
     Proto();
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // Registers, once, the "SpringWidget" tag and prototype (the widget base

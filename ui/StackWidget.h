@@ -59,13 +59,10 @@ private:
 };
 
 // The widget rows, then "controller" (a "ButtonGroupWidget") and "current".
-class StackWidget::Proto : public Widget::Proto {
+class StackWidget::Proto : public WidgetClassProto<StackWidget> {
 public:
     Proto();
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 } // namespace G2

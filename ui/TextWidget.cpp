@@ -62,7 +62,7 @@ void TextWidget::drawContent(TKAL::Canvas* canvas, int)
     wrapText16(shown, m_font, m_color, alignment, canvas, inner.w, inner.h);
 }
 
-TextWidget::Proto::Proto() : OwnTextProto<TextWidget>("TextWidget", &widgetPrototype()) {}
+TextWidget::Proto::Proto() : WidgetClassProto("TextWidget", &widgetPrototype()) {}
 
 void TextWidget::Proto::declareAttributes()
 {
@@ -76,11 +76,6 @@ void TextWidget::Proto::declareAttributes()
     addAttribute("text_align", &align, 0, nullptr);
     addAttribute("font", &font, 0, nullptr);
     addAttribute("color", &color, 0, nullptr);
-}
-
-std::unique_ptr<Widget> TextWidget::Proto::createWidget(Widget* parent) const
-{
-    return std::make_unique<TextWidget>(parent);
 }
 
 void registerTextWidgetTypes()

@@ -84,13 +84,10 @@ private:
 // The widget rows, then "text", "ltext", "text_id", "text_align", "font",
 // "color". Items get an empty text widget under the widget of their parent
 // item.
-class TextWidget::Proto : public OwnTextProto<TextWidget> {
+class TextWidget::Proto : public WidgetClassProto<TextWidget, OwnTextProto<TextWidget>> {
 public:
     Proto();
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 // Registers, once, the tag and prototype of the text widget (the widget base

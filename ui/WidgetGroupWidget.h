@@ -71,13 +71,10 @@ private:
 
 // The widget rows, then "model" (a widget item, offered from "SCREENS") and
 // "data_id" (a game object value holding a table).
-class WidgetGroupWidget::Proto : public Widget::Proto {
+class WidgetGroupWidget::Proto : public WidgetClassProto<WidgetGroupWidget> {
 public:
     Proto();
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
 };
 
 } // namespace G2

@@ -11,8 +11,8 @@
 
 namespace G2 {
 
-// Writing a widget prototype: derive from Widget::Proto with your name and
-// parent prototype, make your class in createWidget, and in
+// Writing a widget prototype: derive from WidgetClassProto (below; it makes
+// your class in createWidget) with your name and parent prototype, and in
 // declareAttributes call the base first (it adds the shared rows), then add
 // (or remove, by findAttribute) your own rows. Prototypes are static objects
 // that live until exit; registerWidgetTypes registers this one.
@@ -59,6 +59,22 @@ protected:
 
     // The widget of this prototype's class under `parent` (may be null).
     virtual std::unique_ptr<Widget> createWidget(Widget* parent) const;
+};
+
+// The prototype class of widget class W under the prototype class Base (the
+// prototype of W's base class): its items get a new W made under the
+// parent widget with `Args` after it. W::Proto derives from it and gives its
+// name, its parent prototype and its rows; it has Base's constructors.
+template <class W, class Base = Widget::Proto, auto... Args>
+class WidgetClassProto : public Base {
+public:
+    using Base::Base;
+
+protected:
+    std::unique_ptr<Widget> createWidget(Widget* parent) const override
+    {
+        return std::make_unique<W>(parent, Args...);
+    }
 };
 
 } // namespace G2
