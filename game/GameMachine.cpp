@@ -11,7 +11,6 @@
 #include "engine/Game.h"
 #include "foundation/TypeTag.h"
 #include "game/GameState.h"
-#include "game/UserProfile.h"
 #include "platform/Font.h"
 #include "platform/media/SoundChannel.h"
 #include "script/AutomatonItem.h"
@@ -90,8 +89,8 @@ void InitGameAux::setPackageVersion(const char* version)
 {
     m_package_version = version ? version : "";
     // The profile files and synchronisations carry the version of the data.
-    if (UserProfile* profile = userProfile())
-        profile->setAppVersion(m_package_version);
+    if (m_version_observer)
+        m_version_observer(m_package_version);
 }
 
 InitGameAux& initGameAux()

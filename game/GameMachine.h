@@ -4,6 +4,7 @@
 // parameters.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,14 @@ public:
     const char* inputMap() const { return m_input_map.c_str(); }
     void setPackageDate(const char* date);
     const char* packageDate() const { return m_package_date.c_str(); }
-    // Also the version the user profile writes and sends.
+    // Also given to the version observer.
     void setPackageVersion(const char* version);
     const char* packageVersion() const { return m_package_version.c_str(); }
+    // Hears each version the data sets (the user profile, which writes and
+    // sends it); one observer, an empty function for none. What it captures
+    // must outlive it or be removed before it goes.
+    using VersionObserver = std::function<void(const std::string& version)>;
+    void setVersionObserver(VersionObserver observer) { m_version_observer = std::move(observer); }
 
 private:
     TKAL::Font* m_font = nullptr;
@@ -77,6 +83,7 @@ private:
     std::string m_input_map;
     std::string m_package_date;
     std::string m_package_version = "0.0.0";
+    VersionObserver m_version_observer;
 };
 
 // The process-wide instance the item's attributes write.

@@ -10,7 +10,6 @@
 #include "foundation/VFS.h"
 #include "foundation/XLog2.h"
 #include "foundation/ZipCodecs.h"
-#include "game/UserProfile.h"
 #include "script/FSContext.h"
 #include "script/Item.h"
 
@@ -217,32 +216,4 @@ G2::MapStack* playingLevel()
 void setPlayingLevel(G2::MapStack* level)
 {
     catalogue().playing = level;
-}
-
-void selectProfileLevel()
-{
-    G2::MapStack* level = nullptr;
-    if (UserProfile* profile = userProfile()) {
-        if (const G2::Profiles::Level* record = profile->currentSlot().currentLevel())
-            level = findLevelAt(record->idLow(), record->idHigh());
-    }
-    if (!level)
-        level = findLevelByNumber(1);
-    setSelectedLevel(level);
-}
-
-void unlockAllLevels()
-{
-    loadLevelList();
-    UserProfile* profile = userProfile();
-    if (!profile)
-        return;
-    const std::vector<G2::MapStack*>& levels = catalogue().levels;
-    for (G2::MapStack* level : levels)
-        profile->setLevelLocked(level->uidLow(), level->uidHigh(), false);
-    profile->markCheat();
-    G2::Profiles::Slot& slot = profile->currentSlot();
-    for (G2::MapStack* level : levels)
-        if (G2::Profiles::Level* record = slot.findLevel(level->uidLow(), level->uidHigh()))
-            record->commitAll();
 }

@@ -72,10 +72,3 @@ void setSelectedLevel(G2::MapStack* level);
 // The level the last stage view took.
 G2::MapStack* playingLevel();
 void setPlayingLevel(G2::MapStack* level);
-
-// The selected level becomes the current player's current level, else the
-// level numbered 1, else none.
-void selectProfileLevel();
-// Unlocks every listed level for the current player, marks the player a
-// cheat and commits the records, so the next save keeps them.
-void unlockAllLevels();

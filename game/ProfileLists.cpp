@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/maps/MapStack.h"
 #include "foundation/Contract.h"
+#include "game/LevelCatalogue.h"
+#include "game/ProfileKeys.h"
 
 namespace {
 
@@ -195,4 +198,56 @@ void ItemsList::setInUse(int32_t n)
 const ItemInfo* ItemsList::row(int32_t i) const
 {
     return i >= 0 && i < m_in_use ? m_rows[static_cast<size_t>(i)].get() : nullptr;
+}
+
+// --- PlayerLists ---------------------------------------------------------------------------
+
+void PlayerLists::rebuildLevelInfo(G2::Profiles::Slot& slot)
+{
+    using namespace ProfileKeys;
+    // The list shows the current slot only; another slot's records get their
+    // order numbers when it is read or written.
+    const bool shown = &slot == &m_store.currentSlot();
+    if (shown)
+        m_info_levels.clear();
+    // Without a tree the catalogue knows no level: the stored numbers stay.
+    if (!resourceRoot())
+        return;
+    for (const auto& level : slot.levels()) {
+        G2::MapStack* map = findLevelAt(level->idLow(), level->idHigh());
+        const uint32_t number = map ? map->levelNumber() : 0;
+        storeIfChanged(*level, kStats, LEVEL_ORDER, static_cast<int32_t>(number));
+        if (!shown || number == 0)
+            continue;
+        InfoLevel& row = m_info_levels.append();
+        row.order_key = number;
+        row.title = map->title();
+        row.play_time = static_cast<uint32_t>(peek(*level, kStats, PLAY_TIME));
+        row.record_time = static_cast<uint32_t>(peek(*level, kWorking, LEVEL_RECORD_TIME));
+        row.world_time_rank = static_cast<uint32_t>(peek(*level, kStats, WORLD_TIME_RANK));
+        row.world_time_record = static_cast<uint32_t>(peek(*level, kStats, WORLD_TIME_RECORD));
+    }
+    if (shown)
+        m_info_levels.sortByOrder();
+}
+
+void PlayerLists::rebuildRequestedLevelInfo()
+{
+    if (!m_level_info_requested)
+        return;
+    rebuildLevelInfo(m_store.currentSlot());
+    m_level_info_requested = false;
+}
+
+void PlayerLists::rebuildItemsList()
+{
+    const G2::BProps::PairList* items = ProfileKeys::visibleList(m_store.currentSlot(), ProfileKeys::kItems);
+    const int32_t n = items ? static_cast<int32_t>(items->size()) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const G2::BProps::Pair& entry = (*items)[static_cast<size_t>(i)];
+        ItemInfo& row = m_items_list.rowAt(i);
+        row.image = m_item_images ? m_item_images(static_cast<uint32_t>(entry.subkey)) : nullptr;
+        row.amount = entry.value;
+    }
+    m_items_list.setInUse(n);
 }

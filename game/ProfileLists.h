@@ -1,13 +1,16 @@
 #pragma once
 // The two list models the user profile feeds: the player's levels (level
-// list screens) and the player's items (item bars).
+// list screens) and the player's items (item bars), and the part of the
+// profile that keeps them in step with the store.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/AbstractTree.h"
+#include "profiles/Profiles.h"
 
 namespace TKAL {
 class ImageItem;
@@ -118,4 +121,40 @@ public:
 private:
     std::vector<std::unique_ptr<ItemInfo>> m_rows;
     int32_t m_in_use = 0;
+};
+
+// The list models of one store's current player: its catalogued levels and
+// its items. The store must outlive it. Main thread only.
+class PlayerLists {
+public:
+    // The image of the character of an item type, or null.
+    using ItemImageLookup = std::function<TKAL::ImageItem*(uint32_t itemType)>;
+
+    explicit PlayerLists(G2::Profiles& store) : m_store(store) {}
+
+    PlayerLists(const PlayerLists&) = delete;
+    PlayerLists& operator=(const PlayerLists&) = delete;
+
+    void setItemImageLookup(ItemImageLookup lookup) { m_item_images = std::move(lookup); }
+
+    // Refreshes the order numbers of the slot's records from the catalogue
+    // (left as they are while no resource tree is loaded); when the slot is
+    // the current one, the level list is rebuilt from them.
+    void rebuildLevelInfo(G2::Profiles::Slot& slot);
+    // The first call rebuilds the current slot's level list; later calls
+    // do nothing.
+    void rebuildRequestedLevelInfo();
+    // One row per entry of the current slot's item list.
+    void rebuildItemsList();
+    InfoLevels& infoLevels() { return m_info_levels; }
+    ItemsList& itemsList() { return m_items_list; }
+    // The column set of the level list.
+    void setLevelListColumns(const NameValueTable* table) { m_info_levels.setColumns(table); }
+
+private:
+    G2::Profiles& m_store;
+    InfoLevels m_info_levels;
+    ItemsList m_items_list;
+    ItemImageLookup m_item_images;
+    bool m_level_info_requested = true;
 };

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "foundation/TypeTag.h"
-#include "game/LevelCatalogue.h"
+#include "game/UserProfile.h"
 #include "script/MachineFactory.h"
 
 DEFINE_TYPE_TAG(UnlockProfile, G2::MovieActor::State, "UnlockProfile")
