@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "bindings/GameValues.h"
 
@@ -111,32 +112,74 @@ struct VorlaValueSources {
     std::function<G2::MapStack*()> lastPortalLevel;
 };
 
+class UserProfile;
+
 // The game's values table. Reads and writes go to the user profile (none:
 // 0, empty texts and null), the level catalogue, the values the physics
 // world keeps (WorldValues.h: level time, demo played, jump force) and the
-// counters below.
+// counters below. Each value is one row of its kind (intRows() and the rest);
+// the name tables are made from the rows.
 // Texts are valid until the next read of the same kind of text. Main thread
 // only.
 class VorlaValues : public TValues {
 public:
     static constexpr int32_t kTextUnits = 2048;
+    // What a text value without content gives.
+    static constexpr uint16_t kEmptyText[1] = {0};
 
+    // What a row reads and writes through: this table and the running game's
+    // profile (null before the start made it and after the finish).
+    struct Scope {
+        VorlaValues& values;
+        UserProfile* profile;
+    };
+    // One value of one kind: its id and name for the data and the editors,
+    // and where it is read and written. A row that needs the profile is
+    // called only with one; without it a read gives the kind's none (0, the
+    // empty text, null) and a write does nothing. A null set ignores writes.
+    template <class T>
+    struct Row {
+        int32_t id;
+        const char* name;
+        bool needs_profile;
+        T (*get)(const Scope& scope, int32_t index);
+        void (*set)(const Scope& scope, int32_t index, T value);
+    };
+    template <class T>
+    using Rows = std::vector<Row<T>>;
+
+    // The rows of each kind in the order their name tables list them (the
+    // order the data's editors show them); they live until exit.
+    static const Rows<int32_t>& intRows();
+    static const Rows<float>& floatRows();
+    static const Rows<const uint16_t*>& textRows();
+    static const Rows<void*>& imageRows();
+    static const Rows<void*>& treeRows();
+
+    // Each table: the empty name with 0, then one entry per row, then the
+    // null name.
     const GameValueTable* intNames() override;
+    // An id no int row serves gives 0.
     int32_t getInt(int32_t id, int32_t index) override;
     void setInt(int32_t id, int32_t index, int32_t value) override;
     const GameValueTable* floatNames() override;
+    // An id no float row serves gives getInt as a float.
     float getFloat(int32_t id, int32_t index) override;
     const GameValueTable* textNames() override;
     const uint16_t* getText(int32_t id, int32_t index) override;
     void setText(int32_t id, int32_t index, const uint16_t* text) override;
+    // The image rows' names for the "ImageItem" tag, the tree rows' for
+    // "AbstractTree", else null.
     const GameValueTable* objectNames(const TypeTag* tag) override;
     void* getObject(int32_t id, int32_t index) override;
 
     void setSources(VorlaValueSources sources) { m_sources = std::move(sources); }
+    const VorlaValueSources& sources() const { return m_sources; }
     CharacterIndex& characters() { return m_characters; }
 
 private:
-    int32_t levelValue(int32_t id);
+    Scope scope();
+    // The text converted into `buffer` (kTextUnits units).
     const uint16_t* profileText(const char* utf8, uint16_t* buffer);
 
     VorlaValueSources m_sources;
