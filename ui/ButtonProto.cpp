@@ -97,25 +97,14 @@ void PushButtonWidget::Style::Proto::declareAttributes()
 
 void registerButtonTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    ButtonWidget::staticTypeTag();
-    ButtonWidget::Style::staticTypeTag();
-    PushButtonWidget::staticTypeTag();
-    PushButtonWidget::Style::staticTypeTag();
-    LabelPushButtonWidget::staticTypeTag();
-    ButtonGroupWidget::staticTypeTag();
     static ButtonWidget::Style::Proto buttonStyle;
     static PushButtonWidget::Style::Proto pushButtonStyle;
     static ButtonWidget::Proto button;
     static PushButtonWidget::Proto pushButton(button);
-    TollbeckScript::Prototype::registerPrototype(buttonStyle);
-    TollbeckScript::Prototype::registerPrototype(pushButtonStyle);
-    TollbeckScript::Prototype::registerPrototype(button);
-    TollbeckScript::Prototype::registerPrototype(pushButton);
+    registerWidgetFamily({&ButtonWidget::staticTypeTag, &ButtonWidget::Style::staticTypeTag,
+                          &PushButtonWidget::staticTypeTag, &PushButtonWidget::Style::staticTypeTag,
+                          &LabelPushButtonWidget::staticTypeTag, &ButtonGroupWidget::staticTypeTag},
+                         {&buttonStyle, &pushButtonStyle, &button, &pushButton});
 }
 
 } // namespace G2

@@ -43,14 +43,8 @@ std::unique_ptr<Widget> EditWidget::Proto::createWidget(Widget* parent) const
 
 void registerEditTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    EditWidget::staticTypeTag();
     static EditWidget::Proto edit;
-    TollbeckScript::Prototype::registerPrototype(edit);
+    registerWidgetFamily({&EditWidget::staticTypeTag}, {&edit});
 }
 
 } // namespace G2

@@ -113,14 +113,8 @@ void FormaTextWidget::Proto::importTexts(TollbeckScript::Item& item, int32_t fla
 
 void registerFormaTextWidgetTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    FormaTextWidget::staticTypeTag();
     static FormaTextWidget::Proto proto;
-    TollbeckScript::Prototype::registerPrototype(proto);
+    registerWidgetFamily({&FormaTextWidget::staticTypeTag}, {&proto});
 }
 
 } // namespace G2

@@ -84,23 +84,13 @@ void WidgetGroupWidget::Proto::declareAttributes()
 
 void registerGroupWidgetTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    ButtonGroupWidget::staticTypeTag();
-    StackWidget::staticTypeTag();
-    CloneWidget::staticTypeTag();
-    WidgetGroupWidget::staticTypeTag();
     static ButtonGroupWidget::Proto buttonGroup;
     static StackWidget::Proto stack;
     static CloneWidget::Proto clone;
     static WidgetGroupWidget::Proto widgetGroup;
-    TollbeckScript::Prototype::registerPrototype(buttonGroup);
-    TollbeckScript::Prototype::registerPrototype(stack);
-    TollbeckScript::Prototype::registerPrototype(clone);
-    TollbeckScript::Prototype::registerPrototype(widgetGroup);
+    registerWidgetFamily({&ButtonGroupWidget::staticTypeTag, &StackWidget::staticTypeTag,
+                          &CloneWidget::staticTypeTag, &WidgetGroupWidget::staticTypeTag},
+                         {&buttonGroup, &stack, &clone, &widgetGroup});
 }
 
 } // namespace G2

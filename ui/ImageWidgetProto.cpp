@@ -43,17 +43,9 @@ void MovieWidget::Proto::declareAttributes()
 
 void registerImageWidgetTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    ImageWidget::staticTypeTag();
-    MovieWidget::staticTypeTag();
     static ImageWidget::Proto image;
     static MovieWidget::Proto movie(image);
-    TollbeckScript::Prototype::registerPrototype(image);
-    TollbeckScript::Prototype::registerPrototype(movie);
+    registerWidgetFamily({&ImageWidget::staticTypeTag, &MovieWidget::staticTypeTag}, {&image, &movie});
 }
 
 } // namespace G2

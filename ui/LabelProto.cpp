@@ -41,17 +41,9 @@ void LabelIntWidget::Proto::declareAttributes()
 
 void registerLabelTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    LabelWidget::staticTypeTag();
-    LabelIntWidget::staticTypeTag();
     static LabelWidget::Proto label;
     static LabelIntWidget::Proto number;
-    TollbeckScript::Prototype::registerPrototype(label);
-    TollbeckScript::Prototype::registerPrototype(number);
+    registerWidgetFamily({&LabelWidget::staticTypeTag, &LabelIntWidget::staticTypeTag}, {&label, &number});
 }
 
 } // namespace G2

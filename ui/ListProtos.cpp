@@ -264,19 +264,8 @@ void ComboBoxWidget::Proto::declareAttributes()
 
 void registerListTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
     registerScrollTypes();
     registerItemRenderers();
-    ListWidget::staticTypeTag();
-    ListWidget::ItemStyle::staticTypeTag();
-    ListContainerWidget::staticTypeTag();
-    TableWidget::staticTypeTag();
-    TableWidget::Style::staticTypeTag();
-    TextListWidget::staticTypeTag();
-    FileListWidget::staticTypeTag();
     static ListWidget::ItemStyle::Proto itemStyle;
     static TableWidget::Style::Proto tableStyle;
     static ListWidget::Proto list;
@@ -284,22 +273,19 @@ void registerListTypes()
     static TableWidget::Proto table(list);
     static TextListWidget::Proto textList(table);
     static FileListWidget::Proto fileList(table);
-    for (Prototype* proto : std::initializer_list<Prototype*>{&itemStyle, &tableStyle, &list, &container, &table,
-                                                              &textList, &fileList})
-        Prototype::registerPrototype(*proto);
+    registerWidgetFamily({&ListWidget::staticTypeTag, &ListWidget::ItemStyle::staticTypeTag,
+                          &ListContainerWidget::staticTypeTag, &TableWidget::staticTypeTag,
+                          &TableWidget::Style::staticTypeTag, &TextListWidget::staticTypeTag,
+                          &FileListWidget::staticTypeTag},
+                         {&itemStyle, &tableStyle, &list, &container, &table, &textList, &fileList});
 }
 
 void registerComboBoxTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
     registerListTypes();
     registerButtonTypes();
-    ComboBoxWidget::staticTypeTag();
     static ComboBoxWidget::Proto combo(*Prototype::find("PushButtonWidget"));
-    Prototype::registerPrototype(combo);
+    registerWidgetFamily({&ComboBoxWidget::staticTypeTag}, {&combo});
 }
 
 } // namespace G2

@@ -53,18 +53,11 @@ void ProgressFrameWidget::Style::Proto::declareAttributes()
 
 void registerProgressTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    ProgressWidget::staticTypeTag();
-    ProgressFrameWidget::staticTypeTag();
-    ProgressFrameWidget::Style::staticTypeTag();
     static ProgressFrameWidget::Style::Proto style;
     static ProgressFrameWidget::Proto bar;
-    TollbeckScript::Prototype::registerPrototype(style);
-    TollbeckScript::Prototype::registerPrototype(bar);
+    registerWidgetFamily({&ProgressWidget::staticTypeTag, &ProgressFrameWidget::staticTypeTag,
+                          &ProgressFrameWidget::Style::staticTypeTag},
+                         {&style, &bar});
 }
 
 } // namespace G2

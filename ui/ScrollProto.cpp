@@ -72,17 +72,10 @@ void ScrollWidget::Style::Proto::declareAttributes()
 
 void registerScrollTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
     registerButtonTypes();
-    ScrollWidget::staticTypeTag();
-    ScrollWidget::Style::staticTypeTag();
     static ScrollWidget::Style::Proto style;
     static ScrollWidget::Proto bar;
-    TollbeckScript::Prototype::registerPrototype(style);
-    TollbeckScript::Prototype::registerPrototype(bar);
+    registerWidgetFamily({&ScrollWidget::staticTypeTag, &ScrollWidget::Style::staticTypeTag}, {&style, &bar});
 }
 
 } // namespace G2

@@ -264,14 +264,8 @@ void SpringWidget::Proto::declareAttributes()
 
 void registerSpringWidgetTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    SpringWidget::staticTypeTag();
     static SpringWidget::Proto proto;
-    TollbeckScript::Prototype::registerPrototype(proto);
+    registerWidgetFamily({&SpringWidget::staticTypeTag}, {&proto});
 }
 
 } // namespace G2

@@ -80,14 +80,8 @@ void TextWidget::Proto::declareAttributes()
 
 void registerTextWidgetTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerWidgetTypes();
-    TextWidget::staticTypeTag();
     static TextWidget::Proto text;
-    TollbeckScript::Prototype::registerPrototype(text);
+    registerWidgetFamily({&TextWidget::staticTypeTag}, {&text});
 }
 
 void TextWidget::addContentLook(FrameLook& look) const

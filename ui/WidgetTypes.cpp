@@ -38,4 +38,14 @@ TollbeckScript::Prototype& widgetPrototype()
     return widgetProto();
 }
 
+void registerWidgetFamily(std::initializer_list<const TypeTag* (*)()> tags,
+                          std::initializer_list<TollbeckScript::Prototype*> prototypes)
+{
+    registerWidgetTypes();
+    for (const TypeTag* (*tag)() : tags)
+        tag();
+    for (TollbeckScript::Prototype* prototype : prototypes)
+        TollbeckScript::Prototype::registerPrototype(*prototype);
+}
+
 } // namespace G2

@@ -1,5 +1,10 @@
 #pragma once
-// Explicit registration of the widget base for the game's type registration.
+// Explicit registration of the widget base for the game's type registration,
+// and the one registration step of every widget family.
+
+#include <initializer_list>
+
+class TypeTag;
 
 namespace TollbeckScript {
 class Prototype;
@@ -18,5 +23,11 @@ void registerWidgetTypes();
 // The "Widget" prototype, parent of every widget prototype; registered by
 // registerWidgetTypes, which must have run.
 TollbeckScript::Prototype& widgetPrototype();
+
+// A widget family's registration: the widget base, then the family's type
+// tags and its prototypes (static objects, parents first), in order. A
+// second call changes nothing: a prototype registered is left as it is.
+void registerWidgetFamily(std::initializer_list<const TypeTag* (*)()> tags,
+                          std::initializer_list<TollbeckScript::Prototype*> prototypes);
 
 } // namespace G2
