@@ -13,7 +13,7 @@
 #include "game/Body2DCharacter.h"
 #include "game/GameMachine.h"
 #include "game/MapShapes.h"
-#include "game/World2D.h"
+#include "game/PhysicsScene.h"
 #include "platform/Canvas.h"
 
 namespace {
@@ -39,16 +39,9 @@ bool isGroundSensor(const Shape* shape)
     return shape && (shape->kindBits & SHAPE_WATER) != 0;
 }
 
-// The slots, reached only through Body2DActor::protagonist.
-Body2DActor*& slot(int32_t i)
-{
-    static Body2DActor* slots[Body2DActor::kProtagonistSlots] = {};
-    return slots[i];
-}
-
 } // namespace
 
-Body2DActor::Body2DActor(World2D* world, Body2DCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
+Body2DActor::Body2DActor(PhysicsScene* world, Body2DCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
                          int32_t label)
     : MovieActor(world, character, owner, label),
       m_body_character(character),
@@ -83,9 +76,8 @@ Body2DActor::~Body2DActor()
     if (m_body && m_physics_world && m_physics_world->physics())
         m_physics_world->physics()->destroyBody(m_body);
     m_body = nullptr;
-    for (int32_t i = 0; i < kProtagonistSlots; ++i)
-        if (slot(i) == this)
-            slot(i) = nullptr;
+    if (m_physics_world)
+        m_physics_world->leaveProtagonistSlot(*this);
 }
 
 DEFINE_TYPE_TAG(Body2DActor, G2::MovieActor, "Body2DActor")
@@ -99,24 +91,10 @@ void Body2DActor::takeProtagonistSlot()
             m_player_slot = body->m_player_slot;
         return;
     }
-    for (int32_t i = 0; i < kProtagonistSlots; ++i) {
-        if (!slot(i)) {
-            slot(i) = this;
-            m_player_slot = i;
-            return;
-        }
-    }
-}
-
-Body2DActor* Body2DActor::protagonist(int32_t i)
-{
-    return i >= 0 && i < kProtagonistSlots ? slot(i) : nullptr;
-}
-
-void Body2DActor::clearProtagonists()
-{
-    for (int32_t i = 0; i < kProtagonistSlots; ++i)
-        slot(i) = nullptr;
+    if (!m_physics_world)
+        return;
+    if (const int32_t slot = m_physics_world->takeProtagonistSlot(*this); slot >= 0)
+        m_player_slot = slot;
 }
 
 // --- contact routing ------------------------------------------------------------------------
@@ -252,7 +230,7 @@ void Body2DActor::writeContactMarks() const
 
 void Body2DActor::applySensorRecords(Point2F& fieldSum, int32_t& fields)
 {
-    const float scale = m_physics_world ? m_physics_world->scale() : World2D::kScale;
+    const float scale = m_physics_world ? m_physics_world->scale() : PhysicsScene::kScale;
     for (const SensorEntry& entry : m_sensors) {
         if (entry.contacts <= 0)
             continue;
@@ -316,7 +294,7 @@ float Body2DActor::submergedArea(float level, Point2F* centroid, bool* fullySubm
         *fullySubmerged = false;
     if (!m_body)
         return 0.0f;
-    const float scale = m_physics_world ? m_physics_world->scale() : World2D::kScale;
+    const float scale = m_physics_world ? m_physics_world->scale() : PhysicsScene::kScale;
     const Point2F at = Physics::bodyPosition(*m_body);
     Matrix3 transform;
     transform.setIdentity();
@@ -353,10 +331,10 @@ float Body2DActor::distanceTo(const Body2DActor* other) const
 {
     if (!other)
         return 0.0f;
-    const Point2F a = m_body ? Physics::bodyPosition(*m_body) : Point2F{m_spawn.x * World2D::kScale,
-                                                                         m_spawn.y * World2D::kScale};
+    const Point2F a = m_body ? Physics::bodyPosition(*m_body) : Point2F{m_spawn.x * PhysicsScene::kScale,
+                                                                         m_spawn.y * PhysicsScene::kScale};
     const Point2F b = other->m_body ? Physics::bodyPosition(*other->m_body)
-                                    : Point2F{other->m_spawn.x * World2D::kScale, other->m_spawn.y * World2D::kScale};
+                                    : Point2F{other->m_spawn.x * PhysicsScene::kScale, other->m_spawn.y * PhysicsScene::kScale};
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -388,7 +366,7 @@ Point2F Body2DActor::position() const
     if (!m_body)
         return m_spawn;
     const Point2F p = Physics::bodyPosition(*m_body);
-    return {p.x / World2D::kScale, p.y / World2D::kScale};
+    return {p.x / PhysicsScene::kScale, p.y / PhysicsScene::kScale};
 }
 
 float Body2DActor::angle() const
@@ -398,7 +376,7 @@ float Body2DActor::angle() const
 
 float Body2DActor::waterLevel() const
 {
-    return m_water_level / World2D::kScale;
+    return m_water_level / PhysicsScene::kScale;
 }
 
 void Body2DActor::setAttachment(float x, float y, float angle, int32_t mode)
@@ -416,7 +394,7 @@ void Body2DActor::setAttachment(float x, float y, float angle, int32_t mode)
     if (mode & G2::ATTACH_ORIENTATION)
         angle += Physics::bodyAngle(*owner->m_body);
     const Point2F at = Physics::bodyPosition(*owner->m_body);
-    Physics::setTransform(*m_body, {at.x + x * World2D::kScale, at.y + y * World2D::kScale}, angle);
+    Physics::setTransform(*m_body, {at.x + x * PhysicsScene::kScale, at.y + y * PhysicsScene::kScale}, angle);
     if (mode & G2::ATTACH_FOLLOW)
         setActorFlags(actorFlags() | G2::ACTOR_FOLLOW_OWNER);
 }

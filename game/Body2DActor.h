@@ -15,7 +15,7 @@
 
 struct Shape;
 class Body2DCharacter;
-class World2D;
+class PhysicsScene;
 
 namespace G2 {
 class MapStack;
@@ -48,24 +48,21 @@ struct SensorEntry {
     int32_t touchedFrames;
 };
 
-// The actor is a child of its World2D, whose physics world owns the body;
-// the actor destroys its body in its destructor, so the world deletes its
-// actors before it destroys its physics. The character must outlive the
+// The actor is a child of its scene (the World2D), whose physics world owns
+// the body; the actor destroys its body in its destructor, so the scene
+// deletes its actors before it destroys its physics. The character must outlive the
 // actor. The records hold pointers to shape records of the level map and of
 // other actors' characters, which outlive the level. Main thread only; the
 // contact operations run inside the physics step.
 class Body2DActor : public G2::MovieActor {
 public:
-    // The player slots a level offers.
-    static constexpr int32_t kProtagonistSlots = 4;
-
     // A body at (x, y) pixels in the world's physics, angular damping 0.1,
     // awake, with the character's shapes that lie inside the level bounds
     // (category 1 << filter group, the filter mask) and its mass from them.
     // A protagonist takes its owner's player slot when the owner is a body
-    // actor, else (without owner) the first free protagonist slot.
+    // actor, else (without owner) the scene's first free protagonist slot.
     // Without physics in the world the actor has no body.
-    Body2DActor(World2D* world, Body2DCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
+    Body2DActor(PhysicsScene* world, Body2DCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
                 int32_t label);
     // Destroys the body (whose contacts are reported ended first, so the
     // other actors' records drop this one) and leaves any protagonist slot.
@@ -101,7 +98,7 @@ public:
     // the turn first, the new side queued behind it.
     void setMovie(int32_t action, int32_t view, bool restart) override;
 
-    // --- contact routing (World2D, inside the physics step) -----------------
+    // --- contact routing (the scene, inside the physics step) -----------------
     // `own` is this actor's shape record, `other` the other shape's (may be
     // null for a shape without record, taken as solid); normals point from
     // the other shape toward this actor.
@@ -155,17 +152,12 @@ public:
     int32_t groundReleases() const { return m_ground_releases; }
 
     Body2DCharacter* bodyCharacter() const { return m_body_character; }
-    World2D* physicsWorld() const { return m_physics_world; }
+    PhysicsScene* physicsWorld() const { return m_physics_world; }
     // Null when the world had no physics at the actor's creation.
     Physics::Body* body() const { return m_body; }
     // 0 to 3: which player this actor is (0 for every other actor).
     int32_t playerSlot() const { return m_player_slot; }
     bool isProtagonist() const { return m_is_prota; }
-
-    // The protagonist in slot 0 to 3, or null.
-    static Body2DActor* protagonist(int32_t slot);
-    // Empties the four slots (every level start).
-    static void clearProtagonists();
 
 private:
     SensorEntry* findSensor(const Shape* shape);
@@ -193,7 +185,7 @@ private:
     int32_t m_ground_contacts = 0;
     int32_t m_ground_releases = 0;
     Body2DCharacter* m_body_character;
-    World2D* m_physics_world;
+    PhysicsScene* m_physics_world;
     Physics::Body* m_body = nullptr;
     Point2F m_spawn;
     int32_t m_player_slot = 0;

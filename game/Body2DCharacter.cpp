@@ -8,7 +8,7 @@
 #include "foundation/SBufIO.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
-#include "game/World2D.h"
+#include "game/PhysicsScene.h"
 #include "script/Item.h"
 
 namespace {
@@ -46,12 +46,13 @@ DEFINE_TYPE_TAG(Body2DCharacter, G2::MovieCharacter, "Body2DCharacter")
 
 G2::Actor* Body2DCharacter::createActor(G2::World* world, G2::Actor* owner, const float* position, int32_t label)
 {
-    World2D* physicsWorld = TollbeckScript::tagCast<World2D>(world);
-    if (!physicsWorld)
+    // The scene is an interface without a tag of its own.
+    auto* scene = dynamic_cast<PhysicsScene*>(world);
+    if (!scene)
         return nullptr;
     int32_t x = 0, y = 0;
     G2::spawnPixels(position, x, y);
-    return new Body2DActor(physicsWorld, this, owner, x, y, label);
+    return new Body2DActor(scene, this, owner, x, y, label);
 }
 
 uint16_t Body2DCharacter::categoryBits() const

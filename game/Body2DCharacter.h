@@ -24,7 +24,7 @@ public:
     DECLARE_TYPE_TAG();
 
     // A Body2DActor at `position` truncated to whole pixels; null when
-    // `world` is not the physics world (World2D).
+    // `world` is not a physics scene (the World2D).
     G2::Actor* createActor(G2::World* world, G2::Actor* owner, const float* position, int32_t label) override;
 
     G2::ShapeMapLayer& shapeLayer() { return m_shapes; }

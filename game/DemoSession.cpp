@@ -6,13 +6,16 @@
 #include "engine/Game.h"
 #include "engine/GlobalSignal.h"
 #include "engine/maps/MapStack.h"
+#include "engine/states/SignalStates.h"
 #include "foundation/FileDiskIO.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
+#include "foundation/ValueType.h"
 #include "foundation/XLog2.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
+#include "ui/TextListWidget.h"
 
 namespace {
 
@@ -84,6 +87,18 @@ bool DemoSession::loadDemo(const char* name)
     }
     setSelectedLevel(level);
     m_mode = DEMO_INPUT_PLAYBACK;
+    return true;
+}
+
+bool DemoSession::loadPickedDemo(TollbeckScript::Condition* cause)
+{
+    G2::FileListWidget* list = pickingFileList(cause);
+    if (!list)
+        return false;
+    const AttributeValue cell = list->cellValue(list->selectedRow(), 0);
+    const char* name = cell.type == VALUE_STRING ? cell.asText() : nullptr;
+    // A failed load leaves the selected level as it was: the world shows it.
+    loadDemo(name ? name : "");
     return true;
 }
 
@@ -183,6 +198,15 @@ void DemoSession::writeRecording()
     }
     m_last_written = path;
     m_listing_stale = true;
+}
+
+G2::FileListWidget* pickingFileList(TollbeckScript::Condition* cause)
+{
+    auto* signal = TollbeckScript::tagCast<G2::ConditionSignal>(cause);
+    if (!signal || signal->lastId() != G2::LIST_SELECT || !signal->lastData())
+        return nullptr;
+    // A list's pick, and the state "StateSignal", pass a scriptable object.
+    return TollbeckScript::tagCast<G2::FileListWidget>(static_cast<TollbeckScript::Scriptable*>(signal->lastData()));
 }
 
 DemoSession& demoSession()

@@ -13,10 +13,12 @@
 #include "foundation/Random.h"
 #include "game/DemoFile.h"
 #include "game/InputRecorder.h"
+#include "game/LevelDemoSession.h"
 
 namespace G2 {
+class FileListWidget;
 class MapStack;
-}
+} // namespace G2
 
 // What the next recordable level does with the input.
 enum DemoInputMode : int32_t {
@@ -37,15 +39,15 @@ std::string demoFolder();
 // (record, play) waits for the next recordable level, whose start takes it;
 // requests made while that level runs wait for the level after. The level's
 // start installs the recorder as the game's input and its finish puts the
-// real input back. Main thread only.
-class DemoSession {
+// real input back. It is the physics world's demo hook. Main thread only.
+class DemoSession : public LevelDemoSession {
 public:
     // The local time a finished recording is named by; the system's clock
     // unless a test sets another.
     using LocalClock = std::function<std::tm()>;
 
     DemoSession();
-    ~DemoSession();
+    ~DemoSession() override;
 
     DemoSession(const DemoSession&) = delete;
     DemoSession& operator=(const DemoSession&) = delete;
@@ -65,18 +67,23 @@ public:
     // The demo loaded or recorded last; null before the first.
     const DemoRecord* demoRecord() const { return m_demo.get(); }
 
+    // A screen opened by a file list's pick (pickingFileList) loads the
+    // demo named by the list's selected row: true for such a pick, whether
+    // or not the row names a demo that loads; a loaded demo is the selected
+    // level, to play back. False for any other cause.
+    bool loadPickedDemo(TollbeckScript::Condition* cause) override;
     // A recordable level starts (the map must be the level being started):
     // a waiting request begins recording or playing over the game's input.
     // True when it did; false for a map that is not recordable or nothing
     // requested.
-    bool levelStarted(G2::MapStack& map);
+    bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the
     // profile leaves its demo slot. A recording becomes a new file named by
     // the clock (one that exists already is never replaced: the recording
     // then stays in memory only); the end of a playback is recorded as
     // DEMO_PLAYED and selects the player's own level again. True when a
     // playback ended.
-    bool levelFinished(G2::MapStack& map);
+    bool levelFinished(G2::MapStack& map) override;
 
     InputRecorder& recorder() { return m_recorder; }
     // The folder's demo names as last listed, sorted.
@@ -104,6 +111,11 @@ private:
     LocalClock m_clock;
     std::string m_last_written;
 };
+
+// The file list whose row pick opened a screen through `cause`: a
+// "ReceiveSignal" whose last emission was LIST_SELECT (1060) from a file
+// list. Null for any other cause, or none.
+G2::FileListWidget* pickingFileList(TollbeckScript::Condition* cause);
 
 // The game's session.
 DemoSession& demoSession();

@@ -13,6 +13,7 @@
 class DistanceJointCharacter;
 class PrismaticJointCharacter;
 class RevoluteJointCharacter;
+class World2D;
 
 // Joints are made once, at construction, and live until the actor goes or
 // until their joined body goes first (the physics adapter then tells the

@@ -6,17 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "game/PlayerRules.h"
 #include "profiles/Profiles.h"
 
 class PlayerLists;
 class PlayerSettings;
-
-// Level records are found by the level's 64-bit uid, in two halves.
-struct LevelUid {
-    uint32_t low = 0;
-    uint32_t high = 0;
-    bool operator==(const LevelUid& other) const { return low == other.low && high == other.high; }
-};
 
 // Reads and writes the slots and level records of one store. The store, the
 // settings (online mode, synchronisations) and the lists (rebuilt as the

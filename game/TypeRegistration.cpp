@@ -31,7 +31,7 @@
 #include "foundation/ZipCodecs.h"
 #include "game/Body2DCharacter.h"
 #include "game/BodyConditions.h"
-#include "game/GameHooks.h"
+#include "game/GameContext.h"
 #include "game/GameMachine.h"
 #include "game/HelpText.h"
 #include "game/JointActors.h"
@@ -176,20 +176,17 @@ void registerFileAccess()
     VFS::registerStandardDrivers();
 }
 
-// The game's one world, made by registerGameTypes and kept until exit: the
-// stage widgets and the actor states and conditions hold it for the run.
-World2D*& theWorld()
+// The parts of the registration that keep a piece of the game, given the
+// context's.
+void bindGameContext(GameContext& context)
 {
-    static World2D* world = nullptr;
-    return world;
+    useVorlaValues(context.values());
+    G2::registerStageWidget(&context.world(), &catalogueLevels());
+    G2::registerActorActionStates(&context.world());
+    G2::registerActorConditions(&context.world());
 }
 
 } // namespace
-
-G2::World* gameWorld()
-{
-    return theWorld();
-}
 
 const MachineDescriptor* widgetMachineDescriptor()
 {
@@ -232,9 +229,9 @@ void registerMediaTypes()
     G2::registerMoviePrototype(kViewNames);
 }
 
-void registerWidgetTypes()
+void registerWidgetTypes(GameContext& context)
 {
-    useVorlaValues();
+    useVorlaValues(context.values());
     Prototype::registerPrototype(TKAL::stylePrototype());
     Prototype::registerPrototype(TKAL::framePrototype());
     registerFolder("Style", "STYLES");
@@ -258,7 +255,7 @@ void registerWidgetTypes()
     G2::registerItemRenderers();
     G2::registerProgressTypes();
     G2::registerSpringWidgetTypes();
-    G2::registerStageWidget(gameWorld(), &catalogueLevels());
+    G2::registerStageWidget(&context.world(), &catalogueLevels());
     registerGameMachineTypes();
     registerFolder("Signal", "SIGNALS", 0x20);
     static G2::GlobalSignal::Proto signal(G2::predefinedSignals());
@@ -282,7 +279,7 @@ void registerMapLayerTypes()
     registerFolder("MapStack", "STAGES");
 }
 
-void registerStatesAndConditions()
+void registerStatesAndConditions(GameContext& context)
 {
     registerFolder("WidgetMachine", "CONTROLS");
     G2::registerActorMachinePrototypes();
@@ -298,7 +295,7 @@ void registerStatesAndConditions()
     registerPathStates();
     registerPortals();
     registerPlayerItemStates();
-    G2::registerActorActionStates(gameWorld());
+    G2::registerActorActionStates(&context.world());
     G2::registerWidgetStates();
     G2::registerSpriteStates();
     G2::registerSignalStates();
@@ -306,7 +303,7 @@ void registerStatesAndConditions()
     G2::registerMusicStates();
     TollbeckScript::registerBuiltinConditions();
     G2::registerTimerCondition();
-    G2::registerActorConditions(gameWorld());
+    G2::registerActorConditions(&context.world());
     G2::registerKeyConditions();
     registerBodyConditions();
     registerLevelConditions();
@@ -317,16 +314,18 @@ void registerStatesAndConditions()
             prototype->addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
 }
 
-void registerGameTypes()
+void registerGameTypes(GameContext& context)
 {
     static bool done = false;
-    if (done)
+    if (done) {
+        if (!context.hasWorld())
+            context.makeWorld(G2::defaultImageStore());
+        bindGameContext(context);
         return;
+    }
     done = true;
     registerTypeTags();
-    // Never deleted: stage widgets and registered states keep pointing at it.
-    theWorld() = new World2D(nullptr, &G2::defaultImageStore());
-    installGameHooks(*theWorld());
+    context.makeWorld(G2::defaultImageStore());
     registerFileAccess();
     TollbeckScript::registerBuiltinPrototypes();
     Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());
@@ -336,8 +335,8 @@ void registerGameTypes()
     Prototype::registerPrototype(symbol);
     Prototype::registerPrototype(enumeration);
     registerMediaTypes();
-    registerWidgetTypes();
+    registerWidgetTypes(context);
     registerCharacterTypes();
     registerMapLayerTypes();
-    registerStatesAndConditions();
+    registerStatesAndConditions(context);
 }

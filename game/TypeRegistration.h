@@ -10,24 +10,26 @@ namespace G2 {
 class World;
 }
 
-// Once, during the start (after the video mode is set, before the data is
-// loaded): the game world, then, in this order, the built-in and automaton
-// prototypes, the symbols, the media types, the widget types, the character
-// types, the map types and the states and conditions. Registries keep what
-// they got for the run; a prototype name registered twice keeps its first
-// prototype. Later calls do nothing.
-void registerGameTypes();
+class GameContext;
+
+// During the start (after the video mode is set and the profile made, before
+// the data is loaded). The first call makes the context's world, then
+// registers, in this order, the built-in and automaton prototypes, the
+// symbols, the media types, the widget types, the character types, the map
+// types and the states and conditions; registries keep what they got for the
+// run, and a prototype name registered twice keeps its first prototype.
+// Every call (a later one with a context that has no world yet makes it)
+// binds the registered parts that keep the game's pieces (the stage widgets
+// and the actor states and conditions that reach the world, the current
+// values table) to `context`, which must outlive their use.
+void registerGameTypes(GameContext& context);
 
 // Its parts, in the order registerGameTypes runs them.
 void registerMediaTypes();
-void registerWidgetTypes();
+void registerWidgetTypes(GameContext& context);
 void registerCharacterTypes();
 void registerMapLayerTypes();
-void registerStatesAndConditions();
-
-// The one world that every stage widget shows and that levels are played in;
-// null until registerGameTypes made it. It lives until exit.
-G2::World* gameWorld();
+void registerStatesAndConditions(GameContext& context);
 
 // The machine descriptors the registration installs, and the view names of
 // movies ("--", "frente", "izquierda", "derecha", "giro-a-izquierda",

@@ -12,6 +12,7 @@
 #include "engine/Receiver.h"
 #include "foundation/TypeTag.h"
 #include "game/PlayerProgress.h"
+#include "game/PlayerRules.h"
 #include "game/PlayerSettings.h"
 #include "game/PlayerSignals.h"
 #include "game/ProfileLists.h"
@@ -27,7 +28,7 @@
 //
 // Main thread only; synchronisations run on the store's worker and are
 // merged when the store is polled (slotId, selectSlot, slotName).
-class UserProfile : public G2::Profiles, public G2::Receiver {
+class UserProfile : public G2::Profiles, public G2::Receiver, public PlayerRules {
 public:
     static constexpr int32_t kPlayerSlots = PlayerProgress::kPlayerSlots;
     static constexpr int32_t kMaxVolume = PlayerSettings::kMaxVolume;
@@ -89,7 +90,7 @@ public:
     int32_t itemAt(int32_t index) { return m_progress.itemAt(index); }
     int32_t itemCount(int32_t index) { return m_progress.itemCount(index); }
     void setCurrentItem(int32_t index) { m_progress.setCurrentItem(index); }
-    void normaliseCurrentItem() { m_progress.normaliseCurrentItem(); }
+    void normaliseCurrentItem() override { m_progress.normaliseCurrentItem(); }
     void addItem(uint32_t type, int32_t n) { m_progress.addItem(type, n); }
     void selectCurrentItem() { m_progress.selectCurrentItem(); }
     void consumeSelectedItem() { m_progress.consumeSelectedItem(); }
@@ -102,8 +103,10 @@ public:
     int32_t worldUnlockRecord() { return m_progress.worldUnlockRecord(); }
     int32_t worldUnlockRank() { return m_progress.worldUnlockRank(); }
     void markCheat() { m_progress.markCheat(); }
-    void discardLevelChanges() { m_progress.discardLevelChanges(); }
+    void discardLevelChanges() override { m_progress.discardLevelChanges(); }
     void resetCurrentSlot() { m_progress.resetCurrentSlot(); }
+    // The store's demo slot switch, which the world flips around a level.
+    void setDemoMode(bool on) override { Profiles::setDemoMode(on); }
 
     // --- slots by index (PlayerProgress) ---------------------------------------
 
@@ -120,13 +123,16 @@ public:
 
     // --- level records of the current slot (PlayerProgress) --------------------
 
-    bool isLevelLocked(uint32_t low, uint32_t high) { return m_progress.isLevelLocked(low, high); }
+    bool isLevelLocked(uint32_t low, uint32_t high) override { return m_progress.isLevelLocked(low, high); }
     void setLevelLocked(uint32_t low, uint32_t high, bool locked) { m_progress.setLevelLocked(low, high, locked); }
     int32_t levelGoldKeys(uint32_t low, uint32_t high) { return m_progress.levelGoldKeys(low, high); }
     void setLevelGoldKeys(uint32_t low, uint32_t high, int32_t n) { m_progress.setLevelGoldKeys(low, high, n); }
     void setLevelGoldGate(uint32_t low, uint32_t high, int32_t v) { m_progress.setLevelGoldGate(low, high, v); }
-    bool isLevelZoomed(uint32_t low, uint32_t high) { return m_progress.isLevelZoomed(low, high); }
-    void setLevelZoomed(uint32_t low, uint32_t high, bool zoomed) { m_progress.setLevelZoomed(low, high, zoomed); }
+    bool isLevelZoomed(uint32_t low, uint32_t high) override { return m_progress.isLevelZoomed(low, high); }
+    void setLevelZoomed(uint32_t low, uint32_t high, bool zoomed) override
+    {
+        m_progress.setLevelZoomed(low, high, zoomed);
+    }
     uint32_t levelRecordTime(uint32_t low, uint32_t high) { return m_progress.levelRecordTime(low, high); }
     uint32_t levelPlayTime(uint32_t low, uint32_t high) { return m_progress.levelPlayTime(low, high); }
     bool recordLevelTime(uint32_t low, uint32_t high, uint32_t time)

@@ -19,7 +19,9 @@
 #include "foundation/Paths.h"
 #include "foundation/XLog2.h"
 #include "foundation/XLogger.h"
+#include "game/DemoSession.h"
 #include "game/GameAudio.h"
+#include "game/GameContext.h"
 #include "game/GameMachine.h"
 #include "game/InputMap.h"
 #include "game/LevelCatalogue.h"
@@ -27,7 +29,6 @@
 #include "game/StopSignals.h"
 #include "game/TypeRegistration.h"
 #include "game/UserProfile.h"
-#include "game/VorlaValues.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
@@ -163,7 +164,10 @@ bool fileExists(const char* path)
 
 } // namespace
 
-Vorla::Vorla() : G2::GameApp(kCaption), m_cache(".", nullptr) {}
+Vorla::Vorla()
+    : G2::GameApp(kCaption), m_cache(".", nullptr), m_context(std::make_unique<GameContext>(demoSession()))
+{
+}
 
 Vorla::~Vorla()
 {
@@ -175,9 +179,10 @@ bool Vorla::setVideoMode()
     // Before a mode is set the display reports the desktop's.
     int desktopWidth = 0, desktopHeight = 0, desktopDepth = 0;
     videoMode(&desktopWidth, &desktopHeight, &desktopDepth);
+    UserProfile& profile = m_context->profile();
     ProfileVideo stored;
-    stored.fullScreen = m_profile->isFullScreen();
-    const TKAL::VideoMode& size = m_profile->windowResolutions().modeAt(m_profile->windowResolution());
+    stored.fullScreen = profile.isFullScreen();
+    const TKAL::VideoMode& size = profile.windowResolutions().modeAt(profile.windowResolution());
     stored.width = size.width;
     stored.height = size.height;
     const VideoRequest mode = chooseVideoMode(m_settings, stored, desktopWidth, desktopHeight);
@@ -280,11 +285,11 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     // 7. The user profile, its settings applied at once. The display is made
     // first: the profile's list of window resolutions asks it for its modes.
     TKAL::processDisplay();
-    m_profile = std::make_unique<UserProfile>("vorla");
-    m_profile->setSyncService(m_settings.serviceHost, m_settings.servicePort);
-    m_profile->applySettings();
+    UserProfile& profile = m_context->setProfile(std::make_unique<UserProfile>("vorla"));
+    profile.setSyncService(m_settings.serviceHost, m_settings.servicePort);
+    profile.applySettings();
     // The game goes on with the player's other files; this one is kept as it is.
-    for (const std::string& path : m_profile->unreadableFiles())
+    for (const std::string& path : profile.unreadableFiles())
         std::fprintf(stderr, "vorla: the profile file '%s' cannot be read; it is left as it is and not saved\n",
                      path.c_str());
 
@@ -311,9 +316,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     render();
 
     // 16. to 19. Every type the data names, the sound, then the data.
-    registerGameTypes();
-    m_profile->setItemImageLookup([](uint32_t itemType) -> TKAL::ImageItem* {
-        return vorlaValues().characters().find(itemType);
+    registerGameTypes(*m_context);
+    profile.setItemImageLookup([&characters = m_context->characters()](uint32_t itemType) -> TKAL::ImageItem* {
+        return characters.find(itemType);
     });
     setBackgroundColour(0);
     setFlags(G2::GAME_CLEAR | G2::GAME_ESCAPE_IS_KEY);
@@ -338,7 +343,7 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     setMachine(&gameMachine());
     gameMachine().restart();
     selectProfileLevel();
-    loadInputMap(m_profile->mouseControl() != 0);
+    loadInputMap(profile.mouseControl() != 0);
     return 0;
 }
 
@@ -346,8 +351,8 @@ bool Vorla::step(uint32_t realTime, uint32_t gameClock)
 {
     // A finished synchronisation is merged here, one a frame: nothing else
     // takes replies off their queue during play.
-    if (m_profile)
-        m_profile->poll();
+    if (m_context->hasProfile())
+        m_context->profile().poll();
     const bool firstFrame = m_frame == 0;
     const bool running = GameApp::step(realTime, gameClock);
     if (firstFrame)
@@ -370,8 +375,9 @@ int Vorla::finish(int exitCode)
     if (m_layer)
         m_layer->setRoot(nullptr, nullptr);
     setGlobalNode(nullptr, nullptr);
-    // The worker stops and what changed is saved.
-    m_profile.reset();
+    // The world's actors hold characters of the item tree, and the profile
+    // reads the level catalogue while it saves: both go before the tree.
+    m_context->finish();
     clearScriptContext();
     endSplash();
     m_layer.reset();

@@ -9,8 +9,8 @@
 #include "foundation/ResourceCache.h"
 #include "game/StartupSettings.h"
 
+class GameContext;
 class Loader;
-class UserProfile;
 
 namespace G2 {
 class DisplayLayer;
@@ -33,8 +33,9 @@ enum VorlaStartCode : int {
 int processExitStatus(int exitCode);
 
 // Owns what the game needs for the run (the resource cache, the loaders, the
-// user profile, the display layer and the logo splash); the type registries
-// and the data's items are process-wide. Make one, on the main thread, and
+// game context with the user profile and the world, the display layer and
+// the logo splash); the type registries and the data's items are
+// process-wide. Make one, on the main thread, and
 // keep it until the main loop returned: its cache is the process's global
 // one, so it is made before any other. Main thread only.
 class Vorla : public G2::GameApp {
@@ -52,9 +53,10 @@ public:
     // frame; a SIGINT or SIGTERM noted meanwhile ends the game after it as a
     // stop request does.
     bool step(uint32_t realTime, uint32_t gameClock) override;
-    // Leaves the screen (its world finishes the level), deletes the user
-    // profile (its worker stops and its files are saved), then releases the
-    // data's item tree and the resources. The code given, logged.
+    // Leaves the screen (its world finishes the level), deletes the world
+    // and then the user profile (its worker stops and its files are saved),
+    // then releases the data's item tree and the resources. The code given,
+    // logged.
     int finish(int exitCode) override;
 
     const StartupSettings& settings() const { return m_settings; }
@@ -71,6 +73,6 @@ private:
     bool m_full_screen = false;
     std::unique_ptr<Loader> m_image_loader;
     std::unique_ptr<Loader> m_sound_loader;
-    std::unique_ptr<UserProfile> m_profile;
+    std::unique_ptr<GameContext> m_context;
     std::unique_ptr<G2::DisplayLayer> m_layer;
 };

@@ -495,14 +495,8 @@ void* VorlaValues::getObject(int32_t id, int32_t index)
     return readRow<void*>(rows, scope(), id, index, nullptr);
 }
 
-VorlaValues& vorlaValues()
+void useVorlaValues(VorlaValues& values)
 {
-    static VorlaValues values;
-    return values;
-}
-
-void useVorlaValues()
-{
-    setCurrentValues(&vorlaValues());
-    vorlaValues().characters() = CharacterIndex();
+    setCurrentValues(&values);
+    values.characters() = CharacterIndex();
 }

@@ -191,8 +191,6 @@ private:
     uint16_t m_version_text[kTextUnits] = {};
 };
 
-// The process's table; it lives until exit.
-VorlaValues& vorlaValues();
-// Makes it the engine's current values table (before any screen exists)
-// and starts its characters map empty.
-void useVorlaValues();
+// Makes `values` the engine's current values table (before any screen
+// exists; it must outlive its use) and starts its characters map empty.
+void useVorlaValues(VorlaValues& values);

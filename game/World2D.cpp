@@ -14,7 +14,6 @@
 #include "game/Body2DActor.h"
 #include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
-#include "game/UserProfile.h"
 #include "game/WorldValues.h"
 
 namespace {
@@ -63,7 +62,7 @@ PhysicsStep framePhysicsStep()
     return physicsStepFor(stepPeriodMs(), physicsTimeScale());
 }
 
-World2D::World2D(G2::Node* parent, G2::ImageStore* store) : World(parent, store) {}
+World2D::World2D(G2::Node* parent, G2::ImageStore* store) : PhysicsScene(parent, store) {}
 
 World2D::~World2D()
 {
@@ -86,14 +85,14 @@ void World2D::activate(TollbeckScript::Condition* cause)
     if (m_demo && m_demo->loadPickedDemo(cause))
         attachMap(selectedLevel());
     start();
-    if (UserProfile* profile = userProfile())
-        profile->normaliseCurrentItem();
+    if (m_rules)
+        m_rules->normaliseCurrentItem();
 }
 
 void World2D::deactivate()
 {
-    if (UserProfile* profile = userProfile())
-        profile->discardLevelChanges();
+    if (m_rules)
+        m_rules->discardLevelChanges();
     finish();
 }
 
@@ -108,7 +107,7 @@ void World2D::start()
         layer->setFlags(G2::DisplayLayer::FILL_ALWAYS);
         layer->setBackground(viewSettings().m_outside_color);
     }
-    Body2DActor::clearProtagonists();
+    clearProtagonists();
     if (hasFlags(G2::WORLD_STARTED))
         return;
     setFlags(G2::WORLD_STARTED);
@@ -133,8 +132,7 @@ void World2D::start()
 
     if (level->isRecordable()) {
         setDemoPlayed(false);
-        UserProfile* profile = userProfile();
-        if (profile && profile->isLevelZoomed(level->uidLow(), level->uidHigh())) {
+        if (m_rules && m_rules->isLevelZoomed(level->uidLow(), level->uidHigh())) {
             m_zoomed_out = true;
             m_zoom = viewSettings().m_zoom_min;
         }
@@ -151,8 +149,7 @@ void World2D::start()
 void World2D::spawnPlacements()
 {
     G2::MapStack* level = map();
-    UserProfile* profile = userProfile();
-    const bool locked = !profile || profile->isLevelLocked(level->uidLow(), level->uidHigh());
+    const bool locked = !m_rules || m_rules->isLevelLocked(level->uidLow(), level->uidHigh());
     const uint32_t wanted = locked ? G2::ActorMapLayer::ENTRY_EASY : G2::ActorMapLayer::ENTRY_HARD;
     for (int32_t i = 0; i < level->layerCount(); ++i)
         if (auto* actors = TollbeckScript::tagCast<G2::ActorMapLayer>(level->layerAt(i)))
@@ -161,13 +158,13 @@ void World2D::spawnPlacements()
 
 void World2D::finish()
 {
-    if (UserProfile* profile = userProfile())
-        profile->setDemoMode(false);
+    if (m_rules)
+        m_rules->setDemoMode(false);
     G2::Game::setInput(nullptr);
     G2::MapStack* level = map();
     if (level && level->isRecordable()) {
-        if (UserProfile* profile = userProfile())
-            profile->setLevelZoomed(level->uidLow(), level->uidHigh(), m_zoom != 1.0f);
+        if (m_rules)
+            m_rules->setLevelZoomed(level->uidLow(), level->uidHigh(), m_zoom != 1.0f);
         if (m_demo)
             m_demo->levelFinished(*level);
     }
@@ -181,9 +178,9 @@ void World2D::update()
     commitView();
     Node::preUpdate();
     disposeChildren(this, G2::NODE_DEAD);
-    if (m_physics) {
+    if (Physics::World* physics = this->physics()) {
         const PhysicsStep step = framePhysicsStep();
-        m_physics->step(step.dt, step.iterations);
+        physics->step(step.dt, step.iterations);
     }
     Node::update();
     disposeChildren(this, G2::NODE_DEAD);
@@ -191,11 +188,6 @@ void World2D::update()
 }
 
 // --- physics --------------------------------------------------------------------------------
-
-PixelBox World2D::levelBounds() const
-{
-    return {m_bounds[0], m_bounds[1], m_bounds[2], m_bounds[3]};
-}
 
 void World2D::createPhysics()
 {
@@ -216,17 +208,18 @@ void World2D::createPhysics()
         limits[2] = std::max<int32_t>(limits[2], max.x);
         limits[3] = std::max<int32_t>(limits[3], max.y);
     }
-    for (int32_t i = 0; i < 4; ++i)
-        m_bounds[i] = clamp16(limits[i]);
+    const PixelBox bounds{clamp16(limits[0]), clamp16(limits[1]), clamp16(limits[2]), clamp16(limits[3])};
+    setLevelBounds(bounds);
 
-    const Physics::Bounds box{{m_bounds[0] * kScale, m_bounds[1] * kScale}, {m_bounds[2] * kScale, m_bounds[3] * kScale}};
+    const Physics::Bounds box{{bounds.x0 * kScale, bounds.y0 * kScale}, {bounds.x1 * kScale, bounds.y1 * kScale}};
     const float gravity = static_cast<float>(gameParameters().gravedad);
-    m_physics = std::make_unique<Physics::World>(box, Point2F{0.0f, gravity}, true);
-    m_physics->setContactListener(this);
+    setPhysics(std::make_unique<Physics::World>(box, Point2F{0.0f, gravity}, true));
+    Physics::World& physics = *this->physics();
+    physics.setContactListener(this);
     for (int32_t i = 0; i < level->layerCount(); ++i) {
         auto* shapes = TollbeckScript::tagCast<G2::ShapeMapLayer>(level->layerAt(i));
         if (shapes && isShapeLayer(*shapes))
-            addMapShapes(*m_physics, m_physics->groundBody(), *shapes, kScale, 0.0f, static_cast<uint16_t>(i),
+            addMapShapes(physics, physics.groundBody(), *shapes, kScale, 0.0f, static_cast<uint16_t>(i),
                          nullptr, 1, 0xFFFF);
     }
 }
@@ -240,7 +233,7 @@ void World2D::destroyPhysics()
 {
     // Actors destroy their bodies, so they go first.
     deleteActors();
-    m_physics.reset();
+    setPhysics(nullptr);
 }
 
 // --- contact routing ----------------------------------------------------------------------------

@@ -8,31 +8,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/World.h"
 #include "foundation/TypeTag.h"
+#include "game/LevelDemoSession.h"
 #include "game/MapShapes.h"
 #include "game/PhysicsAdapter.h"
+#include "game/PhysicsScene.h"
+#include "game/PlayerRules.h"
 
 namespace TKAL {
 class Canvas;
 }
-
-// The demo recorder and player take part in a recordable level's start and
-// finish through this. Not owned by the world; must outlive its
-// installation.
-class LevelDemoSession {
-public:
-    virtual ~LevelDemoSession();
-    // The screen was opened by `cause`: when it picked a demo in a file
-    // list, loads it and answers true (loaded or not); else false.
-    virtual bool loadPickedDemo(TollbeckScript::Condition* cause) = 0;
-    // A recordable level starts: true when recording or playback began,
-    // which shows the level unzoomed.
-    virtual bool levelStarted(G2::MapStack& map) = 0;
-    // A recordable level finishes (after the real input is back); ends the
-    // input mode.
-    virtual void levelFinished(G2::MapStack& map) = 0;
-};
 
 // What World2D::setUserData fills in.
 struct WorldRecord {
@@ -56,16 +41,14 @@ PhysicsStep framePhysicsStep();
 int32_t approachSpeed(int32_t min, int32_t max, int32_t distance);
 
 // Exactly one exists in the game, made at start-up without parent and never
-// in the node tree: the stage widget that shows it activates, steps and
-// draws it. It owns the physics of the current level (none between levels)
-// and its actors; the map, the image store and the demo session are not
-// owned. Main thread only; the contact operations run inside the physics
-// step.
-class World2D : public G2::World, public Physics::ContactListener {
+// in the node tree (the game context owns it): the stage widget that shows
+// it activates, steps and draws it. It owns the physics of the current level
+// (none between levels) and its actors, whose protagonist slots it empties
+// at every start; the map, the image store, the player rules and the demo
+// session are not owned. Main thread only; the contact operations run
+// inside the physics step.
+class World2D : public PhysicsScene, public Physics::ContactListener {
 public:
-    // Metres per pixel.
-    static constexpr float kScale = 0.01f;
-
     World2D(G2::Node* parent, G2::ImageStore* store);
     // Deletes the actors, then the physics.
     ~World2D() override;
@@ -79,7 +62,7 @@ public:
     // Loads a picked demo when the cause asks (the map becomes the selected
     // level), starts the level and normalises the player's current item.
     void activate(TollbeckScript::Condition* cause) override;
-    // Drops the profile's uncommitted level changes, then finishes.
+    // Drops the player's uncommitted level changes, then finishes.
     void deactivate() override;
     // One physics frame while NODE_UPDATED: view commit, the actors'
     // pre-updates, the dead deleted, the physics step, the actors' updates,
@@ -118,12 +101,6 @@ public:
     void createPhysics();
     // Deletes the actors, then the physics; nothing without physics.
     void destroyPhysics();
-    // The map's limits widened by its shape and zone layers, in pixels
-    // (16-bit); computed by createPhysics.
-    PixelBox levelBounds() const;
-    // Null between levels.
-    Physics::World* physics() const { return m_physics.get(); }
-    float scale() const { return kScale; }
 
     // Camera pieces. The target origin that shows the gathered area in a
     // view of `view`'s size; true when the gathered area moved more than 5
@@ -140,6 +117,8 @@ public:
 
     // Not owned; null for none.
     void setDemoSession(LevelDemoSession* session) { m_demo = session; }
+    // Not owned; null for none (every level locked and unzoomed).
+    void setPlayerRules(PlayerRules* rules) { m_rules = rules; }
 
 private:
     // Draws the actors whose Z lies in [from, to).
@@ -151,8 +130,6 @@ private:
     void spawnPlacements();
     void deleteActors();
 
-    int16_t m_bounds[4] = {0, 0, 0, 0};
-    std::unique_ptr<Physics::World> m_physics;
     bool m_gathered = false;
     int16_t m_gathered_view[4] = {0, 0, 0, 0};
     int16_t m_committed[4] = {0, 0, 0, 0};
@@ -162,6 +139,7 @@ private:
     int32_t m_listener[2] = {0, 0};
     uint32_t m_level_start = 0;
     LevelDemoSession* m_demo = nullptr;
+    PlayerRules* m_rules = nullptr;
 };
 
 // Registers the tag "World2D" after its parent.

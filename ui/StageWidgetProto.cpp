@@ -66,17 +66,25 @@ std::unique_ptr<Widget> StageWidget::Proto::createWidget(Widget* parent) const
     return std::make_unique<StageWidget>(parent, m_world, m_levels);
 }
 
+void StageWidget::Proto::bind(World* world, StageLevelSource* levels)
+{
+    m_world = world;
+    m_levels = levels;
+}
+
 void registerStageWidget(World* world, StageLevelSource* levels)
 {
-    static bool registered = false;
-    if (registered)
+    static StageWidget::Proto* registered = nullptr;
+    if (registered) {
+        registered->bind(world, levels);
         return;
-    registered = true;
+    }
     registerWidgetTypes();
     StageWidget::staticTypeTag();
     TollbeckScript::Prototype* widget = TollbeckScript::Prototype::find("Widget");
     VORLA_CONTRACT(widget != nullptr);
     static StageWidget::Proto prototype(world, levels, *widget);
+    registered = &prototype;
     TollbeckScript::Prototype::registerPrototype(prototype);
 }
 

@@ -17,6 +17,8 @@ public:
     // `world` and `levels` are not owned and may be null; every widget made
     // gets both.
     Proto(World* world, StageLevelSource* levels, TollbeckScript::Prototype& parent);
+    // Widgets made from now on get these; those made before keep theirs.
+    void bind(World* world, StageLevelSource* levels);
 
     void declareAttributes() override;
     bool create(TollbeckScript::Item& item) override;
@@ -31,8 +33,8 @@ private:
 
 // Registers, once, the tag and the prototype "StageWidget" (the widget base
 // first), whose widgets show `world` and take their levels from `levels`.
-// Part of the game's type registration; later calls do nothing, whatever
-// they pass.
+// Part of the game's type registration; a later call gives the prototype
+// the world and levels it passes (a new run of the game in the process).
 void registerStageWidget(World* world, StageLevelSource* levels);
 
 } // namespace G2

@@ -212,7 +212,7 @@ TEST_F(BodyTest, ProtagonistsTakeTheFourSlots)
     std::vector<Body2DActor*> all = actors();
     ASSERT_EQ(5u, all.size());
     for (int32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(all[size_t(i)], Body2DActor::protagonist(i));
+        EXPECT_EQ(all[size_t(i)], world.protagonist(i));
         EXPECT_EQ(i, all[size_t(i)]->playerSlot());
     }
     EXPECT_EQ(0, all[4]->playerSlot()) << "the fifth has no slot of its own";
@@ -221,21 +221,21 @@ TEST_F(BodyTest, ProtagonistsTakeTheFourSlots)
     auto* child = TollbeckScript::tagCast<Body2DActor>(world.spawnActor(&hero, all[2], at, 0));
     ASSERT_NE(nullptr, child);
     EXPECT_EQ(2, child->playerSlot()) << "shares its owner's";
-    EXPECT_EQ(all[2], Body2DActor::protagonist(2));
+    EXPECT_EQ(all[2], world.protagonist(2));
 
     // A protagonist that dies leaves its slot.
     all[1]->kill();
     frame();
-    EXPECT_EQ(nullptr, Body2DActor::protagonist(1));
-    EXPECT_EQ(all[0], Body2DActor::protagonist(0));
+    EXPECT_EQ(nullptr, world.protagonist(1));
+    EXPECT_EQ(all[0], world.protagonist(0));
 
     // Every start empties the slots.
     world.setView(nullptr);
     world.clearFlags(G2::WORLD_STARTED);
     world.start();
     for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(nullptr, Body2DActor::protagonist(i));
-    EXPECT_EQ(nullptr, Body2DActor::protagonist(4));
+        EXPECT_EQ(nullptr, world.protagonist(i));
+    EXPECT_EQ(nullptr, world.protagonist(4));
 }
 
 TEST_F(BodyTest, TouchingListsFollowTheContactsBetweenActors)

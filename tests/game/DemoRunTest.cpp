@@ -39,7 +39,7 @@ public:
     explicit SessionHooks(DemoSession& session) : m_session(session) {}
     bool loadPickedDemo(TollbeckScript::Condition*) override { return false; }
     bool levelStarted(G2::MapStack& map) override { return m_session.levelStarted(map); }
-    void levelFinished(G2::MapStack& map) override { m_session.levelFinished(map); }
+    bool levelFinished(G2::MapStack& map) override { return m_session.levelFinished(map); }
 
 private:
     DemoSession& m_session;
@@ -69,6 +69,7 @@ protected:
         place(character(std::move(shapes), G2::ACTOR_ROTATING, true), 100, 489);
         place(ball(), 250, 489);
         world.setDemoSession(&hooks);
+        world.setPlayerRules(profile.get());
         session.setClock([] { return GameTest::localTimeAt(2011, 3, 2, 10, 4, 5); });
         G2::Game::bindKey(kJumpKey, FIRE_RIGHT);
     }
@@ -77,6 +78,7 @@ protected:
         world.finish();
         // The hooks go before the fixture's own finish.
         world.setDemoSession(nullptr);
+        world.setPlayerRules(nullptr);
         G2::Game::unbindKey(kJumpKey);
         G2::Game::setInput(nullptr);
         setSelectedLevel(nullptr);

@@ -16,6 +16,8 @@
 #include "engine/Receiver.h"
 #include "engine/maps/MapStack.h"
 #include "engine/maps/MapTypes.h"
+#include "game/DemoSession.h"
+#include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "platform/StylePrototype.h"
@@ -28,6 +30,15 @@
 #include "ui/WidgetTypes.h"
 
 namespace GameTest {
+
+// The context of every test in the program that registers the game's types:
+// the registries keep its world, so it lives until exit and is never a
+// fixture's.
+inline GameContext& sharedContext()
+{
+    static GameContext* context = new GameContext(demoSession());
+    return *context;
+}
 
 // The built-in prototypes, the map types, the folder "GtFolder", the
 // machine transition and the widget base, once.

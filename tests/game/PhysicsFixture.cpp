@@ -51,7 +51,6 @@ LevelTest::LevelTest()
     registerBodyTypeTags();
     registerWorld2DTypeTag();
     resetClocks();
-    Body2DActor::clearProtagonists();
     const int32_t limits[4] = {0, 0, 800, 600};
     map.setLimits(limits);
     m_shapes = &addShapeLayer(false);
@@ -61,7 +60,6 @@ LevelTest::LevelTest()
 LevelTest::~LevelTest()
 {
     world.finish();
-    Body2DActor::clearProtagonists();
     resetClocks();
 }
 

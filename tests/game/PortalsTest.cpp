@@ -45,6 +45,7 @@ protected:
                                                      kUnoLabel}));
         GameTest::registerTreePrototypes();
         ::registerGameMachineTypes();
+        world.setPlayerRules(profile.get());
     }
     ~PortalTest() override
     {
@@ -53,6 +54,7 @@ protected:
         setPlayingLevel(nullptr);
         setLevelTime(0);
         demoSession().setInputMode(DEMO_INPUT_NORMAL);
+        world.setPlayerRules(nullptr);
     }
 
     // Creatures resting in the portals, each with a machine: a protagonist

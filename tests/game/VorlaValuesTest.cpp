@@ -59,17 +59,17 @@ protected:
     void SetUp() override
     {
         ProfileFixture::SetUp();
-        useVorlaValues();
+        useVorlaValues(values);
     }
     void TearDown() override
     {
         setCurrentValues(nullptr);
-        vorlaValues().setSources({});
+        values.setSources({});
         setSelectedLevel(nullptr);
         setPlayingLevel(nullptr);
         ProfileFixture::TearDown();
     }
-    VorlaValues& values = vorlaValues();
+    VorlaValues values;
 };
 
 TEST_F(VorlaValuesTest, NameTablesStartWithNoValueAndServeTheirKindsOnly)
@@ -206,7 +206,7 @@ TEST_F(VorlaValuesTest, ProtagonistsAvatarAndItsTimeLeft)
     G2::World world(nullptr, &store);
     G2::MovieCharacter character;
     G2::MovieActor* actor = new StandingActor(&world, &character, nullptr, 0);
-    vorlaValues().setSources({[&](int32_t slot) { return slot == 1 ? actor : nullptr; }, {}});
+    values.setSources({[&](int32_t slot) { return slot == 1 ? actor : nullptr; }, {}});
 
     G2::Game::m_game_time = 10000;
     actor->setAvatar(3, 1000);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "GameTestSupport.h"
 #include "PhysicsFixture.h"
@@ -181,11 +184,13 @@ TEST_F(WorldLevelTest, PlacementsFollowTheSceneAndTheDifficulty)
 
     ProfileHome home;
     UserProfile profile;
+    world.setPlayerRules(&profile);
     profile.setLevelLocked(0x1234, 0x5678, false);
     world.setSceneMask(1u << 0);
     start();
     EXPECT_EQ((std::vector<int>{100, 250, 300}), spawnedXs());
     world.finish();
+    world.setPlayerRules(nullptr);
 }
 
 TEST_F(WorldLevelTest, StartResetsTheLevelOncePerDrawnFrame)
@@ -238,10 +243,11 @@ public:
         calls.push_back("started");
         return takesOver;
     }
-    void levelFinished(G2::MapStack&) override
+    bool levelFinished(G2::MapStack&) override
     {
         calls.push_back("finished");
         setDemoPlayed(true);
+        return false;
     }
     std::vector<std::string> calls;
     bool picks = false;
@@ -252,6 +258,7 @@ TEST_F(WorldLevelTest, RecordableLevelsRememberTheirZoomAndTellTheDemos)
 {
     ProfileHome home;
     UserProfile profile;
+    world.setPlayerRules(&profile);
     SessionDouble session;
     world.setDemoSession(&session);
     map.setUid(7, 8);
@@ -301,6 +308,88 @@ TEST_F(WorldLevelTest, RecordableLevelsRememberTheirZoomAndTellTheDemos)
     world.finish();
     world.setView(&map);
     world.setDemoSession(nullptr);
+    world.setPlayerRules(nullptr);
+}
+
+// The player's record as the world sees it: one unlocked level, the levels
+// left zoomed out, and every question and change in order.
+class RulesDouble : public PlayerRules {
+public:
+    void normaliseCurrentItem() override { calls.push_back("normalise"); }
+    void discardLevelChanges() override { calls.push_back("discard"); }
+    bool isLevelLocked(uint32_t low, uint32_t high) override
+    {
+        calls.push_back("locked " + uid(low, high));
+        return !(unlocked == LevelUid{low, high});
+    }
+    bool isLevelZoomed(uint32_t low, uint32_t high) override
+    {
+        calls.push_back("zoomed " + uid(low, high));
+        return zoomed.count(uid(low, high)) != 0;
+    }
+    void setLevelZoomed(uint32_t low, uint32_t high, bool on) override
+    {
+        calls.push_back((on ? "zoom " : "unzoom ") + uid(low, high));
+        if (on)
+            zoomed.insert(uid(low, high));
+        else
+            zoomed.erase(uid(low, high));
+    }
+    void setDemoMode(bool on) override { calls.push_back(on ? "demo on" : "demo off"); }
+
+    static std::string uid(uint32_t low, uint32_t high) { return std::to_string(low) + ":" + std::to_string(high); }
+
+    std::vector<std::string> calls;
+    LevelUid unlocked;
+    std::set<std::string> zoomed;
+};
+
+TEST_F(WorldLevelTest, ThePlayerRulesChooseThePlacementsAndKeepTheZoom)
+{
+    RulesDouble rules;
+    world.setPlayerRules(&rules);
+    Body2DCharacter& thing = ball();
+    place(thing, 100, 100, G2::ActorMapLayer::ENTRY_EASY);
+    place(thing, 200, 100, G2::ActorMapLayer::ENTRY_HARD);
+    map.setUid(7, 8);
+    map.setRecordable(true);
+    world.viewSettings().m_zoom_min = 0.5f;
+    world.viewSettings().m_zoom_step = 0.5f;
+    auto spawnedX = [&] { return actors().size() == 1 ? int(std::lround(actor(0)->position().x)) : -1; };
+
+    // Locked: the easy placement; zoomed out when left, remembered.
+    world.setView(&map);
+    world.activate(nullptr);
+    EXPECT_EQ(100, spawnedX());
+    EXPECT_FALSE(world.zoomedOut());
+    G2::Game::m_keys_pressed = ZOOM_OUT;
+    world.updateView(TKAL::Rect{0, 0, 100, 100}, 0);
+    G2::Game::m_keys_pressed = 0;
+    world.deactivate();
+    EXPECT_EQ((std::vector<std::string>{"locked 7:8", "zoomed 7:8", "normalise", "discard", "demo off", "zoom 7:8"}),
+              rules.calls);
+
+    // Unlocked: the hard placement, started zoomed out as it was left.
+    rules.calls.clear();
+    rules.unlocked = {7, 8};
+    world.clearFlags(G2::WORLD_STARTED);
+    world.activate(nullptr);
+    EXPECT_EQ(200, spawnedX());
+    EXPECT_TRUE(world.zoomedOut());
+    EXPECT_EQ(0.5f, world.zoom());
+    world.deactivate();
+    EXPECT_EQ((std::vector<std::string>{"locked 7:8", "zoomed 7:8", "normalise", "discard", "demo off", "zoom 7:8"}),
+              rules.calls);
+
+    // Without rules: locked and unzoomed, and nothing is asked.
+    rules.calls.clear();
+    world.setPlayerRules(nullptr);
+    world.clearFlags(G2::WORLD_STARTED);
+    world.activate(nullptr);
+    EXPECT_EQ(100, spawnedX());
+    EXPECT_FALSE(world.zoomedOut());
+    world.deactivate();
+    EXPECT_TRUE(rules.calls.empty());
 }
 
 TEST_F(WorldLevelTest, LevelTimeCountsRealTime)

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "../GameTestSupport.h"
 #include "game/BodyConditions.h"
 #include "game/TypeRegistration.h"
 #include "game/World2D.h"
@@ -29,7 +30,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
-        registerGameTypes();
+        registerGameTypes(GameTest::sharedContext());
     }
 };
 
@@ -65,10 +66,11 @@ void expectDescriptorHonoured(const MachineDescriptor& descriptor, const std::ve
 
 TEST_F(TypeRegistrationTest, TheGameHasOneWorldForItsStagesAndActors)
 {
-    ASSERT_NE(nullptr, gameWorld());
-    EXPECT_NE(nullptr, TollbeckScript::tagCast<World2D>(gameWorld()));
-    registerGameTypes();
-    EXPECT_EQ(gameWorld(), gameWorld()) << "a second call changes nothing";
+    GameContext& context = GameTest::sharedContext();
+    ASSERT_TRUE(context.hasWorld());
+    World2D* world = &context.world();
+    registerGameTypes(context);
+    EXPECT_EQ(world, &context.world()) << "a second call changes nothing";
 }
 
 TEST_F(TypeRegistrationTest, WidgetMachinesCreateTheirNamesAndRefuseOthers)

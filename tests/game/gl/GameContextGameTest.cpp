@@ -26,12 +26,13 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
-        registerGameTypes();
+        registerGameTypes(GameTest::sharedContext());
     }
     GameWorldDemoTest()
     {
         tree.map("Uno")->setRecordable(true);
         demoSession().setClock([] { return GameTest::localTimeAt(2011, 3, 2, 10, 4, 5); });
+        world->setPlayerRules(profile.get());
     }
     ~GameWorldDemoTest() override
     {
@@ -39,6 +40,7 @@ protected:
             world->deactivate();
             world->clearFlags(G2::WORLD_STARTED);
             world->setView(nullptr);
+            world->setPlayerRules(nullptr);
         }
         demoSession().setInputMode(DEMO_INPUT_NORMAL);
         G2::Game::setInput(nullptr);
@@ -48,7 +50,7 @@ protected:
     ProfileHome home;
     std::unique_ptr<UserProfile> profile = std::make_unique<UserProfile>();
     GameTest::LevelTree tree{{"Uno", 1, 0x11, 0x1, 101}};
-    World2D* world = TollbeckScript::tagCast<World2D>(gameWorld());
+    World2D* world = &GameTest::sharedContext().world();
 };
 
 TEST_F(GameWorldDemoTest, ALevelStartedAfterARecordingWasAskedForIsRecordedToADemoFile)

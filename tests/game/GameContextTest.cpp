@@ -1,9 +1,9 @@
-// What the running game plugs in: the world's demo hook, which loads the demo
-// a file list picked and plays it in the level it opens, and the values
-// table's sources, through which CURRENT_PORTAL shows the portal last
-// detected.
+// What the running game plugs in: the demo session as the world's demo hook,
+// which loads the demo a file list picked and plays it in the level it opens,
+// and the values table's sources, through which CURRENT_PORTAL shows the
+// portal last detected.
 
-#include "game/GameHooks.h"
+#include "game/GameContext.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +57,14 @@ protected:
         list.setPattern("user:dd/*");
         pick.setPredefinedId(G2::LIST_SELECT);
         other.setPredefinedId(G2::LEVEL_EXIT);
-        world.setDemoSession(&hook);
+        world.setDemoSession(&session);
+        world.setPlayerRules(profile.get());
     }
     void TearDown() override
     {
         world.deactivate();
         world.setDemoSession(nullptr);
+        world.setPlayerRules(nullptr);
         G2::Game::setInput(nullptr);
         setSelectedLevel(nullptr);
         ProfileFixture::TearDown();
@@ -99,7 +101,6 @@ protected:
     G2::GlobalSignal other;
     std::vector<std::unique_ptr<G2::ConditionSignal>> causes;
     DemoSession session;
-    GameDemoHook hook{session};
     G2::ImageStore store;
     World2D world{nullptr, &store};
 };
@@ -146,7 +147,7 @@ TEST_F(DemoPickTest, OnlyAFileListsPickLoadsADemo)
     };
     for (const Case& c : notPicks) {
         EXPECT_EQ(pickingFileList(c.cause), nullptr) << c.what;
-        EXPECT_FALSE(hook.loadPickedDemo(c.cause)) << c.what;
+        EXPECT_FALSE(session.loadPickedDemo(c.cause)) << c.what;
         EXPECT_EQ(session.demoRecord(), nullptr) << c.what;
     }
     armedOnly.activate(false);
@@ -161,7 +162,7 @@ TEST_F(DemoPickTest, APickOfNoDemoLoadsNothingAndTheLevelStartsWithoutPlayback)
     for (const Case& c : {Case{"no row selected", -1}, Case{"not a demo", 2}}) {
         list.select(c.row);
         G2::ConditionSignal& cause = heard(pick, &list);
-        EXPECT_TRUE(hook.loadPickedDemo(&cause)) << c.what << ": still the list's pick";
+        EXPECT_TRUE(session.loadPickedDemo(&cause)) << c.what << ": still the list's pick";
         EXPECT_EQ(session.demoRecord(), nullptr) << c.what;
         EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL) << c.what;
         world.activate(&cause);
@@ -181,13 +182,13 @@ protected:
             100, 400, 200, 500,
             {SHAPE_PORTAL | SHAPE_SENSOR, SHAPE_DEFAULT_FRICTION, 0, 0,
              kDosLabel}));
-        vorlaValues().setSources(gameValueSources());
+        values.setSources(gameValueSources(world));
     }
-    ~GameValuesTest() override { vorlaValues().setSources({}); }
 
     ProfileHome home;
     std::unique_ptr<UserProfile> profile = std::make_unique<UserProfile>();
     LevelTree tree{{"Uno", 1, 0x11, 0, kUnoLabel, "Primero"}, {"Dos", 2, 0x22, 0, kDosLabel, "Segundo"}};
+    VorlaValues values;
 };
 
 TEST_F(GameValuesTest, CurrentPortalShowsThePortalLastDetected)
@@ -200,18 +201,58 @@ TEST_F(GameValuesTest, CurrentPortalShowsThePortalLastDetected)
     TestMachine m(&hero);
     auto* detect = m.link<Body2DConditionPortalDetect>(m.state(), m.state(), "ConditionPortalDetect");
     detect->activate(true);
-    EXPECT_EQ(ascii(vorlaValues().getText(TEXT_CURRENT_PORTAL, 0)), "") << "none detected yet";
+    EXPECT_EQ(ascii(values.getText(TEXT_CURRENT_PORTAL, 0)), "") << "none detected yet";
 
     detect->test();
-    EXPECT_EQ(ascii(vorlaValues().getText(TEXT_CURRENT_PORTAL, 0)), "Segundo");
+    EXPECT_EQ(ascii(values.getText(TEXT_CURRENT_PORTAL, 0)), "Segundo");
     Physics::setTransform(*hero.body(), {4.0f, 4.89f}, 0.0f);
     frame();
     detect->test();
-    EXPECT_EQ(ascii(vorlaValues().getText(TEXT_CURRENT_PORTAL, 0)), "") << "left the portal";
+    EXPECT_EQ(ascii(values.getText(TEXT_CURRENT_PORTAL, 0)), "") << "left the portal";
 
-    const VorlaValueSources sources = gameValueSources();
+    const VorlaValueSources sources = gameValueSources(world);
     EXPECT_EQ(sources.protagonist(0), &hero);
     EXPECT_EQ(sources.protagonist(1), nullptr);
+}
+
+// The start's pieces: the world plays by the profile whichever came first,
+// and the finish leaves nothing that still points at them.
+TEST(GameContextTest, TheWorldPlaysByTheProfileAndTheFinishTakesBothDown)
+{
+    ProfileHome home;
+    DemoSession demo;
+    G2::ImageStore store;
+    G2::MapStack level(&store);
+    const int32_t limits[4] = {0, 0, 800, 600};
+    level.setLimits(limits);
+    level.setUid(7, 8);
+    level.setRecordable(true);
+
+    for (const bool profileFirst : {true, false}) {
+        GameContext context(demo);
+        EXPECT_FALSE(context.hasProfile());
+        EXPECT_FALSE(context.hasWorld());
+        auto profile = std::make_unique<UserProfile>();
+        profile->setLevelZoomed(7, 8, true);
+        if (profileFirst)
+            context.setProfile(std::move(profile));
+        World2D& world = context.makeWorld(store);
+        if (!profileFirst)
+            context.setProfile(std::move(profile));
+        world.viewSettings().m_zoom_min = 0.5f;
+        world.setView(&level);
+        world.activate(nullptr);
+        EXPECT_TRUE(world.zoomedOut()) << profileFirst << ": the profile's zoom";
+        EXPECT_EQ(context.values().getInt(VALUE_AVATAR, 0), 0) << "no protagonist";
+
+        // Finished with the level still running: the world and its actors
+        // go first, then the profile.
+        context.finish();
+        EXPECT_FALSE(context.hasWorld());
+        EXPECT_FALSE(context.hasProfile());
+        EXPECT_EQ(context.values().getInt(VALUE_AVATAR, 0), 0) << "the values table lost the world";
+        context.finish();
+    }
 }
 
 } // namespace

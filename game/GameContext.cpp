@@ -1,0 +1,63 @@
+#include "game/GameContext.h"
+
+#include "foundation/Contract.h"
+#include "game/Body2DActor.h"
+#include "game/DemoSession.h"
+#include "game/Portals.h"
+#include "game/UserProfile.h"
+#include "game/World2D.h"
+
+VorlaValueSources gameValueSources(World2D& world)
+{
+    VorlaValueSources sources;
+    sources.protagonist = [&world](int32_t slot) -> G2::MovieActor* { return world.protagonist(slot); };
+    sources.lastPortalLevel = currentPortal;
+    return sources;
+}
+
+GameContext::GameContext(DemoSession& demo) : m_demo(demo) {}
+
+GameContext::~GameContext()
+{
+    finish();
+}
+
+UserProfile& GameContext::setProfile(std::unique_ptr<UserProfile> profile)
+{
+    VORLA_CONTRACT(profile != nullptr);
+    if (m_world)
+        m_world->setPlayerRules(profile.get());
+    m_profile = std::move(profile);
+    return *m_profile;
+}
+
+UserProfile& GameContext::profile() const
+{
+    VORLA_CONTRACT(m_profile != nullptr);
+    return *m_profile;
+}
+
+World2D& GameContext::makeWorld(G2::ImageStore& store)
+{
+    VORLA_CONTRACT(m_world == nullptr);
+    m_world = std::make_unique<World2D>(nullptr, &store);
+    m_world->setDemoSession(&m_demo);
+    m_world->setPlayerRules(m_profile.get());
+    m_values.setSources(gameValueSources(*m_world));
+    return *m_world;
+}
+
+World2D& GameContext::world() const
+{
+    VORLA_CONTRACT(m_world != nullptr);
+    return *m_world;
+}
+
+void GameContext::finish()
+{
+    if (m_world) {
+        m_values.setSources({});
+        m_world.reset();
+    }
+    m_profile.reset();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The part the demo recorder and player take in a recordable level's start
+// and finish.
+
+namespace G2 {
+class MapStack;
+}
+
+namespace TollbeckScript {
+class Condition;
+}
+
+// Implemented by the demo session; the world holds it without owning it, so
+// it must outlive its installation. Main thread only.
+class LevelDemoSession {
+public:
+    virtual ~LevelDemoSession();
+    // The screen was opened by `cause`: when it picked a demo in a file
+    // list, loads it and answers true (loaded or not); else false.
+    virtual bool loadPickedDemo(TollbeckScript::Condition* cause) = 0;
+    // A recordable level starts: true when recording or playback began,
+    // which shows the level unzoomed.
+    virtual bool levelStarted(G2::MapStack& map) = 0;
+    // A recordable level finishes (after the real input is back); ends the
+    // input mode. True when a playback ended.
+    virtual bool levelFinished(G2::MapStack& map) = 0;
+};
