@@ -312,3 +312,32 @@ Screens = Item : {
     world.deactivate();
     world.take();
 }
+
+TEST_F(StageProtoTest, ALaterRegistrationGivesTheItemsMadeAfterItItsWorld)
+{
+    Properties tree;
+    tree.readText(R"TXT(
+First = Item : {
+  view = StageWidget : {}
+}
+)TXT");
+    ASSERT_TRUE(context.loadItem(root, tree));
+    RecordingWorld next;
+    G2::registerStageWidget(&next, nullptr);
+    Properties more;
+    more.readText(R"TXT(
+Second = Item : {
+  view = StageWidget : {}
+}
+)TXT");
+    const bool loaded = context.loadItem(root, more);
+    // The fixture's world again before anything can fail.
+    G2::registerStageWidget(&sharedWorld(), nullptr);
+    ASSERT_TRUE(loaded);
+    auto* before = TollbeckScript::tagCast<StageWidget>(root->findPath("First:view")->object());
+    auto* after = TollbeckScript::tagCast<StageWidget>(root->findPath("Second:view")->object());
+    ASSERT_NE(nullptr, before);
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(&sharedWorld(), before->world()) << "made before: kept";
+    EXPECT_EQ(&next, after->world()) << "a new run of the game shows its own world";
+}
