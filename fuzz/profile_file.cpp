@@ -11,7 +11,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/Properties.h"
 #include "foundation/SBufIO.h"
-#include "fuzz/profile_file_key.h"
+#include "tools/profile_file_key.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/Profiles.h"
 

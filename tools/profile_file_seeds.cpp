@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "foundation/FileSystem.h"
-#include "fuzz/profile_file_key.h"
+#include "tools/profile_file_key.h"
 #include "profiles/Profiles.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The profile key of the fuzz target for profile files, shared with the tool
+// The profile key of the fuzz target for profile files, kept beside the tool
 // that writes its seeds (tools/profile_file_seeds.cpp), so that enciphered
 // seeds decipher. A test key: the program itself has none built in.
 
