@@ -72,7 +72,7 @@ void Actor::State::enter(TollbeckScript::State*, TollbeckScript::Condition*)
 
 void* Actor::State::query(int32_t key, int32_t depth)
 {
-    if (key == kQueryOwnWord && m_query_word)
+    if (key == kQueryFoundActor && m_query_word)
         return &m_query_word;
     return TollbeckScript::State::query(key, depth);
 }

@@ -59,7 +59,7 @@ public:
     bool copyFrom(const TollbeckScript::State& other) override;
     // playSound.
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
-    // Key kQueryOwnWord answers the address of the query word while it is
+    // kQueryFoundActor answers the address of the query word while it is
     // non-null; every other key goes to the base state.
     void* query(int32_t key, int32_t depth) override;
 
@@ -84,13 +84,14 @@ public:
     // on after the actor; false: on the actor's own record.
     bool autoFree() const { return m_auto_free; }
     void setAutoFree(bool on) { m_auto_free = on; }
-    // A pointer-sized value derived states keep (readers of key 1 take it as
-    // an actor pointer); null by default.
+    // A pointer-sized value derived states keep (readers of kQueryFoundActor
+    // take it as an actor pointer); null by default.
     void* queryWord() const { return m_query_word; }
     void setQueryWord(void* value) { m_query_word = value; }
 
-    // The key under which a state answers its own word.
-    static constexpr int32_t kQueryOwnWord = 1;
+    // The key under which a state answers its own word, by the name the
+    // states that keep a found node there use.
+    static constexpr int32_t kQueryOwnWord = kQueryFoundActor;
 
 private:
     void* m_query_word = nullptr;

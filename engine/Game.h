@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/KeyBindings.h"
+#include "engine/Messages.h"
 #include "foundation/Random.h"
 #include "platform/App.h"
 #include "platform/Rect.h"
@@ -47,17 +48,8 @@ enum GameFlags : uint32_t {
     GAME_VIDEO_NO_FRAME = 0x200,
     GAME_VIDEO_CENTRED = 0x400,
     GAME_VIDEO_RESIZABLE = 0x800,
-    GAME_QUIT_AS_MESSAGE = 0x40000000, // quit events and Escape emit 1002; stop requests are ignored
+    GAME_QUIT_AS_MESSAGE = 0x40000000, // quit events and Escape emit MSG_QUIT_REQUEST; stop requests are ignored
     GAME_STOP_REQUEST = 0x80000000,    // ends the program after the step that raised it
-};
-
-// Messages the game emits on the global emitter.
-enum GameMessage : int32_t {
-    MSG_WINDOW_RESIZED = 64,  // data: the input event
-    MSG_FRAME_START = 1000,   // data: pointer to Game::m_real_time
-    MSG_UPDATE = 1001,        // data: pointer to Game::m_frame
-    MSG_QUIT_REQUEST = 1002,
-    MSG_INPUT_CHANGED = 1011,
 };
 
 // Exit codes the step writes.
@@ -79,8 +71,8 @@ public:
     Game();
     ~Game() override;
 
-    // The frame: clocks, input pump, delayed messages, message 1000, the
-    // machine step, then (unless the idle pause applies) message 1001, the
+    // The frame: clocks, input pump, delayed messages, MSG_FRAME_START, the
+    // machine step, then (unless the idle pause applies) MSG_UPDATE, the
     // update, the disposal of dead nodes, render and the frame count. False
     // ends the program with the exit code written (401, 402 or 304).
     bool step(uint32_t realTime, uint32_t gameClock) override;

@@ -9,10 +9,9 @@ namespace G2 {
 
 namespace {
 
-constexpr int32_t kFirstRunningId = 1000000;
 constexpr uint32_t kSignalItemFlags = 0x45;
 
-int32_t g_next_running_id = kFirstRunningId;
+int32_t g_next_running_id = kFirstRunningSignalId;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/Messages.h"
 #include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
 #include "script/Prototype.h"
@@ -12,30 +13,12 @@ namespace G2 {
 
 class Receiver;
 
-// Message ids of the predefined signals.
-enum PredefinedSignal : int32_t {
-    LEVEL_EXIT = 2000000,
-    LEVEL_SELECTED = 2000001,
-    LEVEL_FAILED = 2000002,
-    LEVEL_SUCCESS = 2000003,
-    LEVEL_RECORD = 2000004,
-    PLAYER_RESET = 2000006,
-    PLAYER_SELECT = 2000007,
-    PLAY_LEVEL = 2000008,
-    GOTO_MENU = 2000009,
-    LIST_SELECT = 1060,
-    STACK_SELECT = 1075,
-    LANG_SELECT = 2000010,
-    PLAYER_CHANGED = 2000011,
-    DEMO_COMPLETED = 2000012,
-};
-
 // The predefined signals by name: "" = 0 first, then the fourteen named ids.
 const NameValueTable* predefinedSignals();
 
 // A signal of the data. Its id is the predefined one chosen in the data, or
-// else a running number given at construction (1000000, 1000001, ... in the
-// order signal objects are made).
+// else a running number given at construction (kFirstRunningSignalId and up,
+// in the order signal objects are made).
 class GlobalSignal : public TollbeckScript::Scriptable {
 public:
     GlobalSignal();

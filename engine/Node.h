@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Messages.h"
 #include "engine/Receiver.h"
 #include "foundation/TypeTag.h"
 
@@ -189,13 +190,14 @@ public:
     // The focus moves to the next focusable node (the previous one when
     // backward), wrapping at the ends of its root. Nothing without a focus.
     static void moveFocus(bool backward);
-    // The event goes to the focused widget as message 1010 with the event
+    // The event goes to the focused widget as MSG_KEY_EVENT with the event
     // as data; its answer. Nothing (0) without a focus. Focus steps are the
     // input pump's (Game::stepFocus), one per key press.
     static int sendKeyToFocus(const TKAL::InputEvent& event);
 
     static constexpr uint32_t kInitialFlags = NODE_NEEDS_REDRAW | NODE_ACTIVE | NODE_UPDATED;
-    static constexpr int32_t kFocusEventMessage = 1010;
+    // The message sendKeyToFocus sends, by the name nodes know it.
+    static constexpr int32_t kFocusEventMessage = MSG_KEY_EVENT;
     // Key symbols the input pump sends the focused widget for the PREV and
     // NEXT game keys.
     static constexpr int32_t kKeyPrevious = 295;

@@ -101,7 +101,7 @@ int Node::sendKeyToFocus(const TKAL::InputEvent& event)
 {
     if (!g_focused)
         return 0;
-    return g_focused->onMessage(kFocusEventMessage, nullptr, const_cast<TKAL::InputEvent*>(&event));
+    return g_focused->onMessage(MSG_KEY_EVENT, nullptr, const_cast<TKAL::InputEvent*>(&event));
 }
 
 bool Node::handlePointer(int, int)

@@ -8,14 +8,15 @@
 // taken again at every activation and deactivation (FindActor when armed);
 // a context that is not a body actor leaves them unbound, and an unbound
 // test is false whatever its negate flag. Copies take only the attributes.
-// The actors these conditions find are answered under query key 1 (the
-// address of an actor pointer), the recorded world impulse under 100. They
-// ask for them, at depth 2, from the source state of their transition, so
-// the answer comes from the condition that led into that state. Main
-// thread only.
+// The actors these conditions find are answered under kQueryFoundActor (the
+// address of an actor pointer), the recorded world impulse under
+// kQueryWorldImpulse (engine/Messages.h). They ask for them, at depth 2, from
+// the source state of their transition, so the answer comes from the
+// condition that led into that state. Main thread only.
 
 #include <cstdint>
 
+#include "engine/Messages.h"
 #include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
@@ -29,10 +30,8 @@ class MovieActor;
 } // namespace G2
 
 // Query keys of the body conditions.
-enum BodyQuery : int32_t {
-    kQueryFoundActor = 1,     // G2::Actor*: the actor a condition found
-    kQueryWorldImpulse = 100, // float: the world impulse a condition read
-};
+using G2::kQueryFoundActor;
+using G2::kQueryWorldImpulse;
 
 // Base of the conditions that keep their actor: bound on activate.
 class BodyCondition : public TollbeckScript::Condition {
@@ -52,9 +51,9 @@ private:
 };
 
 // "TestTargetAvatar": the actor the transition's source state answers under
-// key 1 (else the context actor itself) wears the avatar ("negate": any
-// other). An answered actor that left the world, or is no movie actor, makes
-// it false, negated or not. Needs a body actor context.
+// kQueryFoundActor (else the context actor itself) wears the avatar ("negate":
+// any other). An answered actor that left the world, or is no movie actor,
+// makes it false, negated or not. Needs a body actor context.
 class TestTargetAvatar : public TollbeckScript::Condition {
 public:
     class Proto;
@@ -65,7 +64,7 @@ public:
 
     bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
-    // Key 1: the actor tested last.
+    // kQueryFoundActor: the actor tested last.
     void* query(int32_t key, int32_t depth) override;
 
     // A token of "Avatars".
@@ -82,7 +81,7 @@ private:
 
 // "ConditionCollideActor": the actor touches another actor of the given
 // character (any when none) and item type (any when 0); the first such is
-// answered under key 1.
+// answered under kQueryFoundActor.
 class Body2DConditionCollideActor : public BodyCondition {
 public:
     class Proto;
@@ -110,8 +109,8 @@ private:
 };
 
 // "HasJoint": the actor's body has a joint ("negate": has none); with a
-// character, a joint to a body actor of that character, which is answered
-// under key 1.
+// character, a joint to a body actor of that character, which is answered under
+// kQueryFoundActor.
 class Body2DConditionHasJoint : public BodyCondition {
 public:
     class Proto;
@@ -133,10 +132,10 @@ private:
     int32_t m_negate = 0;
 };
 
-// "ConditionFindActor": the nearest actor of the character (this one
-// included), or without one the actor the source state answered when the
-// transition was armed, lies within "ac_distance" metres ("ac_near" 0:
-// farther away, or there is none). The actor is answered under key 1.
+// "ConditionFindActor": the nearest actor of the character (this one included),
+// or without one the actor the source state answered when the transition was
+// armed, lies within "ac_distance" metres ("ac_near" 0: farther away, or there
+// is none). The actor is answered under kQueryFoundActor.
 class Body2DConditionFindActor : public TollbeckScript::Condition {
 public:
     class Proto;
@@ -165,9 +164,9 @@ private:
 };
 
 // "ConditionCollideWorld": the actor hit the level in the last step with an
-// impulse of at least "min. impulse" (recorded, answered under key 100); with
-// "history" the impulse recorded by the condition that led here is compared
-// instead (no actor needed). XOR "negate".
+// impulse of at least "min. impulse" (recorded, answered under
+// kQueryWorldImpulse); with "history" the impulse recorded by the condition
+// that led here is compared instead (no actor needed). XOR "negate".
 class Body2DConditionCollideWorld : public BodyCondition {
 public:
     class Proto;

@@ -113,7 +113,7 @@ private:
 };
 
 // The file list whose row pick opened a screen through `cause`: a
-// "ReceiveSignal" whose last emission was LIST_SELECT (1060) from a file
+// "ReceiveSignal" whose last emission was LIST_SELECT from a file
 // list. Null for any other cause, or none.
 G2::FileListWidget* pickingFileList(TollbeckScript::Condition* cause);
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/Messages.h"
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
 
 class Body2DActor;
 
-// Query keys of the jump states (a state asks the one it leaves).
-enum JumpQuery : int32_t {
-    kQueryJump = 201,      // float[2]: the jump vector, y up the screen negative
-    kQueryDirection = 200, // int32_t: -1 left, 0 up, 1 right (or a level index)
-};
+// Query keys of the jump states (a state asks the one it leaves), named in
+// engine/Messages.h; the direction is kQueryJumpChoice.
+using G2::kQueryJump;
+constexpr int32_t kQueryDirection = G2::kQueryJumpChoice;
 
 // "Preparando": counts the charge by one per step up to 25 while the fire
 // keys captured on entry stay as they are; another fire key starts the
@@ -43,7 +43,7 @@ public:
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
     // kQueryJump: (charge x direction, -charge), the charge first raised to
-    // kMinCharge; kQueryDirection: the direction; captured keys (50): the
+    // kMinCharge; kQueryDirection: the direction; kQueryCapturedKeys: the
     // fire keys held at the start of the charge.
     void* query(int32_t key, int32_t depth) override;
 

@@ -1,11 +1,12 @@
 #pragma once
 // Conditions on the player's progress: how often a portal recorded a game
 // signal, and whether a level is unlocked or open to play. The level
-// conditions answer query key kQueryLevelIndex with the zero-based number of
-// the level they tested, which jump sequences use to pick a jump.
+// conditions answer kQueryJumpChoice (engine/Messages.h) with the zero-based
+// number of the level they tested, which jump sequences use to pick a jump.
 
 #include <cstdint>
 
+#include "engine/Messages.h"
 #include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
@@ -55,7 +56,7 @@ public:
     using Condition::Condition;
 
     // The key under which the level conditions answer the index (int32_t).
-    static constexpr int32_t kQueryLevelIndex = 200;
+    static constexpr int32_t kQueryLevelIndex = G2::kQueryJumpChoice;
 
     // kQueryLevelIndex: the index of the last test's level (0 before any);
     // other keys go to the source state.

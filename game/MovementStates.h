@@ -237,9 +237,9 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// "Mata": kills the actor the firing condition found (query key 1, depth
-// 2) when it is still an actor of the acting actor's world; the answer is
-// only compared, never followed before. Accepts in every case.
+// "Mata": kills the actor the firing condition found (kQueryFoundActor, depth
+// 2) when it is still an actor of the acting actor's world; the answer is only
+// compared, never followed before. Accepts in every case.
 class Body2DStateKill : public G2::MovieActor::State {
 public:
     using G2::MovieActor::State::State;

@@ -85,11 +85,12 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// "FindActor": on entry keeps the actor the firing condition found (query
-// key 1, depth 2) as its own word; every step pushes the body with a force
-// of "force" toward that actor's body position plus "position" (metres),
-// or away from it with "escape". A target that left the world, or that is
-// no body actor, is ignored. "fdist" is kept and copied, nothing reads it.
+// "FindActor": on entry keeps the actor the firing condition found
+// (kQueryFoundActor, depth 2) as its own word; every step pushes the body with
+// a force of "force" toward that actor's body position plus "position"
+// (metres), or away from it with "escape". A target that left the world, or
+// that is no body actor, is ignored. "fdist" is kept and copied, nothing reads
+// it.
 class Body2DStateFindActor : public G2::MovieActor::State {
 public:
     class Proto;

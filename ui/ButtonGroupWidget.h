@@ -17,8 +17,9 @@ namespace G2 {
 class ButtonWidget;
 class StackWidget;
 
-// Emits 1070 (data: the new index) when a click or select moves the check,
-// and 1071 (data: the member) when a plain member is clicked.
+// Emits MSG_GROUP_CURRENT_CHANGED (data: the new index) when a click or select
+// moves the check, and MSG_GROUP_MEMBER_CLICKED (data: the member) when a plain
+// member is clicked.
 //
 // Holds its members in the order they joined, not owned: a member leaves
 // when it is deleted, and a group that ends first lets its members go. The
@@ -36,9 +37,10 @@ public:
 
     // Appends `button` (not null; a member of another group leaves that one
     // first), marks it a member and unchecks it. An exclusive member is also
-    // marked so, checked when it is the first member, and its 1041 is heard;
-    // a plain member's 1040 is heard instead. Answers the member count; a
-    // button already a member stays where it is.
+    // marked so, checked when it is the first member, and its
+    // MSG_CHECKED_CHANGED is heard; a plain member's MSG_CLICKED is heard
+    // instead. Answers the member count; a button already a member stays where
+    // it is.
     int32_t addButton(ButtonWidget* button, bool exclusive);
     // Takes the member out (the others keep their order), clears its marks
     // and stops hearing it; nothing for a button that is not a member.
@@ -49,10 +51,11 @@ public:
     // Null out of range.
     ButtonWidget* member(int32_t index) const;
 
-    // Checks `button` and unchecks every other exclusive member (plain
-    // members are left alone); the button's position is the result, 0 when
-    // it is no exclusive member. When that changes the current index, the
-    // index is written to current_id (at group()) and 1070 emitted with it.
+    // Checks `button` and unchecks every other exclusive member (plain members
+    // are left alone); the button's position is the result, 0 when it is no
+    // exclusive member. When that changes the current index, the index is
+    // written to current_id (at group()) and MSG_GROUP_CURRENT_CHANGED emitted
+    // with it.
     int32_t select(ButtonWidget* button);
     // An index of a member: becomes current (written to current_id) and the
     // member is selected, which then emits nothing. Other indices change
@@ -64,12 +67,13 @@ public:
     void setCurrentId(int id);
     int currentId() const { return m_current_id; }
 
-    // 1040 from a plain member: 1071 with the member; 1041 from an exclusive
-    // member: select it. 0; other ids as any receiver.
+    // MSG_CLICKED from a plain member: MSG_GROUP_MEMBER_CLICKED with the
+    // member; MSG_CHECKED_CHANGED from an exclusive member: select it. 0; other
+    // ids as any receiver.
     int onMessage(int32_t id, void* sender, void* data) override;
-    // With current_id the current index is read from the game value; an
-    // index of a member is then selected (without 1070); then the node's
-    // reset. Runs at every activation.
+    // With current_id the current index is read from the game value; an index
+    // of a member is then selected (without MSG_GROUP_CURRENT_CHANGED); then
+    // the node's reset. Runs at every activation.
     void reset(bool recursive) override;
 
 protected:

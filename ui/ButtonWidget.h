@@ -20,10 +20,11 @@ namespace G2 {
 class ButtonGroupWidget;
 class GlobalSignal;
 
-// Messages: 1042 (pressed by the pointer), then 1040 (clicked), both with
-// data 0, are emitted on a left press; 1040 alone on Enter; 1043 when the
-// left button is released after a press; 1020 and 1021 are passed on as
-// the pointer enters and leaves. A disabled button swallows every message.
+// Messages: MSG_PRESSED (pressed by the pointer), then MSG_CLICKED (clicked),
+// both with data 0, are emitted on a left press; MSG_CLICKED alone on Enter;
+// MSG_RELEASED when the left button is released after a press;
+// MSG_POINTER_ENTERED and MSG_POINTER_LEFT are passed on as the pointer enters
+// and leaves. A disabled button swallows every message.
 //
 // The style, the signal and the frames are referenced, never owned, and
 // must outlive the button; a null style stands for the built-in one. A
@@ -42,18 +43,19 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // Enter clicks; 1020, 1021 and the left release (1022) update hover,
-    // pressed state and frame and are passed on. 1 while disabled, else 0.
+    // Enter clicks; MSG_POINTER_ENTERED, MSG_POINTER_LEFT and the left release
+    // (MSG_BUTTONS_RELEASED) update hover, pressed state and frame and are
+    // passed on. 1 while disabled, else 0.
     int onMessage(int32_t id, void* sender, void* data) override;
     // A member answers its position in the nearest enclosing button group;
     // otherwise the parent's group.
     int32_t group() const override;
     // Unless marked not focusable.
     bool canFocus() const override;
-    // A left press on the enabled, visible button: pressed bits recorded,
-    // the focus taken, pressed frame, 1042, 1040, the signal, the key mask
-    // injected as pressed; true without offering the point to the children.
-    // Any other pointer input is the widget's.
+    // A left press on the enabled, visible button: pressed bits recorded, the
+    // focus taken, pressed frame, MSG_PRESSED, MSG_CLICKED, the signal, the key
+    // mask injected as pressed; true without offering the point to the
+    // children. Any other pointer input is the widget's.
     bool handlePointer(int x, int y) override;
     // Clears hover and the pressed state, then the widget's activation.
     void activate(TollbeckScript::Condition* argument) override;
@@ -104,8 +106,8 @@ protected:
     // set.
     void addContentLook(FrameLook& look) const override;
 
-    // The stored checked state, as last set or read, and the flag itself
-    // (the data of 1041).
+    // The stored checked state, as last set or read, and the flag itself (the
+    // data of MSG_CHECKED_CHANGED).
     bool checkedState() const { return m_checked; }
     bool* checkedFlag() const { return &m_checked; }
     // Sends the signal, when one is set, with this button as data.

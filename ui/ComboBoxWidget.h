@@ -11,15 +11,15 @@
 
 namespace G2 {
 
-// Checking the button opens the pop-up (a list container holding the list,
-// at most 8 rows high, the combo's width, its bottom on the combo's top),
-// as the modal widget of the combo's display layer without taking the
-// focus. Picking a row, unchecking, losing the focus or leaving the pop-up
-// without the pointer over the combo or the pop-up for `delay` closes it
-// (the automatic close is armed only when the pop-up was opened with the
-// pointer over the combo). The current row may be mirrored in a game int
-// value; a change of it emits 1065 with the row. The label shows the
-// current row's first cell when that is a text.
+// Checking the button opens the pop-up (a list container holding the list, at
+// most 8 rows high, the combo's width, its bottom on the combo's top), as the
+// modal widget of the combo's display layer without taking the focus. Picking a
+// row, unchecking, losing the focus or leaving the pop-up without the pointer
+// over the combo or the pop-up for `delay` closes it (the automatic close is
+// armed only when the pop-up was opened with the pointer over the combo). The
+// current row may be mirrored in a game int value; a change of it emits
+// MSG_COMBO_CHANGED with the row. The label shows the current row's first cell
+// when that is a text.
 //
 // The combo owns the pop-up container, which owns the list; the list's
 // rows come from the combo's own lines or a game object value (referenced).
@@ -37,10 +37,11 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // 1041 of its own toggle opens or closes, 1060 of the list picks, 1000
-    // of the frame clock closes an idle pop-up, Escape closes the open
-    // pop-up keeping the current row (0 for these); the rest is the push
-    // button's (Enter toggles: opens, or closes picking the selected row).
+    // MSG_CHECKED_CHANGED of its own toggle opens or closes, MSG_ROW_PICKED of
+    // the list picks, MSG_FRAME_START of the frame clock closes an idle pop-up,
+    // Escape closes the open pop-up keeping the current row (0 for these); the
+    // rest is the push button's (Enter toggles: opens, or closes picking the
+    // selected row).
     int onMessage(int32_t id, void* sender, void* data) override;
     // The label follows a text change (a language switch), then the node.
     void update() override;
@@ -48,9 +49,9 @@ public:
     // current row; then the widget's focus messages.
     void focusChanged() override;
 
-    // Selects the row in the list; when it is selectable: the label shows
-    // it, the bound value takes it and, when it differs, 1065 goes out.
-    // False (the list's selection cleared, nothing else) otherwise.
+    // Selects the row in the list; when it is selectable: the label shows it,
+    // the bound value takes it and, when it differs, MSG_COMBO_CHANGED goes
+    // out. False (the list's selection cleared, nothing else) otherwise.
     bool setCurrent(int32_t row);
     int32_t current() const { return m_current; }
     // 0 unbinds; otherwise the value (at group()) becomes current.

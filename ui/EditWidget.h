@@ -12,18 +12,18 @@
 
 namespace G2 {
 
-// Keys (1010, as the focused widget gets them; SELECT arrives as Enter):
-// Backspace and Delete remove a character, Left, Right, Home and End move
-// the caret, Enter writes the text to the game value and emits 1030, Escape
-// takes the game value's text back and emits 1031, Tab emits 1032 (the
-// input pump then moves the focus, which writes the text); any other
-// key-down inserts its character at the caret, unless the text is full or
-// the character is a control character (below 32), does not fit in 16 bits
-// or is half of a surrogate pair (texts hold the basic plane only, and a
-// half would be stored as invalid UTF-8). A disabled
+// Keys (MSG_KEY_EVENT, as the focused widget gets them; SELECT arrives as
+// Enter): Backspace and Delete remove a character, Left, Right, Home and End
+// move the caret, Enter writes the text to the game value and emits
+// MSG_EDIT_ENTER, Escape takes the game value's text back and emits
+// MSG_EDIT_ESCAPE, Tab emits MSG_EDIT_TAB (the input pump then moves the focus,
+// which writes the text); any other key-down inserts its character at the
+// caret, unless the text is full or the character is a control character (below
+// 32), does not fit in 16 bits or is half of a surrogate pair (texts hold the
+// basic plane only, and a half would be stored as invalid UTF-8). A disabled
 // field swallows every message. A masked field shows an asterisk for every
-// character. The caret blinks by the engine's frame counter while the field
-// has the focus.
+// character. The caret blinks by the engine's frame counter while the field has
+// the focus.
 //
 // The font is referenced, not owned, and must outlive the field. Activation
 // resets the field, which takes the game value's text again. Main thread

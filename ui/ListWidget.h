@@ -31,13 +31,13 @@ public:
 // does not list the id as a table.
 AbstractTree* gameTree(int32_t id, int32_t index);
 
-// A list draws no rows: subclasses (tables) give the row geometry, the
-// row count and the drawing. A row is picked by a left click on it or by
-// Enter (SELECT) while one is selected: 1060 goes out on the list's emitter
+// A list draws no rows: subclasses (tables) give the row geometry, the row
+// count and the drawing. A row is picked by a left click on it or by Enter
+// (SELECT) while one is selected: MSG_ROW_PICKED goes out on the list's emitter
 // with the row, then on the global emitter (LIST_SELECT) with the list as a
-// Scriptable pointer. 1050-1059 from the linked bar scroll the list. The
-// list never takes the focus by a click; NEXT and PREV select while it is a
-// pop-up or focused by code.
+// Scriptable pointer. MSG_SCROLL_DRAGGED_V to MSG_PAGE_FORWARD_H from the
+// linked bar scroll the list. The list never takes the focus by a click; NEXT
+// and PREV select while it is a pop-up or focused by code.
 //
 // The source, the item style and the linked bar are referenced, never
 // owned: the source must outlive the list or be replaced first. A bar and
@@ -56,8 +56,9 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // Enter picks the selected row; 1021 clears the hover row; 1050-1059
-    // scroll (handled, 1). Others are the widget's.
+    // Enter picks the selected row; MSG_POINTER_LEFT clears the hover row;
+    // MSG_SCROLL_DRAGGED_V to MSG_PAGE_FORWARD_H scroll (handled, 1). Others
+    // are the widget's.
     int onMessage(int32_t id, void* sender, void* data) override;
     // A left press on the list picks the row under it, motion hovers. The
     // widget's handling otherwise.
@@ -134,7 +135,7 @@ protected:
         m_row_count = rowCount;
         m_visible_rows = visibleRows;
     }
-    // 1060 on the list's emitter with the row, then LIST_SELECT.
+    // MSG_ROW_PICKED on the list's emitter with the row, then LIST_SELECT.
     void pickRow(int32_t row);
 
 private:

@@ -13,11 +13,12 @@ namespace G2 {
 
 class LabelWidget;
 
-// A push button hears its own 1040: the toggle, 1041 (data: a pointer to
-// the checked flag) and the on or off signal run while the click is being
-// emitted, so a pointer click sends 1042, 1040 with the toggle inside it,
-// then the button's signal once more; Enter the same without 1042. A click
-// that checks the button thus sends its signal twice.
+// A push button hears its own MSG_CLICKED: the toggle, MSG_CHECKED_CHANGED
+// (data: a pointer to the checked flag) and the on or off signal run while the
+// click is being emitted, so a pointer click sends MSG_PRESSED, MSG_CLICKED
+// with the toggle inside it, then the button's signal once more; Enter the same
+// without MSG_PRESSED. A click that checks the button thus sends its signal
+// twice.
 //
 // Styles and signals are referenced, not owned, and must outlive the button.
 class PushButtonWidget : public ButtonWidget {
@@ -31,7 +32,8 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // 1040 toggles (see above), then the button's handling. 1 while disabled.
+    // MSG_CLICKED toggles (see above), then the button's handling. 1 while
+    // disabled.
     int onMessage(int32_t id, void* sender, void* data) override;
     // A new push button without parent, not joined.
     std::unique_ptr<Widget> clone() const override;

@@ -19,12 +19,14 @@ namespace G2 {
 
 class ListWidget;
 
-// Messages on the bar's emitter (data 0 unless said): 1050 (vertical) or
-// 1051 (horizontal) with the new position when the marker is dragged;
-// 1052 / 1054 line back (up button, wheel up, lineUp); 1053 / 1055 line
-// forward; 1056 / 1058 page back and 1057 / 1059 page forward (a press on
-// the track before or after the marker). The bar handles 1040 of its
-// buttons and 1022 (the left button released after a drag).
+// Messages on the bar's emitter (data 0 unless said): MSG_SCROLL_DRAGGED_V
+// (vertical) or MSG_SCROLL_DRAGGED_H (horizontal) with the new position when
+// the marker is dragged; MSG_LINE_BACK_V / MSG_LINE_BACK_H line back (up
+// button, wheel up, lineUp); MSG_LINE_FORWARD_V / MSG_LINE_FORWARD_H line
+// forward; MSG_PAGE_BACK_V / MSG_PAGE_BACK_H page back and MSG_PAGE_FORWARD_V /
+// MSG_PAGE_FORWARD_H page forward (a press on the track before or after the
+// marker). The bar handles MSG_CLICKED of its buttons and MSG_BUTTONS_RELEASED
+// (the left button released after a drag).
 //
 // The bar owns its four parts through the node tree; the style and its
 // frames are referenced, never owned, and must outlive the bar (null stands
@@ -42,8 +44,9 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // 1040 from the up or down button: lineUp / lineDown; 1022 ends a drag.
-    // 1 when handled; every other message is the widget's.
+    // MSG_CLICKED from the up or down button: lineUp / lineDown;
+    // MSG_BUTTONS_RELEASED ends a drag. 1 when handled; every other message is
+    // the widget's.
     int onMessage(int32_t id, void* sender, void* data) override;
     // Takes the bound value, re-applies the style and shows or hides the
     // parts, then draws as a widget (the marker pressed while dragged).
@@ -93,8 +96,9 @@ public:
     int valueId() const { return m_value_id; }
     bool isDragging() const { return m_dragging; }
 
-    // One step back or forward, as the up or down button: moves the marker
-    // when auto_position is on, then emits 1052 / 1053 (1054 / 1055).
+    // One step back or forward, as the up or down button: moves the marker when
+    // auto_position is on, then emits MSG_LINE_BACK_V / MSG_LINE_FORWARD_V
+    // (MSG_LINE_BACK_H / MSG_LINE_FORWARD_H).
     void lineUp();
     void lineDown();
 

@@ -13,10 +13,10 @@ namespace G2 {
 
 class ButtonGroupWidget;
 
-// Follows its controller through the group's 1070; the controller is
-// referenced, not owned. A stack deleted first leaves the group's emitter
-// and its list of followers; a group deleted first lets the stack go, which
-// then has no controller. A copy is a plain widget. Main thread only.
+// Follows its controller through the group's MSG_GROUP_CURRENT_CHANGED; the
+// controller is referenced, not owned. A stack deleted first leaves the group's
+// emitter and its list of followers; a group deleted first lets the stack go,
+// which then has no controller. A copy is a plain widget. Main thread only.
 class StackWidget : public Widget {
 public:
     class Proto;
@@ -28,7 +28,8 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // 1 while disabled; 1070 shows the child at the index it carries; 0.
+    // 1 while disabled; MSG_GROUP_CURRENT_CHANGED shows the child at the index
+    // it carries; 0.
     int onMessage(int32_t id, void* sender, void* data) override;
     // The widget's activation, then the current child shown again.
     void activate(TollbeckScript::Condition* argument) override;
@@ -42,8 +43,8 @@ public:
     // follows (its setCurrent, which emits nothing back).
     void setCurrent(int index);
     int current() const { return m_current; }
-    // Stops following the old group (its 1070), then follows `group` (null:
-    // none).
+    // Stops following the old group (its MSG_GROUP_CURRENT_CHANGED), then
+    // follows `group` (null: none).
     void setController(ButtonGroupWidget* group);
     ButtonGroupWidget* controller() const { return m_controller; }
 

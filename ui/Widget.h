@@ -93,12 +93,13 @@ public:
     // display layer first (placedAsRoot); children as drawsChildren says. Leaves
     // the canvas's clip and matrix as it found them.
     void draw(TKAL::Canvas* canvas, int x, int y, int scene) override;
-    // Tracks hover, hit and pressed buttons, sends 1020 and offers the point
-    // to the visible children, last first. True when the pointer lies on the
-    // widget. Nothing for an invisible or disabled widget.
+    // Tracks hover, hit and pressed buttons, sends MSG_POINTER_ENTERED and
+    // offers the point to the visible children, last first. True when the
+    // pointer lies on the widget. Nothing for an invisible or disabled widget.
     bool handlePointer(int x, int y) override;
-    // Sends 1021 when the pointer moved away, 1022 for the pressed buttons
-    // released this frame (wherever the pointer is), then the children.
+    // Sends MSG_POINTER_LEFT when the pointer moved away, MSG_BUTTONS_RELEASED
+    // for the pressed buttons released this frame (wherever the pointer is),
+    // then the children.
     void endPointerFrame() override;
     // While active: a root gives the initial focus inside itself; node
     // activation; a fresh live machine copied from the template when there
@@ -110,7 +111,8 @@ public:
     // Steps the machine and the children; then deletes a machine retired
     // during the step.
     void update() override;
-    // Emits 1023 when the widget now has the focus, else 1024.
+    // Emits MSG_FOCUS_GAINED when the widget now has the focus, else
+    // MSG_FOCUS_LOST.
     void focusChanged() override;
 
     // --- widget operations --------------------------------------------------

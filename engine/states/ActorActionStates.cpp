@@ -99,7 +99,7 @@ bool ActorSendMessage::canEnter(TollbeckScript::State*, Condition* condition)
     } else if (world && condition) {
         // A detecting condition answers a slot holding an actor pointer; the
         // pointer is only used once the world knows it as one of its actors.
-        auto* slot = static_cast<void**>(condition->query(kQueryOwnWord, 1));
+        auto* slot = static_cast<void**>(condition->query(kQueryFoundActor, 1));
         if (Actor* receiver = slot ? actorAt(*world, *slot) : nullptr)
             receiver->setLastMessage(m_message);
     }

@@ -28,11 +28,11 @@ enum SendMessageTarget : int32_t {
 constexpr uint32_t kBehaviourFlagsMask = 0x1CF;
 
 // Grupo: every actor of the acting actor's world, except the acting actor,
-// whose label is "label" (the acting actor's own when 0) gets "message" as
-// its last received message. Detectado: the actor the firing condition
-// answers for key 1 at depth 1 gets it, when it is an actor of the acting
-// actor's world (the answer is only compared, never followed before). Then
-// the entry sound. Without an acting actor only the sound.
+// whose label is "label" (the acting actor's own when 0) gets "message" as its
+// last received message. Detectado: the actor the firing condition answers for
+// kQueryFoundActor at depth 1 gets it, when it is an actor of the acting
+// actor's world (the answer is only compared, never followed before). Then the
+// entry sound. Without an acting actor only the sound.
 class ActorSendMessage : public Actor::State {
 public:
     class Proto;

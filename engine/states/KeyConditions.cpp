@@ -53,7 +53,7 @@ bool ConditionKeyOn::anyOf(uint32_t keys)
     if (m_history) {
         TollbeckScript::State* source = transition() ? transition()->source() : nullptr;
         const auto* captured =
-            source ? static_cast<const uint32_t*>(source->query(kQueryCapturedKeys, kCapturedKeysDepth)) : nullptr;
+            source ? static_cast<const uint32_t*>(source->query(G2::kQueryCapturedKeys, kCapturedKeysDepth)) : nullptr;
         if (captured && *captured)
             keys &= *captured;
     }

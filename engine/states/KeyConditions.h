@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/Messages.h"
 #include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
 #include "script/AutomatonProto.h"
@@ -15,7 +16,7 @@ namespace G2 {
 
 // True when any key of the mask is held ("changed": went down this frame).
 // With "history" the mask narrows to the keys that the transition's source
-// state captured (query kQueryCapturedKeys; no answer or 0 leaves it whole),
+// state captured (kQueryCapturedKeys; no answer or 0 leaves it whole),
 // which ties a jump's release to the keys that charged it. In a world that
 // takes no input the condition is disabled for good when it is armed.
 class ConditionKeyOn : public TollbeckScript::Condition {
@@ -44,7 +45,7 @@ public:
 
     // The key under which states answer the game keys they captured (a
     // 32-bit mask), asked with depth kCapturedKeysDepth.
-    static constexpr int32_t kQueryCapturedKeys = 50;
+    static constexpr int32_t kQueryCapturedKeys = G2::kQueryCapturedKeys;
     static constexpr int32_t kCapturedKeysDepth = 2;
 
 protected:

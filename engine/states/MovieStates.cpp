@@ -134,7 +134,7 @@ MovieActor* MovieStateSetAvatar::pickTarget(TollbeckScript::Condition* condition
     }
     case TARGET_DETECTED: {
         void* const* slot =
-            condition ? static_cast<void* const*>(condition->query(Actor::State::kQueryOwnWord, 1)) : nullptr;
+            condition ? static_cast<void* const*>(condition->query(kQueryFoundActor, 1)) : nullptr;
         if (!slot || !*slot)
             return nullptr;
         // The slot may hold an actor deleted since it was stored: only one

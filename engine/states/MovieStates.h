@@ -67,10 +67,9 @@ public:
 };
 
 // "SetAvatar": refuses every transition; on the way the target movie actor
-// wears the state's avatar for its time (0: for good) and takes its symbol
-// and powers. Detectado asks the firing condition for an actor (query key
-// kQueryOwnWord, depth 1); an actor that is no longer in the context's world
-// is not touched.
+// wears the state's avatar for its time (0: for good) and takes its symbol and
+// powers. Detectado asks the firing condition for an actor (kQueryFoundActor,
+// depth 1); an actor that is no longer in the context's world is not touched.
 class MovieStateSetAvatar : public MovieActor::State {
 public:
     class Proto;
