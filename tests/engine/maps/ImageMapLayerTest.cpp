@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "MapFixtures.h"
@@ -252,6 +254,79 @@ TEST(ImageMapLayer, SelectionReordering)
     EXPECT_EQ(selected, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(layer.deleteSelected(), 2);
     EXPECT_EQ(order(), "1");
+}
+
+TEST_F(StoredLayer, CopySelectedToAppendsTheSelectedElementsInOrder)
+{
+    auto owned = std::make_unique<ImageMapLayer>();
+    ImageMapLayer* other = owned.get();
+    stack.addLayer(std::move(owned));
+    other->imageStore();
+    other->addElement(-50, -50, 1);
+
+    layer->addElement(1, 0, 0);
+    layer->addElement(2, 0, 1);
+    layer->addElement(3, 0, 0);
+    for (int32_t i : {2, 1})
+        layer->setElementSelectedAt(i, true);
+    layer->setCurrent(1);
+    layer->setElementFilter(0x80112233);
+    const float scale[2] = {2.0f, 0.5f};
+    layer->setElementScale(scale);
+
+    EXPECT_EQ(layer->copySelectedTo(*layer), 0) << "a layer never copies into itself";
+    EXPECT_EQ(layer->count(), 3);
+
+    other->setModified(false);
+    EXPECT_EQ(layer->copySelectedTo(*other), 2);
+    ASSERT_EQ(other->count(), 3);
+    EXPECT_EQ(other->elementAt(0)->x, -50) << "appended after what the layer held";
+    EXPECT_TRUE(other->isModified());
+    for (int32_t i : {1, 2}) {
+        const ImageMapLayer::Element& from = *layer->elementAt(i);
+        const ImageMapLayer::Element& copy = *other->elementAt(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copy.x, from.x);
+        EXPECT_EQ(copy.image, from.image);
+        EXPECT_EQ(copy.tint, from.tint);
+        EXPECT_EQ(copy.scaleX, from.scaleX);
+        EXPECT_EQ(copy.scaleY, from.scaleY);
+        EXPECT_EQ(std::vector<int16_t>(copy.bounds, copy.bounds + 4), std::vector<int16_t>(from.bounds, from.bounds + 4))
+            << "the copy's drawing data is computed in its new layer";
+    }
+    EXPECT_EQ(layer->count(), 3) << "the source keeps its elements";
+
+    layer->deselectAll();
+    EXPECT_EQ(layer->copySelectedTo(*other), 0);
+    EXPECT_EQ(other->count(), 3);
+}
+
+TEST_F(StoredLayer, MoveSelectedShiftsOnlyTheSelectedAndTheirBounds)
+{
+    layer->addElement(10, 20, 0);
+    layer->addElement(30, 40, 1);
+    layer->setElementSelectedAt(1, true);
+    const std::vector<int16_t> boundsBefore(layer->elementAt(1)->bounds, layer->elementAt(1)->bounds + 4);
+
+    layer->setModified(false);
+    layer->moveSelected(5, -7);
+
+    EXPECT_EQ(layer->elementAt(0)->x, 10);
+    EXPECT_EQ(layer->elementAt(0)->y, 20) << "an unselected element stays";
+    EXPECT_EQ(layer->elementAt(1)->x, 35);
+    EXPECT_EQ(layer->elementAt(1)->y, 33);
+    const int16_t* after = layer->elementAt(1)->bounds;
+    EXPECT_EQ(after[0], boundsBefore[0] + 5);
+    EXPECT_EQ(after[1], boundsBefore[1] - 7);
+    EXPECT_EQ(after[2], boundsBefore[2] + 5);
+    EXPECT_EQ(after[3], boundsBefore[3] - 7);
+    EXPECT_TRUE(layer->isModified());
+
+    layer->deselectAll();
+    layer->setModified(false);
+    layer->moveSelected(1, 1);
+    EXPECT_EQ(layer->elementAt(1)->x, 35);
+    EXPECT_FALSE(layer->isModified()) << "nothing selected, nothing moved";
 }
 
 TEST(ImageMapLayer, SelectInRectUsesParentCoordinates)
