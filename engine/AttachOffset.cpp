@@ -17,6 +17,19 @@ void AttachOffset::set(float offsetX, float offsetY, float offsetAngle, int32_t 
     m_mode = mode;
 }
 
+void AttachmentSettings::setAttachment(float x, float y, float angle, int32_t mode)
+{
+    m_pos[0] = x;
+    m_pos[1] = y;
+    m_ang = angle;
+    m_mode = mode;
+}
+
+void AttachmentSettings::attach(Actor& actor) const
+{
+    actor.setAttachment(m_pos[0], m_pos[1], m_ang, m_mode);
+}
+
 void AttachOffset::apply(const Actor* owner)
 {
     if (!owner)

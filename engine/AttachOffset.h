@@ -56,4 +56,17 @@ struct AttachOffset {
     void follow(const Actor& self);
 };
 
+// What the states that attach an actor give it (attributes "position",
+// "angle", "mode"): the offset from the owner, the offset angle (radians) and
+// AttachMode bits. A base of those states, so a copy takes it whole.
+struct AttachmentSettings {
+    int32_t m_mode = 0;
+    float m_pos[2] = {0.0f, 0.0f};
+    float m_ang = 0.0f;
+
+    void setAttachment(float x, float y, float angle, int32_t mode);
+    // The actor's setAttachment with these settings; its owner must be set.
+    void attach(Actor& actor) const;
+};
+
 } // namespace G2

@@ -113,22 +113,11 @@ SetActorOwner::SetActorOwner(const char* name, Machine* owner) : Actor::State(na
 
 DEFINE_TYPE_TAG(SetActorOwner, Actor::State, "SetActorOwner")
 
-void SetActorOwner::setAttachment(float x, float y, float angle, int32_t mode)
-{
-    m_pos[0] = x;
-    m_pos[1] = y;
-    m_ang = angle;
-    m_mode = mode;
-}
-
 bool SetActorOwner::copyFrom(const TollbeckScript::State& other)
 {
     if (const auto* source = TollbeckScript::tagCast<SetActorOwner>(&other)) {
         m_character = source->m_character;
-        m_mode = source->m_mode;
-        m_pos[0] = source->m_pos[0];
-        m_pos[1] = source->m_pos[1];
-        m_ang = source->m_ang;
+        static_cast<AttachmentSettings&>(*this) = *source;
     }
     return Actor::State::copyFrom(other);
 }
@@ -148,7 +137,7 @@ bool SetActorOwner::canEnter(TollbeckScript::State*, Condition*)
             // The candidate's owner may be the acting actor itself.
             if (owner != actor) {
                 actor->setOwner(owner);
-                actor->setAttachment(m_pos[0], m_pos[1], m_ang, m_mode);
+                attach(*actor);
             }
         }
     }
@@ -237,24 +226,13 @@ ActorStateCreateActors::ActorStateCreateActors(const char* name, Machine* owner)
 
 DEFINE_TYPE_TAG(ActorStateCreateActors, Actor::State, "ActorStateCreateActors")
 
-void ActorStateCreateActors::setAttachment(float x, float y, float angle, int32_t mode)
-{
-    m_pos[0] = x;
-    m_pos[1] = y;
-    m_ang = angle;
-    m_mode = mode;
-}
-
 bool ActorStateCreateActors::copyFrom(const TollbeckScript::State& other)
 {
     if (const auto* source = TollbeckScript::tagCast<ActorStateCreateActors>(&other)) {
         m_character = source->m_character;
         m_count = source->m_count;
         m_limit = source->m_limit;
-        m_mode = source->m_mode;
-        m_pos[0] = source->m_pos[0];
-        m_pos[1] = source->m_pos[1];
-        m_ang = source->m_ang;
+        static_cast<AttachmentSettings&>(*this) = *source;
         m_layer = source->m_layer;
         m_label = source->m_label;
     }
@@ -283,7 +261,7 @@ bool ActorStateCreateActors::canEnter(TollbeckScript::State*, Condition*)
             if (!made)
                 continue;
             made->setZ(z);
-            made->setAttachment(m_pos[0], m_pos[1], m_ang, m_mode);
+            attach(*made);
         }
     }
     playSound();
@@ -342,9 +320,9 @@ void SetActorOwner::Proto::declareOwn()
 {
     using namespace TollbeckScript;
     static AC_Member_Reference<&SetActorOwner::m_character> character("Character");
-    static AC_Member_Vector<&SetActorOwner::m_pos> position("Vector");
-    static AC_Member_Scalar<&SetActorOwner::m_ang> angle("Number");
-    static AC_Member_Scalar<&SetActorOwner::m_mode> mode("Flags", kAttachModeOptions);
+    static AC_Member_Vector<&SetActorOwner::m_pos, SetActorOwner> position("Vector");
+    static AC_Member_Scalar<&SetActorOwner::m_ang, SetActorOwner> angle("Number");
+    static AC_Member_Scalar<&SetActorOwner::m_mode, SetActorOwner> mode("Flags", kAttachModeOptions);
     addAttribute("character", &character, 0, nullptr);
     addAttribute("position", &position, 0, nullptr);
     addAttribute("angle", &angle, 0, nullptr);
@@ -384,9 +362,9 @@ void ActorStateCreateActors::Proto::declareOwn()
     static AC_Member_Scalar<&ActorStateCreateActors::m_count> count("Number");
     static AC_Member_Scalar<&ActorStateCreateActors::m_limit> limit("Number");
     static AC_Member_Scalar<&ActorStateCreateActors::m_layer> layer("Number");
-    static AC_Member_Vector<&ActorStateCreateActors::m_pos> position("Vector");
-    static AC_Member_Scalar<&ActorStateCreateActors::m_ang> angle("Number");
-    static AC_Member_Scalar<&ActorStateCreateActors::m_mode> mode("Flags", kAttachModeOptions);
+    static AC_Member_Vector<&ActorStateCreateActors::m_pos, ActorStateCreateActors> position("Vector");
+    static AC_Member_Scalar<&ActorStateCreateActors::m_ang, ActorStateCreateActors> angle("Number");
+    static AC_Member_Scalar<&ActorStateCreateActors::m_mode, ActorStateCreateActors> mode("Flags", kAttachModeOptions);
     addAttribute("character", &character, 0, nullptr);
     addAttribute("count", &count, 0, nullptr);
     addAttribute("limit", &limit, 0, nullptr);

@@ -65,7 +65,7 @@ private:
 // acting actor is then attached with (position, angle, mode). No candidate,
 // or a candidate that is the acting actor itself (through OWNER_OWNER),
 // changes nothing: an actor never owns itself. Then the entry sound.
-class SetActorOwner : public Actor::State {
+class SetActorOwner : public Actor::State, public AttachmentSettings {
 public:
     class Proto;
 
@@ -78,14 +78,9 @@ public:
 
     // Not owned (an item of the data); null: the actor loses its owner.
     void setCharacter(Character* character) { m_character = character; }
-    // Offset from the new owner, angle (radians) and AttachMode bits.
-    void setAttachment(float x, float y, float angle, int32_t mode);
 
 private:
     Character* m_character = nullptr;
-    int32_t m_mode = 0;
-    float m_pos[2] = {0.0f, 0.0f};
-    float m_ang = 0.0f;
 };
 
 // With "stop" (the default) and a node as context: stops the node's sound
@@ -155,7 +150,7 @@ private:
 // labelled "label" (the creator's own when 0), at Z "layer" plus the
 // creator's, and attached with (position, angle, mode). A character that
 // makes no actor is skipped. Then the entry sound.
-class ActorStateCreateActors : public Actor::State {
+class ActorStateCreateActors : public Actor::State, public AttachmentSettings {
 public:
     class Proto;
 
@@ -173,8 +168,6 @@ public:
         m_count = count;
         m_limit = limit;
     }
-    // Offset from the creator, angle (radians) and AttachMode bits.
-    void setAttachment(float x, float y, float angle, int32_t mode);
     void setLayer(int32_t layer) { m_layer = layer; }
     // Key - 1 of a symbol of the "Labels" enumeration.
     uint32_t label() const { return m_label; }
@@ -184,9 +177,6 @@ private:
     Character* m_character = nullptr;
     int32_t m_count = 1;
     int32_t m_limit = 0;
-    int32_t m_mode = 0;
-    float m_pos[2] = {0.0f, 0.0f};
-    float m_ang = 0.0f;
     int32_t m_layer = 0;
     uint32_t m_label = 0;
 };
