@@ -28,7 +28,7 @@ ScenesController& scenesController()
 
 } // namespace
 
-ActorMapLayer::Proto::Proto() : KindProto("ActorMapLayer", 0, kItemFlags, ":personal", ACTOR_LAYER_TYPE_ID) {}
+ActorMapLayer::Proto::Proto() : LayerKindProto("ActorMapLayer", 0, kItemFlags, ":personal", ACTOR_LAYER_TYPE_ID) {}
 
 void ActorMapLayer::Proto::declareAttributes()
 {
@@ -45,11 +45,6 @@ void ActorMapLayer::Proto::declareAttributes()
     addAttribute("easy", &easy, ATTR_NOT_SAVED, nullptr);
     addAttribute("hard", &hard, ATTR_NOT_SAVED, nullptr);
     addAttribute("", nullptr, 0, nullptr);
-}
-
-std::unique_ptr<MapLayer> ActorMapLayer::Proto::newLayer() const
-{
-    return std::make_unique<ActorMapLayer>();
 }
 
 void ActorMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)

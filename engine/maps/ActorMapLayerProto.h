@@ -9,7 +9,7 @@ namespace G2 {
 // Parent "MapLayer", class flags 0, item flags 0x1f, editor icon
 // ":personal". The entry attributes act on the current entry and are not
 // saved: the entries live in the map file.
-class ActorMapLayer::Proto : public MapLayer::KindProto {
+class ActorMapLayer::Proto : public LayerKindProto<ActorMapLayer> {
 public:
     Proto();
 
@@ -18,7 +18,6 @@ public:
     void declareAttributes() override;
 
 protected:
-    std::unique_ptr<MapLayer> newLayer() const override;
     // The "Labels" and "Scenes" symbol folders.
     void resolveSymbols(TollbeckScript::Item& item) override;
 };

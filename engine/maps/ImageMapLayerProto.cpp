@@ -10,7 +10,7 @@ constexpr uint32_t kItemFlags = 0x1f;
 constexpr uint32_t kReadOnly = 0x1;
 } // namespace
 
-ImageMapLayer::Proto::Proto() : KindProto("ImageMapLayer", 0, kItemFlags, ":image", IMAGE_LAYER_TYPE_ID) {}
+ImageMapLayer::Proto::Proto() : LayerKindProto("ImageMapLayer", 0, kItemFlags, ":image", IMAGE_LAYER_TYPE_ID) {}
 
 void ImageMapLayer::Proto::declareAttributes()
 {
@@ -43,11 +43,6 @@ void ImageMapLayer::Proto::declareAttributes()
     addAttribute("filtro", &filter, ATTR_NOT_SAVED, nullptr);
     addAttribute("veladura", &veil, ATTR_NOT_SAVED, nullptr);
     addAttribute("", nullptr, 0, nullptr);
-}
-
-std::unique_ptr<MapLayer> ImageMapLayer::Proto::newLayer() const
-{
-    return std::make_unique<ImageMapLayer>();
 }
 
 } // namespace G2

@@ -9,7 +9,7 @@ namespace G2 {
 // Parent "MapLayer", class flags 0, item flags 0x1f, editor icon ":image".
 // The element attributes act on the current element and are not saved: the
 // elements live in the map file.
-class ImageMapLayer::Proto : public MapLayer::KindProto {
+class ImageMapLayer::Proto : public LayerKindProto<ImageMapLayer> {
 public:
     Proto();
 
@@ -17,9 +17,6 @@ public:
     // "selected", "pos", "angle", "scale", "tile", "fixorg", "alpha",
     // "filtro", "veladura".
     void declareAttributes() override;
-
-protected:
-    std::unique_ptr<MapLayer> newLayer() const override;
 };
 
 } // namespace G2

@@ -51,6 +51,16 @@ private:
     int32_t m_type_id;
 };
 
+// A kind prototype whose new layers are default-constructed `Layer`s.
+template <class Layer>
+class LayerKindProto : public MapLayer::KindProto {
+public:
+    using KindProto::KindProto;
+
+protected:
+    std::unique_ptr<MapLayer> newLayer() const override { return std::make_unique<Layer>(); }
+};
+
 // The attributes "position" (origin x, y; "VectorPad") and "Z" (read-only
 // for editors) that scenery layer prototypes declare.
 TollbeckScript::AttributeController& layerPositionController();

@@ -23,7 +23,7 @@ FlagsController& flagsController()
 
 } // namespace
 
-PathMapLayer::Proto::Proto() : KindProto("PathMapLayer", kClassFlags, kItemFlags, ":chain", PATH_LAYER_TYPE_ID) {}
+PathMapLayer::Proto::Proto() : LayerKindProto("PathMapLayer", kClassFlags, kItemFlags, ":chain", PATH_LAYER_TYPE_ID) {}
 
 void PathMapLayer::Proto::declareAttributes()
 {
@@ -35,11 +35,6 @@ void PathMapLayer::Proto::declareAttributes()
     addAttribute("position", &position, ATTR_NOT_SAVED, nullptr);
     addAttribute("flags", &flagsController(), ATTR_NOT_SAVED, nullptr);
     addAttribute("", nullptr, 0, nullptr);
-}
-
-std::unique_ptr<MapLayer> PathMapLayer::Proto::newLayer() const
-{
-    return std::make_unique<PathMapLayer>();
 }
 
 void PathMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)

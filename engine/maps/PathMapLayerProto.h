@@ -9,7 +9,7 @@ namespace G2 {
 // Parent "MapLayer", class flags 4 (one per stack), item flags 0x15, editor
 // icon ":chain". Its attributes act on the current node and are not saved:
 // the nodes live in the map file.
-class PathMapLayer::Proto : public MapLayer::KindProto {
+class PathMapLayer::Proto : public LayerKindProto<PathMapLayer> {
 public:
     Proto();
 
@@ -17,7 +17,6 @@ public:
     void declareAttributes() override;
 
 protected:
-    std::unique_ptr<MapLayer> newLayer() const override;
     // The "Map flags" symbol folder.
     void resolveSymbols(TollbeckScript::Item& item) override;
 };

@@ -29,7 +29,8 @@ LabelController& labelController()
 
 } // namespace
 
-ShapeMapLayer::Proto::Proto() : KindProto("ShapeMapLayer", kClassFlags, kItemFlags, ":rectangle", SHAPE_LAYER_TYPE_ID)
+ShapeMapLayer::Proto::Proto()
+    : LayerKindProto("ShapeMapLayer", kClassFlags, kItemFlags, ":rectangle", SHAPE_LAYER_TYPE_ID)
 {
 }
 
@@ -58,11 +59,6 @@ void ShapeMapLayer::Proto::declareAttributes()
     addAttribute("friction", &friction, ATTR_NOT_SAVED, nullptr);
     addAttribute("restitution", &restitution, ATTR_NOT_SAVED, nullptr);
     addAttribute("", nullptr, 0, nullptr);
-}
-
-std::unique_ptr<MapLayer> ShapeMapLayer::Proto::newLayer() const
-{
-    return std::make_unique<ShapeMapLayer>();
 }
 
 void ShapeMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)

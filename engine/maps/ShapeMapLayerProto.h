@@ -9,7 +9,7 @@ namespace G2 {
 // Parent "MapLayer", class flags 4 (one per stack), item flags 0x15, editor
 // icon ":rectangle". Its attributes act on the current shape and are not
 // saved: the shapes live in the map file.
-class ShapeMapLayer::Proto : public MapLayer::KindProto {
+class ShapeMapLayer::Proto : public LayerKindProto<ShapeMapLayer> {
 public:
     Proto();
 
@@ -19,7 +19,6 @@ public:
     void declareAttributes() override;
 
 protected:
-    std::unique_ptr<MapLayer> newLayer() const override;
     // The "Map flags" and "Labels" symbol folders.
     void resolveSymbols(TollbeckScript::Item& item) override;
 };
