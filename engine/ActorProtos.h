@@ -66,6 +66,14 @@ public:
     void declareAttributes() override;
 };
 
+// The one `P` made on first use, alive until exit.
+template <class P>
+P& keptPrototype()
+{
+    static P prototype;
+    return prototype;
+}
+
 // Registers the tags "Character", "Actor", "Actor::Machine",
 // "Actor::State" and "World", parents first.
 void registerActorTypeTags();
@@ -77,6 +85,21 @@ void registerActorMachinePrototypes();
 // The state factories "ActorMachine" (nested actor machines) and
 // "SimpleActor", and the "SimpleActor" prototype.
 void registerActorStates();
+// A character kind's registration, the first time it is called for these
+// prototype classes: `before` (its tags, what it installs), the character
+// prototypes when missing, then one default-made `Protos` each, in order,
+// kept until exit. Later calls do nothing.
+template <class... Protos, class Before>
+void registerCharacterKind(Before before)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    before();
+    registerCharacterPrototypes();
+    (TollbeckScript::Prototype::registerPrototype(keptPrototype<Protos>()), ...);
+}
 // All of the above in that order; part of the game's type registration,
 // which installs its actor-machine descriptor before loading data. Each
 // function registers once; later calls do nothing.

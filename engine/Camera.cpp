@@ -84,14 +84,7 @@ void registerCameraTypeTags()
 
 void registerCameraCharacter()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    registerCameraTypeTags();
-    registerCharacterPrototypes();
-    static CameraCharacter::Proto prototype;
-    TollbeckScript::Prototype::registerPrototype(prototype);
+    registerCharacterKind<CameraCharacter::Proto>(registerCameraTypeTags);
 }
 
 } // namespace G2

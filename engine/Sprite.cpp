@@ -70,15 +70,10 @@ void registerSpriteTypeTags()
 
 void registerSpriteCharacter()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    installMovieFrameCounter();
-    registerSpriteTypeTags();
-    registerCharacterPrototypes();
-    static SpriteCharacter::Proto prototype;
-    TollbeckScript::Prototype::registerPrototype(prototype);
+    registerCharacterKind<SpriteCharacter::Proto>([] {
+        installMovieFrameCounter();
+        registerSpriteTypeTags();
+    });
 }
 
 } // namespace G2

@@ -320,17 +320,10 @@ void registerTextTypeTags()
 
 void registerTextCharacters()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    installMovieFrameCounter();
-    registerTextTypeTags();
-    registerCharacterPrototypes();
-    static TextCharacter::Proto text;
-    static IntCharacter::Proto number;
-    TollbeckScript::Prototype::registerPrototype(text);
-    TollbeckScript::Prototype::registerPrototype(number);
+    registerCharacterKind<TextCharacter::Proto, IntCharacter::Proto>([] {
+        installMovieFrameCounter();
+        registerTextTypeTags();
+    });
 }
 
 } // namespace G2
