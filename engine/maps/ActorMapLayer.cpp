@@ -251,10 +251,7 @@ bool ActorMapLayer::read(ChunksReader& reader)
     clearEntries();
     FieldReader in(reader);
     int32_t version = 0, n = 0;
-    if (!readRecordHeader(in, true, version, n))
-        return false;
-    version = readableVersion(version);
-    if (!chunkHolds(reader, n, kRecordSizes[version]))
+    if (!readEntriesHeader(in, reader, kRecordSizes, version, n))
         return false;
     if (n > 0) {
         m_entries.reserve(size_t(n));

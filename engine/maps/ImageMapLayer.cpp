@@ -632,10 +632,7 @@ bool ImageMapLayer::read(ChunksReader& reader)
     clearElements();
     FieldReader in(reader);
     int32_t version = 0, n = 0;
-    if (!readRecordHeader(in, true, version, n))
-        return false;
-    version = readableVersion(version);
-    if (!chunkHolds(reader, n, kRecordSizes[version]))
+    if (!readEntriesHeader(in, reader, kRecordSizes, version, n))
         return false;
     if (n > 0) {
         m_elements.reserve(size_t(n));

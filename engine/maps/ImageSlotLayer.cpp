@@ -39,6 +39,15 @@ ImageStore* ImageSlotLayer::imageStore()
 
 void ImageSlotLayer::storeTaken() {}
 
+bool ImageSlotLayer::readEntriesHeader(FieldReader& in, const ChunksReader& reader, const int32_t (&entrySizes)[3],
+                                       int32_t& version, int32_t& n)
+{
+    if (!readRecordHeader(in, true, version, n))
+        return false;
+    version = readableVersion(version);
+    return chunkHolds(reader, n, entrySizes[version]);
+}
+
 void ImageSlotLayer::copySlotLayerInto(ImageSlotLayer& copy) const
 {
     copyBaseInto(copy);

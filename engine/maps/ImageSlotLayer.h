@@ -35,6 +35,11 @@ protected:
     // The record version a reader follows: 0 and 1 as they stand, any other
     // as 2, the version written.
     static int32_t readableVersion(int32_t version) { return version == 0 || version == 1 ? version : 2; }
+    // The start of reading the record: its header with Z, the version made
+    // readable, and the check that the chunk holds n entries of
+    // entrySizes[version] bytes. False: the record cannot be read.
+    bool readEntriesHeader(FieldReader& in, const ChunksReader& reader, const int32_t (&entrySizes)[3],
+                           int32_t& version, int32_t& n);
     // copyBaseInto, and the copy shares the store and the state of the slot
     // fields.
     void copySlotLayerInto(ImageSlotLayer& copy) const;
