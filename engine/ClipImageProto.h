@@ -8,7 +8,7 @@ namespace G2 {
 
 // Parent "Image", hidden; items get the flags 0x15. Each item's clip image
 // sits in the default image store from create until destroy.
-class ClipImage::Proto : public StoredImageItemProto {
+class ClipImage::Proto : public StoredImageProtoOf<ClipImage> {
 public:
     // Images come from `display` (not owned), or from the current GL display
     // at each create for null.
@@ -17,9 +17,6 @@ public:
     // "__index__", "mfilter", "resource", "clip", "org": the flag comes
     // before the surface, and the surface before the clip, when an item loads.
     void declareAttributes() override;
-
-protected:
-    TKAL::ImageItem* newObject(TKAL::Display* display) override;
 };
 
 } // namespace G2

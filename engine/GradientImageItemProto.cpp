@@ -6,12 +6,11 @@
 namespace G2 {
 
 namespace {
-constexpr uint32_t kIndexEntryFlags = 2;
 constexpr auto kGetSize = static_cast<void (GradientImageItem::*)(int*)>(&GradientImageItem::getSize);
 } // namespace
 
 GradientImageItem::Proto::Proto(TKAL::Display* display)
-    : StoredImageItemProto("GradientImage", 0, display)
+    : StoredImageProtoOf("GradientImage", 0, display)
 {
 }
 
@@ -19,7 +18,6 @@ void GradientImageItem::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     using Item = GradientImageItem;
-    static AC_Method_Scalar<&TKAL::ImageItem::setId, &TKAL::ImageItem::id> index("Number");
     static AC_Method_Scalar<&Item::setModel, &Item::model> model("Enum", "lineal=0; radial=1; flat=2");
     static AC_Method_Vector<int, 2, &TKAL::ImageItem::setOrg, &TKAL::ImageItem::getOrg> org("Vector");
     static AC_Method_Vector<int, 2, &Item::setSize, kGetSize> size("Vector");
@@ -27,8 +25,7 @@ void GradientImageItem::Proto::declareAttributes()
     static AC_Method_Scalar<&Item::setDispersion, &Item::dispersion> dispersion("Number");
     static AC_Method_Vector<float, 4, &Item::setCornersUp, &Item::getCornersUp> cornersUp("Vector");
     static AC_Method_Vector<float, 4, &Item::setCornersDown, &Item::getCornersDown> cornersDown("Vector");
-    addStoredItemFlags();
-    addAttribute("__index__", &index, kIndexEntryFlags, nullptr);
+    declareStoredItem();
     addAttribute("model", &model, 0, nullptr);
     addAttribute("org", &org, 0, nullptr);
     addAttribute("size", &size, 0, nullptr);
@@ -36,11 +33,6 @@ void GradientImageItem::Proto::declareAttributes()
     addAttribute("dispersion", &dispersion, 0, nullptr);
     addAttribute("corners_up", &cornersUp, 0, nullptr);
     addAttribute("corners_dn", &cornersDown, 0, nullptr);
-}
-
-TKAL::ImageItem* GradientImageItem::Proto::newObject(TKAL::Display* display)
-{
-    return new GradientImageItem(display);
 }
 
 } // namespace G2

@@ -9,7 +9,7 @@ namespace G2 {
 // Parent "Image", class flags 0; items get the flags 0x15. Each item's
 // gradient image item sits in the default image store from create until
 // destroy.
-class GradientImageItem::Proto : public StoredImageItemProto {
+class GradientImageItem::Proto : public StoredImageProtoOf<GradientImageItem> {
 public:
     // Images come from `display` (not owned), or from the current GL display
     // at each create for null.
@@ -18,9 +18,6 @@ public:
     // "__index__", "model", "org", "size", "color", "dispersion",
     // "corners_up", "corners_dn".
     void declareAttributes() override;
-
-protected:
-    TKAL::ImageItem* newObject(TKAL::Display* display) override;
 };
 
 } // namespace G2

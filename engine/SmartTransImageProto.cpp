@@ -6,12 +6,8 @@
 
 namespace G2 {
 
-namespace {
-constexpr uint32_t kIndexEntryFlags = 2;
-} // namespace
-
 SmartTransImage::Proto::Proto(TKAL::Display* display)
-    : StoredImageItemProto("TransformImage", 0, display)
+    : StoredImageProtoOf("TransformImage", 0, display)
 {
 }
 
@@ -19,22 +15,15 @@ void SmartTransImage::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     using Item = SmartTransImage;
-    static AC_Method_Scalar<&TKAL::ImageItem::setId, &TKAL::ImageItem::id> index("Number");
     static AC_Method_Reference<&Item::setBaseImage, &Item::baseImage> base("Image");
     static AC_Method_Vector<int, 2, &TKAL::ImageItem::setOrg, &TKAL::ImageItem::getOrg> org("Vector");
     static AC_Method_Vector<double, 2, &Item::setScale, &Item::getScale> scale("Vector");
     static AC_Method_Scalar<&Item::setRotation, &Item::rotation> rotation("Number");
-    addStoredItemFlags();
-    addAttribute("__index__", &index, kIndexEntryFlags, nullptr);
+    declareStoredItem();
     addAttribute("image_base", &base, 0, nullptr);
     addAttribute("org", &org, 0, nullptr);
     addAttribute("scale", &scale, 0, nullptr);
     addAttribute("rotation", &rotation, 0, nullptr);
-}
-
-TKAL::ImageItem* SmartTransImage::Proto::newObject(TKAL::Display* display)
-{
-    return new SmartTransImage(display);
 }
 
 } // namespace G2

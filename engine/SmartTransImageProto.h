@@ -10,7 +10,7 @@ namespace G2 {
 // Parent "Image", class flags 0; items get the flags 0x15. Each item's
 // transformed image sits in the default image store from create until
 // destroy. "image_base" retains its target item while it refers to it.
-class SmartTransImage::Proto : public StoredImageItemProto {
+class SmartTransImage::Proto : public StoredImageProtoOf<SmartTransImage> {
 public:
     // Trans images come from `display` (not owned), or from the current GL
     // display at each create for null.
@@ -18,9 +18,6 @@ public:
 
     // "__index__", "image_base", "org", "scale", "rotation".
     void declareAttributes() override;
-
-protected:
-    TKAL::ImageItem* newObject(TKAL::Display* display) override;
 };
 
 } // namespace G2

@@ -28,9 +28,22 @@ protected:
     virtual TKAL::ImageItem* newObject(TKAL::Display* display) = 0;
     // Adds the item flags every stored image item has.
     void addStoredItemFlags();
+    // addStoredItemFlags, then the first attribute of every stored image
+    // item, "__index__" (the image item's id).
+    void declareStoredItem();
 
 private:
     TKAL::Display* m_display;
+};
+
+// A stored image item prototype whose objects are `Image(display)`.
+template <class Image>
+class StoredImageProtoOf : public StoredImageItemProto {
+public:
+    using StoredImageItemProto::StoredImageItemProto;
+
+protected:
+    TKAL::ImageItem* newObject(TKAL::Display* display) override { return new Image(display); }
 };
 
 } // namespace G2
