@@ -38,6 +38,12 @@ struct FactoryRegistry {
         auto found = byName.find(typeName);
         return found == byName.end() ? nullptr : found->second.get();
     }
+
+    void listNames(std::vector<const char*>& out) const
+    {
+        for (const auto& entry : byName)
+            out.push_back(entry.first.c_str());
+    }
 };
 
 FactoryRegistry<StateFactory>& stateFactories()
@@ -72,6 +78,16 @@ StateFactory* findStateFactory(const char* typeName)
 ConditionFactory* findConditionFactory(const char* typeName)
 {
     return conditionFactories().find(typeName);
+}
+
+void listStateFactoryNames(std::vector<const char*>& out)
+{
+    stateFactories().listNames(out);
+}
+
+void listConditionFactoryNames(std::vector<const char*>& out)
+{
+    conditionFactories().listNames(out);
 }
 
 } // namespace TollbeckScript

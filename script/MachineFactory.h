@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace TollbeckScript {
 
@@ -92,5 +93,10 @@ void registerConditionFactory(std::unique_ptr<ConditionFactory> factory);
 // the single-instance rule on top (Machine::stateFactory).
 StateFactory* findStateFactory(const char* typeName);
 ConditionFactory* findConditionFactory(const char* typeName);
+
+// Appends the registered type names, in byte order; each stays valid until
+// exit. For checks that the registries hold what the registration meant.
+void listStateFactoryNames(std::vector<const char*>& out);
+void listConditionFactoryNames(std::vector<const char*>& out);
 
 } // namespace TollbeckScript

@@ -93,6 +93,12 @@ int32_t Prototype::listDerived(const char* name, std::vector<Prototype*>& out, c
     return static_cast<int32_t>(out.size());
 }
 
+void Prototype::listRegistered(std::vector<Prototype*>& out)
+{
+    for (const auto& entry : registry())
+        out.push_back(entry.second);
+}
+
 Item* Prototype::newItem(Item* parent, const char* name, Scriptable* object)
 {
     return adoptNewItem(new Item(*this, name), parent, object);

@@ -62,6 +62,8 @@ public:
     // and derive from `name` (every one for null); with `item`, one-per-subtree
     // prototypes already present below it are left out. The output's size.
     static int32_t listDerived(const char* name, std::vector<Prototype*>& out, const Item* item);
+    // Appends every registered prototype, hidden ones too, in name order.
+    static void listRegistered(std::vector<Prototype*>& out);
 
     // Makes an item of this class under `parent` (may be null), attaches
     // `object` (may be null) and creates its object; null when create refuses
