@@ -233,17 +233,23 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
     case TKAL::EVENT_QUIT:
         *result = 1;
         return;
-    case TKAL::EVENT_KEY_DOWN:
-        if (!lookupKeyBinding(event.a, true) && !(m_flags & GAME_ESCAPE_IS_KEY) && event.a == kKeyEscape) {
-            *result = 2;
-            return;
+    case TKAL::EVENT_KEY_DOWN: {
+        // A key the focused widget keeps (Escape closing its list, a letter
+        // typed) must not also act on the screen; its key-up still releases.
+        const Node* focus = Node::focused();
+        if (!focus || !focus->takesKey(event)) {
+            if (!lookupKeyBinding(event.a, true) && !(m_flags & GAME_ESCAPE_IS_KEY) && event.a == kKeyEscape) {
+                *result = 2;
+                return;
+            }
+            if (focus)
+                noteRealKey(event.a);
         }
-        if (Node::focused())
-            noteRealKey(event.a);
         Node::sendKeyToFocus(event);
         if (event.a == kKeyTab)
             m_tab_step = (event.b & TKAL::MOD_SHIFT) ? -1 : 1;
         return;
+    }
     case TKAL::EVENT_KEY_UP:
         lookupKeyBinding(event.a, false);
         Node::sendKeyToFocus(event);

@@ -96,6 +96,11 @@ public:
     // or is a layer's top pop-up: true when the node used it for a step of
     // its own (a list's next row), so that the focus stays. False here.
     virtual bool focusStep(bool backward);
+    // Asked, while this node has the focus, before a key-down reaches it:
+    // true when the node keeps the key for itself (an open pop-up list, an
+    // edit field typing), so that the key is no game key that frame. False
+    // here.
+    virtual bool takesKey(const TKAL::InputEvent& event) const;
     // Once per frame after the pointer was offered; nothing here.
     virtual void endPointerFrame();
     // While active: enters the machine with `argument`, reset(false), then

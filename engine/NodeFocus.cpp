@@ -114,4 +114,9 @@ bool Node::focusStep(bool)
     return false;
 }
 
+bool Node::takesKey(const TKAL::InputEvent&) const
+{
+    return false;
+}
+
 } // namespace G2

@@ -196,6 +196,11 @@ void ComboBoxWidget::focusChanged()
     Widget::focusChanged();
 }
 
+bool ComboBoxWidget::takesKey(const TKAL::InputEvent& event) const
+{
+    return event.type == TKAL::EVENT_KEY_DOWN && event.a == kKeyEscape && isOpen();
+}
+
 void ComboBoxWidget::update()
 {
     if (m_seen_text_serial != textChangeCounter) {

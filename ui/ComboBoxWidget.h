@@ -48,6 +48,8 @@ public:
     // Losing the focus closes and puts the list's selection back on the
     // current row; then the widget's focus messages.
     void focusChanged() override;
+    // Escape while the list is open: it closes the list, and nothing else.
+    bool takesKey(const TKAL::InputEvent& event) const override;
 
     // Selects the row in the list; when it is selectable: the label shows it,
     // the bound value takes it and, when it differs, MSG_COMBO_CHANGED goes

@@ -58,6 +58,23 @@ bool EditWidget::canFocus() const
     return true;
 }
 
+bool EditWidget::takesKey(const TKAL::InputEvent& event) const
+{
+    if (event.type != TKAL::EVENT_KEY_DOWN || hasFlags(WIDGET_DISABLED))
+        return false;
+    switch (event.a) {
+    case KEY_BACKSPACE:
+    case KEY_DELETE:
+    case KEY_RIGHT:
+    case KEY_LEFT:
+    case KEY_HOME:
+    case KEY_END:
+        return true;
+    default:
+        return isTypable(event.c);
+    }
+}
+
 // --- text ---------------------------------------------------------------------------------------
 
 void EditWidget::setMaxChars(int n)

@@ -45,6 +45,10 @@ public:
     int onMessage(int32_t id, void* sender, void* data) override;
     // Always.
     bool canFocus() const override;
+    // While enabled: the keys it types or edits with (characters, Backspace,
+    // Delete, Left, Right, Home, End). Enter, Escape and Tab, which leave
+    // the field, stay game keys too.
+    bool takesKey(const TKAL::InputEvent& event) const override;
     // Takes the game value's text (when bound), then the node's reset.
     void reset(bool recursive) override;
     // Restarts the blink; on losing the focus writes the text to the bound

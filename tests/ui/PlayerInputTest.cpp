@@ -14,6 +14,7 @@
 #include "foundation/PropertiesParser.h"
 #include "support/ScriptedInput.h"
 #include "ui/ComboBoxWidget.h"
+#include "ui/EditWidget.h"
 #include "ui/ListProtos.h"
 #include "ui/PushButtonWidget.h"
 
@@ -32,6 +33,8 @@ enum Key : int {
     KEY_ESCAPE = 27,
     KEY_SPACE = 32,
     KEY_A = 97,
+    KEY_P = 112,
+    KEY_LEFT = 276,
     KEY_KP_ENTER = 271,
     KEY_UP = 273,
     KEY_DOWN = 274,
@@ -111,6 +114,7 @@ protected:
     {
         input.addFrame(events);
         EXPECT_EQ(0, game.pumpInput());
+        pressedKeys |= Game::m_keys_pressed;
     }
     void moveTo(int x, int y)
     {
@@ -137,6 +141,8 @@ protected:
     ProbeWidget* backdrop;
     ButtonWidget* buttons[3];
     Counter clicks[3];
+    // The game keys pressed in the frames so far; a test clears it.
+    uint32_t pressedKeys = 0;
 };
 
 TEST_F(PlayerInputTest, APressAndReleaseWithinOneFrameIsSeenExactlyOnce)
@@ -324,6 +330,59 @@ TEST_F(PlayerInputTest, AComboBoxIsOpenedWalkedAndPickedWithKeysAlone)
     EXPECT_EQ(combo, G2::Node::focused());
     press(KEY_DOWN);
     EXPECT_EQ(buttons[0], G2::Node::focused()) << "closed, Down leaves it";
+}
+
+TEST_F(PlayerInputTest, AKeyTheFocusedWidgetKeepsIsNoGameKeyThatFrame)
+{
+    // Escape closes an open list, and the screen behind does not see it.
+    ComboBoxWidget* combo = addCombo(root.get(), 100, 400);
+    screen.draw();
+    G2::Node::setFocus(combo);
+    press(KEY_RETURN);
+    ASSERT_TRUE(combo->isOpen());
+    for (bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "tapped" : "held");
+        pressedKeys = 0;
+        tapped ? tap(KEY_ESCAPE) : press(KEY_ESCAPE);
+        frame();
+        EXPECT_FALSE(combo->isOpen());
+        EXPECT_EQ(0u, pressedKeys & (EXIT | BACK)) << "the list took Escape";
+        pressedKeys = 0;
+        tapped ? tap(KEY_ESCAPE) : press(KEY_ESCAPE);
+        EXPECT_EQ(EXIT | BACK, pressedKeys & (EXIT | BACK)) << "closed, Escape is the screen's again";
+        press(KEY_RETURN);
+        ASSERT_TRUE(combo->isOpen());
+    }
+    pressedKeys = 0;
+    press(KEY_DOWN);
+    EXPECT_EQ(1, combo->list().selectedRow()) << "the keys it does not keep still walk the list";
+    EXPECT_EQ(NEXT, pressedKeys & NEXT);
+
+    // An edit field keeps what it types and edits with; the keys that leave
+    // it stay game keys.
+    auto* field = new G2::EditWidget(root.get());
+    G2::Node::setFocus(field);
+    const struct {
+        InputEvent down;
+        uint32_t keys;
+        bool kept;
+    } keys[] = {
+        {ScriptedInput::keyDown(KEY_P, 0, 'p'), PAUSE, true},
+        {ScriptedInput::keyDown(KEY_SPACE, 0, ' '), FIRE_LEFT | FIRE_RIGHT, true},
+        {ScriptedInput::keyDown(KEY_LEFT), FIRE_LEFT, true},
+        {ScriptedInput::keyDown(8), BACK, true},
+        {ScriptedInput::keyDown(KEY_ESCAPE, 0, 27), EXIT | BACK, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.down.a);
+        G2::Node::setFocus(field);
+        pressedKeys = 0;
+        frame({k.down});
+        frame({ScriptedInput::keyUp(k.down.a)});
+        EXPECT_EQ(k.kept ? 0u : k.keys, pressedKeys & k.keys);
+        EXPECT_EQ(field, G2::Node::focused());
+    }
+    EXPECT_EQ(0, Game::m_keys_current & (PAUSE | FIRE_LEFT | FIRE_RIGHT | BACK)) << "nothing held after the key-ups";
 }
 
 TEST_F(PlayerInputTest, AComboBoxInAPopUpDialogOpensAboveTheDialogAndLeavesIt)
