@@ -66,7 +66,8 @@ public:
     void deactivate() override;
     // One physics frame while NODE_UPDATED: view commit, the actors'
     // pre-updates, the dead deleted, the physics step, the actors' updates,
-    // the dead deleted, LEVEL_TIME.
+    // the dead deleted, LEVEL_TIME (the real time since the start, pauses
+    // left out).
     void update() override;
     // The map point at the centre of the view; (0, 0) from activation to the
     // first draw.

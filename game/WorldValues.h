@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// LEVEL_TIME: tenths of a second of real time since the level started;
-// written by the world at the end of each of its updates.
+// LEVEL_TIME: tenths of a second of real time since the level started, its
+// pauses left out; written by the world at the end of each of its updates.
 uint32_t levelTime();
 void setLevelTime(uint32_t tenths);
 

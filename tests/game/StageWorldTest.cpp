@@ -55,12 +55,27 @@ TEST_F(StageWorldTest, TheSelectedLevelPlaysUntilTheStageGoes)
     EXPECT_EQ(time, levelTime());
     EXPECT_EQ(1, world.paused());
 
-    // The first frame after the pause counts the real time, pause included.
+    // After the pause the clock goes on from where it stood: the time shown
+    // and recorded is the time played.
     stage.setPause(false);
     stageFrame(stage);
     EXPECT_EQ(0, world.paused());
     EXPECT_GT(a.position().y, y);
-    EXPECT_EQ((32u * 40u) / 100u, levelTime());
+    for (int i = 0; i < 23; ++i)
+        stageFrame(stage);
+    EXPECT_EQ((2u + 23u) * 40u / 100u, levelTime()) << "two frames before the pause, 23 after it";
+
+    // A level started again while paused counts from its own start.
+    stage.setPause(true);
+    for (int i = 0; i < 10; ++i)
+        stageFrame(stage);
+    stage.deactivate();
+    stage.setFlags(G2::NODE_ACTIVE);
+    stage.activate(nullptr);
+    stage.setPause(false);
+    for (int i = 0; i < 5; ++i)
+        stageFrame(stage);
+    EXPECT_EQ(5u * 40u / 100u, levelTime());
 
     stage.deactivate();
     EXPECT_TRUE(actors().empty());
