@@ -21,6 +21,12 @@ bool isUnlocked(const G2::MapStack& level)
 
 } // namespace
 
+bool isLevelOpen(const G2::MapStack& level)
+{
+    UserProfile* profile = userProfile();
+    return profile ? profile->isLevelOpen(level) : level.levelNumber() == 1;
+}
+
 // --- RecordedSignal ------------------------------------------------------------------
 
 ConditionRecordedSignal::ConditionRecordedSignal(const char* name, TollbeckScript::Conditions* parent)
@@ -116,12 +122,7 @@ DEFINE_TYPE_TAG(ConditionOpenLevel, TollbeckScript::Condition, "ConditionOpenLev
 bool ConditionOpenLevel::test()
 {
     G2::MapStack* level = chooseLevel();
-    if (!level)
-        return false;
-    if (level->levelNumber() == 1 || isUnlocked(*level))
-        return true;
-    G2::MapStack* before = findLevelByNumber(level->levelNumber() - 1);
-    return before && isUnlocked(*before);
+    return level && isLevelOpen(*level);
 }
 
 void registerLevelConditions()

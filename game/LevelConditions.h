@@ -120,6 +120,10 @@ public:
     void declareAttributes() override;
 };
 
+// Open to play for the current player, as "OpenLevel" tests it; without a
+// player only the level numbered 1.
+bool isLevelOpen(const G2::MapStack& level);
+
 // The condition factories and prototypes "RecordedSignal", "UnlockedLevel"
 // and "OpenLevel" (a plain condition prototype); part of the game's type
 // registration. Later calls do nothing.

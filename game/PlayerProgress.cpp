@@ -287,6 +287,14 @@ bool PlayerProgress::isLevelLocked(uint32_t low, uint32_t high)
     return !level || peek(*level, kWorking, LEVEL_UNLOCKED) == 0;
 }
 
+bool PlayerProgress::isLevelOpen(const G2::MapStack& level)
+{
+    if (level.levelNumber() == 1 || !isLevelLocked(level.uidLow(), level.uidHigh()))
+        return true;
+    const G2::MapStack* before = findLevelByNumber(level.levelNumber() - 1);
+    return before && !isLevelLocked(before->uidLow(), before->uidHigh());
+}
+
 void PlayerProgress::setLevelLocked(uint32_t low, uint32_t high, bool locked)
 {
     m_store.currentSlot().level(low, high).set(kWorking, LEVEL_UNLOCKED, locked ? 0 : 1);
@@ -383,7 +391,9 @@ void PlayerProgress::selectProfileLevel()
     G2::MapStack* level = nullptr;
     if (const G2::Profiles::Level* record = m_store.currentSlot().currentLevel())
         level = findLevelAt(record->idLow(), record->idHigh());
-    if (!level)
+    // A profile saved while a closed portal could become current names a
+    // level the player may not play yet.
+    if (!level || !isLevelOpen(*level))
         level = findLevelByNumber(1);
     setSelectedLevel(level);
 }

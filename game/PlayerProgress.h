@@ -11,6 +11,9 @@
 
 class PlayerLists;
 class PlayerSettings;
+namespace G2 {
+class MapStack;
+} // namespace G2
 
 // Reads and writes the slots and level records of one store. The store, the
 // settings (online mode, synchronisations) and the lists (rebuilt as the
@@ -109,6 +112,9 @@ public:
     // A missing record reads as locked, 1 gold key, no times, not zoomed.
     bool isLevelLocked(uint32_t low, uint32_t high);
     void setLevelLocked(uint32_t low, uint32_t high, bool locked);
+    // Open to play: the level is numbered 1, or it or the catalogue's level
+    // numbered before it is unlocked.
+    bool isLevelOpen(const G2::MapStack& level);
     int32_t levelGoldKeys(uint32_t low, uint32_t high);
     // Also counts one more gold key for the player.
     void setLevelGoldKeys(uint32_t low, uint32_t high, int32_t n);

@@ -16,6 +16,7 @@
 #include "game/GameMachine.h"
 #include "game/GameState.h"
 #include "game/LevelCatalogue.h"
+#include "game/LevelConditions.h"
 #include "game/UserProfile.h"
 #include "game/World2D.h"
 #include "game/WorldValues.h"
@@ -73,6 +74,10 @@ bool Body2DStatePortal::recordFinish(G2::MapStack& zone)
         return false;
     if (&zone != level)
         profile->setLevelLocked(level->uidLow(), level->uidHigh(), false);
+    // The finish may have opened the portal's level, which its detection
+    // could not make current while it was closed; the save below keeps it.
+    if (isLevelOpen(zone))
+        profile->selectLevelRecord(zone.uidLow(), zone.uidHigh());
     const bool beaten = profile->recordLevelTime(level->uidLow(), level->uidHigh(), levelTime());
     if (G2::GlobalSignal* signal = level->signal()) {
         profile->countSignal(signal->id());
@@ -178,6 +183,12 @@ bool Body2DConditionPortalDetect::test()
     lastReportedZone() = zone;
     if (!zone)
         return false;
+    // A closed level never becomes the player's current level, which "Play"
+    // and the next start would play. An unlabelled creature (the level
+    // select) is not let in at all: the level conditions would test the
+    // current level, the one before.
+    if (!isLevelOpen(*zone))
+        return actor->label() != 0 && (m_mode & MODE_DETECT) != 0;
     if (UserProfile* profile = userProfile())
         profile->selectLevelRecord(zone->uidLow(), zone->uidHigh());
     return (m_mode & MODE_DETECT) != 0;

@@ -124,6 +124,7 @@ public:
     // --- level records of the current slot (PlayerProgress) --------------------
 
     bool isLevelLocked(uint32_t low, uint32_t high) override { return m_progress.isLevelLocked(low, high); }
+    bool isLevelOpen(const G2::MapStack& level) { return m_progress.isLevelOpen(level); }
     void setLevelLocked(uint32_t low, uint32_t high, bool locked) { m_progress.setLevelLocked(low, high, locked); }
     int32_t levelGoldKeys(uint32_t low, uint32_t high) { return m_progress.levelGoldKeys(low, high); }
     void setLevelGoldKeys(uint32_t low, uint32_t high, int32_t n) { m_progress.setLevelGoldKeys(low, high, n); }

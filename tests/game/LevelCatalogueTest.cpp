@@ -146,6 +146,7 @@ TEST_F(ProfileFixture, ThePlayersLevelIsSelectedElseLevelOne)
     LevelTree tree(kLevels);
     selectProfileLevel();
     EXPECT_EQ(selectedLevel(), tree.map("Uno")) << "a fresh profile starts at level 1";
+    profile->setLevelLocked(0x33, 0x3, false); // open to play
     profile->selectLevelRecord(0x33, 0x3);
     selectProfileLevel();
     EXPECT_EQ(selectedLevel(), tree.map("Tres"));

@@ -273,6 +273,8 @@ TEST_F(PortalTest, AFinishedLevelCountsAndEmitsItsSignalWithTheLevel)
 
 TEST_F(PortalTest, PortalDetectReportsEachEntryOnce)
 {
+    // "Dos" is open to play.
+    profile->setLevelLocked(0x11, 0, false);
     creatures();
     Body2DActor& hero = *actor(0);
     TestMachine& m = *machines[0];
@@ -307,6 +309,51 @@ TEST_F(PortalTest, PortalDetectReportsEachEntryOnce)
     unbound->setMode(Body2DConditionPortalDetect::MODE_DETECT);
     unbound->activate(true);
     EXPECT_FALSE(unbound->test());
+}
+
+TEST_F(PortalTest, AClosedLevelNeverBecomesThePlayersCurrentLevel)
+{
+    G2::MapStack& uno = level("Uno");
+    G2::MapStack& dos = level("Dos");
+    creatures();
+    profile->selectLevelRecord(0x11, 0);
+    TestMachine& m = *machines[0];
+    auto* detect = m.link<Body2DConditionPortalDetect>(m.state(), m.state(), "ConditionPortalDetect");
+    detect->setMode(Body2DConditionPortalDetect::MODE_DETECT);
+    detect->activate(true);
+
+    // On the level select (an unlabelled creature) the closed portal is
+    // reported but not entered, and "Play" or the next start plays level 1.
+    EXPECT_FALSE(detect->test());
+    EXPECT_EQ(currentPortal(), &dos);
+    EXPECT_EQ(profile->currentLevelId().low, 0x11u);
+    selectProfileLevel();
+    EXPECT_EQ(selectedLevel(), &uno);
+    // A profile saved with a closed current level starts on level 1 too.
+    profile->selectLevelRecord(0x22, 0);
+    selectProfileLevel();
+    EXPECT_EQ(selectedLevel(), &uno);
+    profile->selectLevelRecord(0x11, 0);
+
+    // In level 1 (the creature carries its label) the portal to level 2 is
+    // entered; the finish opens level 2, which then becomes current.
+    actor(0)->setLabel(static_cast<int32_t>(kUnoLabel));
+    detect->activate(true);
+    EXPECT_TRUE(detect->test());
+    EXPECT_EQ(profile->currentLevelId().low, 0x11u) << "still closed";
+    setPlayingLevel(&uno);
+    enterGameState(true);
+    setLevelTime(300);
+    EXPECT_FALSE(state<Body2DStatePortal>(0, "PortalSelect")->canEnter(nullptr, nullptr));
+    EXPECT_EQ(selectedLevel(), &dos);
+    EXPECT_EQ(profile->currentLevelId().low, 0x22u);
+
+    // Open now: the level select enters it.
+    actor(0)->setLabel(0);
+    profile->selectLevelRecord(0x11, 0);
+    detect->activate(true);
+    EXPECT_TRUE(detect->test());
+    EXPECT_EQ(profile->currentLevelId().low, 0x22u);
 }
 
 TEST_F(PortalTest, GoToPortalPlacesTheCreatureOnThePortalOfThePlayersLevel)
