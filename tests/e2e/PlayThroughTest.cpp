@@ -29,6 +29,7 @@
 #include "GameRun.h"
 #include "XDriver.h"
 #include "engine/DisplayLayer.h"
+#include "engine/maps/MapStack.h"
 #include "foundation/LangText.h"
 #include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
@@ -113,6 +114,7 @@ public:
             return false;
         }
         checkCreature();
+        checkTimes();
         return true;
     }
 
@@ -218,6 +220,7 @@ public:
     int finish() { return m_game.finish(0); }
 
     const std::vector<std::string>& creatureFaults() const { return m_faults; }
+    const std::vector<std::string>& timesFaults() const { return m_times_faults; }
     int creatureFrames() const { return m_creature_frames; }
 
 private:
@@ -277,6 +280,18 @@ private:
             picture.writePng(m_shots + "/playthrough_" + m_size + "_lost_" + std::to_string(m_frame) + ".png");
     }
 
+    // The level's time and record above the world are those of the level
+    // played: never drawn once a portal has chosen the next level, which the
+    // values of the level in view then speak of.
+    void checkTimes()
+    {
+        G2::Widget* times = widget("SCREENS:level:stage:top:hud");
+        if (stateName() != "level" || !times || !times->isVisible() || !selectedLevel())
+            return;
+        m_times_faults.push_back(m_size + " frame " + std::to_string(m_frame) + ": level " +
+                                 std::to_string(selectedLevel()->levelNumber()) + " chosen");
+    }
+
     Vorla m_game;
     E2E::XDriver m_driver;
     std::string m_shots;
@@ -285,6 +300,7 @@ private:
     uint32_t m_frame = 0;
     bool m_ended = false;
     std::vector<std::string> m_faults;
+    std::vector<std::string> m_times_faults;
     int m_creature_frames = 0;
 };
 
@@ -374,6 +390,8 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         for (const std::string& fault : game.creatureFaults())
             ADD_FAILURE() << "the creature is lost: " << fault;
         EXPECT_GT(game.creatureFrames(), 100);
+        for (const std::string& fault : game.timesFaults())
+            ADD_FAILURE() << "the times show another level: " << fault;
         game.finish();
     }
     SDL_Quit();
