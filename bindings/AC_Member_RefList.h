@@ -67,14 +67,14 @@ public:
         if (!object)
             return;
         if constexpr (std::is_pointer_v<Argument>)
-            (binding::boundObject<Bound>(object)->*Setter)(list);
+            (binding::ownerOf<Setter, Bound>(object).*Setter)(list);
         else if (list)
-            (binding::boundObject<Bound>(object)->*Setter)(*list);
+            (binding::ownerOf<Setter, Bound>(object).*Setter)(*list);
     }
 
     void get(Item*, void* object, AttributeValue& value) override
     {
-        value.putPointer(object ? binding::listAddress((binding::boundObject<Bound>(object)->*Getter)()) : nullptr);
+        value.putPointer(object ? binding::listAddress((binding::ownerOf<Getter, Bound>(object).*Getter)()) : nullptr);
     }
 };
 

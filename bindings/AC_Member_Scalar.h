@@ -25,13 +25,13 @@ public:
     void set(Item*, void* object, const AttributeValue& value) override
     {
         if (object)
-            binding::boundObject<Bound>(object)->*Member = binding::takeScalar<Value>(value);
+            binding::ownerOf<Member, Bound>(object).*Member = binding::takeScalar<Value>(value);
     }
 
     void get(Item*, void* object, AttributeValue& value) override
     {
         if (object)
-            binding::putScalar<Value>(value, binding::boundObject<Bound>(object)->*Member);
+            binding::putScalar<Value>(value, binding::ownerOf<Member, Bound>(object).*Member);
     }
 };
 

@@ -20,13 +20,13 @@ public:
     void set(Item*, void* object, const AttributeValue& value) override
     {
         if (object && Base::callerArray(value))
-            Base::copyElements(binding::boundObject<Bound>(object)->*Member, Base::callerArray(value));
+            Base::copyElements(binding::ownerOf<Member, Bound>(object).*Member, Base::callerArray(value));
     }
 
     void get(Item*, void* object, AttributeValue& value) override
     {
         if (object && Base::callerArray(value))
-            Base::copyElements(Base::callerArray(value), binding::boundObject<Bound>(object)->*Member);
+            Base::copyElements(Base::callerArray(value), binding::ownerOf<Member, Bound>(object).*Member);
     }
 };
 

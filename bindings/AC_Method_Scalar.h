@@ -27,7 +27,7 @@ public:
     {
         using Result = typename GetterOf<Getter>::Result;
         if (object)
-            putScalar<Value>(value, GetterValue<Result>::convert((boundObject<Bound>(object)->*Getter)()));
+            putScalar<Value>(value, GetterValue<Result>::convert((ownerOf<Getter, Bound>(object).*Getter)()));
     }
 };
 
@@ -65,7 +65,7 @@ public:
     {
         using Argument = typename binding::SetterTraits<decltype(Setter)>::Argument;
         if (object)
-            (binding::boundObject<Bound>(object)->*Setter)(
+            (binding::ownerOf<Setter, Bound>(object).*Setter)(
                 binding::setterArgument<Argument>(binding::takeScalar<Value>(value)));
     }
 };

@@ -20,7 +20,7 @@ public:
     void get(Item*, void* object, AttributeValue& value) override
     {
         if (T* array = VectorController<T, N>::callerArray(value); object && array)
-            (boundObject<Bound>(object)->*Getter)(array);
+            (ownerOf<Getter, Bound>(object).*Getter)(array);
     }
 };
 
@@ -53,7 +53,7 @@ public:
     void set(Item*, void* object, const AttributeValue& value) override
     {
         if (T* array = binding::VectorController<T, N>::callerArray(value); object && array)
-            (binding::boundObject<Bound>(object)->*Setter)(array);
+            (binding::ownerOf<Setter, Bound>(object).*Setter)(array);
     }
 };
 

@@ -51,12 +51,12 @@ public:
     void set(Item*, void* object, const AttributeValue& value) override
     {
         if (object)
-            binding::boundObject<Bound>(object)->*Member = binding::targetOf<Target>(value.asPointer());
+            binding::ownerOf<Member, Bound>(object).*Member = binding::targetOf<Target>(value.asPointer());
     }
 
     void get(Item*, void* object, AttributeValue& value) override
     {
-        value.putPointer(object ? binding::payloadOf(binding::boundObject<Bound>(object)->*Member) : nullptr);
+        value.putPointer(object ? binding::payloadOf(binding::ownerOf<Member, Bound>(object).*Member) : nullptr);
     }
 };
 
@@ -81,12 +81,12 @@ public:
     void set(Item*, void* object, const AttributeValue& value) override
     {
         if (object)
-            (binding::boundObject<Bound>(object)->*Setter)(binding::targetOf<Target>(value.asPointer()));
+            (binding::ownerOf<Setter, Bound>(object).*Setter)(binding::targetOf<Target>(value.asPointer()));
     }
 
     void get(Item*, void* object, AttributeValue& value) override
     {
-        value.putPointer(object ? binding::payloadOf((binding::boundObject<Bound>(object)->*Getter)()) : nullptr);
+        value.putPointer(object ? binding::payloadOf((binding::ownerOf<Getter, Bound>(object).*Getter)()) : nullptr);
     }
 
 protected:

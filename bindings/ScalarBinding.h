@@ -77,12 +77,24 @@ template <class Bound> Bound* boundObject(void* object)
 
 template <class A, class B> using MoreDerived = std::conditional_t<std::is_base_of_v<A, B>, B, A>;
 
-// Member pointer T C::*.
+// Member pointer T C::* (a member function pointer matches too, T being
+// its function type).
 template <class M> struct MemberTraits;
 template <class C, class T> struct MemberTraits<T C::*> {
     using Class = C;
     using Value = T;
 };
+
+// The bound object as the class that `Pointer` (a data member or member
+// function pointer) belongs to, which may be a base without Scriptable. The
+// conversion is made here, by the declared types, so that `.*` never adjusts
+// a pointer that was reached through void*.
+template <auto Pointer, class Bound> auto& ownerOf(void* object)
+{
+    using Owner = typename MemberTraits<decltype(Pointer)>::Class;
+    static_assert(std::is_base_of_v<Owner, Bound>, "the member belongs to the bound class or a base of it");
+    return static_cast<Owner&>(*boundObject<Bound>(object));
+}
 
 // What a getter's result travels as: text as `const char*`, any other object
 // pointer as `void*` (a reference), scalars as themselves. Text is handed out
