@@ -18,6 +18,19 @@ fi
 
 "$root/scripts/deps.sh"
 
+# The optimised build must compile without a single warning (the optimiser
+# sees more, strict aliasing among others): the libraries and the game, in
+# Release, with warnings as errors. The tests are built in the sanitizer tree
+# only, which keeps this pass to the libraries and a few small programs.
+if [ "$mode" = asan ]; then
+  release="$root/build/release"
+  cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DVORLA_BUILD_TESTS=OFF \
+        -DVORLA_WARNINGS_AS_ERRORS=ON >/dev/null
+  tools=$(cd "$root/tools" && ls -- *.cpp | sed 's/\.cpp$//')
+  # shellcheck disable=SC2086
+  cmake --build "$release" -j"$(nproc)" --target vorla $tools
+fi
+
 build="$root/build/$mode"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVORLA_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build" -j"$(nproc)"
