@@ -4,6 +4,7 @@
 // parsing the same texts alone, and saving it beside writing the parsed
 // trees.
 #include "bench/Summary.h"
+#include "bindings/ScriptItemBindings.h"
 #include "foundation/Properties.h"
 #include "script/FSContext.h"
 #include "script/Item.h"
@@ -35,11 +36,12 @@ constexpr int STATES = 4;
 struct Protos {
     Prototype folder{"Folder", &Item::defaultPrototype(), 0};
     SymbolProto symbol{"Symbol"};
-    TextChunkProto text{"TextChunk"};
+    TextChunkProto text{"TextChunk", textChunkControllers()};
 
     Protos()
     {
         registerBuiltinPrototypes();
+        bindScriptItems();
         for (Prototype* p : std::initializer_list<Prototype*>{&folder, &symbol, &text})
             Prototype::registerPrototype(*p);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "bindings/ScriptItemBindings.h"
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
@@ -30,10 +31,11 @@ void setUp()
     static VFS::Domain empty;
     setCurrentIODomain(&empty);
     TollbeckScript::registerBuiltinPrototypes();
+    TollbeckScript::bindScriptItems();
     static TollbeckScript::FolderProto folder("TextChunk", "Folder", 0);
     static TollbeckScript::EnumProto enumeration("Enum");
     static TollbeckScript::SymbolProto symbol("Symbol");
-    static TollbeckScript::TextChunkProto text("TextChunk");
+    static TollbeckScript::TextChunkProto text("TextChunk", TollbeckScript::textChunkControllers());
     for (TollbeckScript::Prototype* p :
          std::initializer_list<TollbeckScript::Prototype*>{&folder, &enumeration, &symbol, &text})
         TollbeckScript::Prototype::registerPrototype(*p);

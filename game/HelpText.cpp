@@ -7,6 +7,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/ScriptItemBindings.h"
 #include "foundation/TypeTag.h"
 #include "game/UserProfile.h"
 #include "platform/ImageItem.h"
@@ -60,7 +61,7 @@ HelpChunk* currentHelpChunk()
     return currentHelp();
 }
 
-HelpChunk::Proto::Proto() : TextChunkProto("HelpChunk") {}
+HelpChunk::Proto::Proto() : TextChunkProto("HelpChunk", TollbeckScript::textChunkControllers()) {}
 
 void HelpChunk::Proto::declareAttributes()
 {

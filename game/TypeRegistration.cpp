@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bindings/ScriptItemBindings.h"
 #include "engine/ActorMachine.h"
 #include "engine/ActorProtos.h"
 #include "engine/Camera.h"
@@ -328,6 +329,7 @@ void registerGameTypes(GameContext& context)
     context.makeWorld(G2::defaultImageStore());
     registerFileAccess();
     TollbeckScript::registerBuiltinPrototypes();
+    TollbeckScript::bindScriptItems();
     Prototype::registerPrototype(TollbeckScript::TransitionProto::machineTransition());
     registerFolder(static_cast<const char* const*>(nullptr), "SYMBOLS");
     static TollbeckScript::SymbolProto symbol("Symbol");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "bindings/AC_Storage.h"
 #include "script/ReferenceController.h"
 #include "script/Scriptable.h"
 #include "foundation/TypeTag.h"
@@ -47,12 +46,18 @@ bool isStateChild(const Item* child)
     return child->prototype().isStatePrototype();
 }
 
+// Given by the layer above; see setEditorPointController.
+AttributeController*& pointController()
+{
+    static AttributeController* controller = nullptr;
+    return controller;
+}
+
 } // namespace
 
-AttributeController& editorPointController()
+void setEditorPointController(AttributeController& controller)
 {
-    static AC_Vector<float, 2> controller("Vector");
-    return controller;
+    pointController() = &controller;
 }
 
 ReferenceController& stateTargetController()
@@ -71,7 +76,8 @@ DEFINE_TYPE_TAG(StateItem, Item, "StateItem")
 
 void StateItem::addEditorAttributes()
 {
-    addAttribute("GE_POS", &editorPointController(), EDITOR_ATTRIBUTE_FLAGS, m_position);
+    if (AttributeController* point = pointController())
+        addAttribute("GE_POS", point, EDITOR_ATTRIBUTE_FLAGS, m_position);
 }
 
 Item* StateItem::transitionItem(int32_t i) const
@@ -134,8 +140,10 @@ void TransitionItem::addEditorAttributes()
     // One allocation instead of a regrowth per entry: every transition made
     // or loaded comes here.
     reserveAttributes(3);
-    addAttribute("GE_SRC", &editorPointController(), EDITOR_ATTRIBUTE_FLAGS, m_source_point);
-    addAttribute("GE_DST", &editorPointController(), EDITOR_ATTRIBUTE_FLAGS, m_destination_point);
+    if (AttributeController* point = pointController()) {
+        addAttribute("GE_SRC", point, EDITOR_ATTRIBUTE_FLAGS, m_source_point);
+        addAttribute("GE_DST", point, EDITOR_ATTRIBUTE_FLAGS, m_destination_point);
+    }
     addAttribute("GE_TARGET", &stateTargetController(), EDITOR_ATTRIBUTE_FLAGS, &m_target);
 }
 

@@ -16,9 +16,12 @@ namespace TollbeckScript {
 class AttributeController;
 class ReferenceController;
 
-// The point controller shared by "GE_POS", "GE_SRC" and "GE_DST": two floats
-// at the entry's context, text "x,y". A static object that lives until exit.
-AttributeController& editorPointController();
+// Gives the state and transition items the point controller they share for
+// "GE_POS", "GE_SRC" and "GE_DST" (two floats at the entry's context, text
+// "x,y"), which binds through a template of the layer above: the binding
+// library's `bindScriptItems` hands it over at start-up. Not owned; it lives
+// until exit. Items made before it is given carry no diagram points.
+void setEditorPointController(AttributeController& controller);
 // The controller of "GE_TARGET": one counted reference to an item whose
 // prototype is or derives from "State", stored at the entry's context.
 ReferenceController& stateTargetController();

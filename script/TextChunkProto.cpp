@@ -1,6 +1,5 @@
 #include "script/TextChunkProto.h"
 
-#include "bindings/AC_Method_Scalar.h"
 #include "foundation/Properties.h"
 #include "script/Item.h"
 #include "script/TextChunk.h"
@@ -18,7 +17,8 @@ TextChunk* textChunkOf(Item& item)
 
 } // namespace
 
-TextChunkProto::TextChunkProto(const char* name) : Prototype(name, &Item::defaultPrototype(), 0)
+TextChunkProto::TextChunkProto(const char* name, const TextChunkControllers& controllers)
+    : Prototype(name, &Item::defaultPrototype(), 0), m_controllers(controllers)
 {
     addItemFlags(TEXT_CHUNK_ITEM_FLAGS);
 }
@@ -30,10 +30,8 @@ const char* TextChunkProto::editorIcon(const Item*) const
 
 void TextChunkProto::declareAttributes()
 {
-    static AC_Method_Scalar<&TextChunk::setText, &TextChunk::text> text("Text");
-    static AC_Method_Scalar<&TextChunk::setTextData, &TextChunk::textData> languages("Number");
-    addAttribute("text", &text, ATTR_NOT_SAVED, nullptr);
-    addAttribute("ltext", &languages, 0x2, nullptr);
+    addAttribute("text", &m_controllers.text, ATTR_NOT_SAVED, nullptr);
+    addAttribute("ltext", &m_controllers.languages, 0x2, nullptr);
 }
 
 bool TextChunkProto::create(Item& item)

@@ -5,12 +5,24 @@
 
 namespace TollbeckScript {
 
+class AttributeController;
+
+// The controllers of a text chunk's attributes, which bind the chunk's
+// accessors through templates of the layer above (the binding library's
+// `textChunkControllers`). Not owned; they outlive every prototype given them.
+struct TextChunkControllers {
+    // "text": the current language's text.
+    AttributeController& text;
+    // "ltext": every language as properties text.
+    AttributeController& languages;
+};
+
 // Declares "text" (the current language, not saved) and "ltext" (every
 // language as properties text). Translation export and import work with the
 // flag 0 only.
 class TextChunkProto : public Prototype {
 public:
-    explicit TextChunkProto(const char* name);
+    TextChunkProto(const char* name, const TextChunkControllers& controllers);
 
     const char* editorIcon(const Item* item) const override;
     void declareAttributes() override;
@@ -19,6 +31,9 @@ public:
     void destroy(Item& item) override;
     std::unique_ptr<Properties> exportTexts(Item& item, int32_t flag) override;
     void importTexts(Item& item, int32_t flag, const Property& node) override;
+
+private:
+    TextChunkControllers m_controllers;
 };
 
 } // namespace TollbeckScript

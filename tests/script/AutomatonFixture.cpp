@@ -1,5 +1,6 @@
 #include "AutomatonFixture.h"
 
+#include "bindings/ScriptItemBindings.h"
 #include "foundation/XLog2.h"
 #include "script/BuiltinConditions.h"
 #include "script/MachineFactory.h"
@@ -72,6 +73,7 @@ void registerAutomatonTypes()
         return;
     registered = true;
     registerBuiltinPrototypes();
+    bindScriptItems();
     MachineFakes::registerFakeFactories();
     registerBuiltinConditions();
     registerStateFactory(std::make_unique<StateFactoryX<DoneState>>("Done"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/ScriptItemBindings.h"
 #include "foundation/Properties.h"
 #include "script/AttributeController.h"
 #include "script/Folder.h"
@@ -41,7 +42,7 @@ struct Probes {
     Prototype shelfSub{"ProbeShelfSub", &shelf, 0};
     Prototype orphan{"ProbeOrphan", nullptr, 0};
     EnumProto enumeration{"ProbeEnum"};
-    TextChunkProto text{"ProbeText"};
+    TextChunkProto text{"ProbeText", textChunkControllers()};
     CountingProto counting{"ProbeCounting", &Item::defaultPrototype(), 0};
     CountingProto impostor{"ProbeCounting", &Item::defaultPrototype(), 0};
 

@@ -14,6 +14,7 @@
 
 #include "LogCapture.h"
 #include "bindings/AC_Member_Scalar.h"
+#include "bindings/ScriptItemBindings.h"
 #include "foundation/BasicIO.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
@@ -178,7 +179,7 @@ public:
 struct ListProtos {
     FolderProto folder{static_cast<const char* const*>(nullptr), "RlFolder", 0};
     SymbolProto symbol{"RlSymbol"};
-    TextChunkProto text{"RlText"};
+    TextChunkProto text{"RlText", textChunkControllers()};
     NodeProto node{"RlNode", true};
     NodeProto noObject{"RlNoObject", false};
     Prototype stateClass{"State", &Item::defaultPrototype(), PROTO_HIDDEN}; // named only, never registered
