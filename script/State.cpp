@@ -1,33 +1,11 @@
 #include "script/State.h"
 
-#include <cstring>
-
 #include "script/Condition.h"
 #include "script/Machine.h"
 #include "script/OwnedList.h"
 #include "foundation/TypeTag.h"
 
 namespace TollbeckScript {
-
-namespace {
-
-// The widget class lives in the user interface, above this library: its tag
-// is found by name once the interface has registered it.
-const TypeTag* widgetTypeTag()
-{
-    static const TypeTag* found = nullptr;
-    if (!found) {
-        for (const TypeTag* t = TypeTag::head(); t; t = t->next()) {
-            if (std::strcmp(t->name(), "Widget") == 0) {
-                found = t;
-                break;
-            }
-        }
-    }
-    return found;
-}
-
-} // namespace
 
 State::State(const char* name, Machine* owner)
     : m_name(name ? name : ""), m_machine(owner), m_context(owner ? owner->context() : nullptr)
@@ -67,14 +45,6 @@ void* State::query(int32_t key, int32_t depth)
     if (m_entering_condition && depth > 0)
         return m_entering_condition->query(key, depth - 1);
     return nullptr;
-}
-
-G2::Widget* State::widget() const
-{
-    if (!m_context)
-        return nullptr;
-    const TypeTag* tag = widgetTypeTag();
-    return tag ? static_cast<G2::Widget*>(m_context->cast(tag)) : nullptr;
 }
 
 State::ScanEntry* State::ScanList::reset(size_t count, bool armsNothing)

@@ -67,7 +67,8 @@ public:
     Machine* machine() const { return m_machine; }
     // The object the machine drives (actor, widget), or null. Not owned.
     Scriptable* context() const { return m_context; }
-    // The context object seen as a widget, or null.
+    // The context object seen as a widget, or null. Defined by the user
+    // interface library, where the widget class lives.
     G2::Widget* widget() const;
     // The condition through which this state was last accepted; kept after
     // the state is left. Not owned.

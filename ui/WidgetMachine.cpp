@@ -88,3 +88,9 @@ void Widget::Machine::Proto::statePrototypes(const TollbeckScript::Item& item,
 }
 
 } // namespace G2
+
+// Declared with the states below this library; the widget class is this one's.
+G2::Widget* TollbeckScript::State::widget() const
+{
+    return tagCast<G2::Widget>(context());
+}

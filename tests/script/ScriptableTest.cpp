@@ -96,42 +96,6 @@ TEST(Scriptable, ItemNameAndPathComeFromTheOwningItem)
     root->release();
 }
 
-// Stands in for the user interface's widget class, which this library
-// finds by its tag name.
-class FakeWidget : public Scriptable {
-public:
-    const TypeTag* typeTag() const override { return staticTypeTag(); }
-    void* cast(const TypeTag* tag) override { return tag == staticTypeTag() ? this : Scriptable::cast(tag); }
-    static const TypeTag* staticTypeTag()
-    {
-        static const TypeTag tag("Widget", Scriptable::staticTypeTag());
-        return &tag;
-    }
-};
-
-TEST(Scriptable, StateWidgetIsTheMachinesContextSeenAsAWidget)
-{
-    Machine bare(&kEmpty, nullptr, nullptr);
-    State noContext("S", &bare);
-    EXPECT_EQ(noContext.widget(), nullptr);
-
-    FakeWidget::staticTypeTag(); // registered, as the interface does at start-up
-    FakeWidget widget;
-    Folder folder;
-    Machine onWidget(&kEmpty, &widget, nullptr);
-    Machine onFolder(&kEmpty, &folder, nullptr);
-    State inWidget("S", &onWidget);
-    State inFolder("S", &onFolder);
-    EXPECT_EQ(inWidget.context(), &widget);
-    EXPECT_EQ(static_cast<void*>(inWidget.widget()), static_cast<void*>(&widget));
-    EXPECT_EQ(inFolder.widget(), nullptr);
-
-    // A nested machine takes the context it is given, also none.
-    Machine nested(&kEmpty, nullptr, &onWidget);
-    EXPECT_EQ(nested.context(), nullptr);
-    EXPECT_EQ(nested.machine(), &onWidget);
-}
-
 TEST(TextChunk, SetTextStoresTheCurrentLanguageAndBumpsTheCounter)
 {
     uint32_t before = textChangeCounter;

@@ -3,6 +3,7 @@
 // and the descriptor that decides what they may hold.
 
 #include "WidgetFixture.h"
+#include "script/Folder.h"
 #include "ui/WidgetMachine.h"
 
 using namespace WidgetFixture;
@@ -136,4 +137,27 @@ TEST_F(WidgetMachineTest, NoTemplateOrNoActivationNoMachine)
     EXPECT_EQ(child, child->liveMachine()->context());
     widget->deactivate();
     EXPECT_EQ(nullptr, child->liveMachine());
+}
+
+TEST_F(WidgetMachineTest, StateWidgetIsTheMachinesContextSeenAsAWidget)
+{
+    using TollbeckScript::State;
+    const TollbeckScript::MachineDescriptor empty = {"Empty", nullptr, nullptr};
+    Machine bare(&empty, nullptr, nullptr);
+    State noContext("S", &bare);
+    EXPECT_EQ(noContext.widget(), nullptr);
+
+    TollbeckScript::Folder folder;
+    Machine onWidget(&empty, widget.get(), nullptr);
+    Machine onFolder(&empty, &folder, nullptr);
+    State inWidget("S", &onWidget);
+    State inFolder("S", &onFolder);
+    EXPECT_EQ(inWidget.context(), widget.get());
+    EXPECT_EQ(inWidget.widget(), widget.get());
+    EXPECT_EQ(inFolder.widget(), nullptr);
+
+    // A nested machine takes the context it is given, also none.
+    Machine nested(&empty, nullptr, &onWidget);
+    EXPECT_EQ(nested.context(), nullptr);
+    EXPECT_EQ(nested.machine(), &onWidget);
 }
