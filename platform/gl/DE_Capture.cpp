@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/gl/GL_Canvas.h"
-#include "platform/gl/GL_Display.h"
 #include "platform/gl/GL_Image.h"
+#include "platform/gl/ScreenMapping.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/TextureState.h"
 
@@ -42,7 +42,7 @@ bool hasAnySizeTextures()
     return extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two");
 }
 
-DE_Capture::DE_Capture(unsigned frames) : m_frames(frames) {}
+DE_Capture::DE_Capture(unsigned frames, const ScreenMapping& mapping) : m_mapping(mapping), m_frames(frames) {}
 
 DE_Capture::~DE_Capture()
 {
@@ -65,10 +65,9 @@ bool DE_Capture::capture(TKAL::Canvas* canvas)
 {
     release();
     auto* glCanvas = dynamic_cast<GL_Canvas*>(canvas);
-    GL_Display* display = currentGLDisplay();
-    if (!glCanvas || !display)
+    if (!glCanvas)
         return false;
-    const TKAL::Rect r = display->virtualToPhysical(glCanvas->area());
+    const TKAL::Rect r = m_mapping.virtualToPhysical(glCanvas->area());
     if (r.w <= 0 || r.h <= 0)
         return false;
     // Fitted to the area where the context allows: a software driver then
@@ -77,7 +76,7 @@ bool DE_Capture::capture(TKAL::Canvas* canvas)
     const int W = fitted ? r.w : captureTextureSide(r.w);
     const int H = fitted ? r.h : captureTextureSide(r.h);
     // Window rows count up from the bottom in OpenGL.
-    const int y = int(display->mapping().physicalHeight()) - r.y - r.h;
+    const int y = int(m_mapping.physicalHeight()) - r.y - r.h;
     clearGLErrors();
     GLuint name = 0;
     noteTextureStateChange();

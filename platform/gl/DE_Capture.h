@@ -6,16 +6,19 @@
 
 class GL_Image;
 class GL_Texture;
+class ScreenMapping;
 
 // Whether the current context takes textures of any size (OpenGL 2.0, or the
 // non-power-of-two extension before it).
 bool hasAnySizeTextures();
 
 // A screen transition over a picture of a canvas's area: the texture and
-// image it captures are its own. Needs the display's context throughout.
+// image it captures are its own. Needs the display's context throughout;
+// the display (whose mapping it reads) must outlive it.
 class DE_Capture : public TKAL::DisplayEffect {
 public:
-    explicit DE_Capture(unsigned frames);
+    // `mapping` places drawing units in the window: the display's own.
+    DE_Capture(unsigned frames, const ScreenMapping& mapping);
     ~DE_Capture() override;
 
     bool isReady() override;
@@ -25,8 +28,7 @@ public:
     // draws into a framebuffer of its own that the swap keeps (SDL 1.2 over
     // SDL2 does). The texture is the area's size where the context takes
     // any size, power-of-two sides otherwise. False, holding nothing,
-    // without a GL canvas, a current display, an area on screen, or when
-    // the copy fails.
+    // without a GL canvas, an area on screen, or when the copy fails.
     bool capture(TKAL::Canvas* canvas) override;
     bool release() override;
 
@@ -46,6 +48,7 @@ protected:
 
     std::unique_ptr<GL_Texture> m_texture;
     std::unique_ptr<GL_Image> m_image;
+    const ScreenMapping& m_mapping;
     unsigned m_frames;
     unsigned m_counter = 0;
     float m_scale = 1.0f;

@@ -180,8 +180,8 @@ TKAL::PFrame* GL_Display::newPFrame()
 TKAL::DisplayEffect* GL_Display::newEffect(int kind, unsigned frames)
 {
     if (kind == 0)
-        return new DE_Fuga(frames);
-    return new DE_Alpha(frames);
+        return new DE_Fuga(frames, m_mapping);
+    return new DE_Alpha(frames, m_mapping);
 }
 
 const char* GL_Display::effectName(int kind)

@@ -144,7 +144,7 @@ TEST_F(GLCanvasTest, PlainPicturesDrawTheSameAfterAnyOtherDraw)
     const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     const TKAL::GlyphEntry glyphs[1] = {{compileTextureRectList(blue.get(), 0, 0, 8, 8), 8}};
     std::vector<std::unique_ptr<GL_Texture>> made;
-    DE_Alpha capture(4);
+    DE_Alpha capture(4, display().mapping());
 
     struct Case {
         const char* between;

@@ -122,7 +122,7 @@ TEST_F(DisplayEffectTest, CapturedScreenComesBackUprightAndFades)
     GL_Canvas canvas(TKAL::Rect{0, 0, kWidth, kHeight});
     canvas.begin(false);
     drawQuarters(canvas);
-    DE_Alpha effect(25);
+    DE_Alpha effect(25, display().mapping());
     EXPECT_FALSE(effect.draw(&canvas, true)); // nothing captured yet
     ASSERT_TRUE(effect.capture(&canvas));
     EXPECT_TRUE(effect.isReady());
@@ -149,7 +149,7 @@ TEST_F(DisplayEffectTest, FugaStartsFromThePictureAndShrinks)
     GL_Canvas canvas(TKAL::Rect{0, 0, kWidth, kHeight});
     canvas.begin(false);
     drawQuarters(canvas);
-    DE_Fuga effect(2);
+    DE_Fuga effect(2, display().mapping());
     ASSERT_TRUE(effect.capture(&canvas));
     display().clear(0x000000);
     canvas.begin(false);
@@ -169,7 +169,7 @@ TEST_F(DisplayEffectTest, CaptureOfAPartOfTheScreen)
     drawQuarters(whole);
     // The lower right quarter only.
     GL_Canvas corner(TKAL::Rect{kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2});
-    DE_Alpha effect(1);
+    DE_Alpha effect(1, display().mapping());
     ASSERT_TRUE(effect.capture(&corner));
     const bool fitted = hasAnySizeTextures();
     EXPECT_EQ(effect.texture()->width(), fitted ? unsigned(kWidth / 2) : 512u);
@@ -182,6 +182,24 @@ TEST_F(DisplayEffectTest, CaptureOfAPartOfTheScreen)
     EXPECT_TRUE(pixelNear(100, 100, 0, 0, 0));
 }
 
+TEST_F(DisplayEffectTest, CaptureReadsTheWindowThroughTheMappingItIsGiven)
+{
+    GL_Canvas whole(TKAL::Rect{0, 0, kWidth, kHeight});
+    whole.begin(false);
+    drawQuarters(whole);
+    // Half the display's drawing units over the same window: a canvas of
+    // half the units each way covers the whole window.
+    ScreenMapping halved;
+    halved.setPhysical(kWidth, kHeight);
+    ASSERT_TRUE(halved.setVirtualSize(kWidth / 2, kHeight / 2));
+    GL_Canvas quarter(TKAL::Rect{0, 0, kWidth / 2, kHeight / 2});
+    DE_Alpha effect(1, halved);
+    ASSERT_TRUE(effect.capture(&quarter));
+    const bool fitted = hasAnySizeTextures();
+    EXPECT_EQ(effect.texture()->width(), fitted ? unsigned(kWidth) : 1024u);
+    EXPECT_EQ(effect.texture()->height(), fitted ? unsigned(kHeight) : 512u);
+}
+
 TEST_F(DisplayEffectTest, CaptureOfAnOddSizedAreaComesBackInPlace)
 {
     GL_Canvas whole(TKAL::Rect{0, 0, kWidth, kHeight});
@@ -191,7 +209,7 @@ TEST_F(DisplayEffectTest, CaptureOfAnOddSizedAreaComesBackInPlace)
     // of the texture is a round number.
     const TKAL::Rect area{kWidth / 2 - 101, kHeight / 2 - 67, 201, 133};
     GL_Canvas part(area);
-    DE_Alpha effect(1);
+    DE_Alpha effect(1, display().mapping());
     ASSERT_TRUE(effect.capture(&part));
     display().clear(0x000000);
     part.begin(false);
