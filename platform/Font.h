@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "platform/Resource.h"
 
 namespace TKAL {
@@ -17,8 +18,7 @@ struct GlyphEntry {
 // length of 0 or less means up to the terminating NUL.
 class Font : public Resource {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     virtual void setUtf8(bool utf8) = 0;
     virtual int lineHeight() = 0;
@@ -42,8 +42,6 @@ public:
     virtual uint32_t glyph(int code, int& advance) = 0;
     // Decodes one UTF-8 character, advancing text past it.
     virtual uint32_t glyphUtf8(const char*& text, int& advance) = 0;
-
-    static const TypeTag* staticTypeTag();
 };
 
 } // namespace TKAL

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TypeTag.h"
 #include "platform/Rect.h"
 #include "platform/Resource.h"
 
@@ -11,8 +12,7 @@ class Image;
 // A decorated rectangle drawn behind widgets.
 class Frame : public Resource {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // left, top, right, bottom
     virtual void getBorders(int borders[4]) = 0;
@@ -20,15 +20,12 @@ public:
     virtual void draw(Canvas* canvas, const Rect& target, double alpha, bool noFill) = 0;
     // `from` (may be null) at 1 - t, this frame at t.
     virtual void drawBlend(Canvas* canvas, const Rect& target, Frame* from, double t) = 0;
-
-    static const TypeTag* staticTypeTag();
 };
 
 // A nine-patch frame cut from an image (referred to, not owned).
 class PFrame : public Frame {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     virtual void setImage(Image* image) = 0;
     virtual Image* getImage() = 0;
@@ -38,8 +35,6 @@ public:
     virtual int getScale() = 0;
     // Pixel data of the image, for editors; null here.
     virtual void* getPixmap();
-
-    static const TypeTag* staticTypeTag();
 };
 
 } // namespace TKAL

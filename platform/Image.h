@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TypeTag.h"
 #include "platform/Rect.h"
 #include "platform/Resource.h"
 
@@ -11,8 +12,7 @@ namespace TKAL {
 // lands on the drawing position. Images never own their textures.
 class Image : public Resource {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     virtual void setHotSpot(int x, int y) = 0;
     virtual void getHotSpot(int& x, int& y) = 0;
@@ -30,8 +30,6 @@ public:
     virtual void reload(int n);
     // Name of the texture's file, for editors; "" here.
     virtual const char* textureName();
-
-    static const TypeTag* staticTypeTag();
 };
 
 // A scaled, rotated view of another image, which it refers to (not owned).
@@ -39,8 +37,7 @@ class TransImage : public Image {
 public:
     explicit TransImage(Image* source = nullptr) : m_source(source) {}
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // The source's texture; null, leaving `source` untouched, without one.
     GL_Texture* getTexture(Rect* source) override;
@@ -53,8 +50,6 @@ public:
     // follow the chain and would never end.
     bool setSource(Image* source);
 
-    static const TypeTag* staticTypeTag();
-
 protected:
     Image* m_source;
 };
@@ -64,8 +59,7 @@ class GradientImage : public Image {
 public:
     enum Model { Linear = 0, Radial = 1, Flat = 2 };
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // No texture: null, `source` untouched.
     GL_Texture* getTexture(Rect* source) override;
@@ -89,8 +83,6 @@ public:
     // A Model value.
     virtual int model() = 0;
     virtual void setModel(int model) = 0;
-
-    static const TypeTag* staticTypeTag();
 };
 
 } // namespace TKAL

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 
 namespace TKAL {
@@ -15,8 +16,7 @@ public:
     // Draws a fresh id and moves the resource change counter.
     ImageItem();
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // The current image (not owned by the caller), or null.
     virtual Image* image() = 0;
@@ -29,8 +29,6 @@ public:
 
     uint32_t id() const { return m_id; }
     void setId(uint32_t id) { m_id = id; }
-
-    static const TypeTag* staticTypeTag();
 
 private:
     uint32_t m_id;

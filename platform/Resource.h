@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 
 namespace TKAL {
@@ -12,13 +13,10 @@ class Resource : public TollbeckScript::Scriptable {
 public:
     Resource();
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // Does nothing; kept for the slot order of derived classes.
     virtual void reservedHook();
-
-    static const TypeTag* staticTypeTag();
 };
 
 // Number of resources and image items constructed so far (wraps at 2^32).

@@ -2,6 +2,7 @@
 // The conditions every machine may use: the groups And, Or and Not, and the
 // tests of the state a transition leaves, StateEnter and StateFinished.
 
+#include "foundation/TypeTag.h"
 #include "script/Condition.h"
 
 namespace TollbeckScript {
@@ -14,30 +15,24 @@ namespace TollbeckScript {
 class ConditionAnd : public Conditions {
 public:
     using Conditions::Conditions;
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
     bool test() override;
-    static const TypeTag* staticTypeTag();
 };
 
 // Holds when some child holds.
 class ConditionOr : public Conditions {
 public:
     using Conditions::Conditions;
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
     bool test() override;
-    static const TypeTag* staticTypeTag();
 };
 
 // Holds when no child holds.
 class ConditionNot : public Conditions {
 public:
     using Conditions::Conditions;
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
     bool test() override;
-    static const TypeTag* staticTypeTag();
 };
 
 // Holds once per entry into the source state: every activation raises the
@@ -46,12 +41,10 @@ public:
 class ConditionStateEnter : public Condition {
 public:
     using Condition::Condition;
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
     void activate(bool on) override;
     bool test() override;
     bool isRaised() const { return m_entered; }
-    static const TypeTag* staticTypeTag();
 
 private:
     bool m_entered = false;
@@ -61,10 +54,8 @@ private:
 class ConditionStateFinished : public Condition {
 public:
     using Condition::Condition;
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
     bool test() override;
-    static const TypeTag* staticTypeTag();
 };
 
 // Registers the tags "ConditionAnd", "ConditionOr", "ConditionNot",

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/OwnedList.h"
 #include "script/Scriptable.h"
 
@@ -30,8 +31,7 @@ public:
     Condition(const char* name, Conditions* parent);
     ~Condition() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
     const char* name() const override { return m_name; }
 
     // Copies the settings of another condition of the same class. Base: true.
@@ -63,8 +63,6 @@ public:
     // The group that owns this condition; null for a transition.
     Conditions* parentGroup() const { return m_parent; }
 
-    static const TypeTag* staticTypeTag();
-
 protected:
     // For transitions: no parent group, machine and context given.
     Condition(const char* name, Machine* machine, Scriptable* context);
@@ -94,8 +92,7 @@ public:
     // Deactivates and destroys the children in order.
     ~Conditions() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // Recreates the other group's children by type name, in order, and
     // copies each one's settings; children that cannot be created are
@@ -124,8 +121,6 @@ public:
     int32_t indexOfCondition(const Condition* condition) const;
     int32_t indexOfConditionNamed(const char* name) const;
 
-    static const TypeTag* staticTypeTag();
-
 protected:
     Conditions(const char* name, Machine* machine, Scriptable* context);
     // Deactivates and destroys the children in order. Destructors use it: by
@@ -149,8 +144,7 @@ public:
     Transition(State* source, State* target);
     ~Transition() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // true: arm(source, target) on every child; false: activate(false).
     void activate(bool on) override;
@@ -160,8 +154,6 @@ public:
     // Sets the target; refused (false) for a state of another machine.
     bool setTarget(State* target);
     bool targets(const State* state) const { return m_target == state; }
-
-    static const TypeTag* staticTypeTag();
 
 private:
     State* m_source;

@@ -1,16 +1,14 @@
 #pragma once
 // The object that a folder prototype creates for each folder item.
 
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 
 namespace TollbeckScript {
 
 class Folder : public Scriptable {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
-
-    static const TypeTag* staticTypeTag();
+    DECLARE_TYPE_TAG();
 };
 
 } // namespace TollbeckScript

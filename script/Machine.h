@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/MachineFactory.h"
 #include "script/State.h"
 
@@ -34,8 +35,7 @@ public:
     // Destroys the states in order, then its own transitions; never leaves.
     ~Machine() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // Copies a template machine into this newly built, empty one: the name,
     // the states by type name (this machine's descriptor decides), the
@@ -102,8 +102,6 @@ public:
     bool isFirstStep() const { return m_first_step; }
     // True while inside this machine's step.
     bool isStepping() const { return m_guard != nullptr; }
-
-    static const TypeTag* staticTypeTag();
 
 private:
     friend class Conditions;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TypeTag.h"
 #include "script/OwnedList.h"
 #include "script/Scriptable.h"
 
@@ -41,8 +42,7 @@ public:
     // Destroys the transitions in order; never calls leave.
     ~State() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
     const char* name() const override { return m_name; }
 
     // Copies the settings of another state of the same class. Base: true.
@@ -91,8 +91,6 @@ public:
     int32_t indexOfTransition(const Transition* transition) const;
     // -1 also for a null target, which is never counted as present.
     int32_t indexOfTransitionTo(const State* target) const;
-
-    static const TypeTag* staticTypeTag();
 
 protected:
     void setName(const char* name) { m_name = name; }

@@ -2,6 +2,7 @@
 // A translatable text of the data: one UTF-8 text per language.
 
 #include "foundation/LangText.h"
+#include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 
 namespace TollbeckScript {
@@ -11,8 +12,7 @@ public:
     // Empty; bumps textChangeCounter.
     TextChunk();
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // The current language's text ("" when it has none).
     const char* text() const { return m_text.utf8(); }
@@ -28,8 +28,6 @@ public:
 
     const LangText& langText() const { return m_text; }
     LangText& langText() { return m_text; }
-
-    static const TypeTag* staticTypeTag();
 
 private:
     LangText m_text;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/TypeTag.h"
 #include "platform/Font.h"
 #include "platform/gl/FontMetric.h"
 #include "platform/gl/TextureRects.h"
@@ -19,8 +20,7 @@ public:
     // Deletes the glyph lists.
     ~GL_Font() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     void setUtf8(bool utf8) override;
     // trunc(tallest glyph x vertical scale + vertical extension).
@@ -56,8 +56,6 @@ public:
     int spaceAdvance() const { return m_space_advance; }
     GL_Texture* texture() const { return m_texture; }
     const uint8_t* metric() const { return m_metric; }
-
-    static const TypeTag* staticTypeTag();
 
     double m_scale[2] = {1.0, 1.0};
     int m_v_ext = 0;

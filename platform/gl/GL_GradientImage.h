@@ -1,13 +1,13 @@
 #pragma once
 
+#include "foundation/TypeTag.h"
 #include "platform/Image.h"
 
 // A flat coloured rectangle at its origin; dispersion, corners and model
 // are accepted and ignored (only the flat colour is drawn).
 class GL_GradientImage : public TKAL::GradientImage {
 public:
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // The hot spot is the origin.
     void setHotSpot(int x, int y) override;
@@ -34,8 +34,6 @@ public:
     // Fills the rectangle in the colour's rgb with alpha 0..1 (the colour's
     // own alpha is not used); texturing is off meanwhile and on afterwards.
     void draw(double alpha);
-
-    static const TypeTag* staticTypeTag();
 
 private:
     uint32_t m_color = 0xFFFFFFFF;

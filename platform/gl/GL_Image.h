@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TypeTag.h"
 #include "platform/Image.h"
 #include "platform/gl/TextureRects.h"
 
@@ -12,8 +13,7 @@ public:
     GL_Image(GL_Texture* texture, const TKAL::Rect* source);
     ~GL_Image() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     void setHotSpot(int x, int y) override;
     void getHotSpot(int& x, int& y) override;
@@ -36,8 +36,6 @@ public:
     const TKAL::Rect& sourceRect() const { return m_source; }
     double hotSpotX() const { return m_hot_x; }
     double hotSpotY() const { return m_hot_y; }
-
-    static const TypeTag* staticTypeTag();
 
 private:
     GL_Texture* m_texture = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/TypeTag.h"
 #include "platform/gl/GL_Font.h"
 
 // The font item: its glyphs come from a ".fm4" metric and the ".png" bitmap
@@ -17,8 +18,7 @@ public:
     // Drops the glyphs, then gives the bitmap and metric back to the cache.
     ~GL_PMFont() override;
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     // Stores the path, then rebuilds the glyphs when both the metric and the
     // bitmap (the path with ".png" in place of its last 4 characters) load,
@@ -30,8 +30,6 @@ public:
 
     // The bitmap name the metric path implies; empty for paths shorter than 4.
     static std::string bitmapPath(const std::string& metricPath);
-
-    static const TypeTag* staticTypeTag();
 
 private:
     std::string m_path;

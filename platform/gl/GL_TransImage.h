@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TypeTag.h"
 #include "platform/Image.h"
 
 // Draws its source image (not owned) rotated and scaled; the owner writes
@@ -8,16 +9,13 @@ class GL_TransImage : public TKAL::TransImage {
 public:
     explicit GL_TransImage(TKAL::Image* source = nullptr);
 
-    const TypeTag* typeTag() const override;
-    void* cast(const TypeTag* tag) override;
+    DECLARE_TYPE_TAG();
 
     void setHotSpot(int x, int y) override;
     void getHotSpot(int& x, int& y) override;
     // The source's size times the absolute scales; untouched without a source.
     void getBounds(TKAL::Rect& bounds) override;
     void getSize(int& w, int& h) override;
-
-    static const TypeTag* staticTypeTag();
 
     float m_angle = 0.0f; // radians
     float m_scale_x = 1.0f;
