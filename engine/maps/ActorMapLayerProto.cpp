@@ -2,6 +2,7 @@
 
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Token.h"
+#include "bindings/SharedController.h"
 
 namespace G2 {
 
@@ -13,18 +14,6 @@ constexpr uint32_t kReadOnly = 0x1;
 using L = ActorMapLayer;
 using LabelController = TollbeckScript::AC_Method_Token_Enum<&L::setEntryLabel, &L::entryLabel>;
 using ScenesController = TollbeckScript::AC_Method_Token_Flags<&L::setEntryScenes, &L::entryScenes>;
-
-LabelController& labelController()
-{
-    static LabelController controller;
-    return controller;
-}
-
-ScenesController& scenesController()
-{
-    static ScenesController controller;
-    return controller;
-}
 
 } // namespace
 
@@ -40,8 +29,8 @@ void ActorMapLayer::Proto::declareAttributes()
     addAttribute("Z", &layerZController(), ATTR_NOT_SAVED | kReadOnly, nullptr);
     addAttribute("current actor", nullptr, 0, nullptr);
     addAttribute("selected", &selected, ATTR_NOT_SAVED | kReadOnly, nullptr);
-    addAttribute("label", &labelController(), ATTR_NOT_SAVED, nullptr);
-    addAttribute("scenes", &scenesController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("label", &TollbeckScript::sharedController<LabelController>(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("scenes", &TollbeckScript::sharedController<ScenesController>(), ATTR_NOT_SAVED, nullptr);
     addAttribute("easy", &easy, ATTR_NOT_SAVED, nullptr);
     addAttribute("hard", &hard, ATTR_NOT_SAVED, nullptr);
     addAttribute("", nullptr, 0, nullptr);
@@ -49,8 +38,8 @@ void ActorMapLayer::Proto::declareAttributes()
 
 void ActorMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)
 {
-    labelController().findEnumeration(item, TollbeckScript::symbols::LABELS);
-    scenesController().findEnumeration(item, TollbeckScript::symbols::SCENES);
+    TollbeckScript::sharedController<LabelController>().findEnumeration(item, TollbeckScript::symbols::LABELS);
+    TollbeckScript::sharedController<ScenesController>().findEnumeration(item, TollbeckScript::symbols::SCENES);
 }
 
 } // namespace G2

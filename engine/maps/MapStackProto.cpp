@@ -5,6 +5,7 @@
 #include "bindings/AC_Method_Vector.h"
 #include "bindings/AC_Reference.h"
 #include "bindings/AC_Token.h"
+#include "bindings/SharedController.h"
 #include "engine/GlobalSignal.h"
 #include "engine/maps/MapLayerProto.h"
 #include "foundation/Properties.h"
@@ -25,12 +26,6 @@ constexpr uint32_t kSavedText = 0x2;
 constexpr const char* kFileParameters = "filter=\"Mapas (*.mst)\"; title=\"Archivo de mapa de nivel\"";
 
 using LabelController = TollbeckScript::AC_Method_Token_Enum<&MapStack::setLevelLabel, &MapStack::levelLabel>;
-
-LabelController& labelController()
-{
-    static LabelController controller;
-    return controller;
-}
 
 MapStack* stackOf(const TollbeckScript::Item& item)
 {
@@ -67,7 +62,7 @@ void MapStack::Proto::declareAttributes()
     static AC_Member_Scalar<&MapStack::m_border> border("Number");
     addItemFlags(kItemFlags);
     addAttribute("file", &file, 0, nullptr);
-    addAttribute("label", &labelController(), 0, nullptr);
+    addAttribute("label", &TollbeckScript::sharedController<LabelController>(), 0, nullptr);
     addAttribute("level_num", &levelNum, 0, nullptr);
     addAttribute("limits", &limits, ATTR_NOT_SAVED, nullptr);
     addAttribute("rand_seed", &randSeed, ATTR_NOT_SAVED, nullptr);
@@ -99,7 +94,7 @@ void MapStack::Proto::childPrototypes(const TollbeckScript::Item& item, std::vec
 
 bool MapStack::Proto::create(TollbeckScript::Item& item)
 {
-    labelController().findEnumeration(item, TollbeckScript::symbols::LABELS);
+    TollbeckScript::sharedController<LabelController>().findEnumeration(item, TollbeckScript::symbols::LABELS);
     item.attachObject(new MapStack(nullptr));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Method_Vector.h"
 #include "bindings/AC_Token.h"
+#include "bindings/SharedController.h"
 
 namespace G2 {
 
@@ -14,12 +15,6 @@ constexpr uint32_t kReadOnly = 0x1;
 
 using L = PathMapLayer;
 using FlagsController = TollbeckScript::AC_Method_Token_Flags<&L::setNodeFlags, &L::nodeFlags>;
-
-FlagsController& flagsController()
-{
-    static FlagsController controller;
-    return controller;
-}
 
 } // namespace
 
@@ -33,13 +28,13 @@ void PathMapLayer::Proto::declareAttributes()
     addAttribute("current node", nullptr, 0, nullptr);
     addAttribute("selected", &selected, ATTR_NOT_SAVED | kReadOnly, nullptr);
     addAttribute("position", &position, ATTR_NOT_SAVED, nullptr);
-    addAttribute("flags", &flagsController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("flags", &TollbeckScript::sharedController<FlagsController>(), ATTR_NOT_SAVED, nullptr);
     addAttribute("", nullptr, 0, nullptr);
 }
 
 void PathMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)
 {
-    flagsController().findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
+    TollbeckScript::sharedController<FlagsController>().findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
 }
 
 } // namespace G2

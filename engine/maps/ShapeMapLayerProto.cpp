@@ -2,6 +2,7 @@
 
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Token.h"
+#include "bindings/SharedController.h"
 
 namespace G2 {
 
@@ -14,18 +15,6 @@ constexpr uint32_t kReadOnly = 0x1;
 using L = ShapeMapLayer;
 using FlagsController = TollbeckScript::AC_Method_Token_Flags<&L::setShapeFlags, &L::shapeFlags>;
 using LabelController = TollbeckScript::AC_Method_Token_Enum<&L::setShapeLabel, &L::shapeLabel>;
-
-FlagsController& flagsController()
-{
-    static FlagsController controller;
-    return controller;
-}
-
-LabelController& labelController()
-{
-    static LabelController controller;
-    return controller;
-}
 
 } // namespace
 
@@ -49,8 +38,8 @@ void ShapeMapLayer::Proto::declareAttributes()
     addAttribute("current shape", nullptr, 0, nullptr);
     addAttribute("selected", &selected, ATTR_NOT_SAVED | kReadOnly, nullptr);
     addAttribute("type", &type, ATTR_NOT_SAVED | kReadOnly, nullptr);
-    addAttribute("flags", &flagsController(), ATTR_NOT_SAVED, nullptr);
-    addAttribute("label", &labelController(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("flags", &TollbeckScript::sharedController<FlagsController>(), ATTR_NOT_SAVED, nullptr);
+    addAttribute("label", &TollbeckScript::sharedController<LabelController>(), ATTR_NOT_SAVED, nullptr);
     addAttribute("sensor", &sensor, ATTR_NOT_SAVED, nullptr);
     addAttribute("portal", &portal, ATTR_NOT_SAVED, nullptr);
     addAttribute("water", &water, ATTR_NOT_SAVED, nullptr);
@@ -63,8 +52,8 @@ void ShapeMapLayer::Proto::declareAttributes()
 
 void ShapeMapLayer::Proto::resolveSymbols(TollbeckScript::Item& item)
 {
-    flagsController().findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
-    labelController().findEnumeration(item, TollbeckScript::symbols::LABELS);
+    TollbeckScript::sharedController<FlagsController>().findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
+    TollbeckScript::sharedController<LabelController>().findEnumeration(item, TollbeckScript::symbols::LABELS);
 }
 
 } // namespace G2

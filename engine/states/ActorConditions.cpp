@@ -5,6 +5,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Reference.h"
 #include "bindings/AC_Token.h"
+#include "bindings/SharedController.h"
 #include "engine/Actor.h"
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
@@ -35,18 +36,6 @@ using ScenesController =
     TollbeckScript::AC_Method_Token_Flags<&ActorConditionTestScene::setScenes, &ActorConditionTestScene::scenes>;
 using MessageController =
     TollbeckScript::AC_Method_Token_Enum<&ActorConditionMessage::setMessage, &ActorConditionMessage::message>;
-
-ScenesController& scenesController()
-{
-    static ScenesController controller;
-    return controller;
-}
-
-MessageController& messageController()
-{
-    static MessageController controller;
-    return controller;
-}
 
 } // namespace
 
@@ -114,13 +103,13 @@ void ActorConditionTestScene::Proto::declareAttributes()
 {
     static TollbeckScript::AC_Member_Scalar<&ActorConditionTestScene::m_negate> negate("Bool");
     addItemFlags(kConditionItemFlags);
-    addAttribute("scenes", &scenesController(), 0, nullptr);
+    addAttribute("scenes", &TollbeckScript::sharedController<ScenesController>(), 0, nullptr);
     addAttribute("negate", &negate, 0, nullptr);
 }
 
 bool ActorConditionTestScene::Proto::create(TollbeckScript::Item& item)
 {
-    scenesController().findEnumeration(item, TollbeckScript::symbols::SCENES);
+    TollbeckScript::sharedController<ScenesController>().findEnumeration(item, TollbeckScript::symbols::SCENES);
     return ConditionProto::create(item);
 }
 
@@ -207,12 +196,12 @@ ActorConditionMessage::Proto::Proto() : ConditionProto("ReceiveMessage", &machin
 void ActorConditionMessage::Proto::declareAttributes()
 {
     addItemFlags(kConditionItemFlags);
-    addAttribute("message", &messageController(), 0, nullptr);
+    addAttribute("message", &TollbeckScript::sharedController<MessageController>(), 0, nullptr);
 }
 
 bool ActorConditionMessage::Proto::create(TollbeckScript::Item& item)
 {
-    messageController().findEnumeration(item, TollbeckScript::symbols::MESSAGES);
+    TollbeckScript::sharedController<MessageController>().findEnumeration(item, TollbeckScript::symbols::MESSAGES);
     return ConditionProto::create(item);
 }
 

@@ -6,6 +6,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Token.h"
 #include "bindings/GameValues.h"
+#include "bindings/SharedController.h"
 #include "engine/Node.h"
 #include "foundation/TypeTag.h"
 #include "script/MachineFactory.h"
@@ -27,12 +28,6 @@ int32_t wrappingMultiply(int32_t a, int32_t b)
 
 using ItemTypeController = TollbeckScript::AC_Method_Token_Enum<&ConditionTestItem::setItemType,
                                                                 &ConditionTestItem::itemType>;
-
-ItemTypeController& itemTypeController()
-{
-    static ItemTypeController controller;
-    return controller;
-}
 
 } // namespace
 
@@ -157,12 +152,12 @@ void ConditionTestItem::Proto::declareAttributes()
 {
     static AC_Member_GameIntEnum<&ConditionTestItem::m_var_id> varId;
     addAttribute("var_id", &varId, 0, nullptr);
-    addAttribute("item_type", &itemTypeController(), 0, nullptr);
+    addAttribute("item_type", &TollbeckScript::sharedController<ItemTypeController>(), 0, nullptr);
 }
 
 bool ConditionTestItem::Proto::create(TollbeckScript::Item& item)
 {
-    itemTypeController().findEnumeration(item, TollbeckScript::symbols::ITEM_TYPES);
+    TollbeckScript::sharedController<ItemTypeController>().findEnumeration(item, TollbeckScript::symbols::ITEM_TYPES);
     return ConditionProto::create(item);
 }
 
