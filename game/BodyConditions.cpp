@@ -1,8 +1,6 @@
 #include "game/BodyConditions.h"
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Reference.h"
-#include "bindings/AC_Token.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "engine/MovieActor.h"
 #include "engine/MovieCharacter.h"
@@ -10,7 +8,7 @@
 #include "engine/maps/Shape.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
-#include "game/FactoryRegistration.h"
+#include "script/MachineTypes.h"
 #include "script/State.h"
 
 namespace {
@@ -43,24 +41,6 @@ G2::Actor* stillThere(G2::Actor* actor, const G2::Actor& near)
     return actor && world ? world->findActor(actor) : nullptr;
 }
 
-// The controllers of the symbol attributes: their enumerations are looked
-// up by the prototypes' create.
-struct BodyConditionTokens {
-    TollbeckScript::AC_Method_Token_Enum<&TestTargetAvatar::setAvatar, &TestTargetAvatar::avatar> avatar;
-    TollbeckScript::AC_Method_Token_Enum<&Body2DConditionCollideActor::setItemType,
-                                         &Body2DConditionCollideActor::itemType>
-        itemType;
-    TollbeckScript::AC_Method_Token_Flags<&Body2DConditionSensorDetect::setShapeFlags,
-                                          &Body2DConditionSensorDetect::shapeFlags>
-        shapeFlags;
-};
-
-BodyConditionTokens& tokens()
-{
-    static BodyConditionTokens controllers;
-    return controllers;
-}
-
 } // namespace
 
 // --- binding ---------------------------------------------------------------------------
@@ -78,15 +58,6 @@ void BodyCondition::bind()
 // --- TestTargetAvatar --------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(TestTargetAvatar, TollbeckScript::Condition, "TestTargetAvatar")
-
-bool TestTargetAvatar::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<TestTargetAvatar>(&other)) {
-        m_avatar = source->m_avatar;
-        m_negate = source->m_negate;
-    }
-    return true;
-}
 
 G2::MovieActor* TestTargetAvatar::target() const
 {
@@ -115,33 +86,9 @@ void* TestTargetAvatar::query(int32_t key, int32_t depth)
     return key == kQueryFoundActor ? &m_target : Condition::query(key, depth);
 }
 
-TestTargetAvatar::Proto::Proto() : ConditionProto("TestTargetAvatar", &machineCondition()) {}
-
-void TestTargetAvatar::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&TestTargetAvatar::m_negate> negate("Bool");
-    addAttribute("avatar", &tokens().avatar, 0, nullptr);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
-bool TestTargetAvatar::Proto::create(TollbeckScript::Item& item)
-{
-    tokens().avatar.findEnumeration(item, TollbeckScript::symbols::AVATARS);
-    return ConditionProto::create(item);
-}
-
 // --- ConditionCollideActor ---------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionCollideActor, TollbeckScript::Condition, "Body2DConditionCollideActor")
-
-bool Body2DConditionCollideActor::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionCollideActor>(&other)) {
-        m_character = source->m_character;
-        m_item_type = source->m_item_type;
-    }
-    return true;
-}
 
 bool Body2DConditionCollideActor::test()
 {
@@ -169,33 +116,9 @@ void* Body2DConditionCollideActor::query(int32_t key, int32_t depth)
     return key == kQueryFoundActor ? &m_touched : Condition::query(key, depth);
 }
 
-Body2DConditionCollideActor::Proto::Proto() : ConditionProto("ConditionCollideActor", &machineCondition()) {}
-
-void Body2DConditionCollideActor::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Reference<&Body2DConditionCollideActor::m_character> character("Character");
-    addAttribute("character", &character, 0, nullptr);
-    addAttribute("item type", &tokens().itemType, 0, nullptr);
-}
-
-bool Body2DConditionCollideActor::Proto::create(TollbeckScript::Item& item)
-{
-    tokens().itemType.findEnumeration(item, TollbeckScript::symbols::ITEM_TYPES);
-    return ConditionProto::create(item);
-}
-
 // --- HasJoint ----------------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionHasJoint, TollbeckScript::Condition, "Body2DConditionHasJoint")
-
-bool Body2DConditionHasJoint::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionHasJoint>(&other)) {
-        m_character = source->m_character;
-        m_negate = source->m_negate;
-    }
-    return true;
-}
 
 bool Body2DConditionHasJoint::test()
 {
@@ -224,29 +147,9 @@ void* Body2DConditionHasJoint::query(int32_t key, int32_t depth)
     return key == kQueryFoundActor ? &m_found : Condition::query(key, depth);
 }
 
-Body2DConditionHasJoint::Proto::Proto() : ConditionProto("HasJoint", &machineCondition()) {}
-
-void Body2DConditionHasJoint::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Reference<&Body2DConditionHasJoint::m_character> character("Character");
-    static TollbeckScript::AC_Member_Scalar<&Body2DConditionHasJoint::m_negate> negate("Bool");
-    addAttribute("character", &character, 0, nullptr);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
 // --- ConditionFindActor ------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionFindActor, TollbeckScript::Condition, "Body2DConditionFindActor")
-
-bool Body2DConditionFindActor::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionFindActor>(&other)) {
-        m_character = source->m_character;
-        m_distance = source->m_distance;
-        m_near = source->m_near;
-    }
-    return true;
-}
 
 void Body2DConditionFindActor::arm(TollbeckScript::State* source, TollbeckScript::State*)
 {
@@ -281,32 +184,9 @@ void* Body2DConditionFindActor::query(int32_t key, int32_t depth)
     return key == kQueryFoundActor ? &m_target : Condition::query(key, depth);
 }
 
-Body2DConditionFindActor::Proto::Proto() : ConditionProto("ConditionFindActor", &machineCondition()) {}
-
-void Body2DConditionFindActor::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Reference<&Body2DConditionFindActor::m_character> character("Character");
-    static AC_Member_Scalar<&Body2DConditionFindActor::m_distance> distance("Number");
-    static AC_Member_Scalar<&Body2DConditionFindActor::m_near> nearOnly("Bool");
-    addAttribute("character", &character, 0, nullptr);
-    addAttribute("ac_distance", &distance, 0, nullptr);
-    addAttribute("ac_near", &nearOnly, 0, nullptr);
-}
-
 // --- ConditionCollideWorld ---------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionCollideWorld, TollbeckScript::Condition, "Body2DConditionCollideWorld")
-
-bool Body2DConditionCollideWorld::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionCollideWorld>(&other)) {
-        m_min_impulse = source->m_min_impulse;
-        m_history = source->m_history;
-        m_negate = source->m_negate;
-    }
-    return true;
-}
 
 bool Body2DConditionCollideWorld::test()
 {
@@ -332,29 +212,9 @@ void* Body2DConditionCollideWorld::query(int32_t key, int32_t depth)
     return key == kQueryWorldImpulse ? &m_recorded_impulse : Condition::query(key, depth);
 }
 
-Body2DConditionCollideWorld::Proto::Proto() : ConditionProto("ConditionCollideWorld", &machineCondition()) {}
-
-void Body2DConditionCollideWorld::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Scalar<&Body2DConditionCollideWorld::m_min_impulse> minImpulse("Number");
-    static AC_Member_Scalar<&Body2DConditionCollideWorld::m_history> history("Bool");
-    static AC_Member_Scalar<&Body2DConditionCollideWorld::m_negate> negate("Bool");
-    addAttribute("min. impulse", &minImpulse, 0, nullptr);
-    addAttribute("history", &history, 0, nullptr);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
 // --- OwnerCollideWorld -------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(ConditionOwnerCollideWorld, TollbeckScript::Condition, "ConditionOwnerCollideWorld")
-
-bool ConditionOwnerCollideWorld::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionOwnerCollideWorld>(&other))
-        m_min_impulse = source->m_min_impulse;
-    return true;
-}
 
 void ConditionOwnerCollideWorld::activate(bool)
 {
@@ -367,28 +227,9 @@ bool ConditionOwnerCollideWorld::test()
     return m_owner && m_owner->worldContactCount() != 0 && m_owner->largestWorldImpulse() > m_min_impulse;
 }
 
-ConditionOwnerCollideWorld::Proto::Proto() : ConditionProto("OwnerCollideWorld", &machineCondition()) {}
-
-void ConditionOwnerCollideWorld::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&ConditionOwnerCollideWorld::m_min_impulse> minImpulse("Number");
-    addAttribute("min. impulse", &minImpulse, 0, nullptr);
-}
-
 // --- SensorDetect ------------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionSensorDetect, TollbeckScript::Condition, "Body2DConditionSensorDetect")
-
-bool Body2DConditionSensorDetect::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionSensorDetect>(&other)) {
-        m_shape_flags = source->m_shape_flags;
-        m_enter = source->m_enter;
-        m_leave = source->m_leave;
-        m_negate = source->m_negate;
-    }
-    return true;
-}
 
 bool Body2DConditionSensorDetect::test()
 {
@@ -414,40 +255,9 @@ bool Body2DConditionSensorDetect::test()
     return finding != (m_negate != 0);
 }
 
-Body2DConditionSensorDetect::Proto::Proto(const char* name) : ConditionProto(name, &machineCondition()) {}
-
-void Body2DConditionSensorDetect::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Scalar<&Body2DConditionSensorDetect::m_enter> enter("Bool");
-    static AC_Member_Scalar<&Body2DConditionSensorDetect::m_leave> leave("Bool");
-    static AC_Member_Scalar<&Body2DConditionSensorDetect::m_negate> negate("Bool");
-    addAttribute("shape.flags", &tokens().shapeFlags, 0, nullptr);
-    addAttribute("enter", &enter, 0, nullptr);
-    addAttribute("leave", &leave, 0, nullptr);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
-bool Body2DConditionSensorDetect::Proto::create(TollbeckScript::Item& item)
-{
-    tokens().shapeFlags.findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
-    return ConditionProto::create(item);
-}
-
 // --- WaterDetect -------------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionWaterDetect, TollbeckScript::Condition, "Body2DConditionWaterDetect")
-
-bool Body2DConditionWaterDetect::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionWaterDetect>(&other)) {
-        m_enter = source->m_enter;
-        m_leave = source->m_leave;
-        m_negate = source->m_negate;
-        m_partial = source->m_partial;
-    }
-    return true;
-}
 
 bool Body2DConditionWaterDetect::test()
 {
@@ -462,33 +272,9 @@ bool Body2DConditionWaterDetect::test()
     return finding != (m_negate != 0);
 }
 
-Body2DConditionWaterDetect::Proto::Proto() : ConditionProto("WaterDetect", &machineCondition()) {}
-
-void Body2DConditionWaterDetect::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Scalar<&Body2DConditionWaterDetect::m_enter> enter("Bool");
-    static AC_Member_Scalar<&Body2DConditionWaterDetect::m_leave> leave("Bool");
-    static AC_Member_Scalar<&Body2DConditionWaterDetect::m_partial> partial("Bool");
-    static AC_Member_Scalar<&Body2DConditionWaterDetect::m_negate> negate("Bool");
-    addAttribute("enter", &enter, 0, nullptr);
-    addAttribute("leave", &leave, 0, nullptr);
-    addAttribute("partial", &partial, 0, nullptr);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
 // --- UnderWaterTime ----------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionUnderWaterTime, TollbeckScript::Condition, "Body2DConditionUnderWaterTime")
-
-bool Body2DConditionUnderWaterTime::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionUnderWaterTime>(&other)) {
-        m_time = source->m_time;
-        m_negate = source->m_negate;
-    }
-    return true;
-}
 
 bool Body2DConditionUnderWaterTime::test()
 {
@@ -499,26 +285,9 @@ bool Body2DConditionUnderWaterTime::test()
     return finding != (m_negate != 0);
 }
 
-Body2DConditionUnderWaterTime::Proto::Proto() : ConditionProto("UnderWaterTime", &machineCondition()) {}
-
-void Body2DConditionUnderWaterTime::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&Body2DConditionUnderWaterTime::m_time> time("Number");
-    static TollbeckScript::AC_Member_Scalar<&Body2DConditionUnderWaterTime::m_negate> negate("Bool");
-    addAttribute("time", &time, 0, nullptr);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
 // --- EnElSuelo ---------------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionGround, TollbeckScript::Condition, "Body2DConditionGround")
-
-bool Body2DConditionGround::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionGround>(&other))
-        m_negate = source->m_negate;
-    return true;
-}
 
 bool Body2DConditionGround::test()
 {
@@ -528,53 +297,102 @@ bool Body2DConditionGround::test()
     return ((actor->contactFlags() & BODY_ON_GROUND) != 0) != m_negate;
 }
 
-Body2DConditionGround::Proto::Proto() : ConditionProto("EnElSuelo", &machineCondition()) {}
-
-void Body2DConditionGround::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&Body2DConditionGround::m_negate> negate("Bool");
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
 // --- registration ------------------------------------------------------------------------
+
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+
+using Avatar = TestTargetAvatar;
+constexpr AttributeRow kTestTargetAvatar[] = {
+    tokenRow<AC_Method_Token_Enum<&Avatar::setAvatar, &Avatar::avatar>>("avatar", symbols::AVATARS),
+    {"negate", member<&Avatar::m_negate, Avatar>, "Bool"},
+};
+
+using CollideActor = Body2DConditionCollideActor;
+constexpr AttributeRow kCollideActor[] = {
+    {"character", reference<&CollideActor::m_character, CollideActor>, "Character"},
+    tokenRow<AC_Method_Token_Enum<&CollideActor::setItemType, &CollideActor::itemType>>("item type",
+                                                                                        symbols::ITEM_TYPES),
+};
+
+using HasJoint = Body2DConditionHasJoint;
+constexpr AttributeRow kHasJoint[] = {
+    {"character", reference<&HasJoint::m_character, HasJoint>, "Character"},
+    {"negate", member<&HasJoint::m_negate, HasJoint>, "Bool"},
+};
+
+using FindActor = Body2DConditionFindActor;
+constexpr AttributeRow kFindActor[] = {
+    {"character", reference<&FindActor::m_character, FindActor>, "Character"},
+    {"ac_distance", member<&FindActor::m_distance, FindActor>, "Number"},
+    {"ac_near", member<&FindActor::m_near, FindActor>, "Bool"},
+};
+
+using CollideWorld = Body2DConditionCollideWorld;
+constexpr AttributeRow kCollideWorld[] = {
+    {"min. impulse", member<&CollideWorld::m_min_impulse, CollideWorld>, "Number"},
+    {"history", member<&CollideWorld::m_history, CollideWorld>, "Bool"},
+    {"negate", member<&CollideWorld::m_negate, CollideWorld>, "Bool"},
+};
+
+using OwnerCollideWorld = ConditionOwnerCollideWorld;
+constexpr AttributeRow kOwnerCollideWorld[] = {
+    {"min. impulse", member<&OwnerCollideWorld::m_min_impulse, OwnerCollideWorld>, "Number"},
+};
+
+using SensorDetect = Body2DConditionSensorDetect;
+constexpr AttributeRow kSensorDetect[] = {
+    tokenRow<AC_Method_Token_Flags<&SensorDetect::setShapeFlags, &SensorDetect::shapeFlags>>("shape.flags",
+                                                                                             symbols::MAP_FLAGS),
+    {"enter", member<&SensorDetect::m_enter, SensorDetect>, "Bool"},
+    {"leave", member<&SensorDetect::m_leave, SensorDetect>, "Bool"},
+    {"negate", member<&SensorDetect::m_negate, SensorDetect>, "Bool"},
+};
+
+using WaterDetect = Body2DConditionWaterDetect;
+constexpr AttributeRow kWaterDetect[] = {
+    {"enter", member<&WaterDetect::m_enter, WaterDetect>, "Bool"},
+    {"leave", member<&WaterDetect::m_leave, WaterDetect>, "Bool"},
+    {"partial", member<&WaterDetect::m_partial, WaterDetect>, "Bool"},
+    {"negate", member<&WaterDetect::m_negate, WaterDetect>, "Bool"},
+};
+
+using UnderWaterTime = Body2DConditionUnderWaterTime;
+constexpr AttributeRow kUnderWaterTime[] = {
+    {"time", member<&UnderWaterTime::m_time, UnderWaterTime>, "Number"},
+    {"negate", member<&UnderWaterTime::m_negate, UnderWaterTime>, "Bool"},
+};
+
+using Ground = Body2DConditionGround;
+constexpr AttributeRow kGround[] = {
+    {"negate", member<&Ground::m_negate, Ground>, "Bool"},
+};
+
+constexpr MachineTypeRow kBodyConditionRows[] = {
+    conditionRow<CollideWorld>("ConditionCollideWorld", kActors, attributeRows(kCollideWorld)),
+    conditionRow<OwnerCollideWorld>("OwnerCollideWorld", kActors, attributeRows(kOwnerCollideWorld)),
+    conditionRow<Avatar>("TestTargetAvatar", kActors, attributeRows(kTestTargetAvatar)),
+    conditionRow<CollideActor>("ConditionCollideActor", kActors, attributeRows(kCollideActor)),
+    conditionRow<FindActor>("ConditionFindActor", kActors, attributeRows(kFindActor)),
+    conditionRow<HasJoint>("HasJoint", kActors, attributeRows(kHasJoint)),
+    conditionRow<SensorDetect>("ConditionWorldSensorEnter", kActors, attributeRows(kSensorDetect)),
+    conditionRow<SensorDetect>("SensorDetect", kActors, attributeRows(kSensorDetect)),
+    conditionRow<WaterDetect>("WaterDetect", kActors, attributeRows(kWaterDetect)),
+    conditionRow<UnderWaterTime>("UnderWaterTime", kActors, attributeRows(kUnderWaterTime)),
+    conditionRow<Ground>("EnElSuelo", kActors, attributeRows(kGround)),
+};
+
+} // namespace
+
+MachineTypeRows bodyConditionRows()
+{
+    return machineTypeRows(kBodyConditionRows);
+}
 
 void registerBodyConditions()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // The tags in their order, then the names.
-    TestTargetAvatar::staticTypeTag();
-    Body2DConditionCollideActor::staticTypeTag();
-    Body2DConditionHasJoint::staticTypeTag();
-    Body2DConditionFindActor::staticTypeTag();
-    Body2DConditionCollideWorld::staticTypeTag();
-    ConditionOwnerCollideWorld::staticTypeTag();
-    Body2DConditionWaterDetect::staticTypeTag();
-    Body2DConditionUnderWaterTime::staticTypeTag();
-    Body2DConditionSensorDetect::staticTypeTag();
-    Body2DConditionGround::staticTypeTag();
-    static Body2DConditionCollideWorld::Proto collideWorld;
-    static ConditionOwnerCollideWorld::Proto ownerCollideWorld;
-    static TestTargetAvatar::Proto targetAvatar;
-    static Body2DConditionCollideActor::Proto collideActor;
-    static Body2DConditionFindActor::Proto findActor;
-    static Body2DConditionHasJoint::Proto hasJoint;
-    static Body2DConditionSensorDetect::Proto worldSensorEnter("ConditionWorldSensorEnter");
-    static Body2DConditionSensorDetect::Proto sensorDetect("SensorDetect");
-    static Body2DConditionWaterDetect::Proto waterDetect;
-    static Body2DConditionUnderWaterTime::Proto underWaterTime;
-    static Body2DConditionGround::Proto ground;
-    registerConditionType<Body2DConditionCollideWorld>("ConditionCollideWorld", collideWorld);
-    registerConditionType<ConditionOwnerCollideWorld>("OwnerCollideWorld", ownerCollideWorld);
-    registerConditionType<TestTargetAvatar>("TestTargetAvatar", targetAvatar);
-    registerConditionType<Body2DConditionCollideActor>("ConditionCollideActor", collideActor);
-    registerConditionType<Body2DConditionFindActor>("ConditionFindActor", findActor);
-    registerConditionType<Body2DConditionHasJoint>("HasJoint", hasJoint);
-    registerConditionType<Body2DConditionSensorDetect>("ConditionWorldSensorEnter", worldSensorEnter);
-    registerConditionType<Body2DConditionSensorDetect>("SensorDetect", sensorDetect);
-    registerConditionType<Body2DConditionWaterDetect>("WaterDetect", waterDetect);
-    registerConditionType<Body2DConditionUnderWaterTime>("UnderWaterTime", underWaterTime);
-    registerConditionType<Body2DConditionGround>("EnElSuelo", ground);
+    registerMachineTypes(bodyConditionRows());
 }

@@ -18,8 +18,8 @@
 
 #include "engine/Messages.h"
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
 #include "script/Condition.h"
+#include "script/WithSettings.h"
 
 class Body2DActor;
 
@@ -51,18 +51,21 @@ private:
 };
 
 // "TestTargetAvatar": the actor the transition's source state answers under
-// kQueryFoundActor (else the context actor itself) wears the avatar ("negate":
-// any other). An answered actor that left the world, or is no movie actor,
-// makes it false, negated or not. Needs a body actor context.
-class TestTargetAvatar : public TollbeckScript::Condition {
-public:
-    class Proto;
+// kQueryFoundActor (else the context actor itself) wears the avatar ("negate": any
+// other). An answered actor that left the world, or is no movie actor, makes
+// it false, negated or not. Needs a body actor context.
+struct TestTargetAvatarSettings {
+    int32_t m_avatar = 0;
+    int32_t m_negate = 0;
+};
 
-    using Condition::Condition;
+class TestTargetAvatar
+    : public TollbeckScript::WithSettings<TestTargetAvatar, TollbeckScript::Condition, TestTargetAvatarSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
     // kQueryFoundActor: the actor tested last.
     void* query(int32_t key, int32_t depth) override;
@@ -74,27 +77,27 @@ public:
     G2::MovieActor* target() const;
 
 private:
-    int32_t m_avatar = 0;
-    int32_t m_negate = 0;
     G2::Actor* m_target = nullptr;
 };
 
 // "ConditionCollideActor": the actor touches another actor of the given
 // character (any when none) and item type (any when 0); the first such is
 // answered under kQueryFoundActor.
-class Body2DConditionCollideActor : public BodyCondition {
-public:
-    class Proto;
+struct CollideActorSettings {
+    G2::Character* m_character = nullptr; // not owned: an item of the data
+    int32_t m_item_type = 0;
+};
 
-    using BodyCondition::BodyCondition;
+class Body2DConditionCollideActor
+    : public TollbeckScript::WithSettings<Body2DConditionCollideActor, BodyCondition, CollideActorSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
     void* query(int32_t key, int32_t depth) override;
 
-    // Not owned: an item of the data.
     void setCharacter(G2::Character* character) { m_character = character; }
     // A token of "Item types".
     void setItemType(int32_t type) { m_item_type = type; }
@@ -104,22 +107,23 @@ public:
 
 private:
     G2::Actor* m_touched = nullptr;
-    G2::Character* m_character = nullptr;
-    int32_t m_item_type = 0;
 };
 
 // "HasJoint": the actor's body has a joint ("negate": has none); with a
-// character, a joint to a body actor of that character, which is answered under
-// kQueryFoundActor.
-class Body2DConditionHasJoint : public BodyCondition {
-public:
-    class Proto;
+// character, a joint to a body actor of that character, which is answered
+// under kQueryFoundActor.
+struct HasJointSettings {
+    G2::Character* m_character = nullptr;
+    int32_t m_negate = 0;
+};
 
-    using BodyCondition::BodyCondition;
+class Body2DConditionHasJoint
+    : public TollbeckScript::WithSettings<Body2DConditionHasJoint, BodyCondition, HasJointSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
     void* query(int32_t key, int32_t depth) override;
 
@@ -128,23 +132,25 @@ public:
 
 private:
     G2::Actor* m_found = nullptr;
-    G2::Character* m_character = nullptr;
-    int32_t m_negate = 0;
 };
 
-// "ConditionFindActor": the nearest actor of the character (this one included),
-// or without one the actor the source state answered when the transition was
-// armed, lies within "ac_distance" metres ("ac_near" 0: farther away, or there
-// is none). The actor is answered under kQueryFoundActor.
-class Body2DConditionFindActor : public TollbeckScript::Condition {
-public:
-    class Proto;
+// "ConditionFindActor": the nearest actor of the character (this one
+// included), or without one the actor the source state answered when the
+// transition was armed, lies within "ac_distance" metres ("ac_near" 0:
+// farther away, or there is none). The actor is answered under kQueryFoundActor.
+struct FindActorSettings {
+    G2::Character* m_character = nullptr;
+    float m_distance = 10.0f;
+    char m_near = 1;
+};
 
-    using Condition::Condition;
+class Body2DConditionFindActor
+    : public TollbeckScript::WithSettings<Body2DConditionFindActor, TollbeckScript::Condition, FindActorSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // Takes over the answered actor (without a character), then binds.
     void arm(TollbeckScript::State* source, TollbeckScript::State* target) override;
     bool test() override;
@@ -158,24 +164,25 @@ public:
 private:
     Body2DActor* m_actor = nullptr;
     G2::Actor* m_target = nullptr;
-    G2::Character* m_character = nullptr;
-    float m_distance = 10.0f;
-    char m_near = 1;
 };
 
 // "ConditionCollideWorld": the actor hit the level in the last step with an
-// impulse of at least "min. impulse" (recorded, answered under
-// kQueryWorldImpulse); with "history" the impulse recorded by the condition
-// that led here is compared instead (no actor needed). XOR "negate".
-class Body2DConditionCollideWorld : public BodyCondition {
-public:
-    class Proto;
+// impulse of at least "min. impulse" (recorded, answered under kQueryWorldImpulse); with
+// "history" the impulse recorded by the condition that led here is compared
+// instead (no actor needed). XOR "negate".
+struct CollideWorldSettings {
+    float m_min_impulse = 0.0f;
+    bool m_history = false;
+    bool m_negate = false;
+};
 
-    using BodyCondition::BodyCondition;
+class Body2DConditionCollideWorld
+    : public TollbeckScript::WithSettings<Body2DConditionCollideWorld, BodyCondition, CollideWorldSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
     void* query(int32_t key, int32_t depth) override;
 
@@ -185,23 +192,23 @@ public:
     float recordedImpulse() const { return m_recorded_impulse; }
 
 private:
-    float m_min_impulse = 0.0f;
-    bool m_history = false;
-    bool m_negate = false;
     float m_recorded_impulse = 0.0f;
 };
 
 // "OwnerCollideWorld": the owner of the actor (a body actor) hit the level
 // in the last step harder than "min. impulse".
-class ConditionOwnerCollideWorld : public TollbeckScript::Condition {
-public:
-    class Proto;
+struct OwnerCollideWorldSettings {
+    float m_min_impulse = 1.0f;
+};
 
-    using Condition::Condition;
+class ConditionOwnerCollideWorld
+    : public TollbeckScript::WithSettings<ConditionOwnerCollideWorld, TollbeckScript::Condition,
+                                          OwnerCollideWorldSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // Either value: the owner is taken again.
     void activate(bool on) override;
     bool test() override;
@@ -210,22 +217,26 @@ public:
 
 private:
     Body2DActor* m_owner = nullptr;
-    float m_min_impulse = 1.0f;
 };
 
 // "SensorDetect" and "ConditionWorldSensorEnter": the actor began to touch
 // ("enter"), stopped touching ("leave") or touches (neither) a plain sensor
 // of the level whose map flags share a bit with "shape.flags" (any when 0).
 // Water, level zones and force fields are no plain sensors. XOR "negate".
-class Body2DConditionSensorDetect : public BodyCondition {
-public:
-    class Proto;
+struct SensorDetectSettings {
+    int32_t m_shape_flags = 0;
+    char m_enter = 1;
+    char m_leave = 0;
+    char m_negate = 0;
+};
 
-    using BodyCondition::BodyCondition;
+class Body2DConditionSensorDetect
+    : public TollbeckScript::WithSettings<Body2DConditionSensorDetect, BodyCondition, SensorDetectSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     // A set of "Map flags" tokens.
@@ -237,26 +248,25 @@ public:
         m_leave = leave ? 1 : 0;
     }
     void setNegate(bool on) { m_negate = on ? 1 : 0; }
-
-private:
-    int32_t m_shape_flags = 0;
-    char m_enter = 1;
-    char m_leave = 0;
-    char m_negate = 0;
 };
 
 // "WaterDetect": the actor touches water ("partial" 0: is wholly under the
 // surface), or with "enter"/"leave" went in or came out in the last step.
 // XOR "negate".
-class Body2DConditionWaterDetect : public BodyCondition {
-public:
-    class Proto;
+struct WaterDetectSettings {
+    char m_enter = 0;
+    char m_leave = 0;
+    char m_negate = 0;
+    char m_partial = 1;
+};
 
-    using BodyCondition::BodyCondition;
+class Body2DConditionWaterDetect
+    : public TollbeckScript::WithSettings<Body2DConditionWaterDetect, BodyCondition, WaterDetectSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     void setEdges(bool enter, bool leave)
@@ -266,124 +276,55 @@ public:
     }
     void setPartial(bool on) { m_partial = on ? 1 : 0; }
     void setNegate(bool on) { m_negate = on ? 1 : 0; }
-
-private:
-    char m_enter = 0;
-    char m_leave = 0;
-    char m_negate = 0;
-    char m_partial = 1;
 };
 
 // "UnderWaterTime": the actor has been wholly under water for more than
 // "time" ms of the game clock. XOR "negate".
-class Body2DConditionUnderWaterTime : public BodyCondition {
-public:
-    class Proto;
-
-    using BodyCondition::BodyCondition;
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::Condition& other) override;
-    bool test() override;
-
-    void setTime(uint32_t ms) { m_time = ms; }
-    void setNegate(bool on) { m_negate = on ? 1 : 0; }
-
-private:
+struct UnderWaterTimeSettings {
     uint32_t m_time = 0;
     char m_negate = 0;
 };
 
-// "EnElSuelo": the actor stands on ground. XOR "negate".
-class Body2DConditionGround : public BodyCondition {
+class Body2DConditionUnderWaterTime
+    : public TollbeckScript::WithSettings<Body2DConditionUnderWaterTime, BodyCondition, UnderWaterTimeSettings> {
 public:
-    class Proto;
-
-    using BodyCondition::BodyCondition;
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
-    void setNegate(bool on) { m_negate = on; }
+    void setTime(uint32_t ms) { m_time = ms; }
+    void setNegate(bool on) { m_negate = on ? 1 : 0; }
+};
 
-private:
+// "EnElSuelo": the actor stands on ground. XOR "negate".
+struct GroundSettings {
     bool m_negate = false;
 };
 
-// The prototypes: each declares its attributes; those with symbols look up
-// their enumeration below the item's root before creating (again at every
-// creation until found).
-
-class TestTargetAvatar::Proto : public TollbeckScript::ConditionProto {
+class Body2DConditionGround
+    : public TollbeckScript::WithSettings<Body2DConditionGround, BodyCondition, GroundSettings> {
 public:
-    Proto();
-    void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
+    using WithSettings::WithSettings;
+
+    DECLARE_TYPE_TAG();
+
+    bool test() override;
+
+    void setNegate(bool on) { m_negate = on; }
 };
 
-class Body2DConditionCollideActor::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
-};
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
-class Body2DConditionHasJoint::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class Body2DConditionFindActor::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class Body2DConditionCollideWorld::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class ConditionOwnerCollideWorld::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// Made twice: "SensorDetect" and "ConditionWorldSensorEnter".
-class Body2DConditionSensorDetect::Proto : public TollbeckScript::ConditionProto {
-public:
-    explicit Proto(const char* name);
-    void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
-};
-
-class Body2DConditionWaterDetect::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class Body2DConditionUnderWaterTime::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class Body2DConditionGround::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// The condition factories and prototypes "ConditionCollideWorld",
-// "OwnerCollideWorld", "TestTargetAvatar", "ConditionCollideActor",
-// "ConditionFindActor", "HasJoint", "ConditionWorldSensorEnter",
-// "SensorDetect", "WaterDetect", "UnderWaterTime" and "EnElSuelo"; part of
-// the game's type registration. Later calls do nothing.
+// The rows of "ConditionCollideWorld", "OwnerCollideWorld",
+// "TestTargetAvatar", "ConditionCollideActor", "ConditionFindActor",
+// "HasJoint", "ConditionWorldSensorEnter", "SensorDetect", "WaterDetect",
+// "UnderWaterTime" and "EnElSuelo" (script/MachineTypes.h). Symbol
+// attributes look up their enumeration below the item's root before each
+// creation, until found.
+TollbeckScript::MachineTypeRows bodyConditionRows();
+// Registers the rows, once: part of the game's type registration.
 void registerBodyConditions();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
@@ -11,12 +10,13 @@
 #include "engine/Game.h"
 #include "foundation/TypeTag.h"
 #include "game/GameState.h"
+#include "game/MachineDescriptors.h"
 #include "platform/Font.h"
 #include "platform/media/SoundChannel.h"
 #include "script/AutomatonItem.h"
 #include "script/Item.h"
 #include "script/Machine.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace {
 
@@ -30,14 +30,6 @@ GameParameters& parameterStorage()
     static GameParameters parameters;
     return parameters;
 }
-
-const char* const kGameMachineStates[] = {"GameState", nullptr};
-const char* const kGameMachineConditions[] = {
-    "StateEnter", "CountActors", "KeyActivity", "KeyOff",        "KeyOn",       "ReceiveSignal",   "Timer",
-    "TestVar",    "ConditionAnd", "ConditionOr", "RecordedSignal", "PlayingMusic", "ConditionScript", nullptr,
-};
-const TollbeckScript::MachineDescriptor kGameMachineDescriptor = {"GameMachine", kGameMachineStates,
-                                                                  kGameMachineConditions};
 
 } // namespace
 
@@ -106,14 +98,9 @@ const char* packageVersion()
 
 // --- the machine ---------------------------------------------------------------------
 
-const TollbeckScript::MachineDescriptor* gameMachineDescriptor()
-{
-    return &kGameMachineDescriptor;
-}
-
 TollbeckScript::Machine& gameMachine()
 {
-    static TollbeckScript::Machine machine(&kGameMachineDescriptor, nullptr, nullptr);
+    static TollbeckScript::Machine machine(gameMachineDescriptor(), nullptr, nullptr);
     return machine;
 }
 
@@ -214,10 +201,7 @@ void registerGameMachineTypes()
         return;
     done = true;
     InitGameAux::staticTypeTag();
-    GameState::staticTypeTag();
     static GameMachineProto machinePrototype;
     TollbeckScript::Prototype::registerPrototype(machinePrototype);
-    TollbeckScript::registerStateFactory(std::make_unique<TollbeckScript::StateFactoryX<GameState>>("GameState"));
-    static GameState::Proto statePrototype;
-    TollbeckScript::Prototype::registerPrototype(statePrototype);
+    TollbeckScript::registerMachineTypes(gameStateRows());
 }

@@ -91,9 +91,6 @@ InitGameAux& initGameAux();
 // "package_version": "0.0.0" until the data sets it.
 const char* packageVersion();
 
-// The descriptor of the game machine: state type "GameState" only, and the
-// conditions a screen change may wait on.
-const TollbeckScript::MachineDescriptor* gameMachineDescriptor();
 // The one game machine of the process, without owner or context. It exists
 // for the whole run and has no states until a "GameMachine" item is loaded;
 // the start makes it the engine's machine.

@@ -19,6 +19,7 @@
 #include "platform/media/SoundChannel.h"
 #include "script/Item.h"
 #include "script/Machine.h"
+#include "script/MachineTypes.h"
 #include "ui/Widget.h"
 
 namespace {
@@ -138,4 +139,18 @@ bool GameState::Proto::create(TollbeckScript::Item& item)
     if (TollbeckScript::State* state = machine ? machine->createState(name()) : nullptr)
         item.attachObject(state);
     return true;
+}
+
+namespace {
+
+constexpr TollbeckScript::MachineTypeRow kGameStateRows[] = {
+    TollbeckScript::stateRow<GameState>("GameState", TollbeckScript::ADMITTED_BY_GAME_MACHINE)
+        .withPrototype(&TollbeckScript::ownPrototype<GameState::Proto>),
+};
+
+} // namespace
+
+TollbeckScript::MachineTypeRows gameStateRows()
+{
+    return TollbeckScript::machineTypeRows(kGameStateRows);
 }

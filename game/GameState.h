@@ -89,3 +89,11 @@ public:
     // The "effect" options as last rebuilt, ended by a null name.
     static const EnumEntry* effectOptions();
 };
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
+
+// The row of "GameState", which only the game machine admits, with the
+// prototype above; script/MachineTypes.h.
+TollbeckScript::MachineTypeRows gameStateRows();

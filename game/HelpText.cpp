@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bindings/AC_Member_Scalar.h"
+#include "bindings/AttributeRows.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
 #include "bindings/ScriptItemBindings.h"
@@ -12,7 +13,7 @@
 #include "game/UserProfile.h"
 #include "platform/ImageItem.h"
 #include "script/Item.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace {
 
@@ -84,18 +85,7 @@ bool HelpChunk::Proto::create(TollbeckScript::Item& item)
 
 // --- HasHelp ---------------------------------------------------------------------------------
 
-HasHelp::HasHelp(const char* name, TollbeckScript::Conditions* parent) : Condition(name, parent) {}
-
 DEFINE_TYPE_TAG(HasHelp, TollbeckScript::Condition, "HasHelp")
-
-bool HasHelp::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<HasHelp>(&other)) {
-        m_help = source->m_help;
-        m_max = source->m_max;
-    }
-    return true;
-}
 
 bool HasHelp::test()
 {
@@ -111,16 +101,25 @@ bool HasHelp::test()
     return true;
 }
 
-HasHelp::Proto::Proto() : ConditionProto("HasHelp", &machineCondition()) {}
+namespace {
 
-void HasHelp::Proto::declareAttributes()
+using namespace TollbeckScript;
+
+constexpr AttributeRow kHasHelp[] = {
+    {"help", reference<&HasHelp::m_help, HasHelp>, "HelpChunk"},
+    {"max", member<&HasHelp::m_max, HasHelp>, "Number"},
+};
+
+constexpr MachineTypeRow kHelpConditionRows[] = {
+    conditionRow<HasHelp>("HasHelp", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kHasHelp))
+        .withItemFlags(kHasHelpItemFlags),
+};
+
+} // namespace
+
+MachineTypeRows helpConditionRows()
 {
-    using namespace TollbeckScript;
-    static AC_Member_Reference<&HasHelp::m_help> help("HelpChunk");
-    static AC_Member_Scalar<&HasHelp::m_max> max("Number");
-    addItemFlags(kHasHelpItemFlags);
-    addAttribute("help", &help, 0, nullptr);
-    addAttribute("max", &max, 0, nullptr);
+    return machineTypeRows(kHelpConditionRows);
 }
 
 void registerHelpTypes()
@@ -130,10 +129,7 @@ void registerHelpTypes()
         return;
     done = true;
     HelpChunk::staticTypeTag();
-    HasHelp::staticTypeTag();
     static HelpChunk::Proto chunkPrototype;
     TollbeckScript::Prototype::registerPrototype(chunkPrototype);
-    TollbeckScript::registerConditionFactory(std::make_unique<TollbeckScript::ConditionFactoryX<HasHelp>>("HasHelp"));
-    static HasHelp::Proto conditionPrototype;
-    TollbeckScript::Prototype::registerPrototype(conditionPrototype);
+    TollbeckScript::registerMachineTypes(helpConditionRows());
 }

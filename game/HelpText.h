@@ -9,6 +9,7 @@
 #include "script/Condition.h"
 #include "script/TextChunk.h"
 #include "script/TextChunkProto.h"
+#include "script/WithSettings.h"
 
 namespace TKAL {
 class ImageItem;
@@ -59,36 +60,33 @@ public:
 // (never during a demo); each time it holds the help becomes the current one
 // and the player's counter grows by one. Conditions naming the same help
 // share its counter.
-class HasHelp : public TollbeckScript::Condition {
-public:
-    class Proto;
+// No help, at most 3 showings. Copies take "help" and "max".
+struct HasHelpSettings {
+    HelpChunk* m_help = nullptr; // not owned: an item of the data
+    uint32_t m_max = 3;
+};
 
-    // No help, at most 3 showings.
-    HasHelp(const char* name, TollbeckScript::Conditions* parent);
+class HasHelp : public TollbeckScript::WithSettings<HasHelp, TollbeckScript::Condition, HasHelpSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies "help" and "max". True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     HelpChunk* help() const { return m_help; }
     void setHelp(HelpChunk* help) { m_help = help; }
     uint32_t maxShown() const { return m_max; }
     void setMaxShown(uint32_t max) { m_max = max; }
-
-private:
-    HelpChunk* m_help = nullptr;
-    uint32_t m_max = 3;
 };
 
-// "HasHelp": attributes "help" and "max".
-class HasHelp::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
-// The "HelpChunk" prototype, the "HasHelp" condition factory and prototype;
-// part of the game's type registration. Later calls do nothing.
+// The row of "HasHelp" (attributes "help" and "max"); script/MachineTypes.h.
+TollbeckScript::MachineTypeRows helpConditionRows();
+
+// The "HelpChunk" prototype, then the "HasHelp" row; part of the game's type
+// registration. Later calls do nothing.
 void registerHelpTypes();

@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "bindings/AC_GameEnum.h"
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
-#include "bindings/AC_Method_Scalar.h"
+#include "bindings/AttributeRows.h"
 #include "bindings/GameValues.h"
 #include "engine/Game.h"
 #include "engine/KeyBindings.h"
@@ -15,8 +13,8 @@
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/BodyStateSupport.h"
-#include "game/FactoryRegistration.h"
 #include "game/WorldValues.h"
+#include "script/MachineTypes.h"
 
 namespace {
 
@@ -182,18 +180,6 @@ void* Body2DStateJumpMouse::query(int32_t key, int32_t depth)
 
 DEFINE_TYPE_TAG(Body2DImpulse, G2::MovieActor::State, "Body2DImpulse")
 
-bool Body2DImpulse::copyFrom(const TollbeckScript::State& other)
-{
-    G2::MovieActor::State::copyFrom(other);
-    if (const auto* source = TollbeckScript::tagCast<Body2DImpulse>(&other)) {
-        std::copy(source->m_point, source->m_point + 2, m_point);
-        std::copy(source->m_force, source->m_force + 2, m_force);
-        m_scale_x_id = source->m_scale_x_id;
-        m_scale_y_id = source->m_scale_y_id;
-    }
-    return true;
-}
-
 bool Body2DImpulse::canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition)
 {
     Body2DActor* actor = bodyActorOf(*this);
@@ -214,33 +200,9 @@ bool Body2DImpulse::canEnter(TollbeckScript::State* from, TollbeckScript::Condit
     return false;
 }
 
-Body2DImpulse::Proto::Proto() : G2::MovieActor::State::Proto("Impulso") {}
-
-void Body2DImpulse::Proto::declareAttributes()
-{
-    G2::MovieActor::State::Proto::declareAttributes();
-    using namespace TollbeckScript;
-    static AC_Member_Vector<&Body2DImpulse::m_point> point("Vector");
-    static AC_Member_Vector<&Body2DImpulse::m_force> force("Vector");
-    static G2::AC_Member_GameFloatEnum<&Body2DImpulse::m_scale_x_id> scaleX;
-    static G2::AC_Member_GameFloatEnum<&Body2DImpulse::m_scale_y_id> scaleY;
-    addAttribute("point", &point, 0, nullptr);
-    addAttribute("force", &force, 0, nullptr);
-    addAttribute("scale_x_id", &scaleX, 0, nullptr);
-    addAttribute("scale_y_id", &scaleY, 0, nullptr);
-}
-
 // --- Impulsando ------------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DStateImpulse, G2::MovieActor::State, "Body2DStateImpulse")
-
-bool Body2DStateImpulse::copyFrom(const TollbeckScript::State& other)
-{
-    G2::MovieActor::State::copyFrom(other);
-    if (const auto* source = TollbeckScript::tagCast<Body2DStateImpulse>(&other))
-        std::copy(source->m_force, source->m_force + 2, m_force);
-    return true;
-}
 
 void Body2DStateImpulse::enter(TollbeckScript::State* from, TollbeckScript::Condition* condition)
 {
@@ -268,15 +230,6 @@ void Body2DStateImpulse::enter(TollbeckScript::State* from, TollbeckScript::Cond
     G2::MovieActor::State::enter(from, condition);
 }
 
-Body2DStateImpulse::Proto::Proto() : G2::MovieActor::State::Proto("Impulsando") {}
-
-void Body2DStateImpulse::Proto::declareAttributes()
-{
-    G2::MovieActor::State::Proto::declareAttributes();
-    static TollbeckScript::AC_Member_Vector<&Body2DStateImpulse::m_force> force("Vector");
-    addAttribute("force", &force, 0, nullptr);
-}
-
 // --- JumpSequence ----------------------------------------------------------------------
 
 std::vector<SequenceJump> parseJumpSequence(const char* text)
@@ -299,16 +252,6 @@ std::vector<SequenceJump> parseJumpSequence(const char* text)
 }
 
 DEFINE_TYPE_TAG(Body2DJumpSequence, G2::MovieActor::State, "Body2DJumpSequence")
-
-bool Body2DJumpSequence::copyFrom(const TollbeckScript::State& other)
-{
-    G2::MovieActor::State::copyFrom(other);
-    if (const auto* source = TollbeckScript::tagCast<Body2DJumpSequence>(&other)) {
-        m_jumps = source->m_jumps;
-        m_history = source->m_history;
-    }
-    return true;
-}
 
 void Body2DJumpSequence::setSequence(const char* text)
 {
@@ -364,34 +307,49 @@ void* Body2DJumpSequence::query(int32_t key, int32_t depth)
     }
 }
 
-Body2DJumpSequence::Proto::Proto() : G2::MovieActor::State::Proto("JumpSequence") {}
-
-void Body2DJumpSequence::Proto::declareAttributes()
-{
-    G2::MovieActor::State::Proto::declareAttributes();
-    using namespace TollbeckScript;
-    static AC_Method_Scalar<&Body2DJumpSequence::setSequence, &Body2DJumpSequence::sequence> sequence("Text");
-    static AC_Member_Scalar<&Body2DJumpSequence::m_history> history("Bool");
-    addAttribute("sequence", &sequence, 0, nullptr);
-    addAttribute("history", &history, 0, nullptr);
-}
-
 // --- registration ----------------------------------------------------------------------
+
+namespace {
+
+using namespace TollbeckScript;
+
+using MovieProto = G2::MovieActor::State::Proto;
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+
+using Impulse = Body2DImpulse;
+constexpr AttributeRow kImpulse[] = {
+    {"point", memberVector<&Impulse::m_point, Impulse>, "Vector"},
+    {"force", memberVector<&Impulse::m_force, Impulse>, "Vector"},
+    {"scale_x_id", &sharedController<G2::AC_Member_GameFloatEnum<&Impulse::m_scale_x_id, Impulse>>},
+    {"scale_y_id", &sharedController<G2::AC_Member_GameFloatEnum<&Impulse::m_scale_y_id, Impulse>>},
+};
+
+constexpr AttributeRow kStateImpulse[] = {
+    {"force", memberVector<&Body2DStateImpulse::m_force, Body2DStateImpulse>, "Vector"},
+};
+
+using Sequence = Body2DJumpSequence;
+constexpr AttributeRow kSequence[] = {
+    {"sequence", accessor<&Sequence::setSequence, &Sequence::sequence>, "Text"},
+    {"history", member<&Sequence::m_history, Sequence>, "Bool"},
+};
+
+constexpr MachineTypeRow kJumpStateRows[] = {
+    stateRow<Body2DStateJumpReady, MovieProto>("Preparando", kActors),
+    stateRow<Body2DStateJumpMouse, MovieProto>("MouseReady", kActors),
+    stateRow<Impulse, MovieProto>("Impulso", kActors, attributeRows(kImpulse)).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<Body2DStateImpulse, MovieProto>("Impulsando", kActors, attributeRows(kStateImpulse)),
+    stateRow<Sequence, MovieProto>("JumpSequence", kActors, attributeRows(kSequence)),
+};
+
+} // namespace
+
+MachineTypeRows jumpStateRows()
+{
+    return machineTypeRows(kJumpStateRows);
+}
 
 void registerJumpStates()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static G2::MovieActor::State::Proto ready("Preparando");
-    static G2::MovieActor::State::Proto mouse("MouseReady");
-    static Body2DImpulse::Proto impulse;
-    static Body2DStateImpulse::Proto impulsing;
-    static Body2DJumpSequence::Proto sequence;
-    registerStateType<Body2DStateJumpReady>("Preparando", ready);
-    registerStateType<Body2DStateJumpMouse>("MouseReady", mouse);
-    registerStateType<Body2DImpulse>("Impulso", impulse);
-    registerStateType<Body2DStateImpulse>("Impulsando", impulsing);
-    registerStateType<Body2DJumpSequence>("JumpSequence", sequence);
+    registerMachineTypes(jumpStateRows());
 }

@@ -17,6 +17,7 @@
 #include "engine/Messages.h"
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
+#include "script/WithSettings.h"
 
 class Body2DActor;
 
@@ -92,16 +93,20 @@ private:
 // "scale_x_id"/"scale_y_id" when set), or by "force" itself when that state
 // answers no jump, at "point" from the centre of mass; then plays its movie
 // and sound and refuses. Without a body actor it does nothing.
-class Body2DImpulse : public G2::MovieActor::State {
-public:
-    class Proto;
+// Copies take point, force and the scale ids with the movie settings.
+struct ImpulseSettings {
+    float m_point[2] = {0.0f, 0.0f};
+    float m_force[2] = {1.0f, 1.0f};
+    int32_t m_scale_x_id = 0;
+    int32_t m_scale_y_id = 0;
+};
 
-    using G2::MovieActor::State::State;
+class Body2DImpulse : public TollbeckScript::WithSettings<Body2DImpulse, G2::MovieActor::State, ImpulseSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies point, force and the scale ids after the movie settings. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void setPoint(float x, float y)
@@ -119,12 +124,6 @@ public:
         m_scale_x_id = x;
         m_scale_y_id = y;
     }
-
-private:
-    float m_point[2] = {0.0f, 0.0f};
-    float m_force[2] = {1.0f, 1.0f};
-    int32_t m_scale_x_id = 0;
-    int32_t m_scale_y_id = 0;
 };
 
 // "Impulsando": on entry pushes the body at its centre of mass by the jump
@@ -133,20 +132,22 @@ private:
 // it deeper than 1.5 m below the surface), and faces the creature the way
 // it goes. Then the movie state's entry. Without a body actor or a jump it
 // pushes nothing.
-class Body2DStateImpulse : public G2::MovieActor::State {
-public:
-    class Proto;
+// Copies take force with the movie settings.
+struct StateImpulseSettings {
+    float m_force[2] = {1.0f, 1.0f};
+};
 
+class Body2DStateImpulse
+    : public TollbeckScript::WithSettings<Body2DStateImpulse, G2::MovieActor::State, StateImpulseSettings> {
+public:
     // Below the water surface by more than this, a sideways jump lifts
     // with half the water power.
     static constexpr float kDeepWater = 1.5f;
 
-    using G2::MovieActor::State::State;
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies force after the movie settings. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void setForce(float x, float y)
@@ -154,9 +155,6 @@ public:
         m_force[0] = x;
         m_force[1] = y;
     }
-
-private:
-    float m_force[2] = {1.0f, 1.0f};
 };
 
 // One jump of a sequence: direction times force across, force up.
@@ -175,17 +173,20 @@ std::vector<SequenceJump> parseJumpSequence(const char* text);
 // again once the list is played), or with "history" the jump whose index
 // the triggering condition answers (kQueryDirection); then counts a charge
 // up to the jump's force, finished when it gets there.
-class Body2DJumpSequence : public G2::MovieActor::State {
-public:
-    class Proto;
+// Copies take the parsed jumps and history with the movie settings, not the
+// text: a copy answers "" for "sequence".
+struct JumpSequenceSettings {
+    bool m_history = false;
+    std::vector<SequenceJump> m_jumps;
+};
 
-    using G2::MovieActor::State::State;
+class Body2DJumpSequence
+    : public TollbeckScript::WithSettings<Body2DJumpSequence, G2::MovieActor::State, JumpSequenceSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the parsed jumps and history after the movie settings, not the
-    // text: a copy answers "" for "sequence". True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
     // The charge has reached the force (unsigned: a negative force never
@@ -206,8 +207,6 @@ public:
 private:
     void take(size_t index);
 
-    bool m_history = false;
-    std::vector<SequenceJump> m_jumps;
     std::string m_sequence;
     uint32_t m_next = 0;
     uint32_t m_charge = 0;
@@ -216,30 +215,15 @@ private:
     float m_jump[2] = {0.0f, 0.0f};
 };
 
-// The movie state's rows, then "point", "force", "scale_x_id" and
-// "scale_y_id".
-class Body2DImpulse::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
-// The movie state's rows, then "force".
-class Body2DStateImpulse::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// The movie state's rows, then "sequence" and "history".
-class Body2DJumpSequence::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// The state factories and prototypes "Preparando" and "MouseReady" (plain
-// movie-state prototypes), "Impulso", "Impulsando" and "JumpSequence"; part
-// of the game's type registration, after the movie states. Later calls do
-// nothing.
+// The rows of "Preparando" and "MouseReady" (plain movie-state prototypes),
+// "Impulso" (the movie state's attributes, then "point", "force",
+// "scale_x_id" and "scale_y_id"), "Impulsando" (then "force") and
+// "JumpSequence" (then "sequence" and "history"); script/MachineTypes.h.
+TollbeckScript::MachineTypeRows jumpStateRows();
+// Registers the rows, once: part of the game's type registration, after the
+// movie states.
 void registerJumpStates();

@@ -1,14 +1,13 @@
 #include "game/LevelConditions.h"
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Actor.h"
 #include "engine/GlobalSignal.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
-#include "game/FactoryRegistration.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
+#include "script/MachineTypes.h"
 
 namespace {
 
@@ -29,22 +28,8 @@ bool isLevelOpen(const G2::MapStack& level)
 
 // --- RecordedSignal ------------------------------------------------------------------
 
-ConditionRecordedSignal::ConditionRecordedSignal(const char* name, TollbeckScript::Conditions* parent)
-    : Condition(name, parent)
-{
-}
 
 DEFINE_TYPE_TAG(ConditionRecordedSignal, TollbeckScript::Condition, "ConditionRecordedSignal")
-
-bool ConditionRecordedSignal::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionRecordedSignal>(&other)) {
-        m_signal = source->m_signal;
-        m_min_value = source->m_min_value;
-        m_max_value = source->m_max_value;
-    }
-    return true;
-}
 
 bool ConditionRecordedSignal::test()
 {
@@ -53,19 +38,6 @@ bool ConditionRecordedSignal::test()
         return false;
     const int32_t n = profile->signalCount(m_signal->id());
     return m_min_value <= n && n <= m_max_value;
-}
-
-ConditionRecordedSignal::Proto::Proto() : ConditionProto("RecordedSignal", &machineCondition()) {}
-
-void ConditionRecordedSignal::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Reference<&ConditionRecordedSignal::m_signal> signal("Signal");
-    static AC_Member_Scalar<&ConditionRecordedSignal::m_min_value> minValue("Number");
-    static AC_Member_Scalar<&ConditionRecordedSignal::m_max_value> maxValue("Number");
-    addAttribute("signal", &signal, 0, nullptr);
-    addAttribute("min_value", &minValue, 0, nullptr);
-    addAttribute("max_value", &maxValue, 0, nullptr);
 }
 
 // --- the level conditions ---------------------------------------------------------------
@@ -94,27 +66,12 @@ G2::MapStack* LevelCondition::chooseLevel()
 
 DEFINE_TYPE_TAG(ConditionUnlockedLevel, TollbeckScript::Condition, "ConditionUnlockedLevel")
 
-bool ConditionUnlockedLevel::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionUnlockedLevel>(&other))
-        m_offset = source->m_offset;
-    return true;
-}
-
 bool ConditionUnlockedLevel::test()
 {
     G2::MapStack* level = chooseLevel();
     if (level && m_offset != 0)
         level = findLevelByNumber(level->levelNumber() + static_cast<uint32_t>(m_offset));
     return level && isUnlocked(*level);
-}
-
-ConditionUnlockedLevel::Proto::Proto() : ConditionProto("UnlockedLevel", &machineCondition()) {}
-
-void ConditionUnlockedLevel::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&ConditionUnlockedLevel::m_offset> offset("Number");
-    addAttribute("offset", &offset, 0, nullptr);
 }
 
 DEFINE_TYPE_TAG(ConditionOpenLevel, TollbeckScript::Condition, "ConditionOpenLevel")
@@ -125,16 +82,37 @@ bool ConditionOpenLevel::test()
     return level && isLevelOpen(*level);
 }
 
+namespace {
+
+using namespace TollbeckScript;
+
+using RecordedSignal = ConditionRecordedSignal;
+constexpr AttributeRow kRecordedSignal[] = {
+    {"signal", reference<&RecordedSignal::m_signal, RecordedSignal>, "Signal"},
+    {"min_value", member<&RecordedSignal::m_min_value, RecordedSignal>, "Number"},
+    {"max_value", member<&RecordedSignal::m_max_value, RecordedSignal>, "Number"},
+};
+
+constexpr AttributeRow kUnlockedLevel[] = {
+    {"offset", member<&ConditionUnlockedLevel::m_offset, ConditionUnlockedLevel>, "Number"},
+};
+
+constexpr MachineTypeRow kLevelConditionRows[] = {
+    conditionRow<RecordedSignal>("RecordedSignal",
+                                 ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES | ADMITTED_BY_GAME_MACHINE,
+                                 attributeRows(kRecordedSignal)),
+    conditionRow<ConditionUnlockedLevel>("UnlockedLevel", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kUnlockedLevel)),
+    conditionRow<ConditionOpenLevel>("OpenLevel", ADMITTED_BY_ACTOR_MACHINES),
+};
+
+} // namespace
+
+MachineTypeRows levelConditionRows()
+{
+    return machineTypeRows(kLevelConditionRows);
+}
+
 void registerLevelConditions()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static ConditionRecordedSignal::Proto recordedSignal;
-    static ConditionUnlockedLevel::Proto unlockedLevel;
-    static TollbeckScript::ConditionProto openLevel("OpenLevel", &TollbeckScript::ConditionProto::machineCondition());
-    registerConditionType<ConditionRecordedSignal>("RecordedSignal", recordedSignal);
-    registerConditionType<ConditionUnlockedLevel>("UnlockedLevel", unlockedLevel);
-    registerConditionType<ConditionOpenLevel>("OpenLevel", openLevel);
+    registerMachineTypes(levelConditionRows());
 }

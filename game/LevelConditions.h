@@ -8,8 +8,8 @@
 
 #include "engine/Messages.h"
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
 #include "script/Condition.h"
+#include "script/WithSettings.h"
 
 namespace G2 {
 class GlobalSignal;
@@ -19,18 +19,23 @@ class MapStack;
 // "RecordedSignal": holds while the current player's counter of the signal
 // (as portals count it) lies within min_value..max_value (signed). Without a
 // signal or a user profile it does not hold.
-class ConditionRecordedSignal : public TollbeckScript::Condition {
-public:
-    class Proto;
+// No signal, range 0..0: holds while the signal was never counted. Copies
+// take the signal and the range (the actors' copies test the range the data
+// gave).
+struct RecordedSignalSettings {
+    G2::GlobalSignal* m_signal = nullptr; // not owned: an item of the data
+    int32_t m_min_value = 0;
+    int32_t m_max_value = 0;
+};
 
-    // No signal, range 0..0: holds while the signal was never counted.
-    ConditionRecordedSignal(const char* name, TollbeckScript::Conditions* parent);
+class ConditionRecordedSignal
+    : public TollbeckScript::WithSettings<ConditionRecordedSignal, TollbeckScript::Condition,
+                                          RecordedSignalSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the signal and the range (the actors' copies test the range
-    // the data gave). True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     // Not owned: an item of the data.
@@ -41,11 +46,6 @@ public:
         m_min_value = min;
         m_max_value = max;
     }
-
-private:
-    G2::GlobalSignal* m_signal = nullptr;
-    int32_t m_min_value = 0;
-    int32_t m_max_value = 0;
 };
 
 // The level choice of the level conditions: the level labelled like the
@@ -75,24 +75,22 @@ private:
 
 // "UnlockedLevel": the chosen level, or the one "offset" numbers after it,
 // is unlocked for the current player. The index answered stays the chosen
-// level's.
-class ConditionUnlockedLevel : public LevelCondition {
-public:
-    class Proto;
+// level's. Copies take the offset.
+struct UnlockedLevelSettings {
+    int32_t m_offset = 0;
+};
 
-    using LevelCondition::LevelCondition;
+class ConditionUnlockedLevel
+    : public TollbeckScript::WithSettings<ConditionUnlockedLevel, LevelCondition, UnlockedLevelSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the offset. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     int32_t offset() const { return m_offset; }
     void setOffset(int32_t offset) { m_offset = offset; }
-
-private:
-    int32_t m_offset = 0;
 };
 
 // "OpenLevel": the chosen level may be played: it is level 1, or it or the
@@ -106,25 +104,17 @@ public:
     bool test() override;
 };
 
-// "RecordedSignal": "signal", "min_value", "max_value".
-class ConditionRecordedSignal::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "UnlockedLevel": "offset".
-class ConditionUnlockedLevel::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 // Open to play for the current player, as "OpenLevel" tests it; without a
 // player only the level numbered 1.
 bool isLevelOpen(const G2::MapStack& level);
 
-// The condition factories and prototypes "RecordedSignal", "UnlockedLevel"
-// and "OpenLevel" (a plain condition prototype); part of the game's type
-// registration. Later calls do nothing.
+// The rows of "RecordedSignal" ("signal", "min_value", "max_value"),
+// "UnlockedLevel" ("offset") and "OpenLevel" (no attributes);
+// script/MachineTypes.h.
+TollbeckScript::MachineTypeRows levelConditionRows();
+// Registers the rows, once: part of the game's type registration.
 void registerLevelConditions();

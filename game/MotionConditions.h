@@ -14,8 +14,8 @@
 
 #include "foundation/TypeTag.h"
 #include "game/PhysicsAdapter.h"
-#include "script/AutomatonProto.h"
 #include "script/Condition.h"
+#include "script/WithSettings.h"
 
 class Body2DActor;
 
@@ -27,16 +27,18 @@ class MapStack;
 // in "min. ticks" consecutive tests. The count belongs to the live
 // condition: it starts at 0 at every activation (each entry into and exit
 // from the source state), which also binds the context actor.
-class Body2DConditionStopped : public TollbeckScript::Condition {
-public:
-    class Proto;
+struct StoppedSettings {
+    float m_max_velocity = 0.01f;
+    int32_t m_min_ticks = 2;
+};
 
-    Body2DConditionStopped(const char* name, TollbeckScript::Conditions* parent);
+class Body2DConditionStopped
+    : public TollbeckScript::WithSettings<Body2DConditionStopped, TollbeckScript::Condition, StoppedSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies "max. velocity" and "min. ticks". True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // Binds the context as a body actor (none when it is not one) and
     // resets the count, whatever `on` says.
     void activate(bool on) override;
@@ -55,8 +57,6 @@ protected:
 
 private:
     Body2DActor* m_actor = nullptr;
-    float m_max_velocity = 0.01f;
-    int32_t m_min_ticks = 2;
     int32_t m_count = 0;
 };
 
@@ -71,158 +71,129 @@ public:
     bool test() override;
 };
 
-// vx in "vel_x_range" or vy in "vel_y_range", XOR "negate".
-class ConditionVelocityTest : public TollbeckScript::Condition {
+// The body of the condition's context when it is a body actor with one;
+// null otherwise.
+const Physics::Body* contextBodyOf(const TollbeckScript::Condition& condition);
+
+// Base of the range tests: each test reads the context's body (false
+// without one, whatever "negate" says) and answers Self::finds(body) XOR
+// "negate" (a `bool m_negate` of Settings).
+template <class Self, class Settings>
+class BodyRangeCondition : public TollbeckScript::WithSettings<Self, TollbeckScript::Condition, Settings> {
 public:
-    class Proto;
+    using TollbeckScript::WithSettings<Self, TollbeckScript::Condition, Settings>::WithSettings;
 
-    ConditionVelocityTest(const char* name, TollbeckScript::Conditions* parent);
+    bool test() override
+    {
+        const Physics::Body* body = contextBodyOf(*this);
+        return body && static_cast<const Self*>(this)->finds(*body) != this->m_negate;
+    }
 
-    DECLARE_TYPE_TAG();
+    void setNegate(bool on) { this->m_negate = on; }
+};
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
-    bool test() override;
-
-    void setRanges(float minX, float maxX, float minY, float maxY);
-    void setNegate(bool on) { m_negate = on; }
-
-private:
+// vx in "vel_x_range" or vy in "vel_y_range", XOR "negate".
+struct VelocityTestSettings {
     float m_vel_x_range[2] = {0.0f, -1.0f};
     float m_vel_y_range[2] = {0.0f, -1.0f};
     bool m_negate = false;
 };
 
-// The speed (below 1.1920929e-7 read as 0) in a non-empty "module_range",
-// or the direction of motion in turns in a non-empty "angle_range"; XOR
-// "negate".
-class ConditionLinearVelocityTest : public TollbeckScript::Condition {
+class ConditionVelocityTest : public BodyRangeCondition<ConditionVelocityTest, VelocityTestSettings> {
 public:
-    class Proto;
-
-    ConditionLinearVelocityTest(const char* name, TollbeckScript::Conditions* parent);
+    using BodyRangeCondition::BodyRangeCondition;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
-    bool test() override;
+    bool finds(const Physics::Body& body) const;
+    void setRanges(float minX, float maxX, float minY, float maxY);
+};
 
-    void setRanges(float minSpeed, float maxSpeed, float minTurns, float maxTurns);
-    void setNegate(bool on) { m_negate = on; }
-
-private:
+// The speed (below 1.1920929e-7 read as 0) in a non-empty "module_range",
+// or the direction of motion in turns in a non-empty "angle_range"; XOR
+// "negate".
+struct LinearVelocityTestSettings {
     float m_module_range[2] = {0.0f, -1.0f};
     float m_angle_range[2] = {0.0f, -1.0f};
     bool m_negate = false;
 };
 
-// The angular velocity (radians per second) in "vel_a_range", XOR "negate".
-class ConditionAngularVelocityTest : public TollbeckScript::Condition {
+class ConditionLinearVelocityTest
+    : public BodyRangeCondition<ConditionLinearVelocityTest, LinearVelocityTestSettings> {
 public:
-    class Proto;
-
-    ConditionAngularVelocityTest(const char* name, TollbeckScript::Conditions* parent);
+    using BodyRangeCondition::BodyRangeCondition;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
-    bool test() override;
+    bool finds(const Physics::Body& body) const;
+    void setRanges(float minSpeed, float maxSpeed, float minTurns, float maxTurns);
+};
 
-    void setRange(float minimum, float maximum);
-    void setNegate(bool on) { m_negate = on; }
-
-private:
+// The angular velocity (radians per second) in "vel_a_range", XOR "negate".
+struct AngularVelocityTestSettings {
     float m_vel_a_range[2] = {0.0f, -1.0f};
     bool m_negate = false;
 };
 
-// The body's angle in turns in "angle_range", XOR "negate". The angle
-// accumulates: after one full turn it reads 1 or -1, not 0.
-class ConditionAngleTest : public TollbeckScript::Condition {
+class ConditionAngularVelocityTest
+    : public BodyRangeCondition<ConditionAngularVelocityTest, AngularVelocityTestSettings> {
 public:
-    class Proto;
-
-    ConditionAngleTest(const char* name, TollbeckScript::Conditions* parent);
+    using BodyRangeCondition::BodyRangeCondition;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
-    bool test() override;
-
+    bool finds(const Physics::Body& body) const;
     void setRange(float minimum, float maximum);
-    void setNegate(bool on) { m_negate = on; }
+};
 
-private:
+// The body's angle in turns in "angle_range", XOR "negate". The angle
+// accumulates: after one full turn it reads 1 or -1, not 0.
+struct AngleTestSettings {
     float m_angle_range[2] = {0.0f, -1.0f};
     bool m_negate = false;
+};
+
+class ConditionAngleTest : public BodyRangeCondition<ConditionAngleTest, AngleTestSettings> {
+public:
+    using BodyRangeCondition::BodyRangeCondition;
+
+    DECLARE_TYPE_TAG();
+
+    bool finds(const Physics::Body& body) const;
+    void setRange(float minimum, float maximum);
 };
 
 // Holds while "level" is unlocked for the current player of the game's user
 // profile (the slot holds an unlocked record of it). False without a level
 // or without a user profile. The level is an item of the data, not owned.
-class ConditionLevelTest : public TollbeckScript::Condition {
-public:
-    class Proto;
-
-    ConditionLevelTest(const char* name, TollbeckScript::Conditions* parent);
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::Condition& other) override;
-    bool test() override;
-
-    void setLevel(G2::MapStack* map) { m_map = map; }
-
-private:
+struct LevelTestSettings {
     G2::MapStack* m_map = nullptr;
 };
 
-// "ConditionStopped" and "ConditionNotStopped" (one class, two data names):
-// "max. velocity", "min. ticks".
-class Body2DConditionStopped::Proto : public TollbeckScript::ConditionProto {
+class ConditionLevelTest
+    : public TollbeckScript::WithSettings<ConditionLevelTest, TollbeckScript::Condition, LevelTestSettings> {
 public:
-    explicit Proto(const char* name);
-    void declareAttributes() override;
+    using WithSettings::WithSettings;
+
+    DECLARE_TYPE_TAG();
+
+    bool test() override;
+
+    void setLevel(G2::MapStack* map) { m_map = map; }
 };
 
-// "VelocityTest": "vel_x_range", "vel_y_range", "negate".
-class ConditionVelocityTest::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "LinearVelocityTest": "module_range", "angle_range", "negate".
-class ConditionLinearVelocityTest::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "AngularVelocityTest": "vel_a_range", "negate".
-class ConditionAngularVelocityTest::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "AngleTest": "angle_range", "negate".
-class ConditionAngleTest::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "ConditionLevelTest": "level", a reference to a "MapStack".
-class ConditionLevelTest::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 // Registers the tags of these conditions, in the game's order.
 void registerMotionConditionTypeTags();
-// The condition factories and prototypes "ConditionStopped",
-// "ConditionNotStopped", "ConditionLevelTest", "VelocityTest",
-// "LinearVelocityTest", "AngularVelocityTest" and "AngleTest"; part of the
-// game's type registration. Later calls do nothing.
+// The rows of "ConditionStopped", "ConditionNotStopped" (one class, two data
+// names: "max. velocity", "min. ticks"), "ConditionLevelTest" ("level", a
+// reference to a "MapStack"), "VelocityTest" ("vel_x_range", "vel_y_range",
+// "negate"), "LinearVelocityTest" ("module_range", "angle_range", "negate"),
+// "AngularVelocityTest" ("vel_a_range", "negate") and "AngleTest"
+// ("angle_range", "negate"); script/MachineTypes.h.
+TollbeckScript::MachineTypeRows motionConditionRows();
+// Registers the rows, once: part of the game's type registration.
 void registerMotionConditions();

@@ -1,16 +1,15 @@
 #include "game/MovementStates.h"
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "engine/World.h"
 #include "foundation/Random.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/BodyStateSupport.h"
-#include "game/FactoryRegistration.h"
 #include "game/MotionMath.h"
 #include "script/Condition.h"
+#include "script/MachineTypes.h"
 
 using G2::MovieActor;
 using TollbeckScript::Condition;
@@ -22,12 +21,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kPi = 3.14159265358979f;
 constexpr const char* kPushOps = "None=0;Mult=1;Add=2;Set=3";
-
-void copyPair(float to[2], const float from[2])
-{
-    to[0] = from[0];
-    to[1] = from[1];
-}
 
 void copyTriple(float to[3], const float from[3])
 {
@@ -58,19 +51,7 @@ void drive(Body2DActor& actor, Point2F position, float angle)
 
 // --- Empujando ---------------------------------------------------------------------------------
 
-Body2DStatePush::Body2DStatePush(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(Body2DStatePush, MovieActor::State, "Body2DStatePush")
-
-bool Body2DStatePush::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DStatePush>(&other)) {
-        m_velocity = source->m_velocity;
-        m_direction = source->m_direction;
-        m_force = source->m_force;
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 void Body2DStatePush::step()
 {
@@ -105,19 +86,7 @@ void Body2DStatePush::change(int32_t op, float direction, float force)
 
 // --- CambiaEmpuje ------------------------------------------------------------------------------
 
-Body2DStatePushChange::Body2DStatePushChange(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(Body2DStatePushChange, MovieActor::State, "Body2DStatePushChange")
-
-bool Body2DStatePushChange::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DStatePushChange>(&other)) {
-        m_op = source->m_op;
-        m_direction = source->m_direction;
-        m_force = source->m_force;
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 bool Body2DStatePushChange::canEnter(ScriptState* from, Condition*)
 {
@@ -135,20 +104,7 @@ void Body2DStatePushChange::setChange(int32_t op, float direction, float force)
 
 // --- RandomEmpuje ------------------------------------------------------------------------------
 
-Body2DStatePushRandom::Body2DStatePushRandom(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(Body2DStatePushRandom, MovieActor::State, "Body2DStatePushRandom")
-
-bool Body2DStatePushRandom::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DStatePushRandom>(&other)) {
-        m_op = source->m_op;
-        copyPair(m_direction, source->m_direction);
-        copyPair(m_force, source->m_force);
-        m_global_rand = source->m_global_rand;
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 bool Body2DStatePushRandom::canEnter(ScriptState* from, Condition*)
 {
@@ -176,18 +132,7 @@ void Body2DStatePushRandom::setRanges(int32_t op, float minDirection, float maxD
 
 // --- Dispara -----------------------------------------------------------------------------------
 
-Body2DStateShoot::Body2DStateShoot(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(Body2DStateShoot, MovieActor::State, "Body2DStateShoot")
-
-bool Body2DStateShoot::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DStateShoot>(&other)) {
-        copyPair(m_direction, source->m_direction);
-        copyPair(m_force, source->m_force);
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 bool Body2DStateShoot::canEnter(ScriptState*, Condition*)
 {
@@ -220,18 +165,7 @@ void Body2DStateShoot::setRanges(float minDirection, float maxDirection, float m
 
 // --- Move --------------------------------------------------------------------------------------
 
-Body2DMove::Body2DMove(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(Body2DMove, MovieActor::State, "Body2DMove")
-
-bool Body2DMove::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DMove>(&other)) {
-        copyPair(m_vel, source->m_vel);
-        m_rot = source->m_rot;
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 void Body2DMove::step()
 {
@@ -252,19 +186,7 @@ void Body2DMove::setMotion(float dx, float dy, float rotation)
 
 // --- Senoide -----------------------------------------------------------------------------------
 
-Body2DSenoide::Body2DSenoide(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(Body2DSenoide, MovieActor::State, "Body2DSenoide")
-
-bool Body2DSenoide::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DSenoide>(&other)) {
-        copyTriple(m_position_x, source->m_position_x);
-        copyTriple(m_position_y, source->m_position_y);
-        copyTriple(m_angle, source->m_angle);
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 void Body2DSenoide::enter(ScriptState* from, Condition* condition)
 {
@@ -299,19 +221,7 @@ void Body2DSenoide::setWaves(const float x[3], const float y[3], const float ang
 
 // --- Position ----------------------------------------------------------------------------------
 
-Body2DPosition::Body2DPosition(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(Body2DPosition, MovieActor::State, "Body2DPosition")
-
-bool Body2DPosition::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DPosition>(&other)) {
-        m_flags = source->m_flags;
-        copyPair(m_position, source->m_position);
-        m_angle = source->m_angle;
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 void Body2DPosition::step()
 {
@@ -335,8 +245,6 @@ void Body2DPosition::setPlacement(int32_t flags, float x, float y, float angle)
 }
 
 // --- EnReposo ----------------------------------------------------------------------------------
-
-Body2DStateIdle::Body2DStateIdle(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
 
 DEFINE_TYPE_TAG(Body2DStateIdle, MovieActor::State, "Body2DStateIdle")
 
@@ -399,113 +307,6 @@ bool Body2DStateKill::canEnter(ScriptState*, Condition* condition)
     return true;
 }
 
-// --- prototypes --------------------------------------------------------------------------------
-
-Body2DStatePush::Proto::Proto() : MovieActor::State::Proto("Empujando") {}
-
-void Body2DStatePush::Proto::declareAttributes()
-{
-    using C = Body2DStatePush;
-    static TollbeckScript::AC_Member_Scalar<&C::m_velocity> velocity("Number");
-    static TollbeckScript::AC_Member_Scalar<&C::m_direction> direction("Number");
-    static TollbeckScript::AC_Member_Scalar<&C::m_force> force("Number");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("velocity", &velocity, 0, nullptr);
-    addAttribute("direction", &direction, 0, nullptr);
-    addAttribute("force", &force, 0, nullptr);
-}
-
-Body2DStatePushChange::Proto::Proto() : MovieActor::State::Proto("CambiaEmpuje") {}
-
-void Body2DStatePushChange::Proto::declareAttributes()
-{
-    using C = Body2DStatePushChange;
-    static TollbeckScript::AC_Member_Scalar<&C::m_op> op("Enum", kPushOps);
-    static TollbeckScript::AC_Member_Scalar<&C::m_direction> direction("Number");
-    static TollbeckScript::AC_Member_Scalar<&C::m_force> force("Number");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("op.", &op, 0, nullptr);
-    addAttribute("direction", &direction, 0, nullptr);
-    addAttribute("force", &force, 0, nullptr);
-}
-
-Body2DStatePushRandom::Proto::Proto() : MovieActor::State::Proto("RandomEmpuje") {}
-
-void Body2DStatePushRandom::Proto::declareAttributes()
-{
-    using C = Body2DStatePushRandom;
-    static TollbeckScript::AC_Member_Scalar<&C::m_op> op("Enum", kPushOps);
-    static TollbeckScript::AC_Member_Vector<&C::m_direction> direction("Vector");
-    static TollbeckScript::AC_Member_Vector<&C::m_force> force("Vector");
-    static TollbeckScript::AC_Member_Scalar<&C::m_global_rand> globalGenerator("Bool");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("op.", &op, 0, nullptr);
-    addAttribute("min/max direction", &direction, 0, nullptr);
-    addAttribute("min/max force", &force, 0, nullptr);
-    addAttribute("global generator", &globalGenerator, 0, nullptr);
-}
-
-Body2DStateShoot::Proto::Proto() : MovieActor::State::Proto("Dispara") {}
-
-void Body2DStateShoot::Proto::declareAttributes()
-{
-    using C = Body2DStateShoot;
-    static TollbeckScript::AC_Member_Vector<&C::m_direction> direction("Vector");
-    static TollbeckScript::AC_Member_Vector<&C::m_force> force("Vector");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("min/max direction", &direction, 0, nullptr);
-    addAttribute("min/max force", &force, 0, nullptr);
-}
-
-Body2DMove::Proto::Proto() : MovieActor::State::Proto("Move") {}
-
-void Body2DMove::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Vector<&Body2DMove::m_vel> velocity("Vector");
-    static TollbeckScript::AC_Member_Scalar<&Body2DMove::m_rot> rotation("Number");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("velocity", &velocity, 0, nullptr);
-    addAttribute("rotation", &rotation, 0, nullptr);
-}
-
-Body2DSenoide::Proto::Proto() : MovieActor::State::Proto("Senoide") {}
-
-void Body2DSenoide::Proto::declareAttributes()
-{
-    using C = Body2DSenoide;
-    static TollbeckScript::AC_Member_Vector<&C::m_position_x> positionX("Vector");
-    static TollbeckScript::AC_Member_Vector<&C::m_position_y> positionY("Vector");
-    static TollbeckScript::AC_Member_Vector<&C::m_angle> angle("Vector");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("Periodo, Amplitud, Fase", nullptr, 0, nullptr);
-    addAttribute("pos_x", &positionX, 0, nullptr);
-    addAttribute("pos_y", &positionY, 0, nullptr);
-    addAttribute("angle", &angle, 0, nullptr);
-}
-
-Body2DPosition::Proto::Proto() : MovieActor::State::Proto("Position") {}
-
-void Body2DPosition::Proto::declareAttributes()
-{
-    using C = Body2DPosition;
-    static TollbeckScript::AC_Member_Scalar<&C::m_flags> flags("Flags", "Position=1;Angle=2");
-    static TollbeckScript::AC_Member_Vector<&C::m_position> position("Vector");
-    static TollbeckScript::AC_Member_Scalar<&C::m_angle> angle("Number");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("flags", &flags, 0, nullptr);
-    addAttribute("position", &position, 0, nullptr);
-    addAttribute("angle", &angle, 0, nullptr);
-}
-
-Body2DStateIdle::Proto::Proto() : MovieActor::State::Proto("EnReposo") {}
-
-void Body2DStateIdle::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&Body2DStateIdle::m_fisica> fisica("Bool");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("fisica", &fisica, 0, nullptr);
-}
-
 // --- registration ------------------------------------------------------------------------------
 
 void registerMovementStateTypeTags()
@@ -523,32 +324,87 @@ void registerMovementStateTypeTags()
     Body2DStateKill::staticTypeTag();
 }
 
+namespace {
+
+using namespace TollbeckScript;
+
+using MovieProto = MovieActor::State::Proto;
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+
+using Push = Body2DStatePush;
+constexpr AttributeRow kPush[] = {
+    {"velocity", member<&Push::m_velocity, Push>, "Number"},
+    {"direction", member<&Push::m_direction, Push>, "Number"},
+    {"force", member<&Push::m_force, Push>, "Number"},
+};
+
+using PushChange = Body2DStatePushChange;
+constexpr AttributeRow kPushChange[] = {
+    {"op.", member<&PushChange::m_op, PushChange>, "Enum", kPushOps},
+    {"direction", member<&PushChange::m_direction, PushChange>, "Number"},
+    {"force", member<&PushChange::m_force, PushChange>, "Number"},
+};
+
+using PushRandom = Body2DStatePushRandom;
+constexpr AttributeRow kPushRandom[] = {
+    {"op.", member<&PushRandom::m_op, PushRandom>, "Enum", kPushOps},
+    {"min/max direction", memberVector<&PushRandom::m_direction, PushRandom>, "Vector"},
+    {"min/max force", memberVector<&PushRandom::m_force, PushRandom>, "Vector"},
+    {"global generator", member<&PushRandom::m_global_rand, PushRandom>, "Bool"},
+};
+
+using Shoot = Body2DStateShoot;
+constexpr AttributeRow kShoot[] = {
+    {"min/max direction", memberVector<&Shoot::m_direction, Shoot>, "Vector"},
+    {"min/max force", memberVector<&Shoot::m_force, Shoot>, "Vector"},
+};
+
+constexpr AttributeRow kMove[] = {
+    {"velocity", memberVector<&Body2DMove::m_vel, Body2DMove>, "Vector"},
+    {"rotation", member<&Body2DMove::m_rot, Body2DMove>, "Number"},
+};
+
+using Senoide = Body2DSenoide;
+constexpr AttributeRow kSenoide[] = {
+    {"Periodo, Amplitud, Fase", nullptr},
+    {"pos_x", memberVector<&Senoide::m_position_x, Senoide>, "Vector"},
+    {"pos_y", memberVector<&Senoide::m_position_y, Senoide>, "Vector"},
+    {"angle", memberVector<&Senoide::m_angle, Senoide>, "Vector"},
+};
+
+using Position = Body2DPosition;
+constexpr AttributeRow kPosition[] = {
+    {"flags", member<&Position::m_flags, Position>, "Flags", "Position=1;Angle=2"},
+    {"position", memberVector<&Position::m_position, Position>, "Vector"},
+    {"angle", member<&Position::m_angle, Position>, "Number"},
+};
+
+constexpr AttributeRow kIdle[] = {
+    {"fisica", member<&Body2DStateIdle::m_fisica, Body2DStateIdle>, "Bool"},
+};
+
+constexpr MachineTypeRow kMovementStateRows[] = {
+    stateRow<Shoot, MovieProto>("Dispara", kActors, attributeRows(kShoot)),
+    stateRow<Body2DStateIdle, MovieProto>("EnReposo", kActors, attributeRows(kIdle)),
+    stateRow<Body2DStateKill, MovieProto>("Mata", kActors),
+    stateRow<Body2DStop, MovieProto>("Stop", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<Push, MovieProto>("Empujando", kActors, attributeRows(kPush)),
+    stateRow<PushChange, MovieProto>("CambiaEmpuje", kActors, attributeRows(kPushChange)),
+    stateRow<Body2DMove, MovieProto>("Move", kActors, attributeRows(kMove)),
+    stateRow<Senoide, MovieProto>("Senoide", kActors, attributeRows(kSenoide)),
+    stateRow<Position, MovieProto>("Position", kActors, attributeRows(kPosition)),
+    stateRow<PushRandom, MovieProto>("RandomEmpuje", kActors, attributeRows(kPushRandom)),
+};
+
+} // namespace
+
+MachineTypeRows movementStateRows()
+{
+    return machineTypeRows(kMovementStateRows);
+}
+
 void registerMovementStates()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     registerMovementStateTypeTags();
-    static Body2DStateShoot::Proto shoot;
-    static Body2DStateIdle::Proto idle;
-    static MovieActor::State::Proto kill("Mata");
-    static MovieActor::State::Proto stop("Stop");
-    static Body2DStatePush::Proto push;
-    static Body2DStatePushChange::Proto pushChange;
-    static Body2DMove::Proto move;
-    static Body2DSenoide::Proto senoide;
-    static Body2DPosition::Proto position;
-    static Body2DStatePushRandom::Proto pushRandom;
-    stop.addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
-    registerStateType<Body2DStateShoot>("Dispara", shoot);
-    registerStateType<Body2DStateIdle>("EnReposo", idle);
-    registerStateType<Body2DStateKill>("Mata", kill);
-    registerStateType<Body2DStop>("Stop", stop);
-    registerStateType<Body2DStatePush>("Empujando", push);
-    registerStateType<Body2DStatePushChange>("CambiaEmpuje", pushChange);
-    registerStateType<Body2DMove>("Move", move);
-    registerStateType<Body2DSenoide>("Senoide", senoide);
-    registerStateType<Body2DPosition>("Position", position);
-    registerStateType<Body2DStatePushRandom>("RandomEmpuje", pushRandom);
+    registerMachineTypes(movementStateRows());
 }

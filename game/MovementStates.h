@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/states/MovieStates.h"
+#include "script/WithSettings.h"
 #include "foundation/TypeTag.h"
 
 class Body2DActor;
@@ -28,15 +29,18 @@ enum PushOp : int32_t { PUSH_NONE = 0, PUSH_MULT = 1, PUSH_ADD = 2, PUSH_SET = 3
 // that velocity and the body's, normalised (the raw difference when it is
 // shorter than 1.1920929e-7). The movie faces left or right by the target
 // velocity.
-class Body2DStatePush : public G2::MovieActor::State {
-public:
-    class Proto;
+struct PushSettings {
+    float m_velocity = 0.0f;
+    float m_direction = 0.0f;
+    float m_force = 0.0f;
+};
 
-    Body2DStatePush(const char* name, TollbeckScript::Machine* owner);
+class Body2DStatePush : public TollbeckScript::WithSettings<Body2DStatePush, G2::MovieActor::State, PushSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
 
     float velocity() const { return m_velocity; }
@@ -48,32 +52,26 @@ public:
     void setForce(float force) { m_force = force; }
     // Changes direction and force by `op` (PushOp); "velocity" stays.
     void change(int32_t op, float direction, float force);
-
-private:
-    float m_velocity = 0.0f;
-    float m_direction = 0.0f;
-    float m_force = 0.0f;
 };
 
 // "CambiaEmpuje": when the state being left is an "Empujando", changes its
 // direction and force by "op." with this state's values. Refuses.
-class Body2DStatePushChange : public G2::MovieActor::State {
-public:
-    class Proto;
-
-    Body2DStatePushChange(const char* name, TollbeckScript::Machine* owner);
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::State& other) override;
-    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
-
-    void setChange(int32_t op, float direction, float force);
-
-private:
+struct PushChangeSettings {
     int32_t m_op = PUSH_NONE;
     float m_direction = 0.0f;
     float m_force = 0.0f;
+};
+
+class Body2DStatePushChange
+    : public TollbeckScript::WithSettings<Body2DStatePushChange, G2::MovieActor::State, PushChangeSettings> {
+public:
+    using WithSettings::WithSettings;
+
+    DECLARE_TYPE_TAG();
+
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+
+    void setChange(int32_t op, float direction, float force);
 };
 
 // "RandomEmpuje": when the state being left is an "Empujando" of a body
@@ -81,25 +79,24 @@ private:
 // "min/max force" (from the global generator with "global generator", else
 // the actor's) and changes the push by "op." with 2 pi times the direction
 // drawn and the force. Refuses.
-class Body2DStatePushRandom : public G2::MovieActor::State {
-public:
-    class Proto;
-
-    Body2DStatePushRandom(const char* name, TollbeckScript::Machine* owner);
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::State& other) override;
-    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
-
-    void setRanges(int32_t op, float minDirection, float maxDirection, float minForce, float maxForce);
-    void setGlobalGenerator(bool on) { m_global_rand = on; }
-
-private:
+struct PushRandomSettings {
     int32_t m_op = PUSH_SET;
     float m_direction[2] = {0.0f, 1.0f};
     float m_force[2] = {0.0f, 0.0f};
     bool m_global_rand = true;
+};
+
+class Body2DStatePushRandom
+    : public TollbeckScript::WithSettings<Body2DStatePushRandom, G2::MovieActor::State, PushRandomSettings> {
+public:
+    using WithSettings::WithSettings;
+
+    DECLARE_TYPE_TAG();
+
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+
+    void setRanges(int32_t op, float minDirection, float maxDirection, float minForce, float maxForce);
+    void setGlobalGenerator(bool on) { m_global_rand = on; }
 };
 
 // "Dispara": an impulse at the centre of mass of a force drawn in "min/max
@@ -107,16 +104,17 @@ private:
 // both from the actor's generator; then refuses. A "Dispara" that becomes
 // current without its accept check (a machine's first state) shoots in its
 // first step instead, once per instance.
-class Body2DStateShoot : public G2::MovieActor::State {
-public:
-    class Proto;
+struct ShootSettings {
+    float m_direction[2] = {0.0f, 1.0f};
+    float m_force[2] = {0.0f, 0.0f};
+};
 
-    Body2DStateShoot(const char* name, TollbeckScript::Machine* owner);
+class Body2DStateShoot : public TollbeckScript::WithSettings<Body2DStateShoot, G2::MovieActor::State, ShootSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the ranges, not whether it shot.
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
 
@@ -124,30 +122,26 @@ public:
     bool shot() const { return m_shot; }
 
 private:
-    float m_direction[2] = {0.0f, 1.0f};
-    float m_force[2] = {0.0f, 0.0f};
     bool m_shot = false;
 };
 
 // "Move": every step the body moves by "velocity" (metres) and turns by
 // "rotation" (radians), awake and a bullet; velocities stay as the solver
 // leaves them. The movie faces by "velocity".
-class Body2DMove : public G2::MovieActor::State {
-public:
-    class Proto;
+struct MoveSettings {
+    float m_vel[2] = {0.0f, 0.0f};
+    float m_rot = 0.0f;
+};
 
-    Body2DMove(const char* name, TollbeckScript::Machine* owner);
+class Body2DMove : public TollbeckScript::WithSettings<Body2DMove, G2::MovieActor::State, MoveSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
 
     void setMotion(float dx, float dy, float rotation);
-
-private:
-    float m_vel[2] = {0.0f, 0.0f};
-    float m_rot = 0.0f;
 };
 
 // "Senoide": from its last entry, the body swings about the position and
@@ -155,25 +149,24 @@ private:
 // seconds, amplitude, phase in turns), the amplitude in metres for the
 // positions and in half turns for the angle; a period or amplitude not
 // above 0 keeps that axis still. Time is the game clock's.
-class Body2DSenoide : public G2::MovieActor::State {
-public:
-    class Proto;
+struct SenoideSettings {
+    float m_position_x[3] = {0.0f, 0.0f, 0.0f};
+    float m_position_y[3] = {0.0f, 0.0f, 0.0f};
+    float m_angle[3] = {0.0f, 0.0f, 0.0f};
+};
 
-    Body2DSenoide(const char* name, TollbeckScript::Machine* owner);
+class Body2DSenoide : public TollbeckScript::WithSettings<Body2DSenoide, G2::MovieActor::State, SenoideSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the three waves, not what the last entry recorded.
-    bool copyFrom(const TollbeckScript::State& other) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
 
     void setWaves(const float x[3], const float y[3], const float angle[3]);
 
 private:
-    float m_position_x[3] = {0.0f, 0.0f, 0.0f};
-    float m_position_y[3] = {0.0f, 0.0f, 0.0f};
-    float m_angle[3] = {0.0f, 0.0f, 0.0f};
     float m_origin[2] = {0.0f, 0.0f};
     float m_start_angle = 0.0f;
     uint32_t m_start_time = 0;
@@ -181,25 +174,23 @@ private:
 
 // "Position": every step the body is put at "position" (flag Position) and
 // "angle" (flag Angle), keeping what a clear flag leaves, and woken.
-class Body2DPosition : public G2::MovieActor::State {
-public:
-    class Proto;
-
-    enum Flags : int32_t { POSITION = 1, ANGLE = 2 };
-
-    Body2DPosition(const char* name, TollbeckScript::Machine* owner);
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::State& other) override;
-    void step() override;
-
-    void setPlacement(int32_t flags, float x, float y, float angle);
-
-private:
+struct PositionSettings {
     int32_t m_flags = 0;
     float m_position[2] = {0.0f, 0.0f};
     float m_angle = 0.0f;
+};
+
+class Body2DPosition : public TollbeckScript::WithSettings<Body2DPosition, G2::MovieActor::State, PositionSettings> {
+public:
+    enum Flags : int32_t { POSITION = 1, ANGLE = 2 };
+
+    using WithSettings::WithSettings;
+
+    DECLARE_TYPE_TAG();
+
+    void step() override;
+
+    void setPlacement(int32_t flags, float x, float y, float angle);
 };
 
 // "EnReposo": on entry the body stops being a bullet; with "fisica" it is
@@ -207,11 +198,13 @@ private:
 // entry and every step; without it, it is put to sleep on entry. Leaving
 // wakes it and makes it a bullet again. Copies keep only the movie and
 // sound settings, so every live actor's copy has "fisica" set.
-class Body2DStateIdle : public G2::MovieActor::State {
-public:
-    class Proto;
+struct IdleSettings {
+    bool m_fisica = true;
+};
 
-    Body2DStateIdle(const char* name, TollbeckScript::Machine* owner);
+class Body2DStateIdle : public G2::MovieActor::State, public IdleSettings {
+public:
+    using G2::MovieActor::State::State;
 
     DECLARE_TYPE_TAG();
 
@@ -221,9 +214,6 @@ public:
 
     bool physical() const { return m_fisica; }
     void setPhysical(bool on) { m_fisica = on; }
-
-private:
-    bool m_fisica = true;
 };
 
 // "Stop": the body's linear and angular velocities become 0 without waking
@@ -249,71 +239,18 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// The prototypes: the movie state's rows, then each state's own.
-
-// "Empujando": "velocity", "direction", "force".
-class Body2DStatePush::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "CambiaEmpuje": "op.", "direction", "force".
-class Body2DStatePushChange::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "RandomEmpuje": "op.", "min/max direction", "min/max force", "global
-// generator".
-class Body2DStatePushRandom::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "Dispara": "min/max direction", "min/max force".
-class Body2DStateShoot::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "Move": "velocity", "rotation".
-class Body2DMove::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "Senoide": the heading "Periodo, Amplitud, Fase", then "pos_x", "pos_y",
-// "angle".
-class Body2DSenoide::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "Position": "flags", "position", "angle".
-class Body2DPosition::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "EnReposo": "fisica".
-class Body2DStateIdle::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
 // Registers the tags of these states after the movie state's.
 void registerMovementStateTypeTags();
-// The state factories and prototypes "Dispara", "EnReposo", "Mata", "Stop"
-// (marked as an action state), "Empujando", "CambiaEmpuje", "Move",
-// "Senoide", "Position" and "RandomEmpuje"; "Stop" and "Mata" with the
-// movie state's prototype. Part of the game's type registration; later
-// calls do nothing.
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
+
+// The rows of "Dispara", "EnReposo", "Mata", "Stop" (marked as an action
+// state), "Empujando", "CambiaEmpuje", "Move", "Senoide", "Position" and
+// "RandomEmpuje": movie-state prototypes, the movie state's attributes then
+// each state's own; script/MachineTypes.h.
+TollbeckScript::MachineTypeRows movementStateRows();
+// Registers the rows, once: part of the game's type registration, after the
+// movie states.
 void registerMovementStates();

@@ -1,21 +1,17 @@
 #include "game/PathStates.h"
 
-#include <initializer_list>
-
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
-#include "bindings/AC_Token.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "engine/World.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/BodyStateSupport.h"
-#include "game/FactoryRegistration.h"
 #include "game/JointActors.h"
 #include "game/MotionMath.h"
 #include "game/World2D.h"
 #include "script/Condition.h"
+#include "script/MachineTypes.h"
 
 using G2::MovieActor;
 using TollbeckScript::Condition;
@@ -38,16 +34,8 @@ const G2::PathMapLayer* pathLayerOf(const Body2DActor& actor)
 
 // --- SigueCamino -------------------------------------------------------------------------------
 
-Body2DStateFollowPath::Body2DStateFollowPath(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
 
 DEFINE_TYPE_TAG(Body2DStateFollowPath, MovieActor::State, "Body2DStateFollowPath")
-
-bool Body2DStateFollowPath::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DStateFollowPath>(&other))
-        setSteering(source->m_force, source->m_distance, source->m_mode, source->m_stop_node);
-    return MovieActor::State::copyFrom(other);
-}
 
 void Body2DStateFollowPath::setSteering(float force, float distance, int32_t mode, int32_t stopNode)
 {
@@ -124,19 +112,8 @@ bool Body2DStateKeyPath::canEnter(ScriptState* from, Condition*)
 
 // --- FindActor ---------------------------------------------------------------------------------
 
-Body2DStateFindActor::Body2DStateFindActor(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
 
 DEFINE_TYPE_TAG(Body2DStateFindActor, MovieActor::State, "Body2DStateFindActor")
-
-bool Body2DStateFindActor::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DStateFindActor>(&other)) {
-        setPursuit(source->m_force, source->m_escape != 0, source->m_pos[0], source->m_pos[1]);
-        m_escape = source->m_escape;
-        m_fdist = source->m_fdist;
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 void Body2DStateFindActor::setPursuit(float force, bool escape, float dx, float dy)
 {
@@ -175,16 +152,8 @@ void Body2DStateFindActor::step()
 
 // --- RailsControl ------------------------------------------------------------------------------
 
-RailsControlState::RailsControlState(const char* name, Machine* owner) : MovieActor::State(name, owner) {}
 
 DEFINE_TYPE_TAG(RailsControlState, MovieActor::State, "RailsControlState")
-
-bool RailsControlState::copyFrom(const ScriptState& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<RailsControlState>(&other))
-        setMotor(source->m_enable_motor, source->m_motor_speed, source->m_op);
-    return MovieActor::State::copyFrom(other);
-}
 
 void RailsControlState::setMotor(bool enable, float speed, int32_t op)
 {
@@ -213,65 +182,6 @@ bool RailsControlState::canEnter(ScriptState* from, Condition* condition)
     return false;
 }
 
-// --- prototypes --------------------------------------------------------------------------------
-
-Body2DStateFollowPath::Proto::Proto() : MovieActor::State::Proto("SigueCamino") {}
-
-auto& Body2DStateFollowPath::Proto::stopNodes()
-{
-    static TollbeckScript::AC_Member_Token_Flags<&Body2DStateFollowPath::m_stop_node> controller;
-    return controller;
-}
-
-void Body2DStateFollowPath::Proto::declareAttributes()
-{
-    using C = Body2DStateFollowPath;
-    static TollbeckScript::AC_Member_Scalar<&C::m_force> force("Number");
-    static TollbeckScript::AC_Member_Scalar<&C::m_distance> distance("Number");
-    static TollbeckScript::AC_Member_Scalar<&C::m_mode> mode("Flags", "Precise=1;PingPong=2");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("force", &force, 0, nullptr);
-    addAttribute("distance", &distance, 0, nullptr);
-    addAttribute("mode", &mode, 0, nullptr);
-    addAttribute("stop node", &stopNodes(), 0, nullptr);
-}
-
-bool Body2DStateFollowPath::Proto::create(TollbeckScript::Item& item)
-{
-    stopNodes().findEnumeration(item, TollbeckScript::symbols::MAP_FLAGS);
-    return MovieActor::State::Proto::create(item);
-}
-
-Body2DStateFindActor::Proto::Proto() : MovieActor::State::Proto("FindActor") {}
-
-void Body2DStateFindActor::Proto::declareAttributes()
-{
-    using C = Body2DStateFindActor;
-    static TollbeckScript::AC_Member_Scalar<&C::m_force> force("Number");
-    static TollbeckScript::AC_Member_Scalar<&C::m_escape> escape("Bool");
-    static TollbeckScript::AC_Member_Vector<&C::m_pos> position("Vector");
-    static TollbeckScript::AC_Member_Scalar<&C::m_fdist> fdist("Number");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("force", &force, 0, nullptr);
-    addAttribute("escape", &escape, 0, nullptr);
-    addAttribute("position", &position, 0, nullptr);
-    addAttribute("fdist", &fdist, 0, nullptr);
-}
-
-RailsControlState::Proto::Proto() : MovieActor::State::Proto("RailsControl") {}
-
-void RailsControlState::Proto::declareAttributes()
-{
-    using C = RailsControlState;
-    static TollbeckScript::AC_Member_Scalar<&C::m_enable_motor> enableMotor("Bool");
-    static TollbeckScript::AC_Member_Scalar<&C::m_motor_speed> motorSpeed("Number");
-    static TollbeckScript::AC_Member_Scalar<&C::m_op> op("Enum", "Set=0;Add=1;Mult=2");
-    MovieActor::State::Proto::declareAttributes();
-    addAttribute("enable_motor", &enableMotor, 0, nullptr);
-    addAttribute("motor_speed", &motorSpeed, 0, nullptr);
-    addAttribute("op", &op, 0, nullptr);
-}
-
 // --- registration ------------------------------------------------------------------------------
 
 void registerPathStateTypeTags()
@@ -284,24 +194,53 @@ void registerPathStateTypeTags()
     RailsControlState::staticTypeTag();
 }
 
+namespace {
+
+using namespace TollbeckScript;
+
+using MovieProto = MovieActor::State::Proto;
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+
+using FollowPath = Body2DStateFollowPath;
+constexpr AttributeRow kFollowPath[] = {
+    {"force", member<&FollowPath::m_force, FollowPath>, "Number"},
+    {"distance", member<&FollowPath::m_distance, FollowPath>, "Number"},
+    {"mode", member<&FollowPath::m_mode, FollowPath>, "Flags", "Precise=1;PingPong=2"},
+    tokenRow<AC_Member_Token_Flags<&FollowPath::m_stop_node, FollowPath>>("stop node", symbols::MAP_FLAGS),
+};
+
+using FindActor = Body2DStateFindActor;
+constexpr AttributeRow kFindActor[] = {
+    {"force", member<&FindActor::m_force, FindActor>, "Number"},
+    {"escape", member<&FindActor::m_escape, FindActor>, "Bool"},
+    {"position", memberVector<&FindActor::m_pos, FindActor>, "Vector"},
+    {"fdist", member<&FindActor::m_fdist, FindActor>, "Number"},
+};
+
+using Rails = RailsControlState;
+constexpr AttributeRow kRails[] = {
+    {"enable_motor", member<&Rails::m_enable_motor, Rails>, "Bool"},
+    {"motor_speed", member<&Rails::m_motor_speed, Rails>, "Number"},
+    {"op", member<&Rails::m_op, Rails>, "Enum", "Set=0;Add=1;Mult=2"},
+};
+
+constexpr MachineTypeRow kPathStateRows[] = {
+    stateRow<FollowPath, MovieProto>("SigueCamino", kActors, attributeRows(kFollowPath)),
+    stateRow<FindActor, MovieProto>("FindActor", kActors, attributeRows(kFindActor)),
+    stateRow<Body2DStateInvertPath, MovieProto>("InvierteCamino", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<Body2DStateKeyPath, MovieProto>("TeclaCamino", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<Rails, MovieProto>("RailsControl", kActors, attributeRows(kRails)).withClassFlags(PROTO_ACTION_STATE),
+};
+
+} // namespace
+
+MachineTypeRows pathStateRows()
+{
+    return machineTypeRows(kPathStateRows);
+}
+
 void registerPathStates()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     registerPathStateTypeTags();
-    static Body2DStateFollowPath::Proto followPath;
-    static Body2DStateFindActor::Proto findActor;
-    static MovieActor::State::Proto invertPath("InvierteCamino");
-    static MovieActor::State::Proto keyPath("TeclaCamino");
-    static RailsControlState::Proto railsControl;
-    for (TollbeckScript::Prototype* marked :
-         std::initializer_list<TollbeckScript::Prototype*>{&invertPath, &keyPath, &railsControl})
-        marked->addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
-    registerStateType<Body2DStateFollowPath>("SigueCamino", followPath);
-    registerStateType<Body2DStateFindActor>("FindActor", findActor);
-    registerStateType<Body2DStateInvertPath>("InvierteCamino", invertPath);
-    registerStateType<Body2DStateKeyPath>("TeclaCamino", keyPath);
-    registerStateType<RailsControlState>("RailsControl", railsControl);
+    registerMachineTypes(pathStateRows());
 }

@@ -14,6 +14,7 @@
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
 #include "game/PathCursor.h"
+#include "script/WithSettings.h"
 
 // "SigueCamino": from the node nearest to the body at its entry, steers it
 // from node to node of the map's first path layer with a force of "force",
@@ -23,18 +24,22 @@
 // A node whose flags share a bit with "stop node" stops the body until
 // "TeclaCamino" chooses a branch. Without a path layer, or from a node
 // without links, the state stays idle.
-class Body2DStateFollowPath : public G2::MovieActor::State {
-public:
-    class Proto;
-
+struct FollowPathSettings {
     enum Mode : int32_t { PRECISE = 1, PING_PONG = 2 };
 
-    Body2DStateFollowPath(const char* name, TollbeckScript::Machine* owner);
+    float m_force = 2.0f;
+    float m_distance = 1.0f;
+    int32_t m_mode = PING_PONG;
+    int32_t m_stop_node = 0;
+};
+
+class Body2DStateFollowPath
+    : public TollbeckScript::WithSettings<Body2DStateFollowPath, G2::MovieActor::State, FollowPathSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies "force", "distance", "mode" and "stop node".
-    bool copyFrom(const TollbeckScript::State& other) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
 
@@ -53,10 +58,6 @@ public:
 private:
     bool pingPong() const { return (m_mode & PING_PONG) != 0; }
 
-    float m_force = 2.0f;
-    float m_distance = 1.0f;
-    int32_t m_mode = PING_PONG;
-    int32_t m_stop_node = 0;
     PathCursor m_path;
 };
 
@@ -86,30 +87,28 @@ public:
 };
 
 // "FindActor": on entry keeps the actor the firing condition found
-// (kQueryFoundActor, depth 2) as its own word; every step pushes the body with
-// a force of "force" toward that actor's body position plus "position"
-// (metres), or away from it with "escape". A target that left the world, or
-// that is no body actor, is ignored. "fdist" is kept and copied, nothing reads
-// it.
-class Body2DStateFindActor : public G2::MovieActor::State {
-public:
-    class Proto;
-
-    Body2DStateFindActor(const char* name, TollbeckScript::Machine* owner);
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::State& other) override;
-    void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
-    void step() override;
-
-    void setPursuit(float force, bool escape, float dx, float dy);
-
-private:
+// (kQueryFoundActor, depth 2) as its own word; every step pushes the body with a force
+// of "force" toward that actor's body position plus "position" (metres),
+// or away from it with "escape". A target that left the world, or that is
+// no body actor, is ignored. "fdist" is kept and copied, nothing reads it.
+struct FindActorStateSettings {
     float m_force = 1.0f;
     int32_t m_escape = 0;
     float m_pos[2] = {0.0f, 0.0f};
     float m_fdist = 0.0f;
+};
+
+class Body2DStateFindActor
+    : public TollbeckScript::WithSettings<Body2DStateFindActor, G2::MovieActor::State, FindActorStateSettings> {
+public:
+    using WithSettings::WithSettings;
+
+    DECLARE_TYPE_TAG();
+
+    void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+    void step() override;
+
+    void setPursuit(float force, bool escape, float dx, float dy);
 };
 
 // "RailsControl": when the context is a prismatic or revolute joint actor
@@ -117,61 +116,39 @@ private:
 // "enable_motor" and sets its speed by "op" (Set: "motor_speed"; Add: the
 // current speed plus it; Mult: times it). Then the entry's movie and sound,
 // and refuses.
-class RailsControlState : public G2::MovieActor::State {
-public:
-    class Proto;
-
+struct RailsControlSettings {
     enum Op : int32_t { OP_SET = 0, OP_ADD = 1, OP_MULT = 2 };
 
-    RailsControlState(const char* name, TollbeckScript::Machine* owner);
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::State& other) override;
-    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
-
-    void setMotor(bool enable, float speed, int32_t op);
-
-private:
     bool m_enable_motor = true;
     float m_motor_speed = 1.0f;
     int32_t m_op = OP_SET;
 };
 
-// "SigueCamino": the movie state's rows, then "force", "distance", "mode"
-// and "stop node" (a set of the data's "Map flags" symbols, looked up below
-// the item's root at each creation until found).
-class Body2DStateFollowPath::Proto : public G2::MovieActor::State::Proto {
+class RailsControlState
+    : public TollbeckScript::WithSettings<RailsControlState, G2::MovieActor::State, RailsControlSettings> {
 public:
-    Proto();
-    void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
+    using WithSettings::WithSettings;
 
-private:
-    // The one "stop node" controller, which holds the enumeration found.
-    static auto& stopNodes();
-};
+    DECLARE_TYPE_TAG();
 
-// "FindActor": the movie state's rows, then "force", "escape", "position",
-// "fdist".
-class Body2DStateFindActor::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
-// "RailsControl": the movie state's rows, then "enable_motor",
-// "motor_speed", "op".
-class RailsControlState::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
+    void setMotor(bool enable, float speed, int32_t op);
 };
 
 // Registers the tags of these states after the movie state's.
 void registerPathStateTypeTags();
-// The state factories and prototypes "SigueCamino", "FindActor",
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
+
+// The rows of "SigueCamino" (the movie state's attributes, then "force",
+// "distance", "mode" and "stop node", a set of the data's "Map flags"
+// symbols looked up below the item's root at each creation until found),
+// "FindActor" (then "force", "escape", "position", "fdist"),
 // "InvierteCamino" and "TeclaCamino" (the movie state's prototype) and
-// "RailsControl"; the last three marked as action states. Part of the
-// game's type registration; later calls do nothing.
+// "RailsControl" (then "enable_motor", "motor_speed", "op"); the last three
+// marked as action states. script/MachineTypes.h.
+TollbeckScript::MachineTypeRows pathStateRows();
+// Registers the rows, once: part of the game's type registration.
 void registerPathStates();

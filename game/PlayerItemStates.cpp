@@ -8,10 +8,10 @@
 #include "engine/MovieCharacter.h"
 #include "foundation/TypeTag.h"
 #include "game/DemoSession.h"
-#include "game/FactoryRegistration.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "script/Item.h"
+#include "script/MachineTypes.h"
 
 namespace {
 
@@ -103,25 +103,32 @@ bool StartDemoState::canEnter(TollbeckScript::State*, TollbeckScript::Condition*
     return false;
 }
 
+namespace {
+
+using namespace TollbeckScript;
+
+using MovieProto = G2::MovieActor::State::Proto;
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+
+constexpr MachineTypeRow kPlayerItemStateRows[] = {
+    stateRow<ProfileNextItem, MovieProto>("NextItem", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<ProfilePrevItem, MovieProto>("PrevItem", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<ProfileSelectItem, MovieProto>("SelectItem", kActors),
+    stateRow<ProfileConsumeItem, MovieProto>("ConsumeItem", kActors),
+    stateRow<ActorAddItemToPlayer, MovieProto>("AddItemToPlayer", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<ActorAddAllItemsToPlayer, MovieProto>("AddAllItemsToPlayer", kActors)
+        .withClassFlags(PROTO_ACTION_STATE),
+    stateRow<StartDemoState>("StartDemo", ADMITTED_BY_WIDGET_MACHINES | kActors).withClassFlags(PROTO_ACTION_STATE),
+};
+
+} // namespace
+
+MachineTypeRows playerItemStateRows()
+{
+    return machineTypeRows(kPlayerItemStateRows);
+}
+
 void registerPlayerItemStates()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using MovieProto = G2::MovieActor::State::Proto;
-    static MovieProto next("NextItem");
-    static MovieProto prev("PrevItem");
-    static MovieProto select("SelectItem");
-    static MovieProto consume("ConsumeItem");
-    static MovieProto addItem("AddItemToPlayer");
-    static MovieProto addAll("AddAllItemsToPlayer");
-    static TollbeckScript::StateProto startDemo("StartDemo");
-    registerStateType<ProfileNextItem>("NextItem", next);
-    registerStateType<ProfilePrevItem>("PrevItem", prev);
-    registerStateType<ProfileSelectItem>("SelectItem", select);
-    registerStateType<ProfileConsumeItem>("ConsumeItem", consume);
-    registerStateType<ActorAddItemToPlayer>("AddItemToPlayer", addItem);
-    registerStateType<ActorAddAllItemsToPlayer>("AddAllItemsToPlayer", addAll);
-    registerStateType<StartDemoState>("StartDemo", startDemo);
+    registerMachineTypes(playerItemStateRows());
 }

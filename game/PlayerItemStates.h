@@ -109,8 +109,14 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// The state factories and prototypes "NextItem", "PrevItem", "SelectItem",
-// "ConsumeItem", "AddItemToPlayer", "AddAllItemsToPlayer" (movie-state
-// prototypes) and "StartDemo"; part of the game's type registration, after
-// the movie states. Later calls do nothing.
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
+
+// The rows of "NextItem", "PrevItem", "SelectItem", "ConsumeItem",
+// "AddItemToPlayer", "AddAllItemsToPlayer" (movie-state prototypes) and
+// "StartDemo"; script/MachineTypes.h.
+TollbeckScript::MachineTypeRows playerItemStateRows();
+// Registers the rows, once: part of the game's type registration, after the
+// movie states.
 void registerPlayerItemStates();

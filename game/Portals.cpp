@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bindings/AC_Member_Scalar.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Emitter.h"
 #include "engine/GlobalSignal.h"
 #include "engine/World.h"
@@ -12,7 +12,6 @@
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/DemoSession.h"
-#include "game/FactoryRegistration.h"
 #include "game/GameMachine.h"
 #include "game/GameState.h"
 #include "game/LevelCatalogue.h"
@@ -21,6 +20,7 @@
 #include "game/World2D.h"
 #include "game/WorldValues.h"
 #include "script/Machine.h"
+#include "script/MachineTypes.h"
 
 namespace {
 
@@ -58,14 +58,6 @@ G2::MapStack* currentPortal()
 
 DEFINE_TYPE_TAG(Body2DStatePortal, G2::MovieActor::State, "Body2DStatePortal")
 
-bool Body2DStatePortal::copyFrom(const TollbeckScript::State& other)
-{
-    G2::MovieActor::State::copyFrom(other);
-    if (const auto* source = TollbeckScript::tagCast<Body2DStatePortal>(&other))
-        m_input_recording = source->m_input_recording;
-    return true;
-}
-
 bool Body2DStatePortal::recordFinish(G2::MapStack& zone)
 {
     G2::MapStack* level = playingLevel();
@@ -101,26 +93,9 @@ bool Body2DStatePortal::canEnter(TollbeckScript::State*, TollbeckScript::Conditi
     return false;
 }
 
-Body2DStatePortal::Proto::Proto() : G2::MovieActor::State::Proto("PortalSelect") {}
-
-void Body2DStatePortal::Proto::declareAttributes()
-{
-    G2::MovieActor::State::Proto::declareAttributes();
-    static TollbeckScript::AC_Member_Scalar<&Body2DStatePortal::m_input_recording> recording("Bool");
-    addAttribute("input_recording", &recording, 0, nullptr);
-}
-
 // --- GoToPortal ------------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DGoToPortal, G2::MovieActor::State, "Body2DGoToPortal")
-
-bool Body2DGoToPortal::copyFrom(const TollbeckScript::State& other)
-{
-    G2::MovieActor::State::copyFrom(other);
-    if (const auto* source = TollbeckScript::tagCast<Body2DGoToPortal>(&other))
-        m_y_adjust = source->m_y_adjust;
-    return true;
-}
 
 void Body2DGoToPortal::enter(TollbeckScript::State* from, TollbeckScript::Condition* condition)
 {
@@ -147,25 +122,9 @@ void Body2DGoToPortal::enter(TollbeckScript::State* from, TollbeckScript::Condit
 
 void Body2DGoToPortal::step() {}
 
-Body2DGoToPortal::Proto::Proto() : G2::MovieActor::State::Proto("GoToPortal") {}
-
-void Body2DGoToPortal::Proto::declareAttributes()
-{
-    G2::MovieActor::State::Proto::declareAttributes();
-    static TollbeckScript::AC_Member_Scalar<&Body2DGoToPortal::m_y_adjust> yAdjust("Bool");
-    addAttribute("y_adjust", &yAdjust, 0, nullptr);
-}
-
 // --- ConditionPortalDetect ------------------------------------------------------------------
 
 DEFINE_TYPE_TAG(Body2DConditionPortalDetect, TollbeckScript::Condition, "Body2DConditionPortalDetect")
-
-bool Body2DConditionPortalDetect::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<Body2DConditionPortalDetect>(&other))
-        m_mode = source->m_mode;
-    return true;
-}
 
 void Body2DConditionPortalDetect::activate(bool)
 {
@@ -194,26 +153,41 @@ bool Body2DConditionPortalDetect::test()
     return (m_mode & MODE_DETECT) != 0;
 }
 
-Body2DConditionPortalDetect::Proto::Proto() : ConditionProto("ConditionPortalDetect", &machineCondition()) {}
-
-void Body2DConditionPortalDetect::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&Body2DConditionPortalDetect::m_mode> mode("Flags", "detect=1");
-    addAttribute("mode", &mode, 0, nullptr);
-}
-
 // --- registration ----------------------------------------------------------------------
+
+namespace {
+
+using namespace TollbeckScript;
+
+using MovieProto = G2::MovieActor::State::Proto;
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+
+constexpr AttributeRow kPortalSelect[] = {
+    {"input_recording", member<&Body2DStatePortal::m_input_recording, Body2DStatePortal>, "Bool"},
+};
+
+constexpr AttributeRow kGoToPortal[] = {
+    {"y_adjust", member<&Body2DGoToPortal::m_y_adjust, Body2DGoToPortal>, "Bool"},
+};
+
+constexpr AttributeRow kPortalDetect[] = {
+    {"mode", member<&Body2DConditionPortalDetect::m_mode, Body2DConditionPortalDetect>, "Flags", "detect=1"},
+};
+
+constexpr MachineTypeRow kPortalRows[] = {
+    stateRow<Body2DStatePortal, MovieProto>("PortalSelect", kActors, attributeRows(kPortalSelect)),
+    stateRow<Body2DGoToPortal, MovieProto>("GoToPortal", kActors, attributeRows(kGoToPortal)),
+    conditionRow<Body2DConditionPortalDetect>("ConditionPortalDetect", kActors, attributeRows(kPortalDetect)),
+};
+
+} // namespace
+
+MachineTypeRows portalRows()
+{
+    return machineTypeRows(kPortalRows);
+}
 
 void registerPortals()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static Body2DStatePortal::Proto portalSelect;
-    static Body2DGoToPortal::Proto goToPortal;
-    static Body2DConditionPortalDetect::Proto portalDetect;
-    registerStateType<Body2DStatePortal>("PortalSelect", portalSelect);
-    registerStateType<Body2DGoToPortal>("GoToPortal", goToPortal);
-    registerConditionType<Body2DConditionPortalDetect>("ConditionPortalDetect", portalDetect);
+    registerMachineTypes(portalRows());
 }

@@ -10,8 +10,8 @@
 
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
 #include "script/Condition.h"
+#include "script/WithSettings.h"
 
 namespace G2 {
 class MapStack;
@@ -26,16 +26,18 @@ class MapStack;
 // and emits the level's signal (with the level as data). With
 // "input_recording" the next recordable level is recorded, and no record is
 // ever announced. Refuses.
-class Body2DStatePortal : public G2::MovieActor::State {
-public:
-    class Proto;
+// Copies take "input_recording" with the movie settings.
+struct PortalSelectSettings {
+    bool m_input_recording = false;
+};
 
-    using G2::MovieActor::State::State;
+class Body2DStatePortal
+    : public TollbeckScript::WithSettings<Body2DStatePortal, G2::MovieActor::State, PortalSelectSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies "input_recording" after the movie settings. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void setInputRecording(bool on) { m_input_recording = on; }
@@ -44,31 +46,28 @@ private:
     // The level's record and signal at its end; true when a record was
     // beaten.
     bool recordFinish(G2::MapStack& zone);
-
-    bool m_input_recording = false;
 };
 
 // "GoToPortal": on entry, the body is set (angle 0) on the centre of the
 // portal shape labelled like the player's current level in the world map's
 // first shape layer; only across with "y_adjust" off. Then the movie
 // state's entry. Does nothing while current.
-class Body2DGoToPortal : public G2::MovieActor::State {
-public:
-    class Proto;
+// Copies take "y_adjust" with the movie settings.
+struct GoToPortalSettings {
+    bool m_y_adjust = true;
+};
 
-    using G2::MovieActor::State::State;
+class Body2DGoToPortal
+    : public TollbeckScript::WithSettings<Body2DGoToPortal, G2::MovieActor::State, GoToPortalSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies "y_adjust" after the movie settings. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
 
     void setYAdjust(bool on) { m_y_adjust = on; }
-
-private:
-    bool m_y_adjust = true;
 };
 
 // "ConditionPortalDetect": reports each portal the machine's body actor
@@ -77,54 +76,41 @@ private:
 // "detect" the report also makes it hold. The last reported portal is
 // shared by every instance and forgotten whenever one is activated or
 // deactivated.
-class Body2DConditionPortalDetect : public TollbeckScript::Condition {
-public:
-    class Proto;
+// Copies take "mode".
+struct PortalDetectSettings {
+    uint32_t m_mode = 0;
+};
 
+class Body2DConditionPortalDetect
+    : public TollbeckScript::WithSettings<Body2DConditionPortalDetect, TollbeckScript::Condition,
+                                          PortalDetectSettings> {
+public:
     enum Mode : uint32_t { MODE_DETECT = 1 };
 
-    using Condition::Condition;
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies "mode". True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // Either value: forgets the last reported portal.
     void activate(bool on) override;
     bool test() override;
 
     void setMode(uint32_t mode) { m_mode = mode; }
-
-private:
-    uint32_t m_mode = 0;
 };
 
 // The portal "ConditionPortalDetect" reported last (CURRENT_PORTAL shows its
 // title) while it is a level of the catalogue; null otherwise.
 G2::MapStack* currentPortal();
 
-// The movie state's rows, then "input_recording".
-class Body2DStatePortal::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
-// The movie state's rows, then "y_adjust".
-class Body2DGoToPortal::Proto : public G2::MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "mode", flags with the option "detect=1".
-class Body2DConditionPortalDetect::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// The state factories and prototypes "PortalSelect" and "GoToPortal" and the
-// condition factory and prototype "ConditionPortalDetect"; part of the
-// game's type registration, after the movie states. Later calls do nothing.
+// The rows of "PortalSelect" (the movie state's attributes, then
+// "input_recording"), "GoToPortal" (the same, then "y_adjust") and
+// "ConditionPortalDetect" ("mode", flags with the option "detect=1");
+// script/MachineTypes.h.
+TollbeckScript::MachineTypeRows portalRows();
+// Registers the rows, once: part of the game's type registration, after the
+// movie states.
 void registerPortals();

@@ -34,6 +34,7 @@
 #include "game/BodyConditions.h"
 #include "game/GameContext.h"
 #include "game/GameMachine.h"
+#include "game/GameState.h"
 #include "game/HelpText.h"
 #include "game/JointActors.h"
 #include "game/JointCharacters.h"
@@ -63,6 +64,7 @@
 #include "script/BuiltinConditions.h"
 #include "script/FolderProto.h"
 #include "script/Item.h"
+#include "script/MachineTypes.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
 #include "script/SymbolProto.h"
@@ -84,7 +86,6 @@
 #include "ui/WidgetTypes.h"
 
 using TollbeckScript::FolderProto;
-using TollbeckScript::MachineDescriptor;
 using TollbeckScript::Prototype;
 
 namespace {
@@ -92,42 +93,46 @@ namespace {
 const char* const kViewNames[] = {"--", "frente", "izquierda", "derecha", "giro-a-izquierda", "giro-a-derecha",
                                   nullptr};
 
-// Names without a factory yet create nothing in a machine that admits them.
-const char* const kWidgetMachineStates[] = {
-    "WidgetMachine", "WidgetControl", "StateSignal", "SetVar", "WidgetGoTo", "VoidState", "StartDemo",
-    "SetCameraMode", "WidgetReset", "PlayMusic", "WidgetPopUp", "StageWidgetPause", "WidgetSetScroll",
-    "StateScript", nullptr};
-const char* const kWidgetMachineConditions[] = {
-    "StateEnter", "Timer", "ReceiveSignal", "KeyOn", "KeyOff", "KeyActivity", "StateFinished", "TestVar", "And",
-    "Or", "Not", "WidgetClick", "RecordedSignal", "PlayingMusic", "WidgetTestScroll", "ConditionScript", nullptr};
-
-const char* const kActorMachineStates[] = {
-    "ActorMachine", "SimpleActor", "SimpleMovie", "Impulsando", "Preparando", "Muere", "Crea", "EnReposo",
-    "SigueCamino", "InvierteCamino", "TeclaCamino", "Impulso", "Empujando", "CambiaEmpuje", "RandomEmpuje",
-    "PortalSelect", "GoToPortal", "SpritePosition", "SpriteGoTo", "SpriteMueve", "SpriteRandom", "StateSignal",
-    "Mata", "WidgetControl", "FindActor", "ResetMovie", "RailsControl", "SetVar", "SetAvatar", "PlayMusic",
-    "AddAllItemsToPlayer", "SetActorTimer", "SetActorFlags", "UnlockProfile", "StartDemo", "Stop", "Move",
-    "Position", "Senoide", "SendMessage", "Dispara", "AddItemToPlayer", "NextItem", "PrevItem", "SelectItem",
-    "ConsumeItem", "WidgetGoTo", "VoidState", "SetActorOwner", "SetCameraMode", "SetAudio", "SpriteMouse",
-    "MouseReady", "JumpSequence", "WidgetPopUp", "StateScript", nullptr};
-const char* const kActorMachineConditions[] = {
-    "StateEnter", "StateFinished", "Timer", "ReceiveSignal", "ReceiveMessage", "KeyOn", "KeyOff", "KeyActivity",
-    "ConditionStopped", "ConditionNotStopped", "CountActors", "ConditionCollideWorld", "OwnerCollideWorld",
-    "ConditionCollideActor", "ConditionWorldSensorEnter", "ConditionPortalDetect", "ConditionLevelTest",
-    "ConditionFindActor", "ConditionMovieStopped", "HasJoint", "WidgetClick", "TestScene", "TestVar", "TestItem",
-    "TestTargetAvatar", "OpenLevel", "UnlockedLevel", "ActorTimerExpired", "WaterDetect", "SensorDetect",
-    "EnElSuelo", "And", "Or", "Not", "UnderWaterTime", "AvatarExpired", "HasHelp", "VelocityTest",
-    "LinearVelocityTest", "AngularVelocityTest", "AngleTest", "RecordedSignal", "PlayingMusic", "AudioTest",
-    "ConditionScript", nullptr};
-
-const MachineDescriptor kWidgetMachineDescriptor{"WidgetMachine", kWidgetMachineStates, kWidgetMachineConditions};
-const MachineDescriptor kActorMachineDescriptor{"ActorMachine", kActorMachineStates, kActorMachineConditions};
-
 // The action states whose prototypes carry the class flag 0x8000, in the
 // order of the registration table.
-const char* const kMarkedPrototypes[] = {"UnlockProfile", "Impulso", "InvierteCamino", "TeclaCamino", "StartDemo",
-                                         "AddItemToPlayer", "AddAllItemsToPlayer", "Stop", "NextItem", "PrevItem",
-                                         "StateSignal", "SetVar", "ResetMovie", "SetAvatar", "RailsControl"};
+const char* const kMarkedPrototypes[] = {"StateSignal", "SetVar", "ResetMovie", "SetAvatar"};
+
+// A family's own register function, as a family table entry.
+template <void (*Register)()> void byHand(GameContext&)
+{
+    Register();
+}
+
+// The state and condition families in the order the game registers them.
+// A family not yet declared by rows registers itself by hand.
+const MachineTypeFamily kMachineTypeFamilies[] = {
+    {"VoidState", nullptr, &byHand<&G2::registerVoidState>},
+    {"UnlockProfile", &unlockProfileRows, nullptr},
+    {"ActorStates", nullptr, &byHand<&G2::registerActorStates>},
+    {"MovieStates", nullptr, [](GameContext&) { G2::registerMovieStates(kViewNames); }},
+    {"JumpStates", &jumpStateRows, nullptr},
+    {"MovementStates", &movementStateRows, nullptr},
+    {"PathStates", &pathStateRows, nullptr},
+    {"Portals", &portalRows, nullptr},
+    {"PlayerItemStates", &playerItemStateRows, nullptr},
+    {"ActorActionStates", nullptr, [](GameContext& context) { G2::registerActorActionStates(&context.world()); }},
+    {"WidgetStates", nullptr, &byHand<&G2::registerWidgetStates>},
+    {"SpriteStates", nullptr, &byHand<&G2::registerSpriteStates>},
+    {"SignalStates", nullptr, &byHand<&G2::registerSignalStates>},
+    {"VariableStates", nullptr, &byHand<&G2::registerVariableStates>},
+    {"MusicStates", nullptr, &byHand<&G2::registerMusicStates>},
+    {"BuiltinConditions", &TollbeckScript::builtinConditionRows, nullptr},
+    {"TimerCondition", nullptr, &byHand<&G2::registerTimerCondition>},
+    {"ActorConditions", nullptr, [](GameContext& context) { G2::registerActorConditions(&context.world()); }},
+    {"KeyConditions", nullptr, &byHand<&G2::registerKeyConditions>},
+    {"BodyConditions", &bodyConditionRows, nullptr},
+    {"LevelConditions", &levelConditionRows, nullptr},
+    {"MotionConditions", &motionConditionRows, nullptr},
+    // Registered earlier: with the help chunks of the media types, and with
+    // the game machine of the widget types.
+    {"HelpText", &helpConditionRows, nullptr},
+    {"GameState", &gameStateRows, nullptr},
+};
 
 // A folder prototype named `name` whose items hold `child` items, kept for the
 // run.
@@ -189,14 +194,10 @@ void bindGameContext(GameContext& context)
 
 } // namespace
 
-const MachineDescriptor* widgetMachineDescriptor()
+const MachineTypeFamily* machineTypeFamilies(int32_t& count)
 {
-    return &kWidgetMachineDescriptor;
-}
-
-const MachineDescriptor* actorMachineDescriptor()
-{
-    return &kActorMachineDescriptor;
+    count = static_cast<int32_t>(sizeof kMachineTypeFamilies / sizeof kMachineTypeFamilies[0]);
+    return kMachineTypeFamilies;
 }
 
 const char* const* movieViewNames()
@@ -284,31 +285,15 @@ void registerStatesAndConditions(GameContext& context)
 {
     registerFolder("WidgetMachine", "CONTROLS");
     G2::registerActorMachinePrototypes();
-    G2::Widget::Machine::setDescriptor(&kWidgetMachineDescriptor);
-    G2::Actor::Machine::setActorMachineDescriptor(&kActorMachineDescriptor);
+    G2::Widget::Machine::setDescriptor(widgetMachineDescriptor());
+    G2::Actor::Machine::setActorMachineDescriptor(actorMachineDescriptor());
 
-    G2::registerVoidState();
-    registerUnlockProfile();
-    G2::registerActorStates();
-    G2::registerMovieStates(kViewNames);
-    registerJumpStates();
-    registerMovementStates();
-    registerPathStates();
-    registerPortals();
-    registerPlayerItemStates();
-    G2::registerActorActionStates(&context.world());
-    G2::registerWidgetStates();
-    G2::registerSpriteStates();
-    G2::registerSignalStates();
-    G2::registerVariableStates();
-    G2::registerMusicStates();
-    TollbeckScript::registerBuiltinConditions();
-    G2::registerTimerCondition();
-    G2::registerActorConditions(&context.world());
-    G2::registerKeyConditions();
-    registerBodyConditions();
-    registerLevelConditions();
-    registerMotionConditions();
+    for (const MachineTypeFamily& family : kMachineTypeFamilies) {
+        if (family.rows)
+            TollbeckScript::registerMachineTypes(family.rows());
+        else
+            family.registerByHand(context);
+    }
 
     for (const char* name : kMarkedPrototypes)
         if (Prototype* prototype = Prototype::find(name))

@@ -4,10 +4,15 @@
 // descriptors deciding which names each kind of machine takes, and the
 // chunk types of map files. Nothing of that vocabulary exists before it.
 
+#include "game/MachineDescriptors.h"
 #include "script/Machine.h"
 
 namespace G2 {
 class World;
+}
+
+namespace TollbeckScript {
+struct MachineTypeRows;
 }
 
 class GameContext;
@@ -31,9 +36,19 @@ void registerCharacterTypes();
 void registerMapLayerTypes();
 void registerStatesAndConditions(GameContext& context);
 
-// The machine descriptors the registration installs, and the view names of
-// movies ("--", "frente", "izquierda", "derecha", "giro-a-izquierda",
-// "giro-a-derecha"; null-terminated).
-const TollbeckScript::MachineDescriptor* widgetMachineDescriptor();
-const TollbeckScript::MachineDescriptor* actorMachineDescriptor();
+// One family of state and condition classes: its rows
+// (script/MachineTypes.h), or, for a family not yet declared by rows, the
+// function that registers it.
+struct MachineTypeFamily {
+    const char* name;
+    TollbeckScript::MachineTypeRows (*rows)();
+    void (*registerByHand)(GameContext& context);
+};
+
+// The families in the order registerStatesAndConditions registers them;
+// `count` receives their number. Static data.
+const MachineTypeFamily* machineTypeFamilies(int32_t& count);
+
+// The view names of movies ("--", "frente", "izquierda", "derecha",
+// "giro-a-izquierda", "giro-a-derecha"; null-terminated).
 const char* const* movieViewNames();

@@ -1,10 +1,8 @@
 #include "game/UnlockProfile.h"
 
-#include <memory>
-
 #include "foundation/TypeTag.h"
 #include "game/UserProfile.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 DEFINE_TYPE_TAG(UnlockProfile, G2::MovieActor::State, "UnlockProfile")
 
@@ -14,15 +12,23 @@ bool UnlockProfile::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
     return false;
 }
 
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr MachineTypeRow kUnlockProfileRows[] = {
+    stateRow<UnlockProfile, G2::MovieActor::State::Proto>("UnlockProfile", ADMITTED_BY_ACTOR_MACHINES)
+        .withClassFlags(PROTO_ACTION_STATE),
+};
+
+} // namespace
+
+MachineTypeRows unlockProfileRows()
+{
+    return machineTypeRows(kUnlockProfileRows);
+}
+
 void registerUnlockProfile()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    UnlockProfile::staticTypeTag();
-    TollbeckScript::registerStateFactory(
-        std::make_unique<TollbeckScript::StateFactoryX<UnlockProfile>>("UnlockProfile"));
-    static G2::MovieActor::State::Proto prototype("UnlockProfile");
-    TollbeckScript::Prototype::registerPrototype(prototype);
+    registerMachineTypes(unlockProfileRows());
 }

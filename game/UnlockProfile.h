@@ -16,7 +16,13 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// The "UnlockProfile" state factory and its movie-state prototype; part of
-// the game's type registration (after the movie states). Later calls do
-// nothing.
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
+
+// The row of "UnlockProfile", with a movie-state prototype marked as an
+// action state; script/MachineTypes.h.
+TollbeckScript::MachineTypeRows unlockProfileRows();
+// Registers the row, once: part of the game's type registration (after the
+// movie states).
 void registerUnlockProfile();

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "script/AutomatonProto.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 #include "script/State.h"
 #include "foundation/TypeTag.h"
 
@@ -63,40 +63,36 @@ bool ConditionStateFinished::test()
     return source && source->isFinished();
 }
 
-void registerBuiltinConditionTypeTags()
+namespace {
+
+// The plain conditions' prototypes have no parent.
+std::unique_ptr<Prototype> parentlessCondition(const MachineTypeRow& row)
 {
-    ConditionAnd::staticTypeTag();
-    ConditionOr::staticTypeTag();
-    ConditionNot::staticTypeTag();
-    ConditionStateEnter::staticTypeTag();
-    ConditionStateFinished::staticTypeTag();
+    return std::make_unique<ConditionProto>(row.name, nullptr);
+}
+
+constexpr uint8_t kEveryMachine =
+    ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES | ADMITTED_BY_GAME_MACHINE;
+constexpr uint8_t kWidgetsAndActors = ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES;
+
+constexpr MachineTypeRow kBuiltinConditionRows[] = {
+    conditionRow<ConditionStateEnter>("StateEnter", kEveryMachine).withPrototype(&parentlessCondition),
+    conditionRow<ConditionStateFinished>("StateFinished", kWidgetsAndActors).withPrototype(&parentlessCondition),
+    conditionRow<ConditionAnd>("And", kWidgetsAndActors).withPrototype(&ownPrototype<ConditionsProto>),
+    conditionRow<ConditionNot>("Not", kWidgetsAndActors).withPrototype(&ownPrototype<ConditionsProto>),
+    conditionRow<ConditionOr>("Or", kWidgetsAndActors).withPrototype(&ownPrototype<ConditionsProto>),
+};
+
+} // namespace
+
+MachineTypeRows builtinConditionRows()
+{
+    return machineTypeRows(kBuiltinConditionRows);
 }
 
 void registerBuiltinConditions()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    registerBuiltinConditionTypeTags();
-
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionStateEnter>>("StateEnter"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionStateFinished>>("StateFinished"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionAnd>>("And"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionNot>>("Not"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionOr>>("Or"));
-
-    // The two plain conditions have no parent prototype; the groups derive
-    // from "MachineCondition".
-    static ConditionProto stateEnter("StateEnter", nullptr);
-    static ConditionProto stateFinished("StateFinished", nullptr);
-    static ConditionsProto conditionAnd("And");
-    static ConditionsProto conditionNot("Not");
-    static ConditionsProto conditionOr("Or");
-    for (Prototype* prototype : {static_cast<Prototype*>(&stateEnter), static_cast<Prototype*>(&stateFinished),
-                                 static_cast<Prototype*>(&conditionAnd), static_cast<Prototype*>(&conditionNot),
-                                 static_cast<Prototype*>(&conditionOr)})
-        Prototype::registerPrototype(*prototype);
+    registerMachineTypes(builtinConditionRows());
 }
 
 } // namespace TollbeckScript

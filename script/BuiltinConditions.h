@@ -58,13 +58,14 @@ public:
     bool test() override;
 };
 
-// Registers the tags "ConditionAnd", "ConditionOr", "ConditionNot",
-// "ConditionStateEnter" and "ConditionStateFinished", in that order.
-void registerBuiltinConditionTypeTags();
+struct MachineTypeRows;
 
-// Registers, once, the factories and the prototypes of the five conditions
-// under their data names "StateEnter", "StateFinished", "And", "Not" and
-// "Or". Part of the game's type registration; later calls do nothing.
+// The rows of "StateEnter", "StateFinished", "And", "Not" and "Or", in that
+// order (script/MachineTypes.h).
+MachineTypeRows builtinConditionRows();
+
+// Registers the rows, once: part of the game's type registration, and of
+// programs that build machines without it. Later calls do nothing.
 void registerBuiltinConditions();
 
 } // namespace TollbeckScript

@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "../GameTestSupport.h"
 #include "game/BodyConditions.h"
@@ -17,6 +19,7 @@
 #include "script/FolderProto.h"
 #include "script/Machine.h"
 #include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 #include "script/Prototype.h"
 #include "script/State.h"
 
@@ -134,6 +137,48 @@ TEST_F(TypeRegistrationTest, ThePrototypesTheDataNamesExist)
         "WidgetPopUp", "StageWidgetPause", "SetCameraMode"};
     for (const char* name : names)
         EXPECT_NE(nullptr, Prototype::find(name)) << name;
+}
+
+// The factories are exactly the names the machines list (less those listed
+// without a factory), and each family row is among them, under its kind: a
+// registration outside the rows and lists fails here, a disagreement between
+// rows and lists in MachineTypesTest.
+TEST_F(TypeRegistrationTest, TheFactoriesAreTheListedNamesAndEveryRowIsOne)
+{
+    int32_t kindCount = 0;
+    const MachineKind* kinds = machineKinds(kindCount);
+    std::set<std::string> listedStates;
+    std::set<std::string> listedConditions;
+    for (int32_t k = 0; k < kindCount; ++k) {
+        for (const char* const* name = kinds[k].descriptor->states; *name; ++name)
+            listedStates.insert(*name);
+        for (const char* const* name = kinds[k].descriptor->conditions; *name; ++name)
+            listedConditions.insert(*name);
+    }
+    for (const char* const* name = namesWithoutFactory(); *name; ++name) {
+        listedStates.erase(*name);
+        listedConditions.erase(*name);
+    }
+    std::vector<const char*> names;
+    TollbeckScript::listStateFactoryNames(names);
+    EXPECT_EQ(listedStates, std::set<std::string>(names.begin(), names.end()));
+    names.clear();
+    TollbeckScript::listConditionFactoryNames(names);
+    EXPECT_EQ(listedConditions, std::set<std::string>(names.begin(), names.end()));
+
+    int32_t familyCount = 0;
+    const MachineTypeFamily* families = machineTypeFamilies(familyCount);
+    for (int32_t f = 0; f < familyCount; ++f) {
+        if (!families[f].rows)
+            continue;
+        for (const TollbeckScript::MachineTypeRow& row : families[f].rows()) {
+            if (row.kind == TollbeckScript::MachineTypeKind::State)
+                EXPECT_NE(nullptr, TollbeckScript::findStateFactory(row.name)) << families[f].name << " " << row.name;
+            else
+                EXPECT_NE(nullptr, TollbeckScript::findConditionFactory(row.name))
+                    << families[f].name << " " << row.name;
+        }
+    }
 }
 
 TEST_F(TypeRegistrationTest, ANameRegisteredTwiceKeepsItsFirstPrototype)
