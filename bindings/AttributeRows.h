@@ -23,9 +23,18 @@
 
 namespace TollbeckScript {
 
+// The one controller of type Controller that takes no arguments (the token
+// kinds), built at the first call and kept until exit; rows that name the
+// same type share it.
+template <class Controller> Controller& sharedController()
+{
+    static Controller controller;
+    return controller;
+}
+
 // The one controller of type Controller, built at the first call from the
 // row's editor type and parameters (controllers whose editor type is their
-// own, like tokens, take neither).
+// own, like tokens, take neither: the one above).
 template <class Controller> AttributeController& sharedController(const AttributeRow& row)
 {
     if constexpr (std::is_constructible_v<Controller, const char*, const char*>) {
@@ -35,8 +44,7 @@ template <class Controller> AttributeController& sharedController(const Attribut
         static Controller controller(row.editor);
         return controller;
     } else {
-        static Controller controller;
-        return controller;
+        return sharedController<Controller>();
     }
 }
 
@@ -62,7 +70,7 @@ constexpr AttributeController& (*accessor)(const AttributeRow&) =
 // Looks up the options' folder of the token controller Controller.
 template <class Controller> bool findTokenEnumeration(Item& item, const AttributeRow& row)
 {
-    return static_cast<Controller&>(sharedController<Controller>(row)).findEnumeration(item, row.enumeration);
+    return sharedController<Controller>().findEnumeration(item, row.enumeration);
 }
 
 // The row of a symbol attribute (a token controller: AC_Method_Token_Enum

@@ -2,6 +2,7 @@
 
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Token.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Actor.h"
 #include "foundation/ChunksIO.h"
 #include "foundation/Properties.h"
@@ -20,18 +21,6 @@ using MaskController = TollbeckScript::AC_Method_Token_Flags<&C::setFilterMask, 
 // Entry flags of the rows: the current-shape group is edited, not saved.
 constexpr uint32_t kNotSaved = 0x200;
 constexpr uint32_t kNotSavedReadOnly = 0x201;
-
-GroupController& groupController()
-{
-    static GroupController controller;
-    return controller;
-}
-
-MaskController& maskController()
-{
-    static MaskController controller;
-    return controller;
-}
 
 } // namespace
 
@@ -136,15 +125,15 @@ void Body2DCharacter::Proto::declareAttributes()
     addAttribute("restitution", &restitution, kNotSaved, nullptr);
     addAttribute("", nullptr, 0, nullptr);
     addAttribute("Colisiones", nullptr, 0, nullptr);
-    addAttribute("group", &groupController(), 0, nullptr);
-    addAttribute("mask", &maskController(), 0, nullptr);
+    addAttribute("group", &TollbeckScript::sharedController<GroupController>(), 0, nullptr);
+    addAttribute("mask", &TollbeckScript::sharedController<MaskController>(), 0, nullptr);
     addAttribute("", nullptr, 0, nullptr);
 }
 
 bool Body2DCharacter::Proto::create(TollbeckScript::Item& item)
 {
-    groupController().findEnumeration(item, TollbeckScript::symbols::FILTER_GROUPS);
-    maskController().findEnumeration(item, TollbeckScript::symbols::FILTER_GROUPS);
+    TollbeckScript::sharedController<GroupController>().findEnumeration(item, TollbeckScript::symbols::FILTER_GROUPS);
+    TollbeckScript::sharedController<MaskController>().findEnumeration(item, TollbeckScript::symbols::FILTER_GROUPS);
     return G2::MovieCharacter::Proto::create(item);
 }
 

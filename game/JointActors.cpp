@@ -2,7 +2,8 @@
 
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
-#include "game/JointCharacters.h"
+#include "game/Body2DCharacter.h"
+#include "game/JointSettings.h"
 #include "game/MotionMath.h"
 #include "game/World2D.h"
 
@@ -44,8 +45,8 @@ Physics::Body* jointTarget(World2D& world, G2::Actor* owner)
 
 // --- DistanceJointActor -------------------------------------------------------------------------
 
-DistanceJointActor::DistanceJointActor(World2D* world, DistanceJointCharacter* character, G2::Actor* owner,
-                                       int32_t x, int32_t y, int32_t label)
+DistanceJointActor::DistanceJointActor(World2D* world, Body2DCharacter* character, const DistanceJointSettings& joint,
+                                       G2::Actor* owner, int32_t x, int32_t y, int32_t label)
     : Body2DActor(world, character, owner, x, y, label)
 {
     Physics::World* physics = physicsOf(*this);
@@ -56,8 +57,8 @@ DistanceJointActor::DistanceJointActor(World2D* world, DistanceJointCharacter* c
     const Physics::Body* joinedOwner = ownerBody(owner);
     const Point2F from = joinedOwner ? Physics::bodyPosition(*joinedOwner) : own;
     Physics::DistanceJointDef def;
-    def.initialize(m_joined, body(), plus(from, character->anchor1()), plus(own, character->anchor2()));
-    def.collideConnected = character->collideConnected();
+    def.initialize(m_joined, body(), plus(from, joint.anchor1()), plus(own, joint.anchor2()));
+    def.collideConnected = joint.collideConnected();
     def.owner = this;
     m_joint = Physics::createJoint(*physics, def);
 }
@@ -153,35 +154,37 @@ void GearElementActor::jointDestroyed(Physics::Joint& joint)
 
 // --- PrismaticJointActor ------------------------------------------------------------------------
 
-PrismaticJointActor::PrismaticJointActor(World2D* world, PrismaticJointCharacter* character, G2::Actor* owner,
-                                         int32_t x, int32_t y, int32_t label)
+PrismaticJointActor::PrismaticJointActor(World2D* world, Body2DCharacter* character,
+                                         const PrismaticJointSettings& joint, G2::Actor* owner, int32_t x, int32_t y,
+                                         int32_t label)
     : GearElementActor(world, character, owner, x, y, label)
 {
     Physics::World* physics = physicsOf(*this);
     if (!physics || !joinedBody() || !character)
         return;
     Physics::PrismaticJointDef def;
-    def.initialize(joinedBody(), body(), plus(Physics::bodyPosition(*body()), character->anchor()),
-                   prismaticAxis(character->direction()));
-    def.enableLimit = character->limitEnabled();
-    def.lowerTranslation = character->limits()[0];
-    def.upperTranslation = character->limits()[1];
-    def.enableMotor = character->motorEnabled();
-    def.maxMotorForce = character->maxMotorForce();
-    def.motorSpeed = character->motorSpeed();
-    def.collideConnected = character->collideConnected();
+    def.initialize(joinedBody(), body(), plus(Physics::bodyPosition(*body()), joint.anchor()),
+                   prismaticAxis(joint.direction()));
+    def.enableLimit = joint.limitEnabled();
+    def.lowerTranslation = joint.limits()[0];
+    def.upperTranslation = joint.limits()[1];
+    def.enableMotor = joint.motorEnabled();
+    def.maxMotorForce = joint.maxMotorForce();
+    def.motorSpeed = joint.motorSpeed();
+    def.collideConnected = joint.collideConnected();
     def.owner = this;
     setJoint(Physics::createJoint(*physics, def));
-    if (character->gearGroup())
-        linkGear(character->gearRatio());
+    if (joint.gearGroup())
+        linkGear(joint.gearRatio());
 }
 
 DEFINE_TYPE_TAG(PrismaticJointActor, GearElementActor, "PrismaticJointActor")
 
 // --- RevoluteJointActor -------------------------------------------------------------------------
 
-RevoluteJointActor::RevoluteJointActor(World2D* world, RevoluteJointCharacter* character, G2::Actor* owner,
-                                       int32_t x, int32_t y, int32_t label)
+RevoluteJointActor::RevoluteJointActor(World2D* world, Body2DCharacter* character,
+                                       const RevoluteJointSettings& joint, G2::Actor* owner, int32_t x, int32_t y,
+                                       int32_t label)
     : GearElementActor(world, character, owner, x, y, label)
 {
     Physics::World* physics = physicsOf(*this);
@@ -195,20 +198,20 @@ RevoluteJointActor::RevoluteJointActor(World2D* world, RevoluteJointCharacter* c
     const Physics::Body* joinedOwner = ownerBody(owner);
     const Point2F from = joinedOwner ? Physics::bodyPosition(*joinedOwner) : Point2F{0.0f, 0.0f};
     def.localAnchor1 = {own.x - from.x, own.y - from.y};
-    def.localAnchor2 = {character->anchor()[0], character->anchor()[1]};
+    def.localAnchor2 = {joint.anchor()[0], joint.anchor()[1]};
     def.referenceAngle = 0.0f;
-    def.enableLimit = character->limitEnabled();
-    const Point2F limits = revoluteLimits(character->limits());
+    def.enableLimit = joint.limitEnabled();
+    const Point2F limits = revoluteLimits(joint.limits());
     def.lowerAngle = limits.x;
     def.upperAngle = limits.y;
-    def.enableMotor = character->motorEnabled();
-    def.motorSpeed = character->motorSpeed();
-    def.maxMotorTorque = character->maxMotorTorque();
-    def.collideConnected = character->collideConnected();
+    def.enableMotor = joint.motorEnabled();
+    def.motorSpeed = joint.motorSpeed();
+    def.maxMotorTorque = joint.maxMotorTorque();
+    def.collideConnected = joint.collideConnected();
     def.owner = this;
     setJoint(Physics::createJoint(*physics, def));
-    if (character->gearGroup())
-        linkGear(character->gearRatio());
+    if (joint.gearGroup())
+        linkGear(joint.gearRatio());
 }
 
 DEFINE_TYPE_TAG(RevoluteJointActor, GearElementActor, "RevoluteJointActor")

@@ -10,9 +10,9 @@
 #include "game/Body2DActor.h"
 #include "game/PhysicsJoints.h"
 
-class DistanceJointCharacter;
-class PrismaticJointCharacter;
-class RevoluteJointCharacter;
+struct DistanceJointSettings;
+struct PrismaticJointSettings;
+struct RevoluteJointSettings;
 class World2D;
 
 // Joints are made once, at construction, and live until the actor goes or
@@ -24,8 +24,8 @@ public:
     // A rigid rod from the owner body's position plus anchor 1 (this body's
     // position plus anchor 1 without an owner body) to this body's position
     // plus anchor 2; its length is their distance at spawn.
-    DistanceJointActor(World2D* world, DistanceJointCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
-                       int32_t label);
+    DistanceJointActor(World2D* world, Body2DCharacter* character, const DistanceJointSettings& joint, G2::Actor* owner,
+                       int32_t x, int32_t y, int32_t label);
     // Destroys the joint, then the body actor goes.
     ~DistanceJointActor() override;
 
@@ -95,8 +95,8 @@ private:
 // plus the anchor, with its limits (metres) and motor.
 class PrismaticJointActor : public GearElementActor {
 public:
-    PrismaticJointActor(World2D* world, PrismaticJointCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
-                        int32_t label);
+    PrismaticJointActor(World2D* world, Body2DCharacter* character, const PrismaticJointSettings& joint,
+                        G2::Actor* owner, int32_t x, int32_t y, int32_t label);
 
     DECLARE_TYPE_TAG();
 };
@@ -105,8 +105,8 @@ public:
 // motor.
 class RevoluteJointActor : public GearElementActor {
 public:
-    RevoluteJointActor(World2D* world, RevoluteJointCharacter* character, G2::Actor* owner, int32_t x, int32_t y,
-                       int32_t label);
+    RevoluteJointActor(World2D* world, Body2DCharacter* character, const RevoluteJointSettings& joint,
+                       G2::Actor* owner, int32_t x, int32_t y, int32_t label);
 
     DECLARE_TYPE_TAG();
 };

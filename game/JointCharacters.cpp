@@ -19,7 +19,7 @@ G2::Actor* spawnJointActor(C* character, G2::World* world, G2::Actor* owner, con
         return nullptr;
     int32_t x = 0, y = 0;
     G2::spawnPixels(position, x, y);
-    return new A(physicsWorld, character, owner, x, y, label);
+    return new A(physicsWorld, character, *character, owner, x, y, label);
 }
 
 } // namespace
@@ -34,52 +34,12 @@ G2::Actor* DistanceJointCharacter::createActor(G2::World* world, G2::Actor* owne
     return spawnJointActor<DistanceJointActor>(this, world, owner, position, label);
 }
 
-void DistanceJointCharacter::setAnchors(float x1, float y1, float x2, float y2)
-{
-    m_anchor1[0] = x1;
-    m_anchor1[1] = y1;
-    m_anchor2[0] = x2;
-    m_anchor2[1] = y2;
-}
-
-void GearElementCharacter::setAnchor(float x, float y)
-{
-    m_anchor[0] = x;
-    m_anchor[1] = y;
-}
-
-void GearElementCharacter::setLimits(bool enabled, float lower, float upper)
-{
-    m_enable_limit = enabled;
-    m_limits[0] = lower;
-    m_limits[1] = upper;
-}
-
-void GearElementCharacter::setGear(bool group, float ratio)
-{
-    m_gear_group = group;
-    m_gear_ratio = ratio;
-}
-
 DEFINE_TYPE_TAG(PrismaticJointCharacter, Body2DCharacter, "PrismaticJointCharacter")
 
 G2::Actor* PrismaticJointCharacter::createActor(G2::World* world, G2::Actor* owner, const float* position,
                                                 int32_t label)
 {
     return spawnJointActor<PrismaticJointActor>(this, world, owner, position, label);
-}
-
-void PrismaticJointCharacter::setDirection(float x, float y)
-{
-    m_direction[0] = x;
-    m_direction[1] = y;
-}
-
-void PrismaticJointCharacter::setMotor(bool enabled, float speed, float maxForce)
-{
-    m_enable_motor = enabled;
-    m_motor_speed = speed;
-    m_max_motor_force = maxForce;
 }
 
 DEFINE_TYPE_TAG(RevoluteJointCharacter, Body2DCharacter, "RevoluteJointCharacter")
@@ -90,13 +50,6 @@ G2::Actor* RevoluteJointCharacter::createActor(G2::World* world, G2::Actor* owne
     return spawnJointActor<RevoluteJointActor>(this, world, owner, position, label);
 }
 
-void RevoluteJointCharacter::setMotor(bool enabled, float speed, float maxTorque)
-{
-    m_enable_motor = enabled;
-    m_motor_speed = speed;
-    m_max_motor_torque = maxTorque;
-}
-
 // --- prototypes ---------------------------------------------------------------------------------
 
 DistanceJointCharacter::Proto::Proto() : Body2DCharacter::Proto("DistanceJoint") {}
@@ -105,9 +58,9 @@ void DistanceJointCharacter::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     using C = DistanceJointCharacter;
-    static AC_Member_Vector<&C::m_anchor1> anchor1("Vector");
-    static AC_Member_Vector<&C::m_anchor2> anchor2("Vector");
-    static AC_Member_Scalar<&C::m_collide_connected> collideConnected("Bool");
+    static AC_Member_Vector<&C::m_anchor1, C> anchor1("Vector");
+    static AC_Member_Vector<&C::m_anchor2, C> anchor2("Vector");
+    static AC_Member_Scalar<&C::m_collide_connected, C> collideConnected("Bool");
     Body2DCharacter::Proto::declareAttributes();
     addAttribute("DistanceJoint data", nullptr, 0, nullptr);
     addAttribute("anchor1", &anchor1, 0, nullptr);
@@ -127,16 +80,16 @@ void PrismaticJointCharacter::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     using C = PrismaticJointCharacter;
-    static AC_Member_Vector<&C::m_anchor> anchor("Vector");
-    static AC_Member_Vector<&C::m_direction> direction("Vector");
-    static AC_Member_Scalar<&C::m_enable_limit> enableLimit("Bool");
-    static AC_Member_Vector<&C::m_limits> limits("Vector");
-    static AC_Member_Scalar<&C::m_enable_motor> enableMotor("Bool");
-    static AC_Member_Scalar<&C::m_motor_speed> motorSpeed("Number");
-    static AC_Member_Scalar<&C::m_max_motor_force> motorForce("Number");
-    static AC_Member_Scalar<&C::m_collide_connected> collideConnected("Bool");
-    static AC_Member_Scalar<&C::m_gear_group> gearGroup("Bool");
-    static AC_Member_Scalar<&C::m_gear_ratio> gearRatio("Number");
+    static AC_Member_Vector<&C::m_anchor, C> anchor("Vector");
+    static AC_Member_Vector<&C::m_direction, C> direction("Vector");
+    static AC_Member_Scalar<&C::m_enable_limit, C> enableLimit("Bool");
+    static AC_Member_Vector<&C::m_limits, C> limits("Vector");
+    static AC_Member_Scalar<&C::m_enable_motor, C> enableMotor("Bool");
+    static AC_Member_Scalar<&C::m_motor_speed, C> motorSpeed("Number");
+    static AC_Member_Scalar<&C::m_max_motor_force, C> motorForce("Number");
+    static AC_Member_Scalar<&C::m_collide_connected, C> collideConnected("Bool");
+    static AC_Member_Scalar<&C::m_gear_group, C> gearGroup("Bool");
+    static AC_Member_Scalar<&C::m_gear_ratio, C> gearRatio("Number");
     Body2DCharacter::Proto::declareAttributes();
     addAttribute("PrismaticJoint data", nullptr, 0, nullptr);
     addAttribute("anchor", &anchor, 0, nullptr);
@@ -163,15 +116,15 @@ void RevoluteJointCharacter::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     using C = RevoluteJointCharacter;
-    static AC_Member_Vector<&C::m_anchor> anchor("Vector");
-    static AC_Member_Scalar<&C::m_enable_limit> enableLimit("Bool");
-    static AC_Member_Vector<&C::m_limits> limits("Vector");
-    static AC_Member_Scalar<&C::m_enable_motor> enableMotor("Bool");
-    static AC_Member_Scalar<&C::m_motor_speed> motorSpeed("Number");
-    static AC_Member_Scalar<&C::m_max_motor_torque> motorTorque("Number");
-    static AC_Member_Scalar<&C::m_collide_connected> collideConnected("Bool");
-    static AC_Member_Scalar<&C::m_gear_group> gearGroup("Bool");
-    static AC_Member_Scalar<&C::m_gear_ratio> gearRatio("Number");
+    static AC_Member_Vector<&C::m_anchor, C> anchor("Vector");
+    static AC_Member_Scalar<&C::m_enable_limit, C> enableLimit("Bool");
+    static AC_Member_Vector<&C::m_limits, C> limits("Vector");
+    static AC_Member_Scalar<&C::m_enable_motor, C> enableMotor("Bool");
+    static AC_Member_Scalar<&C::m_motor_speed, C> motorSpeed("Number");
+    static AC_Member_Scalar<&C::m_max_motor_torque, C> motorTorque("Number");
+    static AC_Member_Scalar<&C::m_collide_connected, C> collideConnected("Bool");
+    static AC_Member_Scalar<&C::m_gear_group, C> gearGroup("Bool");
+    static AC_Member_Scalar<&C::m_gear_ratio, C> gearRatio("Number");
     Body2DCharacter::Proto::declareAttributes();
     addAttribute("RevoluteJoint data", nullptr, 0, nullptr);
     addAttribute("anchor", &anchor, 0, nullptr);
