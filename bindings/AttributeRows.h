@@ -19,18 +19,10 @@
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
 #include "bindings/AC_Token.h"
+#include "bindings/SharedController.h"
 #include "script/AttributeRows.h"
 
 namespace TollbeckScript {
-
-// The one controller of type Controller that takes no arguments (the token
-// kinds), built at the first call and kept until exit; rows that name the
-// same type share it.
-template <class Controller> Controller& sharedController()
-{
-    static Controller controller;
-    return controller;
-}
 
 // The one controller of type Controller, built at the first call from the
 // row's editor type and parameters (controllers whose editor type is their
