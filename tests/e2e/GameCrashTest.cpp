@@ -100,8 +100,9 @@ Saved readSaved(const std::string& userRoot)
 // or worse, no play time taken back.
 void expectKept(const Saved& before, const Saved& after)
 {
-    if (before.sn != 0)
+    if (before.sn != 0) {
         EXPECT_EQ(before.sn, after.sn) << "the player was replaced";
+    }
     EXPECT_GE(after.playTime, before.playTime);
     for (const auto& [level, record] : before.records) {
         auto kept = after.records.find(level);

@@ -106,8 +106,10 @@ TEST(MessagesTest, NoNamedMessageFallsAmongTheRunningSignalIds)
 {
     // Signals the data declares without an id count up from the first
     // running id; a named message there would be heard as one of them.
-    for (const Named& n : readEnumerators())
-        if (!isQueryKey(n))
+    for (const Named& n : readEnumerators()) {
+        if (!isQueryKey(n)) {
             EXPECT_FALSE(n.value >= G2::kFirstRunningSignalId && n.value < 2 * G2::kFirstRunningSignalId)
                 << n.name << " = " << n.value;
+        }
+    }
 }

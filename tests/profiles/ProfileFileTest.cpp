@@ -194,7 +194,7 @@ TEST(ProfileFile, EveryCutAndEveryBitFlipOfAWrittenFileIsFound)
     Properties tree;
     tree.setString("ok", "1");
     tree.setString("current", "0000000300000001");
-    tree.setString("name", "Ana Mar\xc3\xada");
+    tree.setString("name", "Ana Mar\xc3\xad" "a");
     tree.add("bprops").add("3").setString("1", "5");
     tree.add("levels").add("0000000300000001").add("bprops").add("32771").setString("6", "1200");
     const std::string expected = textOf(tree);
