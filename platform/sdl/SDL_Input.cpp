@@ -18,72 +18,56 @@ int32_t modifierBits(uint32_t sdl)
     return bits;
 }
 
+namespace {
+
+// Sets the event's type and its first fields in order, leaving the others as
+// they were; true, so that a case can return it.
+template <class... Fields> bool fill(InputEvent& event, int32_t type, Fields... fields)
+{
+    [[maybe_unused]] static constexpr int32_t InputEvent::*kFields[] = {&InputEvent::a, &InputEvent::b, &InputEvent::c,
+                                                                        &InputEvent::d, &InputEvent::e};
+    static_assert(sizeof...(fields) <= 5, "an event has five fields");
+    event.type = type;
+    [[maybe_unused]] size_t i = 0;
+    ((event.*kFields[i++] = static_cast<int32_t>(fields)), ...);
+    return true;
+}
+
+} // namespace
+
 bool translateSdlEvent(const SDL_Event& sdl, InputEvent& event)
 {
     event.type = 0;
     switch (sdl.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        event.type = sdl.type == SDL_KEYDOWN ? TKAL::EVENT_KEY_DOWN : TKAL::EVENT_KEY_UP;
-        event.a = sdl.key.keysym.sym;
-        event.b = modifierBits(sdl.key.keysym.mod);
-        event.c = sdl.key.keysym.unicode;
-        return true;
+        return fill(event, sdl.type == SDL_KEYDOWN ? TKAL::EVENT_KEY_DOWN : TKAL::EVENT_KEY_UP, sdl.key.keysym.sym,
+                    modifierBits(sdl.key.keysym.mod), sdl.key.keysym.unicode);
     case SDL_MOUSEMOTION:
-        event.type = TKAL::EVENT_MOTION;
-        event.a = sdl.motion.state;
-        event.b = sdl.motion.x;
-        event.c = sdl.motion.y;
-        event.d = sdl.motion.xrel;
-        event.e = sdl.motion.yrel;
-        return true;
+        return fill(event, TKAL::EVENT_MOTION, sdl.motion.state, sdl.motion.x, sdl.motion.y, sdl.motion.xrel,
+                    sdl.motion.yrel);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        event.type = sdl.type == SDL_MOUSEBUTTONDOWN ? TKAL::EVENT_BUTTON_DOWN : TKAL::EVENT_BUTTON_UP;
         // Buttons are numbered from 1; the shift stays within 32 bits.
-        event.a = sdl.button.button >= 1 && sdl.button.button <= 32 ? int32_t(1u << (sdl.button.button - 1)) : 0;
-        event.b = sdl.button.x;
-        event.c = sdl.button.y;
-        event.d = 0;
-        event.e = 0;
-        return true;
+        return fill(event, sdl.type == SDL_MOUSEBUTTONDOWN ? TKAL::EVENT_BUTTON_DOWN : TKAL::EVENT_BUTTON_UP,
+                    sdl.button.button >= 1 && sdl.button.button <= 32 ? int32_t(1u << (sdl.button.button - 1)) : 0,
+                    sdl.button.x, sdl.button.y, 0, 0);
     case SDL_JOYAXISMOTION:
-        event.type = TKAL::EVENT_JOY_AXIS;
-        event.a = sdl.jaxis.which;
-        event.b = sdl.jaxis.axis;
-        event.c = sdl.jaxis.value;
-        return true;
+        return fill(event, TKAL::EVENT_JOY_AXIS, sdl.jaxis.which, sdl.jaxis.axis, sdl.jaxis.value);
     case SDL_JOYBALLMOTION:
-        event.type = TKAL::EVENT_JOY_BALL;
-        event.a = sdl.jball.which;
-        event.b = sdl.jball.ball;
-        event.c = sdl.jball.xrel;
-        event.d = sdl.jball.yrel;
-        return true;
+        return fill(event, TKAL::EVENT_JOY_BALL, sdl.jball.which, sdl.jball.ball, sdl.jball.xrel, sdl.jball.yrel);
     case SDL_JOYHATMOTION:
-        event.type = TKAL::EVENT_JOY_HAT;
-        event.a = sdl.jhat.which;
-        event.b = sdl.jhat.hat;
-        event.c = sdl.jhat.value;
-        return true;
+        return fill(event, TKAL::EVENT_JOY_HAT, sdl.jhat.which, sdl.jhat.hat, sdl.jhat.value);
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        event.type = TKAL::EVENT_JOY_BUTTON;
-        event.a = sdl.jbutton.which;
-        event.b = sdl.jbutton.button;
-        event.c = sdl.jbutton.state == SDL_PRESSED ? 1 : 0;
-        return true;
+        return fill(event, TKAL::EVENT_JOY_BUTTON, sdl.jbutton.which, sdl.jbutton.button,
+                    sdl.jbutton.state == SDL_PRESSED ? 1 : 0);
     case SDL_QUIT:
-        event.type = TKAL::EVENT_QUIT;
-        return true;
+        return fill(event, TKAL::EVENT_QUIT);
     case SDL_VIDEORESIZE:
-        event.type = TKAL::EVENT_RESIZE;
-        event.a = sdl.resize.w;
-        event.b = sdl.resize.h;
-        return true;
+        return fill(event, TKAL::EVENT_RESIZE, sdl.resize.w, sdl.resize.h);
     case SDL_VIDEOEXPOSE:
-        event.type = TKAL::EVENT_EXPOSE;
-        return true;
+        return fill(event, TKAL::EVENT_EXPOSE);
     default:
         return false;
     }
