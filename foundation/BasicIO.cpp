@@ -9,6 +9,10 @@ bool BasicIO::s_byte_swap = false;
 
 BasicIO::~BasicIO() = default;
 
+int32_t BasicIO::read(void*, int32_t) { return 0; }
+
+int32_t BasicIO::write(const void*, int32_t) { return 0; }
+
 int64_t BasicIO::seek(int64_t, int32_t) { return -1; }
 
 int64_t BasicIO::tell() { return -1; }

@@ -12,9 +12,11 @@ public:
     virtual ~BasicIO();
 
     // Reads up to n bytes into buffer; the count read, 0 at the end or on error.
-    virtual int32_t read(void* buffer, int32_t n) = 0;
-    // Writes up to n bytes; the count taken.
-    virtual int32_t write(const void* data, int32_t n) = 0;
+    // Base: a stream that only writes, which reads nothing.
+    virtual int32_t read(void* buffer, int32_t n);
+    // Writes up to n bytes; the count taken. Base: a stream that only reads,
+    // which takes nothing.
+    virtual int32_t write(const void* data, int32_t n);
     // whence 0 counts from the start, 1 from the position, 2 from the end.
     // The new position, or -1 when the stream cannot seek there.
     virtual int64_t seek(int64_t offset, int32_t whence);

@@ -129,8 +129,6 @@ int32_t ChunksReader::read(void* buffer, int32_t n)
     return int32_t(readContent(buffer, uint32_t(n)));
 }
 
-int32_t ChunksReader::write(const void*, int32_t) { return 0; }
-
 uint32_t ChunksReader::streamLeft()
 {
     const int64_t size = m_inner->size();
@@ -312,8 +310,6 @@ int32_t ChunksWriter::write(const void* data, int32_t n)
         m_failed = true;
     return put;
 }
-
-int32_t ChunksWriter::read(void*, int32_t) { return 0; }
 
 bool ChunksWriter::isOpen() { return !m_failed && m_inner && m_inner->isOpen(); }
 

@@ -33,8 +33,6 @@ public:
 
     // At most the content left in the current chunk; nothing outside a chunk.
     int32_t read(void* buffer, int32_t n) override;
-    // The reader does not write.
-    int32_t write(const void* data, int32_t n) override;
 
     // Enters the next chunk: tag without the id flag, id or 0. The new depth,
     // or -1 when no chunk can begin: fewer than 8 bytes left in the current
@@ -92,8 +90,6 @@ public:
     // Writes inside an open chunk only; the count the inner stream took (0 at
     // depth 0).
     int32_t write(const void* data, int32_t n) override;
-    // The writer does not read.
-    int32_t read(void* buffer, int32_t n) override;
     // The inner stream is open and nothing failed.
     bool isOpen() override;
 

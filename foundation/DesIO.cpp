@@ -76,8 +76,6 @@ int32_t I_DES_IO::read(void* buffer, int32_t n)
     return delivered;
 }
 
-int32_t I_DES_IO::write(const void*, int32_t) { return 0; }
-
 bool I_DES_IO::isOpen() { return m_has_key && m_inner && m_inner->isOpen(); }
 
 O_DES_IO::O_DES_IO(BasicIO* inner, const uint8_t* key)
@@ -129,8 +127,6 @@ int32_t O_DES_IO::write(const void* data, int32_t n)
     }
     return n;
 }
-
-int32_t O_DES_IO::read(void*, int32_t) { return 0; }
 
 void O_DES_IO::finish()
 {

@@ -29,8 +29,6 @@ public:
     // L lies outside 8..65536. A block cut short by the end of the inner stream
     // delivers its whole 8-byte groups that arrived, then ends the container.
     int32_t read(void* buffer, int32_t n) override;
-    // Reading only: takes nothing.
-    int32_t write(const void* data, int32_t n) override;
     // The inner stream is open and a key was given.
     bool isOpen() override;
 
@@ -61,8 +59,6 @@ public:
     // in blocks written before it. 0 after finish() or for n <= 0 (a write of
     // nothing still gives the container its one, empty, block).
     int32_t write(const void* data, int32_t n) override;
-    // Writing only: gives nothing.
-    int32_t read(void* buffer, int32_t n) override;
     // Writes the last block (nothing when write was never called); only the
     // first call acts. A failed write shows as isOpen() false.
     void finish() override;

@@ -155,8 +155,6 @@ int32_t IFileDescIO::read(void* buffer, int32_t n) {
     return got;
 }
 
-int32_t IFileDescIO::write(const void*, int32_t) { return 0; }
-
 int64_t IFileDescIO::seek(int64_t offset, int32_t whence) {
     int64_t target;
     if (!m_open || !seekTarget(offset, whence, m_position, m_length, &target))

@@ -74,8 +74,6 @@ public:
     int64_t attach(int descriptor, int64_t offset, int64_t length);
 
     int32_t read(void* buffer, int32_t n) override;
-    // Read-only: takes nothing.
-    int32_t write(const void* data, int32_t n) override;
     // Targets in [0, length] are taken, the end included; others give -1.
     int64_t seek(int64_t offset, int32_t whence) override;
     int64_t tell() override;

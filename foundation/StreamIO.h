@@ -4,43 +4,37 @@
 
 #include <iosfwd>
 
-// Reading side of a standard input stream that the caller keeps alive.
-class IStreamIO : public BasicIO {
+// One side of a standard stream that the caller keeps alive: IStreamIO reads
+// an input stream, OStreamIO writes an output stream; the other direction
+// does nothing. The size is unknown (0).
+template <class Stream> class StandardStreamIO : public BasicIO {
 public:
-    explicit IStreamIO(std::istream& in);
+    explicit StandardStreamIO(Stream& stream) : m_stream(&stream) {}
 
-    // The count extracted; reaching the end leaves the stream usable for seeks.
+    // Input side: the count extracted; reaching the end leaves the stream
+    // usable for seeks.
     int32_t read(void* buffer, int32_t n) override;
-    // Read-only: takes nothing.
+    // Output side: n when the stream took the bytes, 0 when it failed.
     int32_t write(const void* data, int32_t n) override;
-    // Seeks the read position (start, current, end for whence 0, 1, other);
-    // the new read position, -1 when the stream cannot seek.
+    // Seeks this side's position (start, current, end for whence 0, 1,
+    // other); the new position, -1 when the stream cannot seek.
     int64_t seek(int64_t offset, int32_t whence) override;
     int64_t tell() override;
-    // Unknown: 0.
-    int64_t size() override;
     // The stream has no fail or bad bit.
     bool isOpen() override;
 
 private:
-    std::istream* m_in;
+    Stream* m_stream;
 };
 
-// Writing side of a standard output stream that the caller keeps alive.
-class OStreamIO : public BasicIO {
-public:
-    explicit OStreamIO(std::ostream& out);
+using IStreamIO = StandardStreamIO<std::istream>;
+using OStreamIO = StandardStreamIO<std::ostream>;
 
-    // Write-only: reads nothing.
-    int32_t read(void* buffer, int32_t n) override;
-    // n when the stream took the bytes, 0 when it failed.
-    int32_t write(const void* data, int32_t n) override;
-    // As IStreamIO, on the write position.
-    int64_t seek(int64_t offset, int32_t whence) override;
-    int64_t tell() override;
-    int64_t size() override;
-    bool isOpen() override;
+// Each side's own transfer; the other direction does nothing.
+template <> int32_t IStreamIO::read(void* buffer, int32_t n);
+template <> int32_t IStreamIO::write(const void* data, int32_t n);
+template <> int32_t OStreamIO::read(void* buffer, int32_t n);
+template <> int32_t OStreamIO::write(const void* data, int32_t n);
 
-private:
-    std::ostream* m_out;
-};
+extern template class StandardStreamIO<std::istream>;
+extern template class StandardStreamIO<std::ostream>;

@@ -31,6 +31,21 @@ void logFailure(const char* who, int32_t code, const char* detail) {
 
 } // namespace
 
+// ---------------------------------------------------------------- both sides
+
+ZipCodecIO::ZipCodecIO(BasicIO* inner, uint64_t size, const char* who) : CodecIO(inner, size, false), m_who(who) {}
+
+void ZipCodecIO::fail(int32_t code, const char* detail) {
+    m_error = code;
+    logFailure(m_who, code, detail);
+}
+
+bool ZipCodecIO::isOpen() { return m_error == 0; }
+
+uint32_t ZipCodecIO::totalIn() { return static_cast<uint32_t>(zstream().total_in); }
+
+uint32_t ZipCodecIO::totalOut() { return static_cast<uint32_t>(zstream().total_out); }
+
 // ---------------------------------------------------------------- inflaters
 
 // zlib's state points back at its z_stream, so an inflater never moves.
@@ -98,7 +113,7 @@ void giveBackInflater(ZipInflater* inflater) {
 
 // ---------------------------------------------------------------- IZZipIO
 
-IZZipIO::IZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false), m_inflater(takeInflater()) {
+IZZipIO::IZZipIO(BasicIO* inner, uint64_t size) : ZipCodecIO(inner, size, "zlib reader"), m_inflater(takeInflater()) {
     m_inflater->zs.next_in = nullptr;
     m_inflater->zs.avail_in = 0;
     m_inflater->zs.next_out = m_inflater->out;
@@ -106,17 +121,16 @@ IZZipIO::IZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false), m
     if (!m_inflater->ready) {
         m_input_ended = true;
         m_stream_ended = true;
-        m_error = ZipError::InflateInit;
-        logFailure("zlib reader", m_error, "inflateInit failed");
+        fail(ZipError::InflateInit, "inflateInit failed");
     }
 }
 
 IZZipIO::~IZZipIO() { giveBackInflater(m_inflater); }
 
-void IZZipIO::fail(int32_t code) {
-    m_error = code;
-    const char* detail = code == ZipError::InflateBase - Z_DATA_ERROR ? "corrupt data" : nullptr;
-    logFailure("zlib reader", code, detail);
+const z_stream& IZZipIO::zstream() const { return m_inflater->zs; }
+
+void IZZipIO::failInflating(int32_t code) {
+    fail(code, code == ZipError::InflateBase - Z_DATA_ERROR ? "corrupt data" : nullptr);
 }
 
 uint32_t IZZipIO::consumedTail() const {
@@ -133,7 +147,7 @@ bool IZZipIO::trailerMatches() {
     // two input reads.
     if (consumedTail() == m_check)
         return true;
-    fail(ZipError::InflateBase - Z_DATA_ERROR);
+    failInflating(ZipError::InflateBase - Z_DATA_ERROR);
     return false;
 }
 
@@ -146,7 +160,7 @@ bool IZZipIO::fillInput() {
     if (got <= 0) {
         m_input_ended = true;
         if (got < 0)
-            fail(ZipError::InnerRead);
+            failInflating(ZipError::InnerRead);
         return false;
     }
     m_inflater->zs.avail_in = static_cast<uInt>(got);
@@ -176,7 +190,7 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
             // An inner stream that held nothing at all is empty content; one
             // that stops inside the stream has lost data.
             if (!m_error && zs.total_in > 0)
-                fail(ZipError::Truncated);
+                failInflating(ZipError::Truncated);
             break;
         }
         // A request that is not tiny is inflated straight into the caller's
@@ -203,29 +217,21 @@ int32_t IZZipIO::read(void* buffer, int32_t n) {
         if (result == Z_STREAM_END) {
             m_stream_ended = trailerMatches();
         } else if (result == Z_NEED_DICT) {
-            fail(ZipError::NeedsDictionary);
+            failInflating(ZipError::NeedsDictionary);
         } else if (result == Z_BUF_ERROR) {
             // No progress although input and room were there: not a stream.
             if (!progress)
-                fail(ZipError::InflateBase - Z_DATA_ERROR);
+                failInflating(ZipError::InflateBase - Z_DATA_ERROR);
         } else if (result < 0) {
-            fail(ZipError::InflateBase - result);
+            failInflating(ZipError::InflateBase - result);
         }
     }
     return delivered;
 }
 
-int32_t IZZipIO::write(const void*, int32_t) { return 0; }
-
-bool IZZipIO::isOpen() { return m_error == 0; }
-
-uint32_t IZZipIO::totalIn() { return static_cast<uint32_t>(m_inflater->zs.total_in); }
-
-uint32_t IZZipIO::totalOut() { return static_cast<uint32_t>(m_inflater->zs.total_out); }
-
 // ---------------------------------------------------------------- OZZipIO
 
-OZZipIO::OZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false) {
+OZZipIO::OZZipIO(BasicIO* inner, uint64_t size) : ZipCodecIO(inner, size, "zlib writer") {
     std::memset(&m_zs, 0, sizeof m_zs);
     m_zs.next_out = m_out;
     m_zs.avail_out = kZipBufferSize;
@@ -237,12 +243,7 @@ OZZipIO::OZZipIO(BasicIO* inner, uint64_t size) : CodecIO(inner, size, false) {
 
 OZZipIO::~OZZipIO() { finish(); }
 
-void OZZipIO::fail(int32_t code) {
-    m_error = code;
-    logFailure("zlib writer", code, nullptr);
-}
-
-int32_t OZZipIO::read(void*, int32_t) { return 0; }
+const z_stream& OZZipIO::zstream() const { return m_zs; }
 
 bool OZZipIO::flushOutput(bool force) {
     if (!force && m_zs.avail_out > 0)
@@ -305,12 +306,6 @@ void OZZipIO::finish() {
         fail(ZipError::DeflateEnd);
     m_finished = true;
 }
-
-bool OZZipIO::isOpen() { return m_error == 0; }
-
-uint32_t OZZipIO::totalIn() { return static_cast<uint32_t>(m_zs.total_in); }
-
-uint32_t OZZipIO::totalOut() { return static_cast<uint32_t>(m_zs.total_out); }
 
 // ---------------------------------------------------------------- 'r' streams
 

@@ -32,9 +32,35 @@ constexpr int32_t kZipDirectReadMin = 4096;
 // back to a small per-thread pool instead of setting one up per stream.
 struct ZipInflater;
 
+// What the zlib reader and writer share: the error that stopped the stream,
+// logged once, and the byte counts of its zlib state.
+class ZipCodecIO : public CodecIO {
+public:
+    // The error code is 0.
+    bool isOpen() override;
+    uint32_t totalIn() override;
+    uint32_t totalOut() override;
+
+    int32_t error() const { return m_error; }
+
+protected:
+    // who names the stream's side in the log (a static text, kept).
+    ZipCodecIO(BasicIO* inner, uint64_t size, const char* who);
+    // Records code, after which the stream stops, and logs it with detail, or
+    // the code's own description when null.
+    void fail(int32_t code, const char* detail = nullptr);
+    // The zlib state the counts come from.
+    virtual const z_stream& zstream() const = 0;
+
+    int32_t m_error = 0;
+
+private:
+    const char* m_who;
+};
+
 // Reads a plain zlib stream ('z' codec) from an inner stream. An inner
 // stream that holds no byte at all reads as empty content.
-class IZZipIO : public CodecIO {
+class IZZipIO : public ZipCodecIO {
 public:
     // Does not own inner until setOwnsInner; size is what size() reports
     // when not 0.
@@ -44,19 +70,13 @@ public:
     // The inflated bytes; fewer than n only at the end of the stream or on
     // an error, after which reads give 0.
     int32_t read(void* buffer, int32_t n) override;
-    // Read-only: takes nothing.
-    int32_t write(const void* data, int32_t n) override;
-    // The error code is 0.
-    bool isOpen() override;
-    uint32_t totalIn() override;
-    uint32_t totalOut() override;
-
-    int32_t error() const { return m_error; }
 
 protected:
-    void fail(int32_t code);
+    const z_stream& zstream() const override;
 
 private:
+    // fail() with the reader's own detail for corrupt data.
+    void failInflating(int32_t code);
     bool fillInput();
     // The last four input bytes inflate has taken so far, big-endian.
     uint32_t consumedTail() const;
@@ -68,40 +88,31 @@ private:
     bool m_input_ended = false;
     bool m_stream_ended = false;
     uint32_t m_read_pos = 0;
-    int32_t m_error = 0;
     uint32_t m_check = 1;  // Adler-32 of the bytes inflated so far
     uint32_t m_tail = 0;   // the last four input bytes before the current read, big-endian
 };
 
 // Writes a plain zlib stream ('z' codec) at zlib's default level. The
 // output is complete only after finish() or destruction.
-class OZZipIO : public CodecIO {
+class OZZipIO : public ZipCodecIO {
 public:
     OZZipIO(BasicIO* inner, uint64_t size);
     // Finishes when finish() was not called.
     ~OZZipIO() override;
 
-    // Write-only: reads nothing.
-    int32_t read(void* buffer, int32_t n) override;
     // The bytes taken; stops at the first error. Nothing after finish().
     int32_t write(const void* data, int32_t n) override;
-    bool isOpen() override;
-    uint32_t totalIn() override;
-    uint32_t totalOut() override;
     // Compresses what is still buffered and writes the trailer; once.
     void finish() override;
 
-    int32_t error() const { return m_error; }
-
 protected:
-    void fail(int32_t code);
+    const z_stream& zstream() const override;
 
 private:
     bool flushOutput(bool force);
 
     z_stream m_zs;
     bool m_finished = false;
-    int32_t m_error = 0;
     unsigned char m_in[kZipBufferSize];
     unsigned char m_out[kZipBufferSize];
 };
