@@ -2,28 +2,31 @@
 
 #include "foundation/BasicIO.h"
 
+namespace {
+
+// Repeats step(bytes + done, n - done) until n bytes are done or a step moves
+// none; the count done.
+template <class Byte, class Step> int32_t untilDone(Byte* bytes, int32_t n, Step step)
+{
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t moved = step(bytes + done, n - done);
+        if (moved <= 0)
+            break;
+        done += moved;
+    }
+    return done;
+}
+
+} // namespace
+
 int32_t readFully(BasicIO& io, void* buffer, int32_t n)
 {
-    uint8_t* out = static_cast<uint8_t*>(buffer);
-    int32_t got = 0;
-    while (got < n) {
-        const int32_t r = io.read(out + got, n - got);
-        if (r <= 0)
-            break;
-        got += r;
-    }
-    return got;
+    return untilDone(static_cast<uint8_t*>(buffer), n, [&io](uint8_t* at, int32_t left) { return io.read(at, left); });
 }
 
 int32_t writeFully(BasicIO& io, const void* data, int32_t n)
 {
-    const uint8_t* in = static_cast<const uint8_t*>(data);
-    int32_t put = 0;
-    while (put < n) {
-        const int32_t w = io.write(in + put, n - put);
-        if (w <= 0)
-            break;
-        put += w;
-    }
-    return put;
+    return untilDone(static_cast<const uint8_t*>(data), n,
+                     [&io](const uint8_t* at, int32_t left) { return io.write(at, left); });
 }
