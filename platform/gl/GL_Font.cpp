@@ -210,6 +210,13 @@ int GL_Font::fitChars(int maxWidth, const char*& text, int& length, int& height,
     return fit<OneUnitPerCharacter>(float(maxWidth), text, length, height, takeFirst);
 }
 
+int GL_Font::fitChars(int maxWidth, const uint16_t*& text, int& length, int& height, bool takeFirst)
+{
+    if (!text)
+        return 0;
+    return fit<OneUnitPerCharacter>(float(maxWidth), text, length, height, takeFirst);
+}
+
 int GL_Font::fitText(int maxWidth, const char*& text, int& length, int& height)
 {
     return fitChars(maxWidth, text, length, height, false);
@@ -217,9 +224,7 @@ int GL_Font::fitText(int maxWidth, const char*& text, int& length, int& height)
 
 int GL_Font::fitText16(int maxWidth, const uint16_t*& text, int& length, int& height)
 {
-    if (!text)
-        return 0;
-    return fit<OneUnitPerCharacter>(float(maxWidth), text, length, height, false);
+    return fitChars(maxWidth, text, length, height, false);
 }
 
 int GL_Font::fitLine(int maxWidth, const char*& text, int& length, int& height)
@@ -229,9 +234,7 @@ int GL_Font::fitLine(int maxWidth, const char*& text, int& length, int& height)
 
 int GL_Font::fitLine16(int maxWidth, const uint16_t*& text, int& length, int& height)
 {
-    if (!text)
-        return 0;
-    return fit<OneUnitPerCharacter>(float(maxWidth), text, length, height, true);
+    return fitChars(maxWidth, text, length, height, true);
 }
 
 template <typename Unit>

@@ -75,6 +75,7 @@ private:
     template <typename Reader, typename Unit>
     int fit(float maxWidth, const Unit*& text, int& length, int& height, bool takeFirst);
     int fitChars(int maxWidth, const char*& text, int& length, int& height, bool takeFirst);
+    int fitChars(int maxWidth, const uint16_t*& text, int& length, int& height, bool takeFirst);
     template <typename Unit>
     void draw(int x, int y, const Unit* text, int count, uint32_t argb);
 
