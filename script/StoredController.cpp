@@ -9,33 +9,35 @@ namespace TollbeckScript {
 
 namespace {
 
+// The number types a declaration may store, each with its value code: one
+// list for the codes, the lookup by code and the instantiations below.
+#define VORLA_STORED_NUMBERS(X)                                                                                       \
+    X(char, VALUE_CHAR)                                                                                                \
+    X(unsigned char, VALUE_BYTE)                                                                                       \
+    X(short, VALUE_SHORT)                                                                                              \
+    X(unsigned short, VALUE_USHORT)                                                                                    \
+    X(int, VALUE_INT)                                                                                                  \
+    X(unsigned int, VALUE_UINT)                                                                                        \
+    X(long long, VALUE_INT64)                                                                                          \
+    X(unsigned long long, VALUE_UINT64)                                                                                \
+    X(float, VALUE_FLOAT)                                                                                              \
+    X(double, VALUE_DOUBLE)
+
 template <class T> constexpr uint32_t storedCode();
-template <> constexpr uint32_t storedCode<char>() { return VALUE_CHAR; }
-template <> constexpr uint32_t storedCode<unsigned char>() { return VALUE_BYTE; }
-template <> constexpr uint32_t storedCode<short>() { return VALUE_SHORT; }
-template <> constexpr uint32_t storedCode<unsigned short>() { return VALUE_USHORT; }
-template <> constexpr uint32_t storedCode<int>() { return VALUE_INT; }
-template <> constexpr uint32_t storedCode<unsigned int>() { return VALUE_UINT; }
-template <> constexpr uint32_t storedCode<long long>() { return VALUE_INT64; }
-template <> constexpr uint32_t storedCode<unsigned long long>() { return VALUE_UINT64; }
-template <> constexpr uint32_t storedCode<float>() { return VALUE_FLOAT; }
-template <> constexpr uint32_t storedCode<double>() { return VALUE_DOUBLE; }
+#define VORLA_STORED_CODE(T, CODE)                                                                                     \
+    template <> constexpr uint32_t storedCode<T>() { return CODE; }
+VORLA_STORED_NUMBERS(VORLA_STORED_CODE)
+#undef VORLA_STORED_CODE
 
 // Calls `make` with a null T* (T the element type of `code`) and answers
 // what it builds; null for codes without a stored number type.
 template <class Make> std::unique_ptr<AttributeController> byNumberCode(uint32_t code, Make&& make)
 {
     switch (code) {
-    case VALUE_CHAR: return make(static_cast<char*>(nullptr));
-    case VALUE_SHORT: return make(static_cast<short*>(nullptr));
-    case VALUE_INT: return make(static_cast<int*>(nullptr));
-    case VALUE_INT64: return make(static_cast<long long*>(nullptr));
-    case VALUE_FLOAT: return make(static_cast<float*>(nullptr));
-    case VALUE_DOUBLE: return make(static_cast<double*>(nullptr));
-    case VALUE_BYTE: return make(static_cast<unsigned char*>(nullptr));
-    case VALUE_USHORT: return make(static_cast<unsigned short*>(nullptr));
-    case VALUE_UINT: return make(static_cast<unsigned int*>(nullptr));
-    case VALUE_UINT64: return make(static_cast<unsigned long long*>(nullptr));
+#define VORLA_STORED_CASE(T, CODE)                                                                                     \
+    case CODE: return make(static_cast<T*>(nullptr));
+        VORLA_STORED_NUMBERS(VORLA_STORED_CASE)
+#undef VORLA_STORED_CASE
     default: return nullptr;
     }
 }
@@ -147,25 +149,11 @@ std::unique_ptr<AttributeController> newStoredController(const Property& declara
     return controller;
 }
 
-template class AC_Store_Scalar<char>;
-template class AC_Store_Scalar<unsigned char>;
-template class AC_Store_Scalar<short>;
-template class AC_Store_Scalar<unsigned short>;
-template class AC_Store_Scalar<int>;
-template class AC_Store_Scalar<unsigned int>;
-template class AC_Store_Scalar<long long>;
-template class AC_Store_Scalar<unsigned long long>;
-template class AC_Store_Scalar<float>;
-template class AC_Store_Scalar<double>;
-template class AC_Store_Vector<char>;
-template class AC_Store_Vector<unsigned char>;
-template class AC_Store_Vector<short>;
-template class AC_Store_Vector<unsigned short>;
-template class AC_Store_Vector<int>;
-template class AC_Store_Vector<unsigned int>;
-template class AC_Store_Vector<long long>;
-template class AC_Store_Vector<unsigned long long>;
-template class AC_Store_Vector<float>;
-template class AC_Store_Vector<double>;
+#define VORLA_STORED_INSTANCES(T, CODE)                                                                                \
+    template class AC_Store_Scalar<T>;                                                                                 \
+    template class AC_Store_Vector<T>;
+VORLA_STORED_NUMBERS(VORLA_STORED_INSTANCES)
+#undef VORLA_STORED_INSTANCES
+#undef VORLA_STORED_NUMBERS
 
 } // namespace TollbeckScript
