@@ -200,21 +200,6 @@ int32_t ReferenceController::collectCandidates(Item* item, std::vector<Item*>& o
     return static_cast<int32_t>(out.size());
 }
 
-Item* RawReferenceController::itemOfEntry(void* entry) const
-{
-    return itemOfObject(entry);
-}
-
-void* RawReferenceController::entryFor(Item* target) const
-{
-    return objectOf(target);
-}
-
-bool RawReferenceController::holdsObjects() const
-{
-    return true;
-}
-
 RefListController::RefListController(const char* className, const char* scopeName, const char* parameters)
     : ReferenceController(className, scopeName, parameters)
 {
@@ -334,19 +319,22 @@ int32_t RefListController::indexOf(Item* item, void* object, Item* target)
     return -1;
 }
 
-Item* RawRefListController::itemOfEntry(void* entry) const
+template <class Base> Item* ObjectEntries<Base>::itemOfEntry(void* entry) const
 {
     return itemOfObject(entry);
 }
 
-void* RawRefListController::entryFor(Item* target) const
+template <class Base> void* ObjectEntries<Base>::entryFor(Item* target) const
 {
     return objectOf(target);
 }
 
-bool RawRefListController::holdsObjects() const
+template <class Base> bool ObjectEntries<Base>::holdsObjects() const
 {
     return true;
 }
+
+template class ObjectEntries<ReferenceController>;
+template class ObjectEntries<RefListController>;
 
 } // namespace TollbeckScript

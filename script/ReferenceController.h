@@ -84,16 +84,26 @@ private:
     std::string m_scope_name;
 };
 
-// One reference stored as the target's object pointer; a target without an
-// object is stored as null and not retained.
-class RawReferenceController : public ReferenceController {
+// The raw form of a reference controller (Base: ReferenceController or
+// RefListController): entries are the targets' object pointers, and they are
+// released in the object pass.
+template <class Base> class ObjectEntries : public Base {
 public:
-    using ReferenceController::ReferenceController;
+    using Base::Base;
 
 protected:
     Item* itemOfEntry(void* entry) const override;
     void* entryFor(Item* target) const override;
     bool holdsObjects() const override;
+};
+
+extern template class ObjectEntries<ReferenceController>;
+
+// One reference stored as the target's object pointer; a target without an
+// object is stored as null and not retained.
+class RawReferenceController : public ObjectEntries<ReferenceController> {
+public:
+    using ObjectEntries::ObjectEntries;
 };
 
 // A list of references: the cell holds the address of a ReferenceList whose
@@ -132,15 +142,12 @@ protected:
     ReferenceList* list(Item* item, void* object);
 };
 
-// A list of references stored as the targets' object pointers.
-class RawRefListController : public RefListController {
-public:
-    using RefListController::RefListController;
+extern template class ObjectEntries<RefListController>;
 
-protected:
-    Item* itemOfEntry(void* entry) const override;
-    void* entryFor(Item* target) const override;
-    bool holdsObjects() const override;
+// A list of references stored as the targets' object pointers.
+class RawRefListController : public ObjectEntries<RefListController> {
+public:
+    using ObjectEntries::ObjectEntries;
 };
 
 } // namespace TollbeckScript
