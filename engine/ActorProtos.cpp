@@ -13,6 +13,7 @@
 #include "script/FolderProto.h"
 #include "script/Item.h"
 #include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace G2 {
 
@@ -186,16 +187,26 @@ void registerActorMachinePrototypes()
     });
 }
 
+namespace {
+
+constexpr TollbeckScript::MachineTypeRow kActorStateRows[] = {
+    // Its prototype is the machines' own (registerActorMachinePrototypes).
+    TollbeckScript::stateRow<Actor::Machine>("ActorMachine", TollbeckScript::ADMITTED_BY_ACTOR_MACHINES)
+        .withPrototype(nullptr),
+    TollbeckScript::stateRow<Actor::State, Actor::State::Proto>("SimpleActor",
+                                                                TollbeckScript::ADMITTED_BY_ACTOR_MACHINES),
+};
+
+} // namespace
+
+TollbeckScript::MachineTypeRows actorStateRows()
+{
+    return TollbeckScript::machineTypeRows(kActorStateRows);
+}
+
 void registerActorStates()
 {
-    static bool done = false;
-    once(done, [] {
-        using namespace TollbeckScript;
-        registerStateFactory(std::make_unique<StateFactoryX<Actor::Machine>>("ActorMachine"));
-        registerStateFactory(std::make_unique<StateFactoryX<Actor::State>>("SimpleActor"));
-        static Actor::State::Proto simpleActor;
-        Prototype::registerPrototype(simpleActor);
-    });
+    TollbeckScript::registerMachineTypes(actorStateRows());
 }
 
 void registerActorTypes()

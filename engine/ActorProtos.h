@@ -8,6 +8,10 @@
 #include "engine/Character.h"
 #include "script/AutomatonProto.h"
 
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
+
 namespace G2 {
 
 // "Character": hidden, parent "ImageStoreItem", editor icon ":personal";
@@ -82,8 +86,10 @@ void registerActorTypeTags();
 void registerCharacterPrototypes();
 // The folder "BEHAVIOURS" of "ActorMachine", then "ActorMachine".
 void registerActorMachinePrototypes();
-// The state factories "ActorMachine" (nested actor machines) and
-// "SimpleActor", and the "SimpleActor" prototype.
+// The rows of the states "ActorMachine" (nested actor machines; no
+// prototype of its own) and "SimpleActor".
+TollbeckScript::MachineTypeRows actorStateRows();
+// Registers those rows; later calls do nothing.
 void registerActorStates();
 // A character kind's registration, the first time it is called for these
 // prototype classes: `before` (its tags, what it installs), the character

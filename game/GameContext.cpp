@@ -53,6 +53,11 @@ World2D& GameContext::world() const
     return *m_world;
 }
 
+G2::World* GameContext::actorWorld() const
+{
+    return m_world.get();
+}
+
 void GameContext::finish()
 {
     if (m_world) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/WorldScope.h"
 #include "game/VorlaValues.h"
 
 class DemoSession;
@@ -21,18 +22,19 @@ class ImageStore;
 // values table (which owns the character index); the demo session is not
 // owned and must outlive it. Registered types keep the world given to them,
 // so the context must outlive every use of them, or a later registration
-// must bind another. Main thread only.
+// must bind another. Main thread only. As the registration's scope it lends
+// its world to the states and conditions that act in it.
 // The values table's sources in the game: the protagonists are `world`'s
 // (which must outlive the sources' use) and the last portal is the one
 // "ConditionPortalDetect" reported last.
 VorlaValueSources gameValueSources(World2D& world);
 
-class GameContext {
+class GameContext : public G2::WorldScope {
 public:
     // No profile and no world yet.
     explicit GameContext(DemoSession& demo);
     // finish().
-    ~GameContext();
+    ~GameContext() override;
 
     GameContext(const GameContext&) = delete;
     GameContext& operator=(const GameContext&) = delete;
@@ -52,6 +54,8 @@ public:
     bool hasWorld() const { return m_world != nullptr; }
     // Only while hasWorld().
     World2D& world() const;
+    // The world, null before makeWorld.
+    G2::World* actorWorld() const override;
 
     VorlaValues& values() { return m_values; }
     CharacterIndex& characters() { return m_values.characters(); }

@@ -95,7 +95,7 @@ const char* const kViewNames[] = {"--", "frente", "izquierda", "derecha", "giro-
 
 // The action states whose prototypes carry the class flag 0x8000, in the
 // order of the registration table.
-const char* const kMarkedPrototypes[] = {"StateSignal", "SetVar", "ResetMovie", "SetAvatar"};
+const char* const kMarkedPrototypes[] = {"StateSignal", "SetVar"};
 
 // A family's own register function, as a family table entry.
 template <void (*Register)()> void byHand(GameContext&)
@@ -108,14 +108,14 @@ template <void (*Register)()> void byHand(GameContext&)
 const MachineTypeFamily kMachineTypeFamilies[] = {
     {"VoidState", nullptr, &byHand<&G2::registerVoidState>},
     {"UnlockProfile", &unlockProfileRows, nullptr},
-    {"ActorStates", nullptr, &byHand<&G2::registerActorStates>},
-    {"MovieStates", nullptr, [](GameContext&) { G2::registerMovieStates(kViewNames); }},
+    {"ActorStates", &G2::actorStateRows, nullptr},
+    {"MovieStates", &G2::movieStateRows, nullptr},
     {"JumpStates", &jumpStateRows, nullptr},
     {"MovementStates", &movementStateRows, nullptr},
     {"PathStates", &pathStateRows, nullptr},
     {"Portals", &portalRows, nullptr},
     {"PlayerItemStates", &playerItemStateRows, nullptr},
-    {"ActorActionStates", nullptr, [](GameContext& context) { G2::registerActorActionStates(&context.world()); }},
+    {"ActorActionStates", &G2::actorActionStateRows, nullptr},
     {"WidgetStates", nullptr, &byHand<&G2::registerWidgetStates>},
     {"SpriteStates", nullptr, &byHand<&G2::registerSpriteStates>},
     {"SignalStates", nullptr, &byHand<&G2::registerSignalStates>},
@@ -123,7 +123,7 @@ const MachineTypeFamily kMachineTypeFamilies[] = {
     {"MusicStates", nullptr, &byHand<&G2::registerMusicStates>},
     {"BuiltinConditions", &TollbeckScript::builtinConditionRows, nullptr},
     {"TimerCondition", nullptr, &byHand<&G2::registerTimerCondition>},
-    {"ActorConditions", nullptr, [](GameContext& context) { G2::registerActorConditions(&context.world()); }},
+    {"ActorConditions", &G2::actorConditionRows, nullptr},
     {"KeyConditions", nullptr, &byHand<&G2::registerKeyConditions>},
     {"BodyConditions", &bodyConditionRows, nullptr},
     {"LevelConditions", &levelConditionRows, nullptr},
@@ -188,8 +188,8 @@ void bindGameContext(GameContext& context)
 {
     useVorlaValues(context.values());
     G2::registerStageWidget(&context.world(), &catalogueLevels());
-    G2::registerActorActionStates(&context.world());
-    G2::registerActorConditions(&context.world());
+    G2::SetActorOwner::Proto::setWorld(&context.world());
+    G2::ConditionCountActors::Proto::setWorld(&context.world());
 }
 
 } // namespace
@@ -287,10 +287,12 @@ void registerStatesAndConditions(GameContext& context)
     G2::registerActorMachinePrototypes();
     G2::Widget::Machine::setDescriptor(widgetMachineDescriptor());
     G2::Actor::Machine::setActorMachineDescriptor(actorMachineDescriptor());
+    // The movie states' prototypes offer these as the options of "movie.view".
+    G2::MovieActor::State::Proto::keepViewNames(kViewNames);
 
     for (const MachineTypeFamily& family : kMachineTypeFamilies) {
         if (family.rows)
-            TollbeckScript::registerMachineTypes(family.rows());
+            TollbeckScript::registerMachineTypes(family.rows(), &context);
         else
             family.registerByHand(context);
     }

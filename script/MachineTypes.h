@@ -18,7 +18,10 @@
 //     row's admissions and the lists disagree.
 // A class whose prototype must do more than declare rows (its own create,
 // extra class data) keeps its hand-written Proto and names it in the row
-// (.withPrototype(&ownPrototype<X::Proto>)). A family's register function,
+// (.withPrototype(&ownPrototype<X::Proto>)). A class that needs a piece of
+// the running program gets it from the registration's scope through its
+// row's factory (.withFactory(...); engine/WorldScope.h lends the world).
+// A family's register function,
 // where one is kept for tests or tools, is
 // registerMachineTypes(theFamilyRows()).
 // Turning a family that still registers by hand into rows: point its entry
@@ -91,6 +94,12 @@ struct MachineTypeRow {
     {
         MachineTypeRow row = *this;
         row.factoryFlags = flags;
+        return row;
+    }
+    constexpr MachineTypeRow withFactory(void (*registerFactory)(const MachineTypeRow&, MachineTypeScope*)) const
+    {
+        MachineTypeRow row = *this;
+        row.registerFactory = registerFactory;
         return row;
     }
     constexpr MachineTypeRow withPrototype(std::unique_ptr<Prototype> (*make)(const MachineTypeRow&)) const

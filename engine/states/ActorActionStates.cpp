@@ -2,11 +2,7 @@
 
 #include <memory>
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
-#include "bindings/AC_Reference.h"
-#include "bindings/AC_Token.h"
-#include "engine/AttachOffset.h"
+#include "bindings/AttributeRows.h"
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
 #include "platform/media/SoundChannel.h"
@@ -19,8 +15,6 @@ namespace {
 
 using TollbeckScript::Condition;
 using TollbeckScript::Machine;
-
-constexpr uint32_t kActionStateItemFlags = 0x0D;
 
 Actor* actingActor(const TollbeckScript::State& state)
 {
@@ -38,52 +32,14 @@ Actor* actorAt(const World& world, const void* address)
     return nullptr;
 }
 
-World*& ownersWorld()
-{
-    static World* world = nullptr;
-    return world;
-}
-
-using MessageToken = TollbeckScript::AC_Method_Token_Enum<&ActorSendMessage::setMessage, &ActorSendMessage::message>;
-using SendLabelToken = TollbeckScript::AC_Method_Token_Enum<&ActorSendMessage::setLabel, &ActorSendMessage::label>;
-using CreateLabelToken =
-    TollbeckScript::AC_Method_Token_Enum<&ActorStateCreateActors::setLabel, &ActorStateCreateActors::label>;
-
-MessageToken& sendMessageToken()
-{
-    static MessageToken controller;
-    return controller;
-}
-
-SendLabelToken& sendLabelToken()
-{
-    static SendLabelToken controller;
-    return controller;
-}
-
-CreateLabelToken& createLabelToken()
-{
-    static CreateLabelToken controller;
-    return controller;
-}
+// The data name of the class whose world the prototype class reaches.
+constexpr char kSetActorOwner[] = "SetActorOwner";
 
 } // namespace
 
 // --- SendMessage ---------------------------------------------------------------------------
 
-ActorSendMessage::ActorSendMessage(const char* name, Machine* owner) : Actor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(ActorSendMessage, Actor::State, "ActorSendMessage")
-
-bool ActorSendMessage::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ActorSendMessage>(&other)) {
-        m_message = source->m_message;
-        m_group = source->m_group;
-        m_label = source->m_label;
-    }
-    return Actor::State::copyFrom(other);
-}
 
 bool ActorSendMessage::canEnter(TollbeckScript::State*, Condition* condition)
 {
@@ -109,23 +65,12 @@ bool ActorSendMessage::canEnter(TollbeckScript::State*, Condition* condition)
 
 // --- SetActorOwner ----------------------------------------------------------------------------
 
-SetActorOwner::SetActorOwner(const char* name, Machine* owner) : Actor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(SetActorOwner, Actor::State, "SetActorOwner")
-
-bool SetActorOwner::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<SetActorOwner>(&other)) {
-        m_character = source->m_character;
-        static_cast<AttachmentSettings&>(*this) = *source;
-    }
-    return Actor::State::copyFrom(other);
-}
 
 bool SetActorOwner::canEnter(TollbeckScript::State*, Condition*)
 {
     Actor* actor = actingActor(*this);
-    const World* world = Proto::world();
+    const World* world = boundWorld();
     if (actor && !m_character) {
         actor->setOwner(nullptr);
     } else if (actor && world) {
@@ -147,26 +92,19 @@ bool SetActorOwner::canEnter(TollbeckScript::State*, Condition*)
 
 World* SetActorOwner::Proto::world()
 {
-    return ownersWorld();
+    const WorldBinding* binding = registeredBinding<SetActorOwner>(kSetActorOwner);
+    return binding ? binding->world : nullptr;
 }
 
 void SetActorOwner::Proto::setWorld(World* world)
 {
-    ownersWorld() = world;
+    if (WorldBinding* binding = registeredBinding<SetActorOwner>(kSetActorOwner))
+        binding->world = world;
 }
 
 // --- SetAudio ------------------------------------------------------------------------------------
 
-ActorAudioState::ActorAudioState(const char* name, Machine* owner) : Actor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(ActorAudioState, Actor::State, "ActorAudioState")
-
-bool ActorAudioState::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ActorAudioState>(&other))
-        m_stop = source->m_stop;
-    return Actor::State::copyFrom(other);
-}
 
 bool ActorAudioState::canEnter(TollbeckScript::State*, Condition*)
 {
@@ -182,16 +120,7 @@ bool ActorAudioState::canEnter(TollbeckScript::State*, Condition*)
 
 // --- SetActorFlags ----------------------------------------------------------------------------------
 
-SetActorFlags::SetActorFlags(const char* name, Machine* owner) : Actor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(SetActorFlags, Actor::State, "SetActorFlags")
-
-bool SetActorFlags::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<SetActorFlags>(&other))
-        m_flags = source->m_flags;
-    return Actor::State::copyFrom(other);
-}
 
 bool SetActorFlags::canEnter(TollbeckScript::State*, Condition*)
 {
@@ -202,16 +131,7 @@ bool SetActorFlags::canEnter(TollbeckScript::State*, Condition*)
 
 // --- SetActorTimer -----------------------------------------------------------------------------------
 
-SetActorTimer::SetActorTimer(const char* name, Machine* owner) : Actor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(SetActorTimer, Actor::State, "SetActorTimer")
-
-bool SetActorTimer::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<SetActorTimer>(&other))
-        m_value = source->m_value;
-    return Actor::State::copyFrom(other);
-}
 
 bool SetActorTimer::canEnter(TollbeckScript::State*, Condition*)
 {
@@ -222,22 +142,7 @@ bool SetActorTimer::canEnter(TollbeckScript::State*, Condition*)
 
 // --- Crea --------------------------------------------------------------------------------------------
 
-ActorStateCreateActors::ActorStateCreateActors(const char* name, Machine* owner) : Actor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(ActorStateCreateActors, Actor::State, "ActorStateCreateActors")
-
-bool ActorStateCreateActors::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ActorStateCreateActors>(&other)) {
-        m_character = source->m_character;
-        m_count = source->m_count;
-        m_limit = source->m_limit;
-        static_cast<AttachmentSettings&>(*this) = *source;
-        m_layer = source->m_layer;
-        m_label = source->m_label;
-    }
-    return Actor::State::copyFrom(other);
-}
 
 bool ActorStateCreateActors::canEnter(TollbeckScript::State*, Condition*)
 {
@@ -279,142 +184,98 @@ bool ActorStateDead::canEnter(TollbeckScript::State*, Condition*)
     return false;
 }
 
-// --- prototypes -----------------------------------------------------------------------------------------
+// --- rows ----------------------------------------------------------------------------------------------
 
-ActorActionProto::ActorActionProto(const char* name, bool withAudio) : Actor::State::Proto(name), m_with_audio(withAudio)
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+// The action states without sound attributes give their items these flags.
+constexpr uint32_t kSilentItemFlags = 0x0D;
+
+using SendMessage = ActorSendMessage;
+constexpr AttributeRow kSendMessage[] = {
+    tokenRow<AC_Method_Token_Enum<&SendMessage::setMessage, &SendMessage::message>>("message", symbols::MESSAGES),
+    {"destino", member<&SendMessage::m_group, SendMessage>, "Enum", "Detectado=0;Grupo=1"},
+    tokenRow<AC_Method_Token_Enum<&SendMessage::setLabel, &SendMessage::label>>("label", symbols::LABELS),
+};
+
+// The rows of the attachment of a state X that attaches an actor.
+template <class X>
+constexpr AttributeRow kAttachmentRows[] = {
+    {"position", memberVector<&X::m_pos, X>, "Vector"},
+    {"angle", member<&X::m_ang, X>, "Number"},
+    {"mode", member<&X::m_mode, X>, "Flags", kAttachModeOptions},
+};
+
+constexpr AttributeRow kSetOwner[] = {
+    {"character", reference<&SetActorOwner::m_character, SetActorOwner>, "Character"},
+    kAttachmentRows<SetActorOwner>[0],
+    kAttachmentRows<SetActorOwner>[1],
+    kAttachmentRows<SetActorOwner>[2],
+};
+
+constexpr AttributeRow kSetAudio[] = {
+    {"stop", member<&ActorAudioState::m_stop, ActorAudioState>, "Bool"},
+};
+
+constexpr AttributeRow kSetActorFlags[] = {
+    {"flags", member<&SetActorFlags::m_flags, SetActorFlags>, "Flags", kActorFlagOptions},
+};
+
+constexpr AttributeRow kSetActorTimer[] = {
+    {"value", member<&SetActorTimer::m_value, SetActorTimer>, "Number"},
+};
+
+using Crea = ActorStateCreateActors;
+constexpr AttributeRow kCrea[] = {
+    {"character", reference<&Crea::m_character, Crea>, "Character"},
+    {"count", member<&Crea::m_count, Crea>, "Number"},
+    {"limit", member<&Crea::m_limit, Crea>, "Number"},
+    {"layer", member<&Crea::m_layer, Crea>, "Number"},
+    kAttachmentRows<Crea>[0],
+    kAttachmentRows<Crea>[1],
+    kAttachmentRows<Crea>[2],
+    tokenRow<AC_Method_Token_Enum<&Crea::setLabel, &Crea::label>>("label", symbols::LABELS),
+};
+
+// An action state with the sound attributes (Actor::State's prototype
+// declares them first).
+template <class X, class Proto = Actor::State::Proto>
+constexpr MachineTypeRow soundingRow(const char* name, AttributeRows attributes)
 {
-    addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
+    return stateRow<X, Proto>(name, kActors, attributes).withClassFlags(PROTO_ACTION_STATE);
 }
 
-void ActorActionProto::declareAttributes()
+// An action state without them.
+template <class X> constexpr MachineTypeRow silentRow(const char* name, AttributeRows attributes = {})
 {
-    if (m_with_audio)
-        Actor::State::Proto::declareAttributes();
-    else
-        addItemFlags(kActionStateItemFlags);
-    declareOwn();
+    return stateRow<X>(name, kActors, attributes).withItemFlags(kSilentItemFlags).withClassFlags(PROTO_ACTION_STATE);
 }
 
-void ActorActionProto::declareOwn() {}
+constexpr MachineTypeRow kActorActionStateRows[] = {
+    soundingRow<ActorSendMessage>("SendMessage", attributeRows(kSendMessage)),
+    soundingRow<SetActorOwner, SetActorOwner::Proto>(kSetActorOwner, attributeRows(kSetOwner))
+        .withFactory(&registerWorldBound<SetActorOwner>),
+    soundingRow<ActorAudioState>("SetAudio", attributeRows(kSetAudio)),
+    silentRow<SetActorFlags>("SetActorFlags", attributeRows(kSetActorFlags)),
+    silentRow<SetActorTimer>("SetActorTimer", attributeRows(kSetActorTimer)),
+    soundingRow<ActorStateCreateActors>("Crea", attributeRows(kCrea)),
+    silentRow<ActorStateDead>("Muere"),
+};
 
-ActorSendMessage::Proto::Proto() : ActorActionProto("SendMessage", true) {}
+} // namespace
 
-void ActorSendMessage::Proto::declareOwn()
+TollbeckScript::MachineTypeRows actorActionStateRows()
 {
-    static TollbeckScript::AC_Member_Scalar<&ActorSendMessage::m_group> target("Enum", "Detectado=0;Grupo=1");
-    addAttribute("message", &sendMessageToken(), 0, nullptr);
-    addAttribute("destino", &target, 0, nullptr);
-    addAttribute("label", &sendLabelToken(), 0, nullptr);
+    return TollbeckScript::machineTypeRows(kActorActionStateRows);
 }
-
-bool ActorSendMessage::Proto::create(TollbeckScript::Item& item)
-{
-    sendMessageToken().findEnumeration(item, TollbeckScript::symbols::MESSAGES);
-    sendLabelToken().findEnumeration(item, TollbeckScript::symbols::LABELS);
-    return ActorActionProto::create(item);
-}
-
-SetActorOwner::Proto::Proto() : ActorActionProto("SetActorOwner", true) {}
-
-void SetActorOwner::Proto::declareOwn()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Reference<&SetActorOwner::m_character> character("Character");
-    static AC_Member_Vector<&SetActorOwner::m_pos, SetActorOwner> position("Vector");
-    static AC_Member_Scalar<&SetActorOwner::m_ang, SetActorOwner> angle("Number");
-    static AC_Member_Scalar<&SetActorOwner::m_mode, SetActorOwner> mode("Flags", kAttachModeOptions);
-    addAttribute("character", &character, 0, nullptr);
-    addAttribute("position", &position, 0, nullptr);
-    addAttribute("angle", &angle, 0, nullptr);
-    addAttribute("mode", &mode, 0, nullptr);
-}
-
-ActorAudioState::Proto::Proto() : ActorActionProto("SetAudio", true) {}
-
-void ActorAudioState::Proto::declareOwn()
-{
-    static TollbeckScript::AC_Member_Scalar<&ActorAudioState::m_stop> stop("Bool");
-    addAttribute("stop", &stop, 0, nullptr);
-}
-
-SetActorFlags::Proto::Proto() : ActorActionProto("SetActorFlags", false) {}
-
-void SetActorFlags::Proto::declareOwn()
-{
-    static TollbeckScript::AC_Member_Scalar<&SetActorFlags::m_flags> flags("Flags", kActorFlagOptions);
-    addAttribute("flags", &flags, 0, nullptr);
-}
-
-SetActorTimer::Proto::Proto() : ActorActionProto("SetActorTimer", false) {}
-
-void SetActorTimer::Proto::declareOwn()
-{
-    static TollbeckScript::AC_Member_Scalar<&SetActorTimer::m_value> value("Number");
-    addAttribute("value", &value, 0, nullptr);
-}
-
-ActorStateCreateActors::Proto::Proto() : ActorActionProto("Crea", true) {}
-
-void ActorStateCreateActors::Proto::declareOwn()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Reference<&ActorStateCreateActors::m_character> character("Character");
-    static AC_Member_Scalar<&ActorStateCreateActors::m_count> count("Number");
-    static AC_Member_Scalar<&ActorStateCreateActors::m_limit> limit("Number");
-    static AC_Member_Scalar<&ActorStateCreateActors::m_layer> layer("Number");
-    static AC_Member_Vector<&ActorStateCreateActors::m_pos, ActorStateCreateActors> position("Vector");
-    static AC_Member_Scalar<&ActorStateCreateActors::m_ang, ActorStateCreateActors> angle("Number");
-    static AC_Member_Scalar<&ActorStateCreateActors::m_mode, ActorStateCreateActors> mode("Flags", kAttachModeOptions);
-    addAttribute("character", &character, 0, nullptr);
-    addAttribute("count", &count, 0, nullptr);
-    addAttribute("limit", &limit, 0, nullptr);
-    addAttribute("layer", &layer, 0, nullptr);
-    addAttribute("position", &position, 0, nullptr);
-    addAttribute("angle", &angle, 0, nullptr);
-    addAttribute("mode", &mode, 0, nullptr);
-    addAttribute("label", &createLabelToken(), 0, nullptr);
-}
-
-bool ActorStateCreateActors::Proto::create(TollbeckScript::Item& item)
-{
-    createLabelToken().findEnumeration(item, TollbeckScript::symbols::LABELS);
-    return ActorActionProto::create(item);
-}
-
-// --- registration ----------------------------------------------------------------------------------------
 
 void registerActorActionStates(World* world)
 {
+    TollbeckScript::registerMachineTypes(actorActionStateRows());
     SetActorOwner::Proto::setWorld(world);
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using namespace TollbeckScript;
-    ActorSendMessage::staticTypeTag();
-    SetActorOwner::staticTypeTag();
-    ActorAudioState::staticTypeTag();
-    SetActorFlags::staticTypeTag();
-    SetActorTimer::staticTypeTag();
-    ActorStateCreateActors::staticTypeTag();
-    ActorStateDead::staticTypeTag();
-    registerStateFactory(std::make_unique<StateFactoryX<ActorSendMessage>>("SendMessage"));
-    registerStateFactory(std::make_unique<StateFactoryX<SetActorOwner>>("SetActorOwner"));
-    registerStateFactory(std::make_unique<StateFactoryX<ActorAudioState>>("SetAudio"));
-    registerStateFactory(std::make_unique<StateFactoryX<SetActorFlags>>("SetActorFlags"));
-    registerStateFactory(std::make_unique<StateFactoryX<SetActorTimer>>("SetActorTimer"));
-    registerStateFactory(std::make_unique<StateFactoryX<ActorStateCreateActors>>("Crea"));
-    registerStateFactory(std::make_unique<StateFactoryX<ActorStateDead>>("Muere"));
-    static ActorSendMessage::Proto sendMessage;
-    static SetActorOwner::Proto setOwner;
-    static ActorAudioState::Proto setAudio;
-    static SetActorFlags::Proto setFlags;
-    static SetActorTimer::Proto setTimer;
-    static ActorStateCreateActors::Proto create;
-    static ActorActionProto die("Muere", false);
-    for (Prototype* prototype : std::initializer_list<Prototype*>{&sendMessage, &setOwner, &setAudio, &setFlags,
-                                                                  &setTimer, &create, &die})
-        Prototype::registerPrototype(*prototype);
 }
 
 } // namespace G2

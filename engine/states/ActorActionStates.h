@@ -10,7 +10,10 @@
 
 #include "engine/ActorMachine.h"
 #include "engine/ActorProtos.h"
+#include "engine/AttachOffset.h"
+#include "engine/WorldScope.h"
 #include "foundation/TypeTag.h"
+#include "script/WithSettings.h"
 
 namespace G2 {
 
@@ -27,21 +30,25 @@ enum SendMessageTarget : int32_t {
 // 128 and 256); every other bit of the actor flags stays.
 constexpr uint32_t kBehaviourFlagsMask = 0x1CF;
 
+// What "SendMessage" sends, and to whom.
+struct SendMessageSettings {
+    int32_t m_message = 0;
+    int32_t m_group = SEND_DETECTED;
+    int32_t m_label = 0;
+};
+
 // Grupo: every actor of the acting actor's world, except the acting actor,
 // whose label is "label" (the acting actor's own when 0) gets "message" as its
 // last received message. Detectado: the actor the firing condition answers for
 // kQueryFoundActor at depth 1 gets it, when it is an actor of the acting
 // actor's world (the answer is only compared, never followed before). Then the
 // entry sound. Without an acting actor only the sound.
-class ActorSendMessage : public Actor::State {
+class ActorSendMessage : public TollbeckScript::WithSettings<ActorSendMessage, Actor::State, SendMessageSettings> {
 public:
-    class Proto;
-
-    ActorSendMessage(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     // Key - 1 of a symbol of the "Messages" enumeration.
@@ -52,93 +59,97 @@ public:
     // Key - 1 of a symbol of the "Labels" enumeration.
     int32_t label() const { return m_label; }
     void setLabel(int32_t label) { m_label = label; }
+};
 
-private:
-    int32_t m_message = 0;
-    int32_t m_group = SEND_DETECTED;
-    int32_t m_label = 0;
+// The new owner's character (not owned, an item of the data) and the
+// attachment.
+struct ActorOwnerSettings : AttachmentSettings {
+    Character* m_character = nullptr;
 };
 
 // Gives the acting actor a new owner: none without "character"; else the
-// first actor of "character" in the registered world (Proto::world) that is
-// not the acting actor, replaced by its own owner with OWNER_OWNER. The
-// acting actor is then attached with (position, angle, mode). No candidate,
-// or a candidate that is the acting actor itself (through OWNER_OWNER),
-// changes nothing: an actor never owns itself. Then the entry sound.
-class SetActorOwner : public Actor::State, public AttachmentSettings {
+// first actor of "character" in the world its factory was registered with
+// (Proto::world) that is not the acting actor, replaced by its own owner
+// with OWNER_OWNER. The acting actor is then attached with (position, angle,
+// mode). No candidate, or a candidate that is the acting actor itself
+// (through OWNER_OWNER), changes nothing: an actor never owns itself. Then
+// the entry sound.
+class SetActorOwner : public TollbeckScript::WithSettings<SetActorOwner, Actor::State, ActorOwnerSettings>,
+                      public WorldBound {
 public:
+    // The prototype class of "SetActorOwner", and the way to its world.
     class Proto;
 
-    SetActorOwner(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     // Not owned (an item of the data); null: the actor loses its owner.
     void setCharacter(Character* character) { m_character = character; }
+};
 
-private:
-    Character* m_character = nullptr;
+struct AudioStateSettings {
+    bool m_stop = true;
 };
 
 // With "stop" (the default) and a node as context: stops the node's sound
 // with a fade-out of the state's "fade" ms, playing nothing. Otherwise the
 // entry sound.
-class ActorAudioState : public Actor::State {
+class ActorAudioState : public TollbeckScript::WithSettings<ActorAudioState, Actor::State, AudioStateSettings> {
 public:
-    class Proto;
-
-    ActorAudioState(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void setStop(bool on) { m_stop = on; }
+};
 
-private:
-    bool m_stop = true;
+struct ActorFlagsSettings {
+    int32_t m_flags = 0;
 };
 
 // Replaces the acting actor's behaviour bits (kBehaviourFlagsMask) by
 // "flags"; the other bits stay. No sound.
-class SetActorFlags : public Actor::State {
+class SetActorFlags : public TollbeckScript::WithSettings<SetActorFlags, Actor::State, ActorFlagsSettings> {
 public:
-    class Proto;
-
-    SetActorFlags(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void setFlags(int32_t flags) { m_flags = flags; }
+};
 
-private:
-    int32_t m_flags = 0;
+struct ActorTimerSettings {
+    uint32_t m_value = 5000;
 };
 
 // Restarts the acting actor's timer with "value" ms on the game clock (0
 // stops it); its expired flag clears. No sound.
-class SetActorTimer : public Actor::State {
+class SetActorTimer : public TollbeckScript::WithSettings<SetActorTimer, Actor::State, ActorTimerSettings> {
 public:
-    class Proto;
-
-    SetActorTimer(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void setValue(uint32_t ms) { m_value = ms; }
+};
 
-private:
-    uint32_t m_value = 5000;
+// What "Crea" makes (the character is not owned, an item of the data), how
+// many, where and how attached.
+struct CreateActorsSettings : AttachmentSettings {
+    Character* m_character = nullptr;
+    int32_t m_count = 1;
+    int32_t m_limit = 0;
+    int32_t m_layer = 0;
+    uint32_t m_label = 0;
 };
 
 // Creates actors of "character" (nothing at all, not even the sound,
@@ -150,15 +161,13 @@ private:
 // labelled "label" (the creator's own when 0), at Z "layer" plus the
 // creator's, and attached with (position, angle, mode). A character that
 // makes no actor is skipped. Then the entry sound.
-class ActorStateCreateActors : public Actor::State, public AttachmentSettings {
+class ActorStateCreateActors
+    : public TollbeckScript::WithSettings<ActorStateCreateActors, Actor::State, CreateActorsSettings> {
 public:
-    class Proto;
-
-    ActorStateCreateActors(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     // Not owned (an item of the data).
@@ -172,13 +181,6 @@ public:
     // Key - 1 of a symbol of the "Labels" enumeration.
     uint32_t label() const { return m_label; }
     void setLabel(uint32_t label) { m_label = label; }
-
-private:
-    Character* m_character = nullptr;
-    int32_t m_count = 1;
-    int32_t m_limit = 0;
-    int32_t m_layer = 0;
-    uint32_t m_label = 0;
 };
 
 // Kills the acting actor (deleted after the frame). No sound.
@@ -191,90 +193,27 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// Base of this family's prototypes: marked as action states, items get the
-// flags 0x0D; with audio the sound attributes lead, then the class's own
-// (declareOwn).
-class ActorActionProto : public Actor::State::Proto {
+// "SetActorOwner": the sound attributes, then "character", "position",
+// "angle", "mode" (declared by its row).
+class SetActorOwner::Proto : public Actor::State::Proto {
 public:
-    ActorActionProto(const char* name, bool withAudio);
-    void declareAttributes() override;
+    using Actor::State::Proto::Proto;
 
-protected:
-    virtual void declareOwn();
-
-private:
-    bool m_with_audio;
-};
-
-// "SendMessage": with audio; "message", "destino" ("Detectado" or "Grupo")
-// and "label", the message and label symbols looked up below the data root
-// at the first creation.
-class ActorSendMessage::Proto : public ActorActionProto {
-public:
-    Proto();
-    bool create(TollbeckScript::Item& item) override;
-
-protected:
-    void declareOwn() override;
-};
-
-// "SetActorOwner": with audio; "character", "position", "angle", "mode".
-class SetActorOwner::Proto : public ActorActionProto {
-public:
-    Proto();
-
-    // The world owners are looked up in, as the registration gave it; not
-    // owned, it must outlive its installation. Null (the start): no owner
-    // is ever found.
+    // The world of the registered "SetActorOwner" factory, which its states
+    // look owners up in; not owned, it must outlive its installation. Null
+    // (before a world is given, or without the registered factory): no owner
+    // is ever found. setWorld rebinds every such state, made or to come.
     static World* world();
     static void setWorld(World* world);
-
-protected:
-    void declareOwn() override;
 };
 
-// "SetAudio": with audio; "stop".
-class ActorAudioState::Proto : public ActorActionProto {
-public:
-    Proto();
-
-protected:
-    void declareOwn() override;
-};
-
-// "SetActorFlags": "flags" (the character flag names).
-class SetActorFlags::Proto : public ActorActionProto {
-public:
-    Proto();
-
-protected:
-    void declareOwn() override;
-};
-
-// "SetActorTimer": "value" (ms).
-class SetActorTimer::Proto : public ActorActionProto {
-public:
-    Proto();
-
-protected:
-    void declareOwn() override;
-};
-
-// "Crea": with audio; "character", "count", "limit", "layer", "position",
-// "angle", "mode" and "label" (looked up at the first creation).
-class ActorStateCreateActors::Proto : public ActorActionProto {
-public:
-    Proto();
-    bool create(TollbeckScript::Item& item) override;
-
-protected:
-    void declareOwn() override;
-};
-
-// The state factories and prototypes "SendMessage", "SetActorOwner",
-// "SetAudio", "SetActorFlags", "SetActorTimer", "Crea" and "Muere"; part of
-// the game's type registration, which passes its one world (every call
-// installs it as the owners' world; the rest is registered once).
+// The rows of "SendMessage", "SetActorOwner", "SetAudio", "SetActorFlags",
+// "SetActorTimer", "Crea" and "Muere": action states of actor machines;
+// "SetActorOwner" takes the world of the registration's WorldScope.
+TollbeckScript::MachineTypeRows actorActionStateRows();
+// Registers those rows once (for tests and tools; the game walks the rows
+// with its context as the scope), then binds `world` (not owned) as
+// "SetActorOwner"'s world, as Proto::setWorld does, at every call.
 void registerActorActionStates(World* world);
 
 } // namespace G2

@@ -2,10 +2,7 @@
 
 #include <memory>
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Reference.h"
-#include "bindings/AC_Token.h"
-#include "bindings/SharedController.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Actor.h"
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
@@ -16,44 +13,20 @@ namespace G2 {
 namespace {
 
 using TollbeckScript::Condition;
-using TollbeckScript::ConditionProto;
-
-// Condition prototypes with attributes add these item flags.
-constexpr uint32_t kConditionItemFlags = 0x15;
 
 Actor* actorOf(const Condition& condition)
 {
     return TollbeckScript::tagCast<Actor>(condition.context());
 }
 
-World*& countingWorld()
-{
-    static World* world = nullptr;
-    return world;
-}
-
-using ScenesController =
-    TollbeckScript::AC_Method_Token_Flags<&ActorConditionTestScene::setScenes, &ActorConditionTestScene::scenes>;
-using MessageController =
-    TollbeckScript::AC_Method_Token_Enum<&ActorConditionMessage::setMessage, &ActorConditionMessage::message>;
+// The data name of the class whose world the prototype class reaches.
+constexpr char kCountActors[] = "CountActors";
 
 } // namespace
 
 // --- AudioTest --------------------------------------------------------------------------
 
-ActorConditionTestAudio::ActorConditionTestAudio(const char* name, TollbeckScript::Conditions* parent)
-    : Condition(name, parent)
-{
-}
-
 DEFINE_TYPE_TAG(ActorConditionTestAudio, Condition, "ActorConditionTestAudio")
-
-bool ActorConditionTestAudio::copyFrom(const Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ActorConditionTestAudio>(&other))
-        m_negate = source->m_negate;
-    return true;
-}
 
 bool ActorConditionTestAudio::test()
 {
@@ -61,32 +34,9 @@ bool ActorConditionTestAudio::test()
     return actor && (actor->soundChannel() != nullptr) != m_negate;
 }
 
-ActorConditionTestAudio::Proto::Proto() : ConditionProto("AudioTest", &machineCondition()) {}
-
-void ActorConditionTestAudio::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&ActorConditionTestAudio::m_negate> negate("Bool");
-    addItemFlags(kConditionItemFlags);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
 // --- TestScene --------------------------------------------------------------------------
 
-ActorConditionTestScene::ActorConditionTestScene(const char* name, TollbeckScript::Conditions* parent)
-    : Condition(name, parent)
-{
-}
-
 DEFINE_TYPE_TAG(ActorConditionTestScene, Condition, "ActorConditionTestScene")
-
-bool ActorConditionTestScene::copyFrom(const Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ActorConditionTestScene>(&other)) {
-        m_scenes = source->m_scenes;
-        m_negate = source->m_negate;
-    }
-    return true;
-}
 
 bool ActorConditionTestScene::test()
 {
@@ -97,45 +47,13 @@ bool ActorConditionTestScene::test()
     return ((shown & m_scenes) != 0) != m_negate;
 }
 
-ActorConditionTestScene::Proto::Proto() : ConditionProto("TestScene", &machineCondition()) {}
-
-void ActorConditionTestScene::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&ActorConditionTestScene::m_negate> negate("Bool");
-    addItemFlags(kConditionItemFlags);
-    addAttribute("scenes", &TollbeckScript::sharedController<ScenesController>(), 0, nullptr);
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
-bool ActorConditionTestScene::Proto::create(TollbeckScript::Item& item)
-{
-    TollbeckScript::sharedController<ScenesController>().findEnumeration(item, TollbeckScript::symbols::SCENES);
-    return ConditionProto::create(item);
-}
-
 // --- CountActors ----------------------------------------------------------------------------
-
-ConditionCountActors::ConditionCountActors(const char* name, TollbeckScript::Conditions* parent)
-    : Condition(name, parent)
-{
-}
 
 DEFINE_TYPE_TAG(ConditionCountActors, Condition, "ConditionCountActors")
 
-bool ConditionCountActors::copyFrom(const Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionCountActors>(&other)) {
-        m_character = source->m_character;
-        m_min_actors = source->m_min_actors;
-        m_max_actors = source->m_max_actors;
-        m_childs = source->m_childs;
-    }
-    return true;
-}
-
 bool ConditionCountActors::test()
 {
-    const World* world = Proto::world();
+    const World* world = boundWorld();
     if (!world)
         return false;
     const Actor* owner = m_childs ? actorOf(*this) : nullptr;
@@ -143,66 +61,26 @@ bool ConditionCountActors::test()
     return m_min_actors <= n && n <= m_max_actors;
 }
 
-ConditionCountActors::Proto::Proto() : ConditionProto("CountActors", &machineCondition()) {}
-
-void ConditionCountActors::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Reference<&ConditionCountActors::m_character> character("Character");
-    static AC_Member_Scalar<&ConditionCountActors::m_childs> childs("Bool");
-    static AC_Member_Scalar<&ConditionCountActors::m_min_actors> minActors("Number");
-    static AC_Member_Scalar<&ConditionCountActors::m_max_actors> maxActors("Number");
-    addItemFlags(kConditionItemFlags);
-    addAttribute("character", &character, 0, nullptr);
-    addAttribute("childs", &childs, 0, nullptr);
-    addAttribute("min_actors", &minActors, 0, nullptr);
-    addAttribute("max_actors", &maxActors, 0, nullptr);
-}
-
 World* ConditionCountActors::Proto::world()
 {
-    return countingWorld();
+    const WorldBinding* binding = registeredBinding<ConditionCountActors>(kCountActors);
+    return binding ? binding->world : nullptr;
 }
 
 void ConditionCountActors::Proto::setWorld(World* world)
 {
-    countingWorld() = world;
+    if (WorldBinding* binding = registeredBinding<ConditionCountActors>(kCountActors))
+        binding->world = world;
 }
 
 // --- ReceiveMessage ----------------------------------------------------------------------------
 
-ActorConditionMessage::ActorConditionMessage(const char* name, TollbeckScript::Conditions* parent)
-    : Condition(name, parent)
-{
-}
-
 DEFINE_TYPE_TAG(ActorConditionMessage, Condition, "ActorConditionMessage")
-
-bool ActorConditionMessage::copyFrom(const Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ActorConditionMessage>(&other))
-        m_message = source->m_message;
-    return true;
-}
 
 bool ActorConditionMessage::test()
 {
     const Actor* actor = actorOf(*this);
     return actor && actor->lastMessage() == m_message;
-}
-
-ActorConditionMessage::Proto::Proto() : ConditionProto("ReceiveMessage", &machineCondition()) {}
-
-void ActorConditionMessage::Proto::declareAttributes()
-{
-    addItemFlags(kConditionItemFlags);
-    addAttribute("message", &TollbeckScript::sharedController<MessageController>(), 0, nullptr);
-}
-
-bool ActorConditionMessage::Proto::create(TollbeckScript::Item& item)
-{
-    TollbeckScript::sharedController<MessageController>().findEnumeration(item, TollbeckScript::symbols::MESSAGES);
-    return ConditionProto::create(item);
 }
 
 // --- ActorTimerExpired ----------------------------------------------------------------------------
@@ -215,36 +93,63 @@ bool ActorTimerExpired::test()
     return actor && actor->hasFlags(ACTOR_TIMER_EXPIRED);
 }
 
-// --- registration -------------------------------------------------------------------------------
+// --- rows ----------------------------------------------------------------------------------------
+
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+// Condition prototypes with attributes add these item flags.
+constexpr uint32_t kConditionItemFlags = 0x15;
+
+constexpr AttributeRow kAudioTest[] = {
+    {"negate", member<&ActorConditionTestAudio::m_negate, ActorConditionTestAudio>, "Bool"},
+};
+
+using TestScene = ActorConditionTestScene;
+constexpr AttributeRow kTestScene[] = {
+    tokenRow<AC_Method_Token_Flags<&TestScene::setScenes, &TestScene::scenes>>("scenes", symbols::SCENES),
+    {"negate", member<&TestScene::m_negate, TestScene>, "Bool"},
+};
+
+using CountActors = ConditionCountActors;
+constexpr AttributeRow kCount[] = {
+    {"character", reference<&CountActors::m_character, CountActors>, "Character"},
+    {"childs", member<&CountActors::m_childs, CountActors>, "Bool"},
+    {"min_actors", member<&CountActors::m_min_actors, CountActors>, "Number"},
+    {"max_actors", member<&CountActors::m_max_actors, CountActors>, "Number"},
+};
+
+using Message = ActorConditionMessage;
+constexpr AttributeRow kReceiveMessage[] = {
+    tokenRow<AC_Method_Token_Enum<&Message::setMessage, &Message::message>>("message", symbols::MESSAGES),
+};
+
+constexpr MachineTypeRow kActorConditionRows[] = {
+    conditionRow<ActorConditionTestAudio>("AudioTest", kActors, attributeRows(kAudioTest))
+        .withItemFlags(kConditionItemFlags),
+    conditionRow<TestScene>("TestScene", kActors, attributeRows(kTestScene)).withItemFlags(kConditionItemFlags),
+    conditionRow<CountActors, CountActors::Proto>(kCountActors, kActors | ADMITTED_BY_GAME_MACHINE,
+                                                  attributeRows(kCount))
+        .withItemFlags(kConditionItemFlags)
+        .withFactory(&registerWorldBound<CountActors>),
+    conditionRow<Message>("ReceiveMessage", kActors, attributeRows(kReceiveMessage))
+        .withItemFlags(kConditionItemFlags),
+    conditionRow<ActorTimerExpired>("ActorTimerExpired", kActors),
+};
+
+} // namespace
+
+TollbeckScript::MachineTypeRows actorConditionRows()
+{
+    return TollbeckScript::machineTypeRows(kActorConditionRows);
+}
 
 void registerActorConditions(World* world)
 {
+    TollbeckScript::registerMachineTypes(actorConditionRows());
     ConditionCountActors::Proto::setWorld(world);
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using namespace TollbeckScript;
-    ActorConditionTestAudio::staticTypeTag();
-    ActorConditionTestScene::staticTypeTag();
-    ConditionCountActors::staticTypeTag();
-    ActorConditionMessage::staticTypeTag();
-    ActorTimerExpired::staticTypeTag();
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ActorConditionTestAudio>>("AudioTest"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ActorConditionTestScene>>("TestScene"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionCountActors>>("CountActors"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ActorConditionMessage>>("ReceiveMessage"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ActorTimerExpired>>("ActorTimerExpired"));
-    static ActorConditionTestAudio::Proto audioTest;
-    static ActorConditionTestScene::Proto testScene;
-    static ConditionCountActors::Proto countActors;
-    static ActorConditionMessage::Proto receiveMessage;
-    static ConditionProto timerExpired("ActorTimerExpired", &ConditionProto::machineCondition());
-    Prototype::registerPrototype(audioTest);
-    Prototype::registerPrototype(testScene);
-    Prototype::registerPrototype(countActors);
-    Prototype::registerPrototype(receiveMessage);
-    Prototype::registerPrototype(timerExpired);
 }
 
 } // namespace G2

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Token.h"
+#include "bindings/AttributeRows.h"
 #include "engine/SmartMovieProto.h"
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/SoundChannel.h"
 #include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace G2 {
 
@@ -21,20 +21,7 @@ using TollbeckScript::tagCast;
 constexpr uint32_t kMovieStateItemFlags = 0x0D;
 constexpr uint32_t kMovieConditionItemFlags = 0x15;
 
-// The token attributes of the movie states and conditions: their
-// prototypes resolve the enumerations before an item's attributes are read.
-struct MovieStateTokens {
-    AC_Method_Token_Enum<&MovieActor::State::setMovieAction, &MovieActor::State::movieAction> movieAction;
-    AC_Method_Token_Enum<&MovieStateSetAvatar::setAvatar, &MovieStateSetAvatar::avatar> setAvatar;
-    AC_Method_Token_Enum<&MovieStateSetAvatar::setSymbol, &MovieStateSetAvatar::symbol> setSymbol;
-    AC_Method_Token_Enum<&ConditionMovieAvatarExpired::setAvatar, &ConditionMovieAvatarExpired::avatar> expired;
-};
-
-MovieStateTokens& movieStateTokens()
-{
-    static MovieStateTokens tokens;
-    return tokens;
-}
+using MovieActionToken = AC_Method_Token_Enum<&MovieActor::State::setMovieAction, &MovieActor::State::movieAction>;
 
 // The view names the first prototype given some kept for the run.
 const char* const*& keptViewNames()
@@ -52,19 +39,9 @@ MovieActor* movieActorOf(const TollbeckScript::Scriptable* context)
 
 // --- MovieActor::State ----------------------------------------------------------
 
-MovieActor::State::State(const char* name, TollbeckScript::Machine* owner) : Actor::State(name, owner) {}
+MovieActor::State::State(const char* name, TollbeckScript::Machine* owner) : WithSettings(name, owner) {}
 
 DEFINE_TYPE_TAG(MovieActor::State, Actor::State, "MovieActor::State")
-
-bool MovieActor::State::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = tagCast<MovieActor::State>(&other)) {
-        m_movie_action = source->m_movie_action;
-        m_movie_view = source->m_movie_view;
-        m_chain_movie = source->m_chain_movie;
-    }
-    return Actor::State::copyFrom(other);
-}
 
 MovieActor* MovieActor::State::movieActor() const
 {
@@ -97,24 +74,7 @@ bool MovieStateResetMovie::canEnter(TollbeckScript::State*, TollbeckScript::Cond
 
 // --- MovieStateSetAvatar ----------------------------------------------------------------
 
-MovieStateSetAvatar::MovieStateSetAvatar(const char* name, TollbeckScript::Machine* owner)
-    : MovieActor::State(name, owner)
-{
-}
-
 DEFINE_TYPE_TAG(MovieStateSetAvatar, MovieActor::State, "MovieStateSetAvatar")
-
-bool MovieStateSetAvatar::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = tagCast<MovieStateSetAvatar>(&other)) {
-        m_target = source->m_target;
-        m_avatar = source->m_avatar;
-        m_symbol = source->m_symbol;
-        m_duration = source->m_duration;
-        setPowers(source->m_power_air, source->m_power_ground, source->m_power_water);
-    }
-    return MovieActor::State::copyFrom(other);
-}
 
 void MovieStateSetAvatar::setPowers(float air, float ground, float water)
 {
@@ -175,13 +135,6 @@ bool ConditionMovieStopped::test()
 
 DEFINE_TYPE_TAG(ConditionMovieAvatarExpired, TollbeckScript::Condition, "ConditionMovieAvatarExpired")
 
-bool ConditionMovieAvatarExpired::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = tagCast<ConditionMovieAvatarExpired>(&other))
-        m_avatar = source->m_avatar;
-    return true;
-}
-
 bool ConditionMovieAvatarExpired::test()
 {
     const MovieActor* actor = movieActorOf(context());
@@ -194,6 +147,11 @@ bool ConditionMovieAvatarExpired::test()
 
 MovieActor::State::Proto::Proto(const char* name, const char* const* viewNames) : Actor::State::Proto(name)
 {
+    keepViewNames(viewNames);
+}
+
+void MovieActor::State::Proto::keepViewNames(const char* const* viewNames)
+{
     if (viewNames && !keptViewNames())
         keptViewNames() = viewNames;
 }
@@ -201,64 +159,21 @@ MovieActor::State::Proto::Proto(const char* name, const char* const* viewNames) 
 void MovieActor::State::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&MovieActor::State::m_movie_view> view("Enum");
-    static AC_Member_Scalar<&MovieActor::State::m_chain_movie> chain("Bool");
+    using Movie = MovieActor::State;
+    static AC_Member_Scalar<&Movie::m_movie_view, Movie> view("Enum");
+    static AC_Member_Scalar<&Movie::m_chain_movie, Movie> chain("Bool");
     addViewNameOptions(view, keptViewNames());
     Actor::State::Proto::declareAttributes();
     addItemFlags(kMovieStateItemFlags);
-    addAttribute("movie.action", &movieStateTokens().movieAction, 0, nullptr);
+    addAttribute("movie.action", &sharedController<MovieActionToken>(), 0, nullptr);
     addAttribute("movie.view", &view, 0, nullptr);
     addAttribute("movie.chain", &chain, 0, nullptr);
 }
 
 bool MovieActor::State::Proto::create(TollbeckScript::Item& item)
 {
-    movieStateTokens().movieAction.findEnumeration(item, TollbeckScript::symbols::MOVIE_ACTIONS);
+    TollbeckScript::sharedController<MovieActionToken>().findEnumeration(item, TollbeckScript::symbols::MOVIE_ACTIONS);
     return Actor::State::Proto::create(item);
-}
-
-MovieStateSetAvatar::Proto::Proto() : StateProto("SetAvatar") {}
-
-void MovieStateSetAvatar::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    using Item = MovieStateSetAvatar;
-    static AC_Member_Scalar<&Item::m_target> target("Enum", "Self=0;Owner=1;Detectado=2");
-    static AC_Member_Scalar<&Item::m_duration> time("Number");
-    static AC_Member_Scalar<&Item::m_power_air> powerAir("Number");
-    static AC_Member_Scalar<&Item::m_power_ground> powerGround("Number");
-    static AC_Member_Scalar<&Item::m_power_water> powerWater("Number");
-    addItemFlags(kMovieStateItemFlags);
-    addAttribute("avatar", &movieStateTokens().setAvatar, 0, nullptr);
-    addAttribute("target", &target, 0, nullptr);
-    addAttribute("symbol", &movieStateTokens().setSymbol, 0, nullptr);
-    addAttribute("time", &time, 0, nullptr);
-    addAttribute("power_air", &powerAir, 0, nullptr);
-    addAttribute("power_ground", &powerGround, 0, nullptr);
-    addAttribute("power_water", &powerWater, 0, nullptr);
-}
-
-bool MovieStateSetAvatar::Proto::create(TollbeckScript::Item& item)
-{
-    movieStateTokens().setAvatar.findEnumeration(item, TollbeckScript::symbols::AVATARS);
-    movieStateTokens().setSymbol.findEnumeration(item, TollbeckScript::symbols::ITEM_TYPES);
-    return StateProto::create(item);
-}
-
-ConditionMovieAvatarExpired::Proto::Proto() : ConditionProto("AvatarExpired", &machineCondition())
-{
-    addItemFlags(kMovieConditionItemFlags);
-}
-
-void ConditionMovieAvatarExpired::Proto::declareAttributes()
-{
-    addAttribute("avatar", &movieStateTokens().expired, 0, nullptr);
-}
-
-bool ConditionMovieAvatarExpired::Proto::create(TollbeckScript::Item& item)
-{
-    movieStateTokens().expired.findEnumeration(item, TollbeckScript::symbols::AVATARS);
-    return ConditionProto::create(item);
 }
 
 // --- registration ------------------------------------------------------------------------------
@@ -273,31 +188,54 @@ void registerMovieStateTypeTags()
     ConditionMovieAvatarExpired::staticTypeTag();
 }
 
+namespace {
+
+using namespace TollbeckScript;
+
+using MovieProto = MovieActor::State::Proto;
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+
+using SetAvatar = MovieStateSetAvatar;
+constexpr AttributeRow kSetAvatar[] = {
+    tokenRow<AC_Method_Token_Enum<&SetAvatar::setAvatar, &SetAvatar::avatar>>("avatar", symbols::AVATARS),
+    {"target", member<&SetAvatar::m_target, SetAvatar>, "Enum", "Self=0;Owner=1;Detectado=2"},
+    tokenRow<AC_Method_Token_Enum<&SetAvatar::setSymbol, &SetAvatar::symbol>>("symbol", symbols::ITEM_TYPES),
+    {"time", member<&SetAvatar::m_duration, SetAvatar>, "Number"},
+    {"power_air", member<&SetAvatar::m_power_air, SetAvatar>, "Number"},
+    {"power_ground", member<&SetAvatar::m_power_ground, SetAvatar>, "Number"},
+    {"power_water", member<&SetAvatar::m_power_water, SetAvatar>, "Number"},
+};
+
+using AvatarExpired = ConditionMovieAvatarExpired;
+constexpr AttributeRow kAvatarExpired[] = {
+    tokenRow<AC_Method_Token_Enum<&AvatarExpired::setAvatar, &AvatarExpired::avatar>>("avatar", symbols::AVATARS),
+};
+
+constexpr MachineTypeRow kMovieStateRows[] = {
+    stateRow<MovieActor::State, MovieProto>("SimpleMovie", kActors),
+    stateRow<MovieStateResetMovie, MovieProto>("ResetMovie", kActors).withClassFlags(PROTO_ACTION_STATE),
+    // Not a movie prototype: only its own attributes.
+    stateRow<SetAvatar>("SetAvatar", kActors, attributeRows(kSetAvatar))
+        .withItemFlags(kMovieStateItemFlags)
+        .withClassFlags(PROTO_ACTION_STATE),
+    conditionRow<ConditionMovieStopped>("ConditionMovieStopped", kActors).withItemFlags(kMovieConditionItemFlags),
+    conditionRow<AvatarExpired>("AvatarExpired", kActors, attributeRows(kAvatarExpired))
+        .withItemFlags(kMovieConditionItemFlags),
+};
+
+} // namespace
+
+TollbeckScript::MachineTypeRows movieStateRows()
+{
+    return TollbeckScript::machineTypeRows(kMovieStateRows);
+}
+
 void registerMovieStates(const char* const* viewNames)
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using namespace TollbeckScript;
     installMovieFrameCounter();
     registerMovieStateTypeTags();
-    registerStateFactory(std::make_unique<StateFactoryX<MovieActor::State>>("SimpleMovie"));
-    registerStateFactory(std::make_unique<StateFactoryX<MovieStateResetMovie>>("ResetMovie"));
-    registerStateFactory(std::make_unique<StateFactoryX<MovieStateSetAvatar>>("SetAvatar"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionMovieStopped>>("ConditionMovieStopped"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionMovieAvatarExpired>>("AvatarExpired"));
-    static MovieActor::State::Proto simpleMovie("SimpleMovie", viewNames);
-    static MovieActor::State::Proto resetMovie("ResetMovie");
-    static MovieStateSetAvatar::Proto setAvatar;
-    static ConditionProto movieStopped("ConditionMovieStopped", &ConditionProto::machineCondition());
-    static ConditionMovieAvatarExpired::Proto avatarExpired;
-    movieStopped.addItemFlags(kMovieConditionItemFlags);
-    Prototype::registerPrototype(simpleMovie);
-    Prototype::registerPrototype(resetMovie);
-    Prototype::registerPrototype(setAvatar);
-    Prototype::registerPrototype(movieStopped);
-    Prototype::registerPrototype(avatarExpired);
+    MovieActor::State::Proto::keepViewNames(viewNames);
+    TollbeckScript::registerMachineTypes(movieStateRows());
 }
 
 } // namespace G2

@@ -12,16 +12,30 @@
 #include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
+#include "script/WithSettings.h"
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 namespace G2 {
+
+// The movie change of a movie state: "movie.action", "movie.view",
+// "movie.chain".
+struct MovieStateSettings {
+    uint16_t m_movie_action = 0;
+    uint16_t m_movie_view = 0;
+    bool m_chain_movie = false;
+};
 
 // "SimpleMovie": on entry, when the machine's context is a movie actor, a
 // movie change to the state's action and view (the actor's current view
 // for view 0), restarting unless chained; then the clip of Actor::State.
 // The base of every movie state: the game's body states derive from it and
 // its prototype class, override enter or canEnter, and call this class's
-// copyFrom from theirs.
-class MovieActor::State : public Actor::State {
+// copyFrom from theirs (it copies the movie settings and those of
+// Actor::State).
+class MovieActor::State : public TollbeckScript::WithSettings<MovieActor::State, Actor::State, MovieStateSettings> {
 public:
     // The prototype of "SimpleMovie", "ResetMovie" and the game's body
     // states.
@@ -31,8 +45,6 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // Copies the movie settings and those of Actor::State. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     // The machine's context as a movie actor, or null.
@@ -46,11 +58,6 @@ public:
     // True: the movie waits for the one playing to end instead of starting.
     bool chainMovie() const { return m_chain_movie; }
     void setChainMovie(bool on) { m_chain_movie = on; }
-
-private:
-    uint16_t m_movie_action = 0;
-    uint16_t m_movie_view = 0;
-    bool m_chain_movie = false;
 };
 
 // "ResetMovie": refuses every transition; on the way, when the context is a
@@ -66,22 +73,31 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
+// Whom "SetAvatar" changes, into what, for how long, with which powers.
+struct SetAvatarSettings {
+    int32_t m_target = 0; // MovieStateSetAvatar::Target
+    int32_t m_avatar = 0;
+    int32_t m_symbol = 0;
+    uint32_t m_duration = 0;
+    float m_power_air = 1.0f;
+    float m_power_ground = 1.0f;
+    float m_power_water = 1.0f;
+};
+
 // "SetAvatar": refuses every transition; on the way the target movie actor
 // wears the state's avatar for its time (0: for good) and takes its symbol and
 // powers. Detectado asks the firing condition for an actor (kQueryFoundActor,
 // depth 1); an actor that is no longer in the context's world is not touched.
-class MovieStateSetAvatar : public MovieActor::State {
+// A copy takes its settings and those of MovieActor::State.
+class MovieStateSetAvatar
+    : public TollbeckScript::WithSettings<MovieStateSetAvatar, MovieActor::State, SetAvatarSettings> {
 public:
-    class Proto;
-
     enum Target : int32_t { TARGET_SELF = 0, TARGET_OWNER = 1, TARGET_DETECTED = 2 };
 
-    MovieStateSetAvatar(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies its own settings and those of MovieActor::State. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     int32_t target() const { return m_target; }
@@ -100,14 +116,6 @@ public:
 private:
     // The actor the state acts on, or null (see the class comment).
     MovieActor* pickTarget(TollbeckScript::Condition* condition) const;
-
-    int32_t m_target = TARGET_SELF;
-    int32_t m_avatar = 0;
-    int32_t m_symbol = 0;
-    uint32_t m_duration = 0;
-    float m_power_air = 1.0f;
-    float m_power_ground = 1.0f;
-    float m_power_water = 1.0f;
 };
 
 // "ConditionMovieStopped": the context is a movie actor whose cursor has
@@ -121,27 +129,26 @@ public:
     bool test() override;
 };
 
+struct AvatarExpiredSettings {
+    int32_t m_avatar = 0;
+};
+
 // "AvatarExpired": the context is a movie actor whose timed avatar ran out,
 // and the avatar that expired is the condition's (0: any). Holds until the
 // actor's next avatar change.
-class ConditionMovieAvatarExpired : public TollbeckScript::Condition {
+class ConditionMovieAvatarExpired
+    : public TollbeckScript::WithSettings<ConditionMovieAvatarExpired, TollbeckScript::Condition,
+                                          AvatarExpiredSettings> {
 public:
-    class Proto;
-
-    using Condition::Condition;
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the avatar. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     // A token of "Avatars"; 0 for any.
     void setAvatar(int32_t avatar) { m_avatar = avatar; }
     int32_t avatar() const { return m_avatar; }
-
-private:
-    int32_t m_avatar = 0;
 };
 
 // The sound attributes, then "movie.action", "movie.view" and
@@ -155,26 +162,10 @@ public:
     // `viewNames`: null-terminated, static, not copied; may be null.
     explicit Proto(const char* name, const char* const* viewNames = nullptr);
 
-    void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
-};
-
-// "SetAvatar": "avatar", "target", "symbol", "time", "power_air",
-// "power_ground", "power_water" only; items get the flags 0x0D. Creating an
-// item first looks up the "Avatars" and "Item types" enumerations.
-class MovieStateSetAvatar::Proto : public TollbeckScript::StateProto {
-public:
-    Proto();
-
-    void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
-};
-
-// "AvatarExpired": "avatar"; items get the flags 0x15. Creating an item
-// first looks up the "Avatars" enumeration.
-class ConditionMovieAvatarExpired::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
+    // Keeps `viewNames` as a prototype given them would (the first kept
+    // stay); for registrations that make their prototypes by rows, before
+    // them.
+    static void keepViewNames(const char* const* viewNames);
 
     void declareAttributes() override;
     bool create(TollbeckScript::Item& item) override;
@@ -182,11 +173,13 @@ public:
 
 // Registers the movie states' and conditions' tags.
 void registerMovieStateTypeTags();
-// The state factories and prototypes "SimpleMovie" (given `viewNames`, see
-// MovieActor::State::Proto), "ResetMovie" (the same prototype class) and
-// "SetAvatar", and the condition factories and prototypes
-// "ConditionMovieStopped" and "AvatarExpired"; installs the movies' frame
-// counter. Part of the game's type registration; later calls do nothing.
+// The rows of "SimpleMovie", "ResetMovie" (both of the prototype class
+// MovieActor::State::Proto, offering the view names it keeps), "SetAvatar",
+// "ConditionMovieStopped" and "AvatarExpired".
+TollbeckScript::MachineTypeRows movieStateRows();
+// For tests and tools: installs the movies' frame counter and the tags, keeps
+// `viewNames` (see MovieActor::State::Proto::keepViewNames) and registers
+// the rows; later calls do nothing.
 void registerMovieStates(const char* const* viewNames);
 
 } // namespace G2

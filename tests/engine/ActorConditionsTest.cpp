@@ -10,7 +10,10 @@
 #include "engine/Game.h"
 #include "engine/states/ActorConditions.h"
 #include "foundation/ResourceCache.h"
+#include "engine/WorldScope.h"
 #include "platform/media/AudioClip.h"
+#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 #include "support/FakeAudio.h"
 
 namespace {
@@ -82,6 +85,61 @@ TEST_F(ActorConditionTest, CountActorsCountsTheCharactersActorsBetweenItsBounds)
     G2::ConditionCountActors::Proto::setWorld(nullptr);
     count->setRange(0, 100);
     EXPECT_FALSE(count->test()) << "without a registered world";
+}
+
+// A registration scope lending one world, as the game's context does.
+class LendingScope : public G2::WorldScope {
+public:
+    explicit LendingScope(World* world) : m_world(world) {}
+    World* actorWorld() const override { return m_world; }
+
+private:
+    World* m_world;
+};
+
+TEST_F(ActorConditionTest, WorldBoundRowsCountInTheWorldTheirScopeLent)
+{
+    using namespace TollbeckScript;
+    static constexpr MachineTypeRow kLent[] = {
+        conditionRow<G2::ConditionCountActors>("CountActorsOfLentWorld", ADMITTED_BY_NONE)
+            .withPrototype(nullptr)
+            .withFactory(&G2::registerWorldBound<G2::ConditionCountActors>),
+    };
+    static constexpr MachineTypeRow kUnlent[] = {
+        conditionRow<G2::ConditionCountActors>("CountActorsOfNoWorld", ADMITTED_BY_NONE)
+            .withPrototype(nullptr)
+            .withFactory(&G2::registerWorldBound<G2::ConditionCountActors>),
+    };
+    World lent{nullptr, nullptr};
+    LendingScope lending(&lent);
+    MachineTypeScope other;
+    registerMachineTypes(machineTypeRows(kLent), &lending);
+    registerMachineTypes(machineTypeRows(kUnlent), &other);
+
+    TestCharacter counted;
+    spawn(counted); // in the fixture's world, not the lent one
+    const struct {
+        const char* name;
+        World* bound;
+    } cases[] = {{"CountActorsOfLentWorld", &lent}, {"CountActorsOfNoWorld", nullptr}};
+    for (const auto& c : cases) {
+        std::unique_ptr<Condition> made = findConditionFactory(c.name)->create(nullptr);
+        auto* count = tagCast<G2::ConditionCountActors>(made.get());
+        ASSERT_NE(count, nullptr) << c.name;
+        EXPECT_EQ(count->boundWorld(), c.bound) << c.name;
+        count->setCharacter(&counted);
+        EXPECT_EQ(count->test(), c.bound != nullptr)
+            << c.name << ": 0..0 holds in a world without the fixture's actor, never without a world";
+    }
+
+    std::unique_ptr<Condition> made = findConditionFactory("CountActorsOfLentWorld")->create(nullptr);
+    auto* count = tagCast<G2::ConditionCountActors>(made.get());
+    count->setCharacter(&counted);
+    count->setRange(1, 1);
+    EXPECT_FALSE(count->test()) << "none in the lent world";
+    G2::registeredBinding<G2::ConditionCountActors>("CountActorsOfLentWorld")->world = &world;
+    EXPECT_TRUE(count->test()) << "a binding given later reaches a condition made before";
+    EXPECT_EQ(G2::registeredBinding<G2::ConditionCountActors>("AudioTest"), nullptr) << "not a world-bound factory";
 }
 
 TEST_F(ActorConditionTest, CountActorsWithoutAnActorCountsEveryOwner)
