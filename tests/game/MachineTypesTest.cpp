@@ -27,14 +27,12 @@ namespace {
 // machineTypeFamilies), by family; a family turned into rows takes its
 // names out of here.
 const char* const kRegisteredByHand[] = {
-    // engine: void, actor, movie, action, sprite, signal, variable, music
-    // states; timer, actor and key conditions
-    "VoidState", "ActorMachine", "SimpleActor", "Muere", "Crea", "SimpleMovie", "ResetMovie", "SetAvatar",
-    "SpritePosition", "SpriteGoTo", "SpriteMueve", "SpriteRandom", "SpriteMouse", "StateSignal", "SetVar",
-    "PlayMusic", "SetActorTimer", "SetActorFlags", "SendMessage", "SetActorOwner", "SetCameraMode", "SetAudio",
-    "Timer", "ReceiveSignal", "ReceiveMessage", "KeyOn", "KeyOff", "KeyActivity", "TestVar",
-    "CountActors", "ConditionMovieStopped", "TestScene", "TestItem", "ActorTimerExpired", "AvatarExpired",
-    "PlayingMusic", "AudioTest",
+    // engine: actor, movie and action states; actor conditions
+    "ActorMachine", "SimpleActor", "Muere", "Crea", "SimpleMovie", "ResetMovie", "SetAvatar",
+    "SetActorTimer", "SetActorFlags", "SendMessage", "SetActorOwner", "SetCameraMode", "SetAudio",
+    "ReceiveMessage",
+    "CountActors", "ConditionMovieStopped", "TestScene", "ActorTimerExpired", "AvatarExpired",
+    "AudioTest",
     // ui: widget machines and states, widget conditions
     "WidgetMachine", "WidgetControl", "WidgetGoTo", "WidgetReset", "WidgetPopUp", "StageWidgetPause",
     "WidgetSetScroll", "WidgetClick", "WidgetTestScroll",
