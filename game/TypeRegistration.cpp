@@ -93,10 +93,6 @@ namespace {
 const char* const kViewNames[] = {"--", "frente", "izquierda", "derecha", "giro-a-izquierda", "giro-a-derecha",
                                   nullptr};
 
-// The action states whose prototypes carry the class flag 0x8000, in the
-// order of the registration table.
-const char* const kMarkedPrototypes[] = {"StateSignal", "SetVar"};
-
 // A family's own register function, as a family table entry.
 template <void (*Register)()> void byHand(GameContext&)
 {
@@ -106,7 +102,7 @@ template <void (*Register)()> void byHand(GameContext&)
 // The state and condition families in the order the game registers them.
 // A family not yet declared by rows registers itself by hand.
 const MachineTypeFamily kMachineTypeFamilies[] = {
-    {"VoidState", nullptr, &byHand<&G2::registerVoidState>},
+    {"VoidState", &G2::voidStateRows, nullptr},
     {"UnlockProfile", &unlockProfileRows, nullptr},
     {"ActorStates", &G2::actorStateRows, nullptr},
     {"MovieStates", &G2::movieStateRows, nullptr},
@@ -117,14 +113,14 @@ const MachineTypeFamily kMachineTypeFamilies[] = {
     {"PlayerItemStates", &playerItemStateRows, nullptr},
     {"ActorActionStates", &G2::actorActionStateRows, nullptr},
     {"WidgetStates", nullptr, &byHand<&G2::registerWidgetStates>},
-    {"SpriteStates", nullptr, &byHand<&G2::registerSpriteStates>},
-    {"SignalStates", nullptr, &byHand<&G2::registerSignalStates>},
-    {"VariableStates", nullptr, &byHand<&G2::registerVariableStates>},
-    {"MusicStates", nullptr, &byHand<&G2::registerMusicStates>},
+    {"SpriteStates", &G2::spriteStateRows, nullptr},
+    {"SignalStates", &G2::signalStateRows, nullptr},
+    {"VariableStates", &G2::variableStateRows, nullptr},
+    {"MusicStates", &G2::musicStateRows, nullptr},
     {"BuiltinConditions", &TollbeckScript::builtinConditionRows, nullptr},
-    {"TimerCondition", nullptr, &byHand<&G2::registerTimerCondition>},
+    {"TimerCondition", &G2::timerConditionRows, nullptr},
     {"ActorConditions", &G2::actorConditionRows, nullptr},
-    {"KeyConditions", nullptr, &byHand<&G2::registerKeyConditions>},
+    {"KeyConditions", &G2::keyConditionRows, nullptr},
     {"BodyConditions", &bodyConditionRows, nullptr},
     {"LevelConditions", &levelConditionRows, nullptr},
     {"MotionConditions", &motionConditionRows, nullptr},
@@ -296,10 +292,6 @@ void registerStatesAndConditions(GameContext& context)
         else
             family.registerByHand(context);
     }
-
-    for (const char* name : kMarkedPrototypes)
-        if (Prototype* prototype = Prototype::find(name))
-            prototype->addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
 }
 
 void registerGameTypes(GameContext& context)

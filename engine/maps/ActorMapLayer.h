@@ -105,7 +105,8 @@ public:
     // the current entry outlined when `withSelection`.
     void draw(TKAL::Canvas& canvas, int x, int y, bool withSelection) override;
 
-    class Proto;
+    // Its kind prototype (engine/maps/MapLayerProto.h).
+    using Proto = LayerKindProto<ActorMapLayer>;
 
 private:
     Entry* currentEntry();

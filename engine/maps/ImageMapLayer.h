@@ -160,7 +160,8 @@ public:
     // Called after each element drawn; nothing here.
     virtual void drawElementHook(int x, int y, const Element& element);
 
-    class Proto;
+    // Its kind prototype (engine/maps/MapLayerProto.h).
+    using Proto = LayerKindProto<ImageMapLayer>;
 
 protected:
     // Refreshes every element's cached part.

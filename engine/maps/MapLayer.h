@@ -37,6 +37,8 @@ enum MapTypeId : int32_t {
 constexpr int32_t MAP_LAYER_INTERFACE = 1000;
 extern const int32_t layer_interfaces[];
 
+template <class Layer> class LayerKindProto;
+
 // A layer belongs to at most one stack, which owns it; outside a stack its
 // creator owns it. Main thread only.
 class MapLayer : public TollbeckScript::Scriptable {

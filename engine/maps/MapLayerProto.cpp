@@ -1,7 +1,5 @@
 #include "engine/maps/MapLayerProto.h"
 
-#include "bindings/AC_Method_Scalar.h"
-#include "bindings/AC_Method_Vector.h"
 #include "engine/Game.h"
 #include "engine/ImageStore.h"
 #include "engine/maps/MapStack.h"
@@ -34,18 +32,6 @@ MapLayer::Proto& mapLayerPrototype()
     return prototype;
 }
 
-TollbeckScript::AttributeController& layerPositionController()
-{
-    static TollbeckScript::AC_Method_Vector<int, 2, &MapLayer::setOrg2, &MapLayer::getOrg2> position("VectorPad");
-    return position;
-}
-
-TollbeckScript::AttributeController& layerZController()
-{
-    static TollbeckScript::AC_Method_Scalar<&MapLayer::setZ, &MapLayer::getZ> z("Number");
-    return z;
-}
-
 MapStack* parentStackOf(const TollbeckScript::Item& item)
 {
     return item.parent() ? TollbeckScript::tagCast<MapStack>(item.parent()->object()) : nullptr;
@@ -64,19 +50,22 @@ void editMapLayerInGame(MapLayer* layer)
 }
 
 MapLayer::KindProto::KindProto(const char* name, uint32_t classFlags, uint32_t itemFlags, const char* icon,
-                               int32_t typeId)
-    : Prototype(name, &mapLayerPrototype(), classFlags), m_icon(icon), m_type_id(typeId)
+                               int32_t typeId, TollbeckScript::AttributeRows attributes)
+    : Prototype(name, &mapLayerPrototype(), classFlags), m_icon(icon), m_type_id(typeId), m_attributes(attributes)
 {
     addItemFlags(itemFlags);
 }
 
-const char* MapLayer::KindProto::editorIcon(const TollbeckScript::Item*) const { return m_icon; }
+void MapLayer::KindProto::declareAttributes()
+{
+    TollbeckScript::declareAttributeRows(*this, m_attributes);
+}
 
-void MapLayer::KindProto::resolveSymbols(TollbeckScript::Item&) {}
+const char* MapLayer::KindProto::editorIcon(const TollbeckScript::Item*) const { return m_icon; }
 
 bool MapLayer::KindProto::create(TollbeckScript::Item& item)
 {
-    resolveSymbols(item);
+    TollbeckScript::findRowEnumerations(item, m_attributes);
     TollbeckScript::Item* parent = item.parent();
     // While the stack's item loads, its layers come from the map file.
     if (parent && (parent->flags() & TollbeckScript::ITEM_LOADING))

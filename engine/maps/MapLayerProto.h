@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/maps/MapLayer.h"
+#include "script/AttributeRows.h"
 #include "script/Prototype.h"
 
 namespace G2 {
@@ -20,12 +21,19 @@ public:
 // A layer item's object belongs to the stack of its parent item: create
 // appends a new layer there, unless the parent item is loading, when the
 // layer comes from the map file and loadExtra attaches it by its
-// "__index__".
+// "__index__". The attributes are the kind's rows, which act on the
+// layer's current element and are not saved: the elements live in the map
+// file.
 class MapLayer::KindProto : public TollbeckScript::Prototype {
 public:
-    KindProto(const char* name, uint32_t classFlags, uint32_t itemFlags, const char* icon, int32_t typeId);
+    // `icon` is a static text and `attributes` constant rows, both kept.
+    KindProto(const char* name, uint32_t classFlags, uint32_t itemFlags, const char* icon, int32_t typeId,
+              TollbeckScript::AttributeRows attributes);
 
+    void declareAttributes() override;
     const char* editorIcon(const TollbeckScript::Item* item) const override;
+    // First looks up the symbol folders of the rows that name one, below the
+    // item's root, until found.
     bool create(TollbeckScript::Item& item) override;
     void destroy(TollbeckScript::Item& item) override;
     void edit(TollbeckScript::Item& item) override;
@@ -42,13 +50,11 @@ public:
 protected:
     // A new empty layer of the kind.
     virtual std::unique_ptr<MapLayer> newLayer() const = 0;
-    // Looks up the kind's symbol folders below the item's root when not yet
-    // found; nothing here.
-    virtual void resolveSymbols(TollbeckScript::Item& item);
 
 private:
     const char* m_icon;
     int32_t m_type_id;
+    TollbeckScript::AttributeRows m_attributes;
 };
 
 // A kind prototype whose new layers are default-constructed `Layer`s.
@@ -61,10 +67,21 @@ protected:
     std::unique_ptr<MapLayer> newLayer() const override { return std::make_unique<Layer>(); }
 };
 
-// The attributes "position" (origin x, y; "VectorPad") and "Z" (read-only
-// for editors) that scenery layer prototypes declare.
-TollbeckScript::AttributeController& layerPositionController();
-TollbeckScript::AttributeController& layerZController();
+// Registers the four kind prototypes, made on first use and kept for the
+// run, in this order (engine/maps/MapLayerKinds.cpp):
+// "ImageMapLayer" (class flags 0, item flags 0x1f, icon ":image"):
+//   "position", "scroll_v", "Z", then the group "current image": "index",
+//   "selected", "pos", "angle", "scale", "tile", "fixorg", "alpha",
+//   "filtro", "veladura".
+// "ActorMapLayer" (0, 0x1f, ":personal"): "position", "Z", then the group
+//   "current actor": "selected", "label", "scenes", "easy", "hard".
+// "ShapeMapLayer" (class flags 4, one per stack; 0x15, ":rectangle"): the
+//   group "current shape": "selected", "type", "flags", "label", "sensor",
+//   "portal", "water", "field", "density", "friction", "restitution".
+// "PathMapLayer" (4, 0x15, ":chain"): the group "current node":
+//   "selected", "position", "flags".
+// Only "scroll_v" is saved with the item.
+void registerLayerKindPrototypes();
 
 // The "MapLayer" prototype, made on first use.
 MapLayer::Proto& mapLayerPrototype();

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "engine/maps/ActorMapLayerProto.h"
-#include "engine/maps/ImageMapLayerProto.h"
+#include "engine/maps/ActorMapLayer.h"
+#include "engine/maps/ImageMapLayer.h"
 #include "engine/maps/MapLayerProto.h"
 #include "engine/maps/MapStackProto.h"
-#include "engine/maps/PathMapLayerProto.h"
-#include "engine/maps/ShapeMapLayerProto.h"
+#include "engine/maps/PathMapLayer.h"
+#include "engine/maps/ShapeMapLayer.h"
 #include "foundation/AbstractTree.h"
 #include "foundation/ChunksIO.h"
 #include "foundation/MappedTreeStore.h"
@@ -57,16 +57,9 @@ void registerFactories()
 void registerPrototypes()
 {
     static MapStack::Proto stack;
-    static ImageMapLayer::Proto image;
-    static ActorMapLayer::Proto actor;
-    static ShapeMapLayer::Proto shape;
-    static PathMapLayer::Proto path;
     TollbeckScript::Prototype::registerPrototype(mapLayerPrototype());
     TollbeckScript::Prototype::registerPrototype(stack);
-    TollbeckScript::Prototype::registerPrototype(image);
-    TollbeckScript::Prototype::registerPrototype(actor);
-    TollbeckScript::Prototype::registerPrototype(shape);
-    TollbeckScript::Prototype::registerPrototype(path);
+    registerLayerKindPrototypes();
 }
 
 } // namespace

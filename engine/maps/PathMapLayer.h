@@ -92,7 +92,8 @@ public:
     // The two-point line between nodes a and b.
     void drawLink(TKAL::Canvas& canvas, int32_t a, int32_t b, uint32_t colour);
 
-    class Proto;
+    // Its kind prototype (engine/maps/MapLayerProto.h).
+    using Proto = LayerKindProto<PathMapLayer>;
 
 private:
     bool valid(int32_t index) const { return index >= 0 && index < count(); }

@@ -101,7 +101,8 @@ public:
     // Called after each shape drawn; nothing here.
     virtual void drawShapeHook(int x, int y, const Shape& shape);
 
-    class Proto;
+    // Its kind prototype (engine/maps/MapLayerProto.h).
+    using Proto = LayerKindProto<ShapeMapLayer>;
 
 protected:
     // An empty layer of the same kind, for clone.

@@ -1,28 +1,16 @@
 #include "engine/states/ConditionTimer.h"
 
 #include <cmath>
-#include <memory>
 
-#include "bindings/AC_Member_Scalar.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "foundation/Random.h"
 #include "foundation/TypeTag.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace G2 {
 
-ConditionTimer::ConditionTimer(const char* name, TollbeckScript::Conditions* parent) : Condition(name, parent) {}
-
 DEFINE_TYPE_TAG(ConditionTimer, TollbeckScript::Condition, "ConditionTimer")
-
-bool ConditionTimer::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionTimer>(&other)) {
-        m_delay = source->m_delay;
-        m_random = source->m_random;
-    }
-    return true;
-}
 
 Random& ConditionTimer::generator()
 {
@@ -57,28 +45,31 @@ bool ConditionTimer::test()
     return false;
 }
 
-ConditionTimer::Proto::Proto() : ConditionProto("Timer", &machineCondition()) {}
+namespace {
 
-void ConditionTimer::Proto::declareAttributes()
+using namespace TollbeckScript;
+
+constexpr AttributeRow kTimer[] = {
+    {"delay", member<&ConditionTimer::m_delay, ConditionTimer>, "Number"},
+    {"+/- random", member<&ConditionTimer::m_random, ConditionTimer>, "Number"},
+};
+
+constexpr MachineTypeRow kTimerConditionRows[] = {
+    conditionRow<ConditionTimer>("Timer", ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES |
+                                              ADMITTED_BY_GAME_MACHINE,
+                                 attributeRows(kTimer)),
+};
+
+} // namespace
+
+MachineTypeRows timerConditionRows()
 {
-    using TollbeckScript::AC_Member_Scalar;
-    static AC_Member_Scalar<&ConditionTimer::m_delay> delay("Number");
-    static AC_Member_Scalar<&ConditionTimer::m_random> spread("Number");
-    addAttribute("delay", &delay, 0, nullptr);
-    addAttribute("+/- random", &spread, 0, nullptr);
+    return machineTypeRows(kTimerConditionRows);
 }
 
 void registerTimerCondition()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    ConditionTimer::staticTypeTag();
-    TollbeckScript::registerConditionFactory(
-        std::make_unique<TollbeckScript::ConditionFactoryX<ConditionTimer>>("Timer"));
-    static ConditionTimer::Proto prototype;
-    TollbeckScript::Prototype::registerPrototype(prototype);
+    registerMachineTypes(timerConditionRows());
 }
 
 } // namespace G2

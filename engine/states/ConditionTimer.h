@@ -5,10 +5,14 @@
 #include <cstdint>
 
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
 #include "script/Condition.h"
+#include "script/WithSettings.h"
 
 class Random;
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 namespace G2 {
 
@@ -19,17 +23,18 @@ namespace G2 {
 // replay alike. With a spread, each arming draws the delay from
 // [delay - spread, delay + spread) from the machine's context generator (an
 // actor's own, its owner's or its world's), else from the game's.
-class ConditionTimer : public TollbeckScript::Condition {
-public:
-    class Proto;
+// Copies take delay and spread.
+struct TimerSettings {
+    uint32_t m_random = 0;     // ms, "+/- random"
+    uint32_t m_delay = 100000; // ms, "delay"
+};
 
-    // Delay 100000 ms, no spread.
-    ConditionTimer(const char* name, TollbeckScript::Conditions* parent);
+class ConditionTimer : public TollbeckScript::WithSettings<ConditionTimer, TollbeckScript::Condition, TimerSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies delay and spread. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // True arms the timer from the game clock; false keeps the due time.
     void activate(bool on) override;
     bool test() override;
@@ -42,20 +47,13 @@ public:
 private:
     Random& generator();
 
-    uint32_t m_random = 0;
-    uint32_t m_delay = 100000;
     uint32_t m_due = 0;
 };
 
-// "Timer": attributes "delay" and "+/- random".
-class ConditionTimer::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// The "Timer" condition factory and prototype; part of the game's type
-// registration. Later calls do nothing.
+// The row of "Timer", attributes "delay" and "+/- random"
+// (script/MachineTypes.h).
+TollbeckScript::MachineTypeRows timerConditionRows();
+// Registers the row, once.
 void registerTimerCondition();
 
 } // namespace G2

@@ -1,14 +1,12 @@
 #include "engine/states/KeyConditions.h"
 
-#include <memory>
-
-#include "bindings/AC_Member_Scalar.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Actor.h"
 #include "engine/Game.h"
 #include "engine/KeyBindings.h"
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 #include "script/State.h"
 
 namespace G2 {
@@ -17,26 +15,12 @@ namespace {
 
 using TollbeckScript::Condition;
 
-constexpr uint32_t kKeyEntryFlags = 0x10;
-
 } // namespace
 
 // --- ConditionKeyOn / ConditionKeyOff ----------------------------------------------
 
-ConditionKeyOn::ConditionKeyOn(const char* name, TollbeckScript::Conditions* parent) : Condition(name, parent) {}
-
 DEFINE_TYPE_TAG(ConditionKeyOn, Condition, "ConditionKeyOn")
 DEFINE_TYPE_TAG(ConditionKeyOff, ConditionKeyOn, "ConditionKeyOff")
-
-bool ConditionKeyOn::copyFrom(const Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionKeyOn>(&other)) {
-        m_uMascara = source->m_uMascara;
-        m_changed = source->m_changed;
-        m_history = source->m_history;
-    }
-    return true;
-}
 
 void ConditionKeyOn::activate(bool)
 {
@@ -72,22 +56,7 @@ bool ConditionKeyOff::test()
 
 // --- ConditionKeyActivity -------------------------------------------------------------
 
-ConditionKeyActivity::ConditionKeyActivity(const char* name, TollbeckScript::Conditions* parent)
-    : Condition(name, parent)
-{
-}
-
 DEFINE_TYPE_TAG(ConditionKeyActivity, Condition, "ConditionKeyActivity")
-
-bool ConditionKeyActivity::copyFrom(const Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionKeyActivity>(&other)) {
-        m_uMascara = source->m_uMascara;
-        m_delay = source->m_delay;
-        m_activity = source->m_activity;
-    }
-    return true;
-}
 
 void ConditionKeyActivity::activate(bool)
 {
@@ -115,61 +84,56 @@ bool ConditionKeyActivity::test()
     return false;
 }
 
-// --- prototypes -------------------------------------------------------------------------
+// --- registration -------------------------------------------------------------------------
 
-ConditionKeyOn::Proto::Proto(const char* name, const NameValueTable* keyNames)
-    : ConditionProto(name, &machineCondition()), m_key_names(keyNames)
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr uint32_t kKeyEntryFlags = 0x10;
+constexpr uint8_t kEveryMachine = ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES | ADMITTED_BY_GAME_MACHINE;
+
+// The key mask of Bound, whose options are the game-key names.
+template <auto Mask, class Bound> AttributeController& keyMask(const AttributeRow& row)
 {
+    static AttributeController& controller = [&row]() -> AttributeController& {
+        AttributeController& keys = member<Mask, Bound>(row);
+        keys.addRenderOptions(gameKeyNames());
+        return keys;
+    }();
+    return controller;
 }
 
-void ConditionKeyOn::Proto::declareAttributes()
-{
-    using TollbeckScript::AC_Member_Scalar;
-    static AC_Member_Scalar<&ConditionKeyOn::m_uMascara> keys("Flags");
-    static AC_Member_Scalar<&ConditionKeyOn::m_changed> changed("Bool");
-    static AC_Member_Scalar<&ConditionKeyOn::m_history> history("Bool");
-    keys.addRenderOptions(m_key_names);
-    addAttribute("keys", &keys, kKeyEntryFlags, nullptr);
-    addAttribute("changed", &changed, kKeyEntryFlags, nullptr);
-    addAttribute("history", &history, kKeyEntryFlags, nullptr);
-}
+using KeyOn = ConditionKeyOn;
+constexpr AttributeRow kKeyOn[] = {
+    {"keys", keyMask<&KeyOn::m_uMascara, KeyOn>, "Flags", nullptr, kKeyEntryFlags},
+    {"changed", member<&KeyOn::m_changed, KeyOn>, "Bool", nullptr, kKeyEntryFlags},
+    {"history", member<&KeyOn::m_history, KeyOn>, "Bool", nullptr, kKeyEntryFlags},
+};
 
-ConditionKeyActivity::Proto::Proto(const char* name, const NameValueTable* keyNames)
-    : ConditionProto(name, &machineCondition()), m_key_names(keyNames)
-{
-}
+using KeyActivity = ConditionKeyActivity;
+constexpr AttributeRow kKeyActivity[] = {
+    {"activity", member<&KeyActivity::m_activity, KeyActivity>, "Bool"},
+    {"keys", keyMask<&KeyActivity::m_uMascara, KeyActivity>, "Flags", nullptr, kKeyEntryFlags},
+    {"delay", member<&KeyActivity::m_delay, KeyActivity>, "Number"},
+};
 
-void ConditionKeyActivity::Proto::declareAttributes()
+constexpr MachineTypeRow kKeyConditionRows[] = {
+    conditionRow<KeyOn>("KeyOn", kEveryMachine, attributeRows(kKeyOn)),
+    conditionRow<ConditionKeyOff>("KeyOff", kEveryMachine, attributeRows(kKeyOn)),
+    conditionRow<KeyActivity>("KeyActivity", kEveryMachine, attributeRows(kKeyActivity)),
+};
+
+} // namespace
+
+MachineTypeRows keyConditionRows()
 {
-    using TollbeckScript::AC_Member_Scalar;
-    static AC_Member_Scalar<&ConditionKeyActivity::m_activity> activity("Bool");
-    static AC_Member_Scalar<&ConditionKeyActivity::m_uMascara> keys("Flags");
-    static AC_Member_Scalar<&ConditionKeyActivity::m_delay> delay("Number");
-    keys.addRenderOptions(m_key_names);
-    addAttribute("activity", &activity, 0, nullptr);
-    addAttribute("keys", &keys, kKeyEntryFlags, nullptr);
-    addAttribute("delay", &delay, 0, nullptr);
+    return machineTypeRows(kKeyConditionRows);
 }
 
 void registerKeyConditions()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using namespace TollbeckScript;
-    ConditionKeyOn::staticTypeTag();
-    ConditionKeyOff::staticTypeTag();
-    ConditionKeyActivity::staticTypeTag();
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionKeyOn>>("KeyOn"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionKeyOff>>("KeyOff"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionKeyActivity>>("KeyActivity"));
-    static ConditionKeyOn::Proto keyOn("KeyOn", gameKeyNames());
-    static ConditionKeyOn::Proto keyOff("KeyOff", gameKeyNames());
-    static ConditionKeyActivity::Proto keyActivity("KeyActivity", gameKeyNames());
-    Prototype::registerPrototype(keyOn);
-    Prototype::registerPrototype(keyOff);
-    Prototype::registerPrototype(keyActivity);
+    registerMachineTypes(keyConditionRows());
 }
 
 } // namespace G2

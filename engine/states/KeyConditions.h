@@ -8,9 +8,11 @@
 
 #include "engine/Messages.h"
 #include "foundation/TypeTag.h"
-#include "foundation/ValueType.h"
-#include "script/AutomatonProto.h"
-#include "script/Condition.h"
+#include "script/WithSettings.h"
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 namespace G2 {
 
@@ -19,17 +21,19 @@ namespace G2 {
 // state captured (kQueryCapturedKeys; no answer or 0 leaves it whole),
 // which ties a jump's release to the keys that charged it. In a world that
 // takes no input the condition is disabled for good when it is armed.
-class ConditionKeyOn : public TollbeckScript::Condition {
-public:
-    // The prototype of "KeyOn" and "KeyOff".
-    class Proto;
+// Copies take keys, changed and history, and start enabled.
+struct KeyOnSettings {
+    uint32_t m_uMascara = 0;
+    bool m_changed = false;
+    bool m_history = false;
+};
 
-    ConditionKeyOn(const char* name, TollbeckScript::Conditions* parent);
+class ConditionKeyOn : public TollbeckScript::WithSettings<ConditionKeyOn, TollbeckScript::Condition, KeyOnSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies keys, changed and history; a copy starts enabled. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // Either value: when the machine drives an actor whose world takes no
     // input, the condition never holds again.
     void activate(bool on) override;
@@ -54,10 +58,7 @@ protected:
     bool anyOf(uint32_t keys);
 
 private:
-    uint32_t m_uMascara = 0;
-    bool m_changed = false;
     bool m_enabled = true;
-    bool m_history = false;
 };
 
 // True when any key of the mask is up ("changed": went up this frame).
@@ -77,18 +78,21 @@ public:
 // or the last press; holding a key is not activity.
 // Measured on the real time, as the delayed messages are: unlike the game
 // clock it is not reproduced by demo playback, so a recorded demo may fire
-// these conditions in other frames.
-class ConditionKeyActivity : public TollbeckScript::Condition {
-public:
-    class Proto;
+// these conditions in other frames. Every key, delay 0 and activity mode
+// by default; copies take keys, delay and mode.
+struct KeyActivitySettings {
+    uint32_t m_uMascara = 0xFFFFFFFFu;
+    uint32_t m_delay = 0;
+    char m_activity = 1;
+};
 
-    // Every key, delay 0, activity mode.
-    ConditionKeyActivity(const char* name, TollbeckScript::Conditions* parent);
+class ConditionKeyActivity
+    : public TollbeckScript::WithSettings<ConditionKeyActivity, TollbeckScript::Condition, KeyActivitySettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies keys, delay and mode. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // Either value: disarms and restarts the delay from now.
     void activate(bool on) override;
     bool test() override;
@@ -98,38 +102,15 @@ public:
     void setActivityMode(bool on) { m_activity = on ? 1 : 0; }
 
 private:
-    uint32_t m_uMascara = 0xFFFFFFFFu;
-    uint32_t m_delay = 0;
     uint32_t m_due = 0;
-    char m_activity = 1;
     bool m_armed = false;
 };
 
-// "KeyOn" and "KeyOff": attributes "keys" (the game-key names as options),
-// "changed" and "history".
-class ConditionKeyOn::Proto : public TollbeckScript::ConditionProto {
-public:
-    // `keyNames` (not copied, static) becomes the options of "keys".
-    Proto(const char* name, const NameValueTable* keyNames);
-    void declareAttributes() override;
-
-private:
-    const NameValueTable* m_key_names;
-};
-
-// "KeyActivity": attributes "activity", "keys" and "delay".
-class ConditionKeyActivity::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto(const char* name, const NameValueTable* keyNames);
-    void declareAttributes() override;
-
-private:
-    const NameValueTable* m_key_names;
-};
-
-// The condition factories and prototypes "KeyOn", "KeyOff" and
-// "KeyActivity" with the game-key names; part of the game's type
-// registration. Later calls do nothing.
+// The rows of "KeyOn" and "KeyOff" (attributes "keys", "changed" and
+// "history") and "KeyActivity" ("activity", "keys" and "delay"); the options
+// of "keys" are the game-key names (script/MachineTypes.h).
+TollbeckScript::MachineTypeRows keyConditionRows();
+// Registers the rows, once.
 void registerKeyConditions();
 
 } // namespace G2

@@ -1,30 +1,16 @@
 #include "engine/states/MusicStates.h"
 
-#include <memory>
-
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "foundation/TypeTag.h"
 #include "platform/media/Song.h"
 #include "platform/media/SoundChannel.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace G2 {
 
 // --- StatePlayMusic ---------------------------------------------------------------------
 
-StatePlayMusic::StatePlayMusic(const char* name, TollbeckScript::Machine* owner) : State(name, owner) {}
-
 DEFINE_TYPE_TAG(StatePlayMusic, TollbeckScript::State, "StatePlayMusic")
-
-bool StatePlayMusic::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<StatePlayMusic>(&other)) {
-        m_music = source->m_music;
-        m_loop = source->m_loop;
-    }
-    return true;
-}
 
 bool StatePlayMusic::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
@@ -35,67 +21,49 @@ bool StatePlayMusic::canEnter(TollbeckScript::State*, TollbeckScript::Condition*
     return false;
 }
 
-StatePlayMusic::Proto::Proto() : StateProto("PlayMusic")
-{
-    clearClassFlags(TollbeckScript::PROTO_HIDDEN);
-    addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
-}
-
-void StatePlayMusic::Proto::declareAttributes()
-{
-    using namespace TollbeckScript;
-    static AC_Member_Reference<&StatePlayMusic::m_music> music("Music");
-    static AC_Member_Scalar<&StatePlayMusic::m_loop> loop("Number");
-    addAttribute("music", &music, 0, nullptr);
-    addAttribute("loop", &loop, 0, nullptr);
-}
-
 // --- ConditionPlayingMusic ----------------------------------------------------------------
 
-ConditionPlayingMusic::ConditionPlayingMusic(const char* name, TollbeckScript::Conditions* parent)
-    : Condition(name, parent)
-{
-}
-
 DEFINE_TYPE_TAG(ConditionPlayingMusic, TollbeckScript::Condition, "ConditionPlayingMusic")
-
-bool ConditionPlayingMusic::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionPlayingMusic>(&other))
-        m_negate = source->m_negate;
-    return true;
-}
 
 bool ConditionPlayingMusic::test()
 {
     return isMusicPlaying() != m_negate;
 }
 
-ConditionPlayingMusic::Proto::Proto() : ConditionProto("PlayingMusic", &machineCondition()) {}
-
-void ConditionPlayingMusic::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Scalar<&ConditionPlayingMusic::m_negate> negate("Bool");
-    addAttribute("negate", &negate, 0, nullptr);
-}
-
 // --- registration ----------------------------------------------------------------------------
+
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr uint8_t kWidgetsAndActors = ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES;
+
+constexpr AttributeRow kPlayMusic[] = {
+    {"music", reference<&StatePlayMusic::m_music, StatePlayMusic>, "Music"},
+    {"loop", member<&StatePlayMusic::m_loop, StatePlayMusic>, "Number"},
+};
+
+constexpr AttributeRow kPlayingMusic[] = {
+    {"negate", member<&ConditionPlayingMusic::m_negate, ConditionPlayingMusic>, "Bool"},
+};
+
+constexpr MachineTypeRow kMusicStateRows[] = {
+    stateRow<StatePlayMusic>("PlayMusic", kWidgetsAndActors, attributeRows(kPlayMusic))
+        .withClassFlags(PROTO_ACTION_STATE),
+    conditionRow<ConditionPlayingMusic>("PlayingMusic", kWidgetsAndActors | ADMITTED_BY_GAME_MACHINE,
+                                        attributeRows(kPlayingMusic)),
+};
+
+} // namespace
+
+MachineTypeRows musicStateRows()
+{
+    return machineTypeRows(kMusicStateRows);
+}
 
 void registerMusicStates()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using namespace TollbeckScript;
-    StatePlayMusic::staticTypeTag();
-    ConditionPlayingMusic::staticTypeTag();
-    registerStateFactory(std::make_unique<StateFactoryX<StatePlayMusic>>("PlayMusic"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionPlayingMusic>>("PlayingMusic"));
-    static StatePlayMusic::Proto playMusic;
-    static ConditionPlayingMusic::Proto playingMusic;
-    Prototype::registerPrototype(playMusic);
-    Prototype::registerPrototype(playingMusic);
+    registerMachineTypes(musicStateRows());
 }
 
 } // namespace G2

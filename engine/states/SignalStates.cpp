@@ -1,27 +1,16 @@
 #include "engine/states/SignalStates.h"
 
-#include <memory>
-
-#include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Emitter.h"
 #include "engine/GlobalSignal.h"
 #include "foundation/TypeTag.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace G2 {
 
 // --- StateSignal ---------------------------------------------------------------------
 
-StateSignal::StateSignal(const char* name, TollbeckScript::Machine* owner) : State(name, owner) {}
-
 DEFINE_TYPE_TAG(StateSignal, TollbeckScript::State, "StateSignal")
-
-bool StateSignal::copyFrom(const TollbeckScript::State& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<StateSignal>(&other))
-        m_signal = source->m_signal;
-    return true;
-}
 
 bool StateSignal::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
@@ -30,20 +19,7 @@ bool StateSignal::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
     return false;
 }
 
-StateSignal::Proto::Proto() : StateProto("StateSignal")
-{
-    addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
-}
-
-void StateSignal::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Reference<&StateSignal::m_signal> signal("Signal");
-    addAttribute("signal(SEND)", &signal, 0, nullptr);
-}
-
 // --- ConditionSignal -------------------------------------------------------------------
-
-ConditionSignal::ConditionSignal(const char* name, TollbeckScript::Conditions* parent) : Condition(name, parent) {}
 
 ConditionSignal::~ConditionSignal() = default;
 
@@ -84,13 +60,6 @@ ConditionSignal* ConditionSignal::castReceiver(Receiver* receiver)
     return TollbeckScript::tagCast<ConditionSignal>(receiver);
 }
 
-bool ConditionSignal::copyFrom(const TollbeckScript::Condition& other)
-{
-    if (const auto* source = TollbeckScript::tagCast<ConditionSignal>(&other))
-        m_signal = source->m_signal;
-    return true;
-}
-
 void ConditionSignal::activate(bool on)
 {
     m_received = false;
@@ -122,31 +91,39 @@ int ConditionSignal::onMessage(int32_t id, void* sender, void* data)
     return 0;
 }
 
-ConditionSignal::Proto::Proto() : ConditionProto("ReceiveSignal", &machineCondition()) {}
-
-void ConditionSignal::Proto::declareAttributes()
-{
-    static TollbeckScript::AC_Member_Reference<&ConditionSignal::m_signal> signal("Signal");
-    addAttribute("signal(RECV)", &signal, 0, nullptr);
-}
-
 // --- registration ------------------------------------------------------------------------
+
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr uint8_t kWidgetsAndActors = ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES;
+
+constexpr AttributeRow kStateSignal[] = {
+    {"signal(SEND)", reference<&StateSignal::m_signal, StateSignal>, "Signal"},
+};
+
+constexpr AttributeRow kReceiveSignal[] = {
+    {"signal(RECV)", reference<&ConditionSignal::m_signal, ConditionSignal>, "Signal"},
+};
+
+constexpr MachineTypeRow kSignalStateRows[] = {
+    stateRow<StateSignal>("StateSignal", kWidgetsAndActors, attributeRows(kStateSignal))
+        .withClassFlags(PROTO_ACTION_STATE),
+    conditionRow<ConditionSignal>("ReceiveSignal", kWidgetsAndActors | ADMITTED_BY_GAME_MACHINE,
+                                  attributeRows(kReceiveSignal)),
+};
+
+} // namespace
+
+MachineTypeRows signalStateRows()
+{
+    return machineTypeRows(kSignalStateRows);
+}
 
 void registerSignalStates()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using namespace TollbeckScript;
-    StateSignal::staticTypeTag();
-    ConditionSignal::staticTypeTag();
-    registerStateFactory(std::make_unique<StateFactoryX<StateSignal>>("StateSignal"));
-    registerConditionFactory(std::make_unique<ConditionFactoryX<ConditionSignal>>("ReceiveSignal"));
-    static StateSignal::Proto state;
-    static ConditionSignal::Proto condition;
-    Prototype::registerPrototype(state);
-    Prototype::registerPrototype(condition);
+    registerMachineTypes(signalStateRows());
 }
 
 } // namespace G2

@@ -5,36 +5,36 @@
 
 #include "engine/Receiver.h"
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
-#include "script/Condition.h"
-#include "script/State.h"
+#include "script/WithSettings.h"
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 namespace G2 {
 
 class GlobalSignal;
 
+// The signal of "StateSignal" and "ReceiveSignal", what their copies take.
+struct SignalSettings {
+    GlobalSignal* m_signal = nullptr; // not owned: an item of the data
+};
+
 // An action state: a transition that tries to enter it emits the signal,
 // with the machine's context object as the data, and is refused, so the
 // machine stays where it is. Receivers run inside the accept check.
-class StateSignal : public TollbeckScript::State {
+class StateSignal : public TollbeckScript::WithSettings<StateSignal, TollbeckScript::State, SignalSettings> {
 public:
-    class Proto;
-
-    StateSignal(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the signal. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     // Emits the signal's id (nothing without a signal); false.
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
-    // Not owned (an item of the data); null emits nothing.
+    // Null emits nothing.
     GlobalSignal* signal() const { return m_signal; }
     void setSignal(GlobalSignal* signal) { m_signal = signal; }
-
-private:
-    GlobalSignal* m_signal = nullptr;
 };
 
 // Holds at the first test after its signal was emitted while the
@@ -54,17 +54,14 @@ private:
 // (castReceiver), and the condition's cast answers the receiver for the
 // "Receiver" tag. The receiver is destroyed first, which removes its
 // subscription before the condition part goes.
-class ConditionSignal : public TollbeckScript::Condition {
+class ConditionSignal
+    : public TollbeckScript::WithSettings<ConditionSignal, TollbeckScript::Condition, SignalSettings> {
 public:
-    class Proto;
-
-    ConditionSignal(const char* name, TollbeckScript::Conditions* parent);
+    using WithSettings::WithSettings;
     ~ConditionSignal() override;
 
     DECLARE_TYPE_TAG();
 
-    // Copies the signal. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     // Forgets a received signal, drops the subscription and, when `on` and
     // a signal is set, subscribes to its id (and forgets the last emission).
     void activate(bool on) override;
@@ -80,7 +77,7 @@ public:
     // The condition a receiver belongs to, or null for any other receiver.
     static ConditionSignal* castReceiver(Receiver* receiver);
 
-    // Not owned (an item of the data); null never holds.
+    // Null never holds.
     GlobalSignal* signal() const { return m_signal; }
     void setSignal(GlobalSignal* signal) { m_signal = signal; }
     bool received() const { return m_received; }
@@ -102,7 +99,6 @@ private:
         ConditionSignal& m_owner;
     };
 
-    GlobalSignal* m_signal = nullptr;
     bool m_received = false;
     int32_t m_last_id = 0;
     void* m_last_sender = nullptr;
@@ -111,23 +107,11 @@ private:
     Listener m_receiver{*this};
 };
 
-// "StateSignal": attribute "signal(SEND)", a reference to a "Signal" item.
-class StateSignal::Proto : public TollbeckScript::StateProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "ReceiveSignal": attribute "signal(RECV)".
-class ConditionSignal::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// The state factory and prototype "StateSignal" (marked as an action state)
-// and the condition factory and prototype "ReceiveSignal"; part of the
-// game's type registration. Later calls do nothing.
+// The rows of "StateSignal" (marked as an action state; attribute
+// "signal(SEND)", a reference to a "Signal" item) and "ReceiveSignal"
+// (attribute "signal(RECV)") (script/MachineTypes.h).
+TollbeckScript::MachineTypeRows signalStateRows();
+// Registers the rows, once.
 void registerSignalStates();
 
 } // namespace G2

@@ -2,28 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
+#include "bindings/AttributeRows.h"
 #include "engine/ApproachSpeed.h"
 #include "engine/Game.h"
 #include "engine/World.h"
 #include "foundation/Random.h"
 #include "foundation/TypeTag.h"
 #include "platform/gl/Truncation.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace G2 {
 
 namespace {
 
-using TollbeckScript::AC_Member_Scalar;
-using TollbeckScript::AC_Member_Vector;
 using TollbeckScript::tagCast;
 
 constexpr double kPi = 3.141592653589793;
-constexpr const char* kSpriteFlagOptions = "Position=1;Angle=2;Scale=4;Alpha=8";
 
 Actor* actorOf(const TollbeckScript::State& state)
 {
@@ -92,25 +87,7 @@ void combine(int32_t op, float& step, float drawn)
 
 // --- SpritePosition ------------------------------------------------------------------------
 
-SpriteStatePosition::SpriteStatePosition(const char* name, TollbeckScript::Machine* owner)
-    : MovieActor::State(name, owner)
-{
-}
-
 DEFINE_TYPE_TAG(SpriteStatePosition, MovieActor::State, "SpriteStatePosition")
-
-bool SpriteStatePosition::copyFrom(const TollbeckScript::State& other)
-{
-    MovieActor::State::copyFrom(other);
-    if (const auto* source = tagCast<SpriteStatePosition>(&other)) {
-        m_flags = source->m_flags;
-        std::copy_n(source->m_position, 2, m_position);
-        m_angle = source->m_angle;
-        std::copy_n(source->m_scale, 2, m_scale);
-        m_alpha = source->m_alpha;
-    }
-    return true;
-}
 
 bool SpriteStatePosition::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
@@ -139,19 +116,7 @@ void SpriteStatePosition::step()
 
 // --- SpriteMouse ------------------------------------------------------------------------------
 
-SpriteStateMouse::SpriteStateMouse(const char* name, TollbeckScript::Machine* owner) : MovieActor::State(name, owner)
-{
-}
-
 DEFINE_TYPE_TAG(SpriteStateMouse, MovieActor::State, "SpriteStateMouse")
-
-bool SpriteStateMouse::copyFrom(const TollbeckScript::State& other)
-{
-    MovieActor::State::copyFrom(other);
-    if (const auto* source = tagCast<SpriteStateMouse>(&other))
-        m_flags = source->m_flags;
-    return true;
-}
 
 bool SpriteStateMouse::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
@@ -192,21 +157,7 @@ void SpriteStateMouse::step()
 
 // --- SpriteMueve ----------------------------------------------------------------------------------
 
-SpriteStateMove::SpriteStateMove(const char* name, TollbeckScript::Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(SpriteStateMove, MovieActor::State, "SpriteStateMove")
-
-bool SpriteStateMove::copyFrom(const TollbeckScript::State& other)
-{
-    MovieActor::State::copyFrom(other);
-    if (const auto* source = tagCast<SpriteStateMove>(&other)) {
-        std::copy_n(source->m_velocity, 2, m_velocity);
-        m_rotation = source->m_rotation;
-        std::copy_n(source->m_shrink, 2, m_shrink);
-        m_alpha = source->m_alpha;
-    }
-    return true;
-}
 
 void SpriteStateMove::step()
 {
@@ -228,26 +179,7 @@ void SpriteStateMove::step()
 
 // --- SpriteRandom ------------------------------------------------------------------------------------
 
-SpriteStateMoveRandom::SpriteStateMoveRandom(const char* name, TollbeckScript::Machine* owner)
-    : MovieActor::State(name, owner)
-{
-}
-
 DEFINE_TYPE_TAG(SpriteStateMoveRandom, MovieActor::State, "SpriteStateMoveRandom")
-
-bool SpriteStateMoveRandom::copyFrom(const TollbeckScript::State& other)
-{
-    MovieActor::State::copyFrom(other);
-    if (const auto* source = tagCast<SpriteStateMoveRandom>(&other)) {
-        std::copy_n(source->m_min_max_direction, 2, m_min_max_direction);
-        std::copy_n(source->m_min_max_velocity, 2, m_min_max_velocity);
-        std::copy_n(source->m_min_max_rotation, 2, m_min_max_rotation);
-        std::copy_n(source->m_min_max_shrink_w, 2, m_min_max_shrink_w);
-        std::copy_n(source->m_min_max_shrink_h, 2, m_min_max_shrink_h);
-        m_op = source->m_op;
-    }
-    return true;
-}
 
 bool SpriteStateMoveRandom::canEnter(TollbeckScript::State* from, TollbeckScript::Condition*)
 {
@@ -275,21 +207,7 @@ bool SpriteStateMoveRandom::canEnter(TollbeckScript::State* from, TollbeckScript
 
 // --- SpriteGoTo ------------------------------------------------------------------------------------------
 
-SpriteStateGoTo::SpriteStateGoTo(const char* name, TollbeckScript::Machine* owner) : MovieActor::State(name, owner) {}
-
 DEFINE_TYPE_TAG(SpriteStateGoTo, MovieActor::State, "SpriteStateGoTo")
-
-bool SpriteStateGoTo::copyFrom(const TollbeckScript::State& other)
-{
-    MovieActor::State::copyFrom(other);
-    if (const auto* source = tagCast<SpriteStateGoTo>(&other)) {
-        std::copy_n(source->m_position, 2, m_position);
-        m_min_velocity = source->m_min_velocity;
-        m_max_velocity = source->m_max_velocity;
-        m_owner_relative = source->m_owner_relative;
-    }
-    return true;
-}
 
 void SpriteStateGoTo::step()
 {
@@ -321,113 +239,75 @@ void SpriteStateGoTo::step()
     t->m_y += speed * dy;
 }
 
-// --- prototypes --------------------------------------------------------------------------------------------
-
-SpriteStatePosition::Proto::Proto() : MovieActor::State::Proto("SpritePosition") {}
-
-void SpriteStatePosition::Proto::declareAttributes()
-{
-    MovieActor::State::Proto::declareAttributes();
-    static AC_Member_Scalar<&SpriteStatePosition::m_flags> flags("Flags", kSpriteFlagOptions);
-    static AC_Member_Vector<&SpriteStatePosition::m_position> position("Vector");
-    static AC_Member_Scalar<&SpriteStatePosition::m_angle> angle("Number");
-    static AC_Member_Vector<&SpriteStatePosition::m_scale> scale("Vector");
-    static AC_Member_Scalar<&SpriteStatePosition::m_alpha> alpha("Number");
-    addAttribute("flags", &flags, 0, nullptr);
-    addAttribute("position", &position, 0, nullptr);
-    addAttribute("angle", &angle, 0, nullptr);
-    addAttribute("scale", &scale, 0, nullptr);
-    addAttribute("alpha", &alpha, 0, nullptr);
-}
-
-SpriteStateMouse::Proto::Proto() : MovieActor::State::Proto("SpriteMouse") {}
-
-void SpriteStateMouse::Proto::declareAttributes()
-{
-    MovieActor::State::Proto::declareAttributes();
-    static AC_Member_Scalar<&SpriteStateMouse::m_flags> flags("Flags", kSpriteFlagOptions);
-    addAttribute("flags", &flags, 0, nullptr);
-}
-
-SpriteStateGoTo::Proto::Proto() : MovieActor::State::Proto("SpriteGoTo") {}
-
-void SpriteStateGoTo::Proto::declareAttributes()
-{
-    MovieActor::State::Proto::declareAttributes();
-    static AC_Member_Scalar<&SpriteStateGoTo::m_owner_relative> owner("Bool");
-    static AC_Member_Vector<&SpriteStateGoTo::m_position> position("Vector");
-    static AC_Member_Scalar<&SpriteStateGoTo::m_min_velocity> minVelocity("Number");
-    static AC_Member_Scalar<&SpriteStateGoTo::m_max_velocity> maxVelocity("Number");
-    addAttribute("owner", &owner, 0, nullptr);
-    addAttribute("position", &position, 0, nullptr);
-    addAttribute("min velocity", &minVelocity, 0, nullptr);
-    addAttribute("max velocity", &maxVelocity, 0, nullptr);
-}
-
-SpriteStateMove::Proto::Proto() : MovieActor::State::Proto("SpriteMueve") {}
-
-void SpriteStateMove::Proto::declareAttributes()
-{
-    MovieActor::State::Proto::declareAttributes();
-    static AC_Member_Vector<&SpriteStateMove::m_velocity> velocity("Vector");
-    static AC_Member_Scalar<&SpriteStateMove::m_rotation> rotation("Number");
-    static AC_Member_Vector<&SpriteStateMove::m_shrink> shrink("Vector");
-    static AC_Member_Scalar<&SpriteStateMove::m_alpha> alpha("Number");
-    addAttribute("velocity", &velocity, 0, nullptr);
-    addAttribute("rotation", &rotation, 0, nullptr);
-    addAttribute("shrink", &shrink, 0, nullptr);
-    addAttribute("alpha", &alpha, 0, nullptr);
-}
-
-SpriteStateMoveRandom::Proto::Proto() : MovieActor::State::Proto("SpriteRandom")
-{
-    addClassFlags(TollbeckScript::PROTO_ACTION_STATE);
-}
-
-void SpriteStateMoveRandom::Proto::declareAttributes()
-{
-    MovieActor::State::Proto::declareAttributes();
-    static AC_Member_Scalar<&SpriteStateMoveRandom::m_op> op("Enum", "None=0;Mult=1;Add=2;Set=3");
-    static AC_Member_Vector<&SpriteStateMoveRandom::m_min_max_direction> direction("Vector");
-    static AC_Member_Vector<&SpriteStateMoveRandom::m_min_max_velocity> velocity("Vector");
-    static AC_Member_Vector<&SpriteStateMoveRandom::m_min_max_rotation> rotation("Vector");
-    static AC_Member_Vector<&SpriteStateMoveRandom::m_min_max_shrink_w> shrinkW("Vector");
-    static AC_Member_Vector<&SpriteStateMoveRandom::m_min_max_shrink_h> shrinkH("Vector");
-    addAttribute("op.", &op, 0, nullptr);
-    addAttribute("min/max direction", &direction, 0, nullptr);
-    addAttribute("min/max velocity", &velocity, 0, nullptr);
-    addAttribute("min/max rotation", &rotation, 0, nullptr);
-    addAttribute("min/max shrink_w", &shrinkW, 0, nullptr);
-    addAttribute("min/max shrink_h", &shrinkH, 0, nullptr);
-}
-
 // --- registration --------------------------------------------------------------------------------------------
+
+namespace {
+
+using namespace TollbeckScript;
+using MovieProto = MovieActor::State::Proto;
+
+constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
+constexpr const char* kSpriteFlagOptions = "Position=1;Angle=2;Scale=4;Alpha=8";
+
+using Position = SpriteStatePosition;
+constexpr AttributeRow kPosition[] = {
+    {"flags", member<&Position::m_flags, Position>, "Flags", kSpriteFlagOptions},
+    {"position", memberVector<&Position::m_position, Position>, "Vector"},
+    {"angle", member<&Position::m_angle, Position>, "Number"},
+    {"scale", memberVector<&Position::m_scale, Position>, "Vector"},
+    {"alpha", member<&Position::m_alpha, Position>, "Number"},
+};
+
+constexpr AttributeRow kMouse[] = {
+    {"flags", member<&SpriteStateMouse::m_flags, SpriteStateMouse>, "Flags", kSpriteFlagOptions},
+};
+
+using GoTo = SpriteStateGoTo;
+constexpr AttributeRow kGoTo[] = {
+    {"owner", member<&GoTo::m_owner_relative, GoTo>, "Bool"},
+    {"position", memberVector<&GoTo::m_position, GoTo>, "Vector"},
+    {"min velocity", member<&GoTo::m_min_velocity, GoTo>, "Number"},
+    {"max velocity", member<&GoTo::m_max_velocity, GoTo>, "Number"},
+};
+
+using Move = SpriteStateMove;
+constexpr AttributeRow kMove[] = {
+    {"velocity", memberVector<&Move::m_velocity, Move>, "Vector"},
+    {"rotation", member<&Move::m_rotation, Move>, "Number"},
+    {"shrink", memberVector<&Move::m_shrink, Move>, "Vector"},
+    {"alpha", member<&Move::m_alpha, Move>, "Number"},
+};
+
+using MoveRandom = SpriteStateMoveRandom;
+constexpr AttributeRow kMoveRandom[] = {
+    {"op.", member<&MoveRandom::m_op, MoveRandom>, "Enum", "None=0;Mult=1;Add=2;Set=3"},
+    {"min/max direction", memberVector<&MoveRandom::m_min_max_direction, MoveRandom>, "Vector"},
+    {"min/max velocity", memberVector<&MoveRandom::m_min_max_velocity, MoveRandom>, "Vector"},
+    {"min/max rotation", memberVector<&MoveRandom::m_min_max_rotation, MoveRandom>, "Vector"},
+    {"min/max shrink_w", memberVector<&MoveRandom::m_min_max_shrink_w, MoveRandom>, "Vector"},
+    {"min/max shrink_h", memberVector<&MoveRandom::m_min_max_shrink_h, MoveRandom>, "Vector"},
+};
+
+constexpr MachineTypeRow kSpriteStateRows[] = {
+    stateRow<Position, MovieProto>("SpritePosition", kActors, attributeRows(kPosition)),
+    stateRow<SpriteStateMouse, MovieProto>("SpriteMouse", kActors, attributeRows(kMouse)),
+    stateRow<GoTo, MovieProto>("SpriteGoTo", kActors, attributeRows(kGoTo)),
+    stateRow<Move, MovieProto>("SpriteMueve", kActors, attributeRows(kMove)),
+    stateRow<MoveRandom, MovieProto>("SpriteRandom", kActors, attributeRows(kMoveRandom))
+        .withClassFlags(PROTO_ACTION_STATE),
+};
+
+} // namespace
+
+MachineTypeRows spriteStateRows()
+{
+    return machineTypeRows(kSpriteStateRows);
+}
 
 void registerSpriteStates()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    using namespace TollbeckScript;
     registerMovieStateTypeTags();
-    SpriteStatePosition::staticTypeTag();
-    SpriteStateMouse::staticTypeTag();
-    SpriteStateMove::staticTypeTag();
-    SpriteStateMoveRandom::staticTypeTag();
-    SpriteStateGoTo::staticTypeTag();
-    registerStateFactory(std::make_unique<StateFactoryX<SpriteStatePosition>>("SpritePosition"));
-    registerStateFactory(std::make_unique<StateFactoryX<SpriteStateMouse>>("SpriteMouse"));
-    registerStateFactory(std::make_unique<StateFactoryX<SpriteStateGoTo>>("SpriteGoTo"));
-    registerStateFactory(std::make_unique<StateFactoryX<SpriteStateMove>>("SpriteMueve"));
-    registerStateFactory(std::make_unique<StateFactoryX<SpriteStateMoveRandom>>("SpriteRandom"));
-    static SpriteStatePosition::Proto position;
-    static SpriteStateMouse::Proto mouse;
-    static SpriteStateGoTo::Proto goTo;
-    static SpriteStateMove::Proto move;
-    static SpriteStateMoveRandom::Proto moveRandom;
-    for (Prototype* prototype : std::initializer_list<Prototype*>{&position, &mouse, &goTo, &move, &moveRandom})
-        Prototype::registerPrototype(*prototype);
+    registerMachineTypes(spriteStateRows());
 }
 
 } // namespace G2

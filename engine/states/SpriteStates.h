@@ -12,6 +12,11 @@
 #include "engine/MovieActor.h"
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
+#include "script/WithSettings.h"
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 namespace G2 {
 
@@ -34,15 +39,21 @@ enum SpriteRandomOp : int32_t {
 
 // Sets the flagged parts (position, angle, scales, alpha) in its accept
 // check, which accepts, and again in each step. Entered as a movie state.
-class SpriteStatePosition : public MovieActor::State {
-public:
-    class Proto;
+struct SpritePositionSettings {
+    int32_t m_flags = 0; // SpriteStateFlags
+    float m_position[2] = {0.0f, 0.0f};
+    float m_angle = 0.0f;
+    float m_scale[2] = {0.0f, 0.0f};
+    float m_alpha = 0.0f;
+};
 
-    SpriteStatePosition(const char* name, TollbeckScript::Machine* owner);
+class SpriteStatePosition
+    : public TollbeckScript::WithSettings<SpriteStatePosition, MovieActor::State, SpritePositionSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     // Runs the step; true.
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
@@ -60,13 +71,6 @@ public:
         m_scale[1] = y;
     }
     void setAlpha(float alpha) { m_alpha = alpha; }
-
-private:
-    int32_t m_flags = 0;
-    float m_position[2] = {0.0f, 0.0f};
-    float m_angle = 0.0f;
-    float m_scale[2] = {0.0f, 0.0f};
-    float m_alpha = 0.0f;
 };
 
 // Ties the transform to the pointer: entering places it at the pointer in
@@ -77,39 +81,43 @@ private:
 // pointer (Scale: scale y = distance / the actor's height, when it has
 // one) and moves it to the pointer (Position), the angle and distance being
 // measured before the move. Screen and world are the same without a world.
-class SpriteStateMouse : public MovieActor::State {
-public:
-    class Proto;
+struct SpriteMouseSettings {
+    int32_t m_flags = 0; // SpriteStateFlags: position, angle, scale
+};
 
-    SpriteStateMouse(const char* name, TollbeckScript::Machine* owner);
+class SpriteStateMouse
+    : public TollbeckScript::WithSettings<SpriteStateMouse, MovieActor::State, SpriteMouseSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     // Runs the step; true.
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
 
     void setFlags(int32_t flags) { m_flags = flags; }
-
-private:
-    int32_t m_flags = 0;
 };
 
 // Each step adds its steps to the position and the angle, to each scale
 // when the result is not negative (a negative result leaves the scale as it
 // was), and to the alpha, which stays within 0..1. "SpriteRandom" changes
 // the steps in place.
-class SpriteStateMove : public MovieActor::State {
-public:
-    class Proto;
+struct SpriteMoveSettings {
+    float m_velocity[2] = {0.0f, 0.0f};
+    float m_rotation = 0.0f;
+    float m_shrink[2] = {0.0f, 0.0f};
+    float m_alpha = 0.0f;
+};
 
-    SpriteStateMove(const char* name, TollbeckScript::Machine* owner);
+class SpriteStateMove
+    : public TollbeckScript::WithSettings<SpriteStateMove, MovieActor::State, SpriteMoveSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
 
     void setVelocity(float x, float y)
@@ -128,14 +136,6 @@ public:
     float rotation() const { return m_rotation; }
     const float* shrink() const { return m_shrink; }
     float alpha() const { return m_alpha; }
-
-private:
-    friend class SpriteStateMoveRandom;
-
-    float m_velocity[2] = {0.0f, 0.0f};
-    float m_rotation = 0.0f;
-    float m_shrink[2] = {0.0f, 0.0f};
-    float m_alpha = 0.0f;
 };
 
 // An action state: entered from a "SpriteMueve" state of an actor with a
@@ -145,15 +145,23 @@ private:
 // adds or sets; the alpha step is never changed). Always refuses, so the
 // machine moves on with the new steps. From any other state it does
 // nothing, not even draw.
-class SpriteStateMoveRandom : public MovieActor::State {
-public:
-    class Proto;
+struct SpriteRandomSettings {
+    // {minimum, maximum} of each draw.
+    float m_min_max_direction[2] = {0.0f, 0.0f};
+    float m_min_max_velocity[2] = {0.0f, 0.0f};
+    float m_min_max_rotation[2] = {0.0f, 0.0f};
+    float m_min_max_shrink_w[2] = {0.0f, 0.0f};
+    float m_min_max_shrink_h[2] = {0.0f, 0.0f};
+    int32_t m_op = SPRITE_OP_NONE; // SpriteRandomOp
+};
 
-    SpriteStateMoveRandom(const char* name, TollbeckScript::Machine* owner);
+class SpriteStateMoveRandom
+    : public TollbeckScript::WithSettings<SpriteStateMoveRandom, MovieActor::State, SpriteRandomSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     // Acts on `from`; false.
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
@@ -175,13 +183,6 @@ private:
         range[0] = lo;
         range[1] = hi;
     }
-
-    float m_min_max_direction[2] = {0.0f, 0.0f};
-    float m_min_max_velocity[2] = {0.0f, 0.0f};
-    float m_min_max_rotation[2] = {0.0f, 0.0f};
-    float m_min_max_shrink_w[2] = {0.0f, 0.0f};
-    float m_min_max_shrink_h[2] = {0.0f, 0.0f};
-    int32_t m_op = SPRITE_OP_NONE;
 };
 
 // Each step steers the transform toward the target point (relative to the
@@ -190,15 +191,20 @@ private:
 // velocity" while far, braking by one unit per step per step down to "min
 // velocity", covering the rest when nearer than that. Never finishes by
 // itself.
-class SpriteStateGoTo : public MovieActor::State {
-public:
-    class Proto;
+struct SpriteGoToSettings {
+    int32_t m_position[2] = {0, 0};
+    int32_t m_min_velocity = 1;
+    int32_t m_max_velocity = 100;
+    bool m_owner_relative = false; // "owner"
+};
 
-    SpriteStateGoTo(const char* name, TollbeckScript::Machine* owner);
+class SpriteStateGoTo
+    : public TollbeckScript::WithSettings<SpriteStateGoTo, MovieActor::State, SpriteGoToSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
 
     void setTarget(int32_t x, int32_t y, bool ownerRelative)
@@ -212,50 +218,14 @@ public:
         m_min_velocity = minSpeed;
         m_max_velocity = maxSpeed;
     }
-
-private:
-    int32_t m_position[2] = {0, 0};
-    int32_t m_min_velocity = 1;
-    int32_t m_max_velocity = 100;
-    bool m_owner_relative = false;
 };
 
-// The five prototypes: movie-state prototypes without view names that
-// declare the movie state's attributes, then their own.
-class SpriteStatePosition::Proto : public MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class SpriteStateMouse::Proto : public MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class SpriteStateMove::Proto : public MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// Also marked as an action state.
-class SpriteStateMoveRandom::Proto : public MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class SpriteStateGoTo::Proto : public MovieActor::State::Proto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// The state factories and prototypes "SpritePosition", "SpriteMouse",
-// "SpriteGoTo", "SpriteMueve" and "SpriteRandom"; part of the game's type
-// registration. Later calls do nothing.
+// The rows of "SpritePosition", "SpriteMouse", "SpriteGoTo", "SpriteMueve"
+// and "SpriteRandom" (marked as an action state): movie-state prototypes
+// without view names that declare the movie state's attributes, then their
+// own (script/MachineTypes.h).
+TollbeckScript::MachineTypeRows spriteStateRows();
+// Registers the movie states' tags, then the rows, once.
 void registerSpriteStates();
 
 } // namespace G2

@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
-#include "script/Condition.h"
-#include "script/State.h"
+#include "script/WithSettings.h"
+
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
 
 namespace G2 {
 
@@ -21,17 +23,20 @@ enum SetVarOp : int32_t {
 
 // An action state: a transition that tries to enter it writes value id
 // "var_id" at index 0 of the current table and is refused. Add and Mult
-// wrap in 32 bits. Id 0, or an unknown operation, writes nothing.
-class StateSetVar : public TollbeckScript::State {
-public:
-    class Proto;
+// wrap in 32 bits. Id 0, or an unknown operation, writes nothing. Copies
+// take id, value and operation.
+struct SetVarSettings {
+    int32_t m_var_id = 0;
+    int32_t m_value = 0;
+    int32_t m_op = SETVAR_SET;
+};
 
-    StateSetVar(const char* name, TollbeckScript::Machine* owner);
+class StateSetVar : public TollbeckScript::WithSettings<StateSetVar, TollbeckScript::State, SetVarSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies id, value and operation. True.
-    bool copyFrom(const TollbeckScript::State& other) override;
     // Performs the operation; false.
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
@@ -41,26 +46,26 @@ public:
         m_op = op;
         m_value = value;
     }
-
-private:
-    int32_t m_var_id = 0;
-    int32_t m_value = 0;
-    int32_t m_op = SETVAR_SET;
 };
 
 // Holds while min <= value <= max (signed), inverted by "negate". The value
 // is read with the context node's group as index (an actor's label), or 0
 // when the machine drives no node. Id 0 never holds, whatever "negate" says.
-class ConditionTestVar : public TollbeckScript::Condition {
-public:
-    class Proto;
+// Copies take id, bounds and negation.
+struct TestVarSettings {
+    int32_t m_var_id = 0;
+    int32_t m_min_value = 0;
+    int32_t m_max_value = 0;
+    bool m_negate = false;
+};
 
-    ConditionTestVar(const char* name, TollbeckScript::Conditions* parent);
+class ConditionTestVar
+    : public TollbeckScript::WithSettings<ConditionTestVar, TollbeckScript::Condition, TestVarSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies id, bounds and negation. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     void set(int32_t varId, int32_t minValue, int32_t maxValue, bool negate)
@@ -70,26 +75,22 @@ public:
         m_max_value = maxValue;
         m_negate = negate;
     }
-
-private:
-    int32_t m_var_id = 0;
-    int32_t m_min_value = 0;
-    int32_t m_max_value = 0;
-    bool m_negate = false;
 };
 
 // Holds while value id "var_id" at index 0 equals the item type. Id 0 never
-// holds.
-class ConditionTestItem : public TollbeckScript::Condition {
-public:
-    class Proto;
+// holds. Copies take id and item type.
+struct TestItemSettings {
+    int32_t m_var_id = 0;
+    int32_t m_item_type = 0;
+};
 
-    ConditionTestItem(const char* name, TollbeckScript::Conditions* parent);
+class ConditionTestItem
+    : public TollbeckScript::WithSettings<ConditionTestItem, TollbeckScript::Condition, TestItemSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    // Copies id and item type. True.
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     int32_t varId() const { return m_var_id; }
@@ -97,40 +98,16 @@ public:
     // Key - 1 of a symbol of the item-types enumeration.
     int32_t itemType() const { return m_item_type; }
     void setItemType(int32_t type) { m_item_type = type; }
-
-private:
-    int32_t m_var_id = 0;
-    int32_t m_item_type = 0;
 };
 
-// "SetVar", marked as an action state: "var_id" (the table's integer value
-// names), "op." ("Set", "Add" or "Mult" in data) and "value".
-class StateSetVar::Proto : public TollbeckScript::StateProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "TestVar": "var_id", "min_value", "max_value" and "negate".
-class ConditionTestVar::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-// "TestItem": "var_id" and "item_type", whose options are the symbols of
-// the data's item-types enumeration, looked up below the data root when a
-// condition is first created (again at each creation until found).
-class ConditionTestItem::Proto : public TollbeckScript::ConditionProto {
-public:
-    Proto();
-    void declareAttributes() override;
-    bool create(TollbeckScript::Item& item) override;
-};
-
-// The state factory and prototype "SetVar" and the condition factories and
-// prototypes "TestVar" and "TestItem"; part of the game's type
-// registration. Later calls do nothing.
+// The rows of "SetVar" (marked as an action state: "var_id", the table's
+// integer value names, "op.", "Set", "Add" or "Mult" in data, and "value"),
+// "TestVar" ("var_id", "min_value", "max_value" and "negate") and
+// "TestItem" ("var_id" and "item_type", whose options are the symbols of the
+// data's item-types enumeration, looked up below the data root when a
+// condition is created, until found) (script/MachineTypes.h).
+TollbeckScript::MachineTypeRows variableStateRows();
+// Registers the rows, once.
 void registerVariableStates();
 
 } // namespace G2

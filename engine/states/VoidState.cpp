@@ -1,25 +1,30 @@
 #include "engine/states/VoidState.h"
 
-#include <memory>
-
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
-#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
 
 namespace G2 {
 
 DEFINE_TYPE_TAG(VoidState, TollbeckScript::State, "VoidState")
 
+namespace {
+
+using namespace TollbeckScript;
+
+constexpr MachineTypeRow kVoidStateRows[] = {
+    stateRow<VoidState>("VoidState", ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES),
+};
+
+} // namespace
+
+MachineTypeRows voidStateRows()
+{
+    return machineTypeRows(kVoidStateRows);
+}
+
 void registerVoidState()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    VoidState::staticTypeTag();
-    TollbeckScript::registerStateFactory(std::make_unique<TollbeckScript::StateFactoryX<VoidState>>("VoidState"));
-    static TollbeckScript::StateProto prototype("VoidState");
-    TollbeckScript::Prototype::registerPrototype(prototype);
+    registerMachineTypes(voidStateRows());
 }
 
 } // namespace G2

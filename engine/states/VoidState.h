@@ -5,6 +5,10 @@
 #include "foundation/TypeTag.h"
 #include "script/State.h"
 
+namespace TollbeckScript {
+struct MachineTypeRows;
+}
+
 namespace G2 {
 
 // The base state's enter, leave, step and accept check, under its own tag.
@@ -15,8 +19,9 @@ public:
     DECLARE_TYPE_TAG();
 };
 
-// The "VoidState" state factory and its plain state prototype; part of the
-// game's type registration. Later calls do nothing.
+// The row of "VoidState", a plain state prototype (script/MachineTypes.h).
+TollbeckScript::MachineTypeRows voidStateRows();
+// Registers the row, once.
 void registerVoidState();
 
 } // namespace G2

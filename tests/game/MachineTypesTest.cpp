@@ -27,14 +27,6 @@ namespace {
 // machineTypeFamilies), by family; a family turned into rows takes its
 // names out of here.
 const char* const kRegisteredByHand[] = {
-    // engine: void, sprite, signal, variable, music states; timer, variable
-    // and key conditions
-    "VoidState",
-    "SpritePosition", "SpriteGoTo", "SpriteMueve", "SpriteRandom", "SpriteMouse", "StateSignal", "SetVar",
-    "PlayMusic", "SetCameraMode",
-    "Timer", "ReceiveSignal", "KeyOn", "KeyOff", "KeyActivity", "TestVar",
-    "TestItem",
-    "PlayingMusic",
     // ui: widget machines and states, widget conditions
     "WidgetMachine", "WidgetControl", "WidgetGoTo", "WidgetReset", "WidgetPopUp", "StageWidgetPause",
     "WidgetSetScroll", "WidgetClick", "WidgetTestScroll",
