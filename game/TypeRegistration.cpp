@@ -116,7 +116,7 @@ const MachineTypeFamily kMachineTypeFamilies[] = {
     {"Portals", &portalRows, nullptr},
     {"PlayerItemStates", &playerItemStateRows, nullptr},
     {"ActorActionStates", nullptr, [](GameContext& context) { G2::registerActorActionStates(&context.world()); }},
-    {"WidgetStates", nullptr, &byHand<&G2::registerWidgetStates>},
+    {"WidgetStates", &G2::widgetStateRows, nullptr},
     {"SpriteStates", nullptr, &byHand<&G2::registerSpriteStates>},
     {"SignalStates", nullptr, &byHand<&G2::registerSignalStates>},
     {"VariableStates", nullptr, &byHand<&G2::registerVariableStates>},
@@ -128,9 +128,10 @@ const MachineTypeFamily kMachineTypeFamilies[] = {
     {"BodyConditions", &bodyConditionRows, nullptr},
     {"LevelConditions", &levelConditionRows, nullptr},
     {"MotionConditions", &motionConditionRows, nullptr},
-    // Registered earlier: with the help chunks of the media types, and with
-    // the game machine of the widget types.
+    // Registered earlier: with the help chunks of the media types, with the
+    // widget base, and with the game machine of the widget types.
     {"HelpText", &helpConditionRows, nullptr},
+    {"WidgetMachine", &G2::widgetMachineRows, nullptr},
     {"GameState", &gameStateRows, nullptr},
 };
 

@@ -31,13 +31,10 @@ const char* const kRegisteredByHand[] = {
     // states; timer, actor and key conditions
     "VoidState", "ActorMachine", "SimpleActor", "Muere", "Crea", "SimpleMovie", "ResetMovie", "SetAvatar",
     "SpritePosition", "SpriteGoTo", "SpriteMueve", "SpriteRandom", "SpriteMouse", "StateSignal", "SetVar",
-    "PlayMusic", "SetActorTimer", "SetActorFlags", "SendMessage", "SetActorOwner", "SetCameraMode", "SetAudio",
+    "PlayMusic", "SetActorTimer", "SetActorFlags", "SendMessage", "SetActorOwner", "SetAudio",
     "Timer", "ReceiveSignal", "ReceiveMessage", "KeyOn", "KeyOff", "KeyActivity", "TestVar",
     "CountActors", "ConditionMovieStopped", "TestScene", "TestItem", "ActorTimerExpired", "AvatarExpired",
     "PlayingMusic", "AudioTest",
-    // ui: widget machines and states, widget conditions
-    "WidgetMachine", "WidgetControl", "WidgetGoTo", "WidgetReset", "WidgetPopUp", "StageWidgetPause",
-    "WidgetSetScroll", "WidgetClick", "WidgetTestScroll",
 };
 
 const char* kindWord(MachineTypeKind kind)
