@@ -17,6 +17,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Member_Vector.h"
 #include "bindings/AC_Method_Scalar.h"
+#include "bindings/AC_Method_Vector.h"
 #include "bindings/AC_Reference.h"
 #include "bindings/AC_Token.h"
 #include "bindings/SharedController.h"
@@ -58,6 +59,17 @@ constexpr AttributeController& (*reference)(const AttributeRow&) = &sharedContro
 template <auto Setter, auto Getter, class Bound = binding::AccessorClass<Setter, Getter>>
 constexpr AttributeController& (*accessor)(const AttributeRow&) =
     &sharedController<AC_Method_Scalar<Setter, Getter, Bound>>;
+
+// An N-element vector through a setter and getter pair.
+template <class T, uint32_t N, auto Setter, auto Getter>
+constexpr AttributeController& (*vectorAccessor)(const AttributeRow&) =
+    &sharedController<AC_Method_Vector<T, N, Setter, Getter>>;
+
+// An item reference through a setter and getter pair; the row's editor text
+// is the class name the referenced items must have.
+template <auto Setter, auto Getter>
+constexpr AttributeController& (*referenceAccessor)(const AttributeRow&) =
+    &sharedController<AC_Method_Reference<Setter, Getter>>;
 
 // Looks up the options' folder of the token controller Controller.
 template <class Controller> bool findTokenEnumeration(Item& item, const AttributeRow& row)

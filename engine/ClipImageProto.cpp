@@ -1,28 +1,24 @@
 #include "engine/ClipImageProto.h"
 
-#include "bindings/AC_Method_Scalar.h"
-#include "bindings/AC_Method_Vector.h"
-#include "script/Item.h"
 
 namespace G2 {
 
-ClipImage::Proto::Proto(TKAL::Display* display)
-    : StoredImageProtoOf("ClipImage", TollbeckScript::PROTO_HIDDEN, display)
-{
-}
+namespace {
 
-void ClipImage::Proto::declareAttributes()
+using namespace TollbeckScript;
+
+constexpr AttributeRow kClipImage[] = {
+    {"mfilter", accessor<&ClipImage::setMFilter, &ClipImage::mFilter>, "Bool"},
+    {"resource", accessor<&ClipImage::setResource, &ClipImage::resource>, "Number"},
+    {"clip", vectorAccessor<int, 4, &ClipImage::setClip, &ClipImage::getClip>, "Vector"},
+    imageOriginRow(),
+};
+
+} // namespace
+
+ClipImage::Proto::Proto(TKAL::Display* display)
+    : StoredImageProtoOf("ClipImage", TollbeckScript::PROTO_HIDDEN, display, attributeRows(kClipImage))
 {
-    using namespace TollbeckScript;
-    static AC_Method_Scalar<&ClipImage::setMFilter, &ClipImage::mFilter> mfilter("Bool");
-    static AC_Method_Scalar<&ClipImage::setResource, &ClipImage::resource> resource("Number");
-    static AC_Method_Vector<int, 4, &ClipImage::setClip, &ClipImage::getClip> clip("Vector");
-    static AC_Method_Vector<int, 2, &TKAL::ImageItem::setOrg, &TKAL::ImageItem::getOrg> org("Vector");
-    declareStoredItem();
-    addAttribute("mfilter", &mfilter, 0, nullptr);
-    addAttribute("resource", &resource, 0, nullptr);
-    addAttribute("clip", &clip, 0, nullptr);
-    addAttribute("org", &org, 0, nullptr);
 }
 
 } // namespace G2

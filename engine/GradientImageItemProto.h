@@ -8,16 +8,13 @@ namespace G2 {
 
 // Parent "Image", class flags 0; items get the flags 0x15. Each item's
 // gradient image item sits in the default image store from create until
-// destroy.
+// destroy. Attributes "__index__", "model", "org", "size", "color",
+// "dispersion", "corners_up", "corners_dn".
 class GradientImageItem::Proto : public StoredImageProtoOf<GradientImageItem> {
 public:
     // Images come from `display` (not owned), or from the current GL display
     // at each create for null.
     explicit Proto(TKAL::Display* display = nullptr);
-
-    // "__index__", "model", "org", "size", "color", "dispersion",
-    // "corners_up", "corners_dn".
-    void declareAttributes() override;
 };
 
 } // namespace G2

@@ -2,11 +2,12 @@
 // Base of the prototypes whose items each hold one image item in the
 // default image store.
 
+#include "bindings/AttributeRows.h"
+#include "platform/ImageItem.h"
 #include "script/Prototype.h"
 
 namespace TKAL {
 class Display;
-class ImageItem;
 } // namespace TKAL
 
 namespace G2 {
@@ -36,14 +37,35 @@ private:
     TKAL::Display* m_display;
 };
 
-// A stored image item prototype whose objects are `Image(display)`.
+// The "org" attribute of every stored image item (ImageItem::setOrg).
+constexpr TollbeckScript::AttributeRow imageOriginRow()
+{
+    return {"org", TollbeckScript::vectorAccessor<int, 2, &TKAL::ImageItem::setOrg, &TKAL::ImageItem::getOrg>,
+            "Vector"};
+}
+
+// A stored image item prototype whose objects are `Image(display)` and
+// whose attributes are "__index__", then `rows` (constant data, kept).
 template <class Image>
 class StoredImageProtoOf : public StoredImageItemProto {
 public:
-    using StoredImageItemProto::StoredImageItemProto;
+    StoredImageProtoOf(const char* typeName, uint32_t classFlags, TKAL::Display* display,
+                       TollbeckScript::AttributeRows rows)
+        : StoredImageItemProto(typeName, classFlags, display), m_rows(rows)
+    {
+    }
+
+    void declareAttributes() override
+    {
+        declareStoredItem();
+        TollbeckScript::declareAttributeRows(*this, m_rows);
+    }
 
 protected:
     TKAL::ImageItem* newObject(TKAL::Display* display) override { return new Image(display); }
+
+private:
+    TollbeckScript::AttributeRows m_rows;
 };
 
 } // namespace G2

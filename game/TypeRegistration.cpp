@@ -93,41 +93,35 @@ namespace {
 const char* const kViewNames[] = {"--", "frente", "izquierda", "derecha", "giro-a-izquierda", "giro-a-derecha",
                                   nullptr};
 
-// A family's own register function, as a family table entry.
-template <void (*Register)()> void byHand(GameContext&)
-{
-    Register();
-}
-
 // The state and condition families in the order the game registers them.
-// A family not yet declared by rows registers itself by hand.
 const MachineTypeFamily kMachineTypeFamilies[] = {
-    {"VoidState", &G2::voidStateRows, nullptr},
-    {"UnlockProfile", &unlockProfileRows, nullptr},
-    {"ActorStates", &G2::actorStateRows, nullptr},
-    {"MovieStates", &G2::movieStateRows, nullptr},
-    {"JumpStates", &jumpStateRows, nullptr},
-    {"MovementStates", &movementStateRows, nullptr},
-    {"PathStates", &pathStateRows, nullptr},
-    {"Portals", &portalRows, nullptr},
-    {"PlayerItemStates", &playerItemStateRows, nullptr},
-    {"ActorActionStates", &G2::actorActionStateRows, nullptr},
-    {"WidgetStates", nullptr, &byHand<&G2::registerWidgetStates>},
-    {"SpriteStates", &G2::spriteStateRows, nullptr},
-    {"SignalStates", &G2::signalStateRows, nullptr},
-    {"VariableStates", &G2::variableStateRows, nullptr},
-    {"MusicStates", &G2::musicStateRows, nullptr},
-    {"BuiltinConditions", &TollbeckScript::builtinConditionRows, nullptr},
-    {"TimerCondition", &G2::timerConditionRows, nullptr},
-    {"ActorConditions", &G2::actorConditionRows, nullptr},
-    {"KeyConditions", &G2::keyConditionRows, nullptr},
-    {"BodyConditions", &bodyConditionRows, nullptr},
-    {"LevelConditions", &levelConditionRows, nullptr},
-    {"MotionConditions", &motionConditionRows, nullptr},
-    // Registered earlier: with the help chunks of the media types, and with
-    // the game machine of the widget types.
-    {"HelpText", &helpConditionRows, nullptr},
-    {"GameState", &gameStateRows, nullptr},
+    {"VoidState", &G2::voidStateRows},
+    {"UnlockProfile", &unlockProfileRows},
+    {"ActorStates", &G2::actorStateRows},
+    {"MovieStates", &G2::movieStateRows},
+    {"JumpStates", &jumpStateRows},
+    {"MovementStates", &movementStateRows},
+    {"PathStates", &pathStateRows},
+    {"Portals", &portalRows},
+    {"PlayerItemStates", &playerItemStateRows},
+    {"ActorActionStates", &G2::actorActionStateRows},
+    {"WidgetStates", &G2::widgetStateRows},
+    {"SpriteStates", &G2::spriteStateRows},
+    {"SignalStates", &G2::signalStateRows},
+    {"VariableStates", &G2::variableStateRows},
+    {"MusicStates", &G2::musicStateRows},
+    {"BuiltinConditions", &TollbeckScript::builtinConditionRows},
+    {"TimerCondition", &G2::timerConditionRows},
+    {"ActorConditions", &G2::actorConditionRows},
+    {"KeyConditions", &G2::keyConditionRows},
+    {"BodyConditions", &bodyConditionRows},
+    {"LevelConditions", &levelConditionRows},
+    {"MotionConditions", &motionConditionRows},
+    // Registered earlier: with the help chunks of the media types, with the
+    // widget base, and with the game machine of the widget types.
+    {"HelpText", &helpConditionRows},
+    {"WidgetMachine", &G2::widgetMachineRows},
+    {"GameState", &gameStateRows},
 };
 
 // A folder prototype named `name` whose items hold `child` items, kept for the
@@ -286,12 +280,8 @@ void registerStatesAndConditions(GameContext& context)
     // The movie states' prototypes offer these as the options of "movie.view".
     G2::MovieActor::State::Proto::keepViewNames(kViewNames);
 
-    for (const MachineTypeFamily& family : kMachineTypeFamilies) {
-        if (family.rows)
-            TollbeckScript::registerMachineTypes(family.rows(), &context);
-        else
-            family.registerByHand(context);
-    }
+    for (const MachineTypeFamily& family : kMachineTypeFamilies)
+        TollbeckScript::registerMachineTypes(family.rows(), &context);
 }
 
 void registerGameTypes(GameContext& context)

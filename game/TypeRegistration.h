@@ -36,13 +36,11 @@ void registerCharacterTypes();
 void registerMapLayerTypes();
 void registerStatesAndConditions(GameContext& context);
 
-// One family of state and condition classes: its rows
-// (script/MachineTypes.h), or, for a family not yet declared by rows, the
-// function that registers it.
+// One family of state and condition classes and its rows
+// (script/MachineTypes.h).
 struct MachineTypeFamily {
     const char* name;
     TollbeckScript::MachineTypeRows (*rows)();
-    void (*registerByHand)(GameContext& context);
 };
 
 // The families in the order registerStatesAndConditions registers them;

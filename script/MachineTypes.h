@@ -21,14 +21,10 @@
 // (.withPrototype(&ownPrototype<X::Proto>)). A class that needs a piece of
 // the running program gets it from the registration's scope through its
 // row's factory (.withFactory(...); engine/WorldScope.h lends the world).
-// A family's register function,
-// where one is kept for tests or tools, is
+// A family's register function, where one is kept for tests or tools, is
 // registerMachineTypes(theFamilyRows()).
-// Turning a family that still registers by hand into rows: point its entry
-// in game/TypeRegistration.cpp's family table at its rows, take its names out
-// of kRegisteredByHand in tests/game/MachineTypesTest.cpp, and move its
-// names out of kMarkedPrototypes into .withClassFlags(PROTO_ACTION_STATE);
-// tests/game/gl/RegistrationSnapshotTest must pass unchanged.
+// A new family is one entry in game/TypeRegistration.cpp's family table;
+// tests/game/gl/RegistrationSnapshotTest pins the order it registers in.
 
 #include <cstddef>
 #include <cstdint>

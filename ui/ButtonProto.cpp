@@ -4,6 +4,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "engine/GlobalSignal.h"
 #include "engine/KeyBindings.h"
 #include "platform/Frame.h"
@@ -52,13 +53,13 @@ void PushButtonWidget::Proto::declareAttributes()
     using namespace TollbeckScript;
     ButtonWidget::Proto::declareAttributes();
     removeAttribute(findAttribute("bstyle"));
-    static AC_Member_Reference<&PushButtonWidget::m_signal_off> signalOff("Signal");
-    static AC_Method_GameIntEnum<&ButtonWidget::setStatusId, &ButtonWidget::statusId, PushButtonWidget> statusId;
-    static AC_Method_Reference<&PushButtonWidget::setPBStyle, &PushButtonWidget::pBStyle> pbstyle(
-        "PushButtonStyle");
-    addAttribute("signal_off(SEND)", &signalOff, 0, nullptr);
-    addAttribute("status_id", &statusId, 0, nullptr);
-    addAttribute("pbstyle", &pbstyle, 0, nullptr);
+    using Status = AC_Method_GameIntEnum<&ButtonWidget::setStatusId, &ButtonWidget::statusId, PushButtonWidget>;
+    static constexpr AttributeRow kRows[] = {
+        {"signal_off(SEND)", reference<&PushButtonWidget::m_signal_off>, "Signal"},
+        {"status_id", &sharedController<Status>},
+        {"pbstyle", referenceAccessor<&PushButtonWidget::setPBStyle, &PushButtonWidget::pBStyle>, "PushButtonStyle"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 // --- styles -------------------------------------------------------------------------------
@@ -68,20 +69,16 @@ ButtonWidget::Style::Proto::Proto() : StyleProto("ButtonStyle") {}
 void ButtonWidget::Style::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&Style::m_border> border("Range", "units=pixels; min=0; max=1000");
-    static AC_Member_Reference<&Style::m_normal> normal("Frame");
-    static AC_Member_Reference<&Style::m_hover> hover("Frame");
-    static AC_Member_Reference<&Style::m_focus> focus("Frame");
-    static AC_Member_Reference<&Style::m_hover_focus> hoverFocus("Frame");
-    static AC_Member_Reference<&Style::m_pressed> pressed("Frame");
-    static AC_Member_Reference<&Style::m_disabled> disabled("Frame");
-    addAttribute("border", &border, 0, nullptr);
-    addAttribute("normal", &normal, 0, nullptr);
-    addAttribute("hover", &hover, 0, nullptr);
-    addAttribute("focus", &focus, 0, nullptr);
-    addAttribute("hover_focus", &hoverFocus, 0, nullptr);
-    addAttribute("pressed", &pressed, 0, nullptr);
-    addAttribute("disabled", &disabled, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"border", member<&Style::m_border>, "Range", "units=pixels; min=0; max=1000"},
+        {"normal", reference<&Style::m_normal>, "Frame"},
+        {"hover", reference<&Style::m_hover>, "Frame"},
+        {"focus", reference<&Style::m_focus>, "Frame"},
+        {"hover_focus", reference<&Style::m_hover_focus>, "Frame"},
+        {"pressed", reference<&Style::m_pressed>, "Frame"},
+        {"disabled", reference<&Style::m_disabled>, "Frame"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 PushButtonWidget::Style::Proto::Proto() : StyleProto("PushButtonStyle") {}
@@ -89,10 +86,11 @@ PushButtonWidget::Style::Proto::Proto() : StyleProto("PushButtonStyle") {}
 void PushButtonWidget::Style::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Reference<&Style::m_on> on("ButtonStyle");
-    static AC_Member_Reference<&Style::m_off> off("ButtonStyle");
-    addAttribute("on", &on, 0, nullptr);
-    addAttribute("off", &off, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"on", reference<&Style::m_on>, "ButtonStyle"},
+        {"off", reference<&Style::m_off>, "ButtonStyle"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void registerButtonTypes()

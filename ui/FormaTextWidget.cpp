@@ -1,6 +1,7 @@
 #include "ui/FormaTextWidget.h"
 
 #include "bindings/AC_Method_Scalar.h"
+#include "bindings/AttributeRows.h"
 #include "foundation/Properties.h"
 #include "foundation/TypeTag.h"
 #include "platform/Canvas.h"
@@ -89,12 +90,14 @@ FormaTextWidget::Proto::Proto() : WidgetClassProto("FormaTextWidget", &widgetPro
 
 void FormaTextWidget::Proto::declareAttributes()
 {
+    using namespace TollbeckScript;
     using TollbeckScript::AC_Method_Scalar;
     Widget::Proto::declareAttributes();
-    static AC_Method_Scalar<&FormaTextWidget::setText, &FormaTextWidget::text> text("Text");
-    static AC_Method_Scalar<&FormaTextWidget::setTextData, &FormaTextWidget::textData> languages("Number");
-    addAttribute("text", &text, kTextNotSaved, nullptr);
-    addAttribute("ltext", &languages, kTextSaved, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"text", accessor<&FormaTextWidget::setText, &FormaTextWidget::text>, "Text", nullptr, kTextNotSaved},
+        {"ltext", accessor<&FormaTextWidget::setTextData, &FormaTextWidget::textData>, "Number", nullptr, kTextSaved},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 std::unique_ptr<Properties> FormaTextWidget::Proto::exportTexts(TollbeckScript::Item& item, int32_t flag)

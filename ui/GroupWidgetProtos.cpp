@@ -4,6 +4,7 @@
 #include "bindings/AC_GameEnum.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "foundation/AbstractTree.h"
 #include "ui/ButtonGroupWidget.h"
 #include "ui/CloneWidget.h"
@@ -28,9 +29,13 @@ ButtonGroupWidget::Proto::Proto() : WidgetClassProto("ButtonGroupWidget", &widge
 
 void ButtonGroupWidget::Proto::declareAttributes()
 {
+    using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static AC_Method_GameIntEnum<&ButtonGroupWidget::setCurrentId, &ButtonGroupWidget::currentId> currentId;
-    addAttribute("current_id", &currentId, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"current_id",
+         &sharedController<AC_Method_GameIntEnum<&ButtonGroupWidget::setCurrentId, &ButtonGroupWidget::currentId>>},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 // --- stack -------------------------------------------------------------------------------------
@@ -41,10 +46,11 @@ void StackWidget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static AC_Method_Reference<&StackWidget::setController, &StackWidget::controller> controller("ButtonGroupWidget");
-    static AC_Method_Scalar<&StackWidget::setCurrent, &StackWidget::current> current("Number");
-    addAttribute("controller", &controller, 0, nullptr);
-    addAttribute("current", &current, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"controller", referenceAccessor<&StackWidget::setController, &StackWidget::controller>, "ButtonGroupWidget"},
+        {"current", accessor<&StackWidget::setCurrent, &StackWidget::current>, "Number"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 // --- clone widget ----------------------------------------------------------------------
@@ -55,10 +61,11 @@ void CloneWidget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static AC_Method_Reference<&CloneWidget::setModel, &CloneWidget::model> model(kModelClass, kModelScope);
-    static AC_Method_Scalar<&CloneWidget::setGroup, &CloneWidget::group> group("Number");
-    addAttribute("model", &model, 0, nullptr);
-    addAttribute("group", &group, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"model", referenceAccessor<&CloneWidget::setModel, &CloneWidget::model>, kModelClass, kModelScope},
+        {"group", accessor<&CloneWidget::setGroup, &CloneWidget::group>, "Number"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void CloneWidget::Proto::childPrototypes(const TollbeckScript::Item&, std::vector<TollbeckScript::Prototype*>&)

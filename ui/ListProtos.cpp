@@ -4,6 +4,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "foundation/Properties.h"
 #include "platform/Font.h"
 #include "platform/Frame.h"
@@ -63,14 +64,13 @@ ListWidget::ItemStyle::Proto::Proto() : StyleProto("ListItemStyle") {}
 void ListWidget::ItemStyle::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&ItemStyle::m_border> border("Range", kPixelRange);
-    static AC_Member_Reference<&ItemStyle::m_normal> normal("Frame");
-    static AC_Member_Reference<&ItemStyle::m_over> hover("Frame");
-    static AC_Member_Reference<&ItemStyle::m_selected> selected("Frame");
-    addAttribute("border", &border, 0, nullptr);
-    addAttribute("normal", &normal, 0, nullptr);
-    addAttribute("hover", &hover, 0, nullptr);
-    addAttribute("selected", &selected, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"border", member<&ItemStyle::m_border>, "Range", kPixelRange},
+        {"normal", reference<&ItemStyle::m_normal>, "Frame"},
+        {"hover", reference<&ItemStyle::m_over>, "Frame"},
+        {"selected", reference<&ItemStyle::m_selected>, "Frame"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 ListWidget::Proto::Proto() : Proto("ListWidget", &widgetPrototype()) {}
@@ -79,11 +79,13 @@ ListWidget::Proto::Proto(const char* name, Prototype* parent) : WidgetClassProto
 
 void ListWidget::Proto::declareAttributes()
 {
+    using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
     removeRows(*this, {"flow", "gravity", "spacing"});
-    static TollbeckScript::AC_Method_Reference<&ListWidget::setItemStyle, &ListWidget::itemStyle> itemStyle(
-        "ListItemStyle");
-    addAttribute("item_style", &itemStyle, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"item_style", referenceAccessor<&ListWidget::setItemStyle, &ListWidget::itemStyle>, "ListItemStyle"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void ListWidget::Proto::childPrototypes(const Item&, std::vector<Prototype*>&)
@@ -100,14 +102,13 @@ void ListContainerWidget::Proto::declareAttributes()
     Widget::Proto::declareAttributes();
     removeRows(*this, {"flow", "gravity"});
     using C = ListContainerWidget;
-    static AC_Method_Reference<&C::setSStyle, &C::sStyle> style("ScrollStyle");
-    static AC_Method_Scalar<&C::setAutoMarker, &C::autoMarker> autoMarker("Bool");
-    static AC_Method_Scalar<&C::setMarkerSize, &C::markerSize> markerSize("Range", "units=pixels; min=0; max=512");
-    static AC_Method_Scalar<&C::setShowButtons, &C::showButtons> showButtons("Bool");
-    addAttribute("scroll_style", &style, 0, nullptr);
-    addAttribute("scroll_auto_marker", &autoMarker, 0, nullptr);
-    addAttribute("scroll_marker_size", &markerSize, 0, nullptr);
-    addAttribute("scroll_show_buttons", &showButtons, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"scroll_style", referenceAccessor<&C::setSStyle, &C::sStyle>, "ScrollStyle"},
+        {"scroll_auto_marker", accessor<&C::setAutoMarker, &C::autoMarker>, "Bool"},
+        {"scroll_marker_size", accessor<&C::setMarkerSize, &C::markerSize>, "Range", "units=pixels; min=0; max=512"},
+        {"scroll_show_buttons", accessor<&C::setShowButtons, &C::showButtons>, "Bool"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void ListContainerWidget::Proto::childPrototypes(const Item& item, std::vector<Prototype*>& out)
@@ -125,18 +126,15 @@ TableWidget::Style::Proto::Proto() : StyleProto("TableStyle") {}
 void TableWidget::Style::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&Style::m_border> border("Range", kPixelRange);
-    static AC_Member_Scalar<&Style::m_margin> margin("Range", kPixelRange);
-    static AC_Member_Reference<&Style::m_frame> frame("Frame");
-    static AC_Member_Reference<&Style::m_header> header("Frame");
-    static AC_Member_Reference<&Style::m_even> even("Frame");
-    static AC_Member_Reference<&Style::m_odd> odd("Frame");
-    addAttribute("border", &border, 0, nullptr);
-    addAttribute("margin", &margin, 0, nullptr);
-    addAttribute("frame", &frame, 0, nullptr);
-    addAttribute("header", &header, 0, nullptr);
-    addAttribute("even", &even, 0, nullptr);
-    addAttribute("odd", &odd, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"border", member<&Style::m_border>, "Range", kPixelRange},
+        {"margin", member<&Style::m_margin>, "Range", kPixelRange},
+        {"frame", reference<&Style::m_frame>, "Frame"},
+        {"header", reference<&Style::m_header>, "Frame"},
+        {"even", reference<&Style::m_even>, "Frame"},
+        {"odd", reference<&Style::m_odd>, "Frame"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 TableWidget::Proto::Proto(ListWidget::Proto& list) : Proto("TableWidget", &list) {}
@@ -207,10 +205,13 @@ FileListWidget::Proto::Proto(TableWidget::Proto& table) : WidgetClassProto("File
 
 void FileListWidget::Proto::declareAttributes()
 {
+    using namespace TollbeckScript;
     TableWidget::Proto::declareAttributes();
     addTextRowRows<FileListWidget>(*this);
-    static TollbeckScript::AC_Method_Scalar<&FileListWidget::setPattern, &FileListWidget::pattern> pattern("Number");
-    addAttribute("pattern", &pattern, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"pattern", accessor<&FileListWidget::setPattern, &FileListWidget::pattern>, "Number"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 // --- combo box ------------------------------------------------------------------------------------------

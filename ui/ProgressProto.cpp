@@ -4,6 +4,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "platform/Frame.h"
 #include "ui/WidgetTypes.h"
 
@@ -37,18 +38,15 @@ ProgressFrameWidget::Style::Proto::Proto() : StyleProto("ProgressFrameStyle") {}
 void ProgressFrameWidget::Style::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&Style::m_vert> vertical("Bool");
-    static AC_Member_Scalar<&Style::m_border> border("Range", kPixelRange);
-    static AC_Member_Scalar<&Style::m_min_size> minSize("Range", kPixelRange);
-    static AC_Member_Reference<&Style::m_frame> frame("Frame");
-    static AC_Member_Reference<&Style::m_fg> fg("Frame");
-    static AC_Member_Reference<&Style::m_bg> bg("Frame");
-    addAttribute("vertical", &vertical, 0, nullptr);
-    addAttribute("border", &border, 0, nullptr);
-    addAttribute("min_size", &minSize, 0, nullptr);
-    addAttribute("frame", &frame, 0, nullptr);
-    addAttribute("fg", &fg, 0, nullptr);
-    addAttribute("bg", &bg, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"vertical", member<&Style::m_vert>, "Bool"},
+        {"border", member<&Style::m_border>, "Range", kPixelRange},
+        {"min_size", member<&Style::m_min_size>, "Range", kPixelRange},
+        {"frame", reference<&Style::m_frame>, "Frame"},
+        {"fg", reference<&Style::m_fg>, "Frame"},
+        {"bg", reference<&Style::m_bg>, "Frame"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void registerProgressTypes()

@@ -292,22 +292,22 @@ void RichTextParser::finishLine()
     line.height = m_line_height;
 }
 
+template <class T>
+void RichTextParser::appendIfChanged(RichTextRecord::Type type, T RichTextRecord::*field, T value, T& emitted)
+{
+    if (value == emitted)
+        return;
+    RichTextRecord record;
+    record.type = type;
+    record.*field = value;
+    m_records.push_back(record);
+    emitted = value;
+}
+
 void RichTextParser::appendStyleRecords()
 {
-    if (m_color != m_emitted_color) {
-        RichTextRecord record;
-        record.type = RichTextRecord::COLOR;
-        record.argb = m_color;
-        m_records.push_back(record);
-        m_emitted_color = m_color;
-    }
-    if (m_font != m_emitted_font) {
-        RichTextRecord record;
-        record.type = RichTextRecord::FONT;
-        record.font = m_font;
-        m_records.push_back(record);
-        m_emitted_font = m_font;
-    }
+    appendIfChanged(RichTextRecord::COLOR, &RichTextRecord::argb, m_color, m_emitted_color);
+    appendIfChanged(RichTextRecord::FONT, &RichTextRecord::font, m_font, m_emitted_font);
 }
 
 bool RichTextParser::addText(const uint16_t* text, int32_t length)

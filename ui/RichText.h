@@ -145,6 +145,9 @@ private:
     // One token of the layout loop; false ends the layout.
     bool apply(Token token, const TokenText& argument);
     void appendStyleRecords();
+    // Appends a `type` record holding `value` in `field` unless `value` is
+    // `emitted`, which then takes it.
+    template <class T> void appendIfChanged(RichTextRecord::Type type, T RichTextRecord::*field, T value, T& emitted);
 
     int32_t m_width = 0;
     int32_t m_height_limit = kNoHeightLimit;

@@ -1,6 +1,7 @@
 #include "ui/TextWidget.h"
 
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "bindings/GameValues.h"
 #include "engine/DefaultText.h"
 #include "engine/FrameLook.h"
@@ -69,13 +70,13 @@ void TextWidget::Proto::declareAttributes()
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
     addTextRows("Text");
-    static AC_Method_Scalar<&TextWidget::setTextAlign, &TextWidget::textAlign> align("Enum",
-                                                                                   "center=0; left=1; right=2");
-    static AC_Method_Reference<&TextWidget::setFont, &TextWidget::font> font("Font");
-    static AC_Method_Scalar<&TextWidget::setColor, &TextWidget::color> color("Color");
-    addAttribute("text_align", &align, 0, nullptr);
-    addAttribute("font", &font, 0, nullptr);
-    addAttribute("color", &color, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"text_align",
+         accessor<&TextWidget::setTextAlign, &TextWidget::textAlign>, "Enum", "center=0; left=1; right=2"},
+        {"font", referenceAccessor<&TextWidget::setFont, &TextWidget::font>, "Font"},
+        {"color", accessor<&TextWidget::setColor, &TextWidget::color>, "Color"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void registerTextWidgetTypes()

@@ -13,6 +13,21 @@ namespace G2 {
 
 static_assert(WIDGET_MODAL == DisplayLayer::kModalBit, "the display layer marks its pop-ups with this bit");
 
+namespace {
+
+// Stores `value`, cut to the width of the setting as data gives it; true
+// when that changed the setting.
+template <class Setting> bool changeSetting(Setting& setting, int value)
+{
+    const auto narrowed = static_cast<Setting>(value);
+    if (narrowed == setting)
+        return false;
+    setting = narrowed;
+    return true;
+}
+
+} // namespace
+
 Widget::Widget(Node* parent) : Node(parent)
 {
     findParentWidget();
@@ -287,56 +302,39 @@ void Widget::setStyle(TKAL::Frame* frame)
 
 void Widget::setAlign(int align)
 {
-    const uint8_t value = static_cast<uint8_t>(align);
-    if (value == m_align)
-        return;
-    m_align = value;
-    relayout(false);
+    if (changeSetting(m_align, align))
+        relayout(false);
 }
 
 void Widget::setExpand(int expand)
 {
-    const uint8_t value = static_cast<uint8_t>(expand);
-    if (value == m_expand)
-        return;
-    m_expand = value;
-    relayout(true);
+    if (changeSetting(m_expand, expand))
+        relayout(true);
 }
 
 void Widget::setBorder(int border)
 {
-    const uint16_t value = static_cast<uint16_t>(border);
-    if (value == m_border)
-        return;
-    m_border = value;
-    relayout(true);
+    if (changeSetting(m_border, border))
+        relayout(true);
 }
 
 void Widget::setSpacing(int spacing)
 {
-    const uint16_t value = static_cast<uint16_t>(spacing);
-    if (value == m_spacing)
-        return;
-    m_spacing = value;
-    relayout(true);
+    if (changeSetting(m_spacing, spacing))
+        relayout(true);
 }
 
+// Flow and gravity place the children only: this widget's own layout.
 void Widget::setFlow(int flow)
 {
-    const uint8_t value = static_cast<uint8_t>(flow);
-    if (value == m_flow)
-        return;
-    m_flow = value;
-    m_relayout = true;
+    if (changeSetting(m_flow, flow))
+        m_relayout = true;
 }
 
 void Widget::setGravity(int gravity)
 {
-    const uint8_t value = static_cast<uint8_t>(gravity);
-    if (value == m_gravity)
-        return;
-    m_gravity = value;
-    m_relayout = true;
+    if (changeSetting(m_gravity, gravity))
+        m_relayout = true;
 }
 
 void Widget::setVisible(bool visible)

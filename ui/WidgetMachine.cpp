@@ -87,6 +87,20 @@ void Widget::Machine::Proto::statePrototypes(const TollbeckScript::Item& item,
         TollbeckScript::Prototype::listDerived(*type, out, &item);
 }
 
+namespace {
+
+constexpr TollbeckScript::MachineTypeRow kWidgetMachineRows[] = {
+    TollbeckScript::stateRow<Widget::Machine>("WidgetMachine", TollbeckScript::ADMITTED_BY_WIDGET_MACHINES)
+        .withPrototype(&TollbeckScript::ownPrototype<Widget::Machine::Proto>),
+};
+
+} // namespace
+
+TollbeckScript::MachineTypeRows widgetMachineRows()
+{
+    return TollbeckScript::machineTypeRows(kWidgetMachineRows);
+}
+
 } // namespace G2
 
 // Declared with the states below this library; the widget class is this one's.

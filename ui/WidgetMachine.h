@@ -7,6 +7,7 @@
 #include "foundation/TypeTag.h"
 #include "script/AutomatonProto.h"
 #include "script/Machine.h"
+#include "script/MachineTypes.h"
 #include "ui/Widget.h"
 
 namespace G2 {
@@ -53,5 +54,9 @@ public:
     // descriptor allows.
     void statePrototypes(const TollbeckScript::Item& item, std::vector<TollbeckScript::Prototype*>& out) override;
 };
+
+// The row of "WidgetMachine" as a state (script/MachineTypes.h), with its own
+// prototype; registerWidgetTypes registers it.
+TollbeckScript::MachineTypeRows widgetMachineRows();
 
 } // namespace G2

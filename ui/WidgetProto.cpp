@@ -4,6 +4,7 @@
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Method_Vector.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "platform/Frame.h"
 #include "script/Item.h"
@@ -59,40 +60,26 @@ Widget::Proto::Proto(const char* name, TollbeckScript::Prototype* parent, uint32
 void Widget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Method_Vector<int, 2, &Widget::setHintPos, &Widget::getHintPos> pos("VectorPad");
-    static AC_Method_Vector<int, 2, &Widget::setHintSize, &Widget::getHintSize> size("VectorPad");
-    static AC_Method_Reference<&Widget::setFocusFrame, &Widget::focusFrame> focusFrame("Frame");
-    static AC_Method_Reference<&Widget::setStyle, &Widget::style> style("Frame");
-    static AC_Method_Scalar<&Widget::setStyleSteps, &Widget::styleSteps> styleSteps("Number");
-    static AC_Method_Scalar<&Widget::setAlign, &Widget::align> align("Enum", "center=0; start=1; end=2; none=3");
-    static AC_Method_Scalar<&Widget::setExpand, &Widget::expand> expand("Enum",
-                                                                        "none=0; horizontal=1; vertical=2; both=3");
-    static AC_Method_Scalar<&Widget::setBorder, &Widget::border> border("NumberPad", "step=1; min=0; max=1000");
-    static AC_Method_Scalar<&Widget::setFlow, &Widget::flow> flow("Enum", "none=0; horizontal=1; vertical=2; stack=3");
-    static AC_Method_Scalar<&Widget::setGravity, &Widget::gravity> gravity("Enum", "center=0; start=1; end=2");
-    static AC_Method_Scalar<&Widget::setSpacing, &Widget::spacing> spacing("NumberPad", "step=1; min=0; max=1000");
-    static AC_Method_Scalar<&Widget::setVisible, &Widget::getVisible> visibility("Bool");
-    static AC_Method_GameIntEnum<&Widget::setVisibleId, &Widget::visibleId> visibleId;
-    static AC_Method_Scalar<&Widget::setIniFocus, &Widget::iniFocus> iniFocus("Bool");
-    static AC_Method_Scalar_RO<&Node::onFocus> onFocus("Bool");
-    static AC_Member_Reference<&Widget::m_machine_template> machine("WidgetMachine");
+    static constexpr AttributeRow kRows[] = {
+        {"pos", vectorAccessor<int, 2, &Widget::setHintPos, &Widget::getHintPos>, "VectorPad", nullptr, kRowPad},
+        {"size", vectorAccessor<int, 2, &Widget::setHintSize, &Widget::getHintSize>, "VectorPad", nullptr, kRowPad},
+        {"focus_frame", referenceAccessor<&Widget::setFocusFrame, &Widget::focusFrame>, "Frame"},
+        {"style", referenceAccessor<&Widget::setStyle, &Widget::style>, "Frame", nullptr, kRowStyle},
+        {"style_steps", accessor<&Widget::setStyleSteps, &Widget::styleSteps>, "Number", nullptr, kRowStyle},
+        {"align", accessor<&Widget::setAlign, &Widget::align>, "Enum", "center=0; start=1; end=2; none=3"},
+        {"expand", accessor<&Widget::setExpand, &Widget::expand>, "Enum", "none=0; horizontal=1; vertical=2; both=3"},
+        {"border", accessor<&Widget::setBorder, &Widget::border>, "NumberPad", "step=1; min=0; max=1000", kRowPad},
+        {"flow", accessor<&Widget::setFlow, &Widget::flow>, "Enum", "none=0; horizontal=1; vertical=2; stack=3"},
+        {"gravity", accessor<&Widget::setGravity, &Widget::gravity>, "Enum", "center=0; start=1; end=2"},
+        {"spacing", accessor<&Widget::setSpacing, &Widget::spacing>, "NumberPad", "step=1; min=0; max=1000", kRowPad},
+        {"visibility", accessor<&Widget::setVisible, &Widget::getVisible>, "Bool", nullptr, kRowPad},
+        {"visible_id", &sharedController<AC_Method_GameIntEnum<&Widget::setVisibleId, &Widget::visibleId>>},
+        {"ini_focus", accessor<&Widget::setIniFocus, &Widget::iniFocus>, "Bool", nullptr, kRowPad},
+        {"on_focus", &sharedController<AC_Method_Scalar_RO<&Node::onFocus>>, "Bool", nullptr, kRowReadOnly},
+        {"machine", reference<&Widget::m_machine_template>, "WidgetMachine"},
+    };
 
-    addAttribute("pos", &pos, kRowPad, nullptr);
-    addAttribute("size", &size, kRowPad, nullptr);
-    addAttribute("focus_frame", &focusFrame, 0, nullptr);
-    addAttribute("style", &style, kRowStyle, nullptr);
-    addAttribute("style_steps", &styleSteps, kRowStyle, nullptr);
-    addAttribute("align", &align, 0, nullptr);
-    addAttribute("expand", &expand, 0, nullptr);
-    addAttribute("border", &border, kRowPad, nullptr);
-    addAttribute("flow", &flow, 0, nullptr);
-    addAttribute("gravity", &gravity, 0, nullptr);
-    addAttribute("spacing", &spacing, kRowPad, nullptr);
-    addAttribute("visibility", &visibility, kRowPad, nullptr);
-    addAttribute("visible_id", &visibleId, 0, nullptr);
-    addAttribute("ini_focus", &iniFocus, kRowPad, nullptr);
-    addAttribute("on_focus", &onFocus, kRowReadOnly, nullptr);
-    addAttribute("machine", &machine, 0, nullptr);
+    declareAttributeRows(*this, attributeRows(kRows));
     addItemFlags(kWidgetItemFlags);
 }
 

@@ -16,9 +16,8 @@
 #include <cstdint>
 
 #include "foundation/TypeTag.h"
-#include "script/AutomatonProto.h"
-#include "script/Condition.h"
-#include "script/State.h"
+#include "script/MachineTypes.h"
+#include "script/WithSettings.h"
 
 namespace TKAL {
 class Frame;
@@ -36,18 +35,31 @@ enum WidgetStateAlign : int32_t {
     STATE_ALIGN_NONE = 3,
 };
 
+// The target widget of a state or condition: set by data, or adopted from
+// the context at first use.
+struct WidgetTargetSettings {
+    Widget* m_widget = nullptr; // not owned: an item of the data
+
+    // The reference, else the context widget, which a live instance then
+    // keeps.
+    Widget* adoptWidget(TollbeckScript::Scriptable* context);
+};
+
 // "WidgetClick": holds while one of "buttons" (mouse button bits B1 = 1 to
 // B5 = 16) went down on the widget and is still held, in every step, not
 // only the first; "negate" inverts it. No widget: false, never inverted.
-class WidgetClickCondition : public TollbeckScript::Condition {
-public:
-    class Proto;
+struct WidgetClickSettings : WidgetTargetSettings {
+    int32_t m_buttons = 0;
+    int8_t m_negate = 0;
+};
 
-    WidgetClickCondition(const char* name, TollbeckScript::Conditions* parent);
+class WidgetClickCondition
+    : public TollbeckScript::WithSettings<WidgetClickCondition, TollbeckScript::Condition, WidgetClickSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     void set(Widget* widget, int32_t buttons, bool negate)
@@ -56,26 +68,24 @@ public:
         m_buttons = buttons;
         m_negate = negate ? 1 : 0;
     }
-
-private:
-    Widget* m_widget = nullptr;
-    int32_t m_buttons = 0;
-    int8_t m_negate = 0;
 };
 
 // "WidgetTestScroll": holds while the widget is scrolled to within "limit"
 // pixels (Widget::isScrolledTo: of its end for a limit of 0 or more, of its
 // start for a negative one); a widget that does not scroll always is.
 // "negate" inverts it. No widget: false, never inverted.
-class WidgetScrollCondition : public TollbeckScript::Condition {
-public:
-    class Proto;
+struct WidgetScrollSettings : WidgetTargetSettings {
+    int32_t m_limit = 1;
+    bool m_negate = false;
+};
 
-    WidgetScrollCondition(const char* name, TollbeckScript::Conditions* parent);
+class WidgetScrollCondition
+    : public TollbeckScript::WithSettings<WidgetScrollCondition, TollbeckScript::Condition, WidgetScrollSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::Condition& other) override;
     bool test() override;
 
     void set(Widget* widget, int32_t limit, bool negate)
@@ -84,26 +94,26 @@ public:
         m_limit = limit;
         m_negate = negate;
     }
-
-private:
-    Widget* m_widget = nullptr;
-    int32_t m_limit = 1;
-    bool m_negate = false;
 };
 
 // "WidgetSetScroll": with "options" bit 1 moves the widget's scroll to
 // "position", then with bit 2 sets its speed to "velocity" (pixels per
 // frame).
-class WidgetSetScroll : public TollbeckScript::State {
+struct WidgetSetScrollSettings : WidgetTargetSettings {
+    int32_t m_options = 0;
+    int32_t m_position = 0;
+    int32_t m_velocity = 0;
+};
+
+class WidgetSetScroll
+    : public TollbeckScript::WithSettings<WidgetSetScroll, TollbeckScript::State, WidgetSetScrollSettings> {
 public:
-    class Proto;
     enum Options : int32_t { SET_POSITION = 1, SET_VELOCITY = 2 };
 
-    WidgetSetScroll(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void set(Widget* widget, int32_t options, int32_t position, int32_t velocity)
@@ -113,12 +123,6 @@ public:
         m_position = position;
         m_velocity = velocity;
     }
-
-private:
-    Widget* m_widget = nullptr;
-    int32_t m_options = 0;
-    int32_t m_position = 0;
-    int32_t m_velocity = 0;
 };
 
 // "WidgetGoTo", the one state here that is entered: while current it moves
@@ -127,15 +131,20 @@ private:
 // the display layer's for a root) or, with alignment none, at "position".
 // The widget's rectangle is written directly: its hint position stays and no
 // layout is asked for. It never finishes by itself.
-class WidgetGoToState : public TollbeckScript::State {
-public:
-    class Proto;
+struct WidgetGoToSettings : WidgetTargetSettings {
+    int16_t m_position[2] = {0, 0};
+    int16_t m_step[2] = {1, 1};
+    int16_t m_align_x = STATE_ALIGN_CENTER;
+    int16_t m_align_y = STATE_ALIGN_CENTER;
+};
 
-    WidgetGoToState(const char* name, TollbeckScript::Machine* owner);
+class WidgetGoToState
+    : public TollbeckScript::WithSettings<WidgetGoToState, TollbeckScript::State, WidgetGoToSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     void step() override;
 
     void set(Widget* widget, int16_t x, int16_t y, int16_t stepX, int16_t stepY, int16_t alignX, int16_t alignY)
@@ -148,28 +157,26 @@ public:
         m_align_x = alignX;
         m_align_y = alignY;
     }
-
-private:
-    Widget* m_widget = nullptr;
-    int16_t m_position[2] = {0, 0};
-    int16_t m_step[2] = {1, 1};
-    int16_t m_align_x = STATE_ALIGN_CENTER;
-    int16_t m_align_y = STATE_ALIGN_CENTER;
 };
 
 // "WidgetControl": shows the widget (or hides it with "show" 0, every time),
 // changes its style frame to "frame" when one is set (at once, without the
 // blend, with "reset_frame", which also applies an unset frame), and on a
 // stack widget selects page "top_stack".
-class WidgetControlState : public TollbeckScript::State {
-public:
-    class Proto;
+struct WidgetControlSettings : WidgetTargetSettings {
+    int8_t m_show = 1;
+    int32_t m_top_stack = 0;
+    TKAL::Frame* m_frame = nullptr; // not owned: an item of the data
+    bool m_reset_frame = false;
+};
 
-    WidgetControlState(const char* name, TollbeckScript::Machine* owner);
+class WidgetControlState
+    : public TollbeckScript::WithSettings<WidgetControlState, TollbeckScript::State, WidgetControlSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void set(Widget* widget, bool show, TKAL::Frame* frame, bool resetFrame, int32_t topStack)
@@ -180,27 +187,23 @@ public:
         m_reset_frame = resetFrame;
         m_top_stack = topStack;
     }
-
-private:
-    Widget* m_widget = nullptr;
-    int8_t m_show = 1;
-    int32_t m_top_stack = 0;
-    TKAL::Frame* m_frame = nullptr;
-    bool m_reset_frame = false;
 };
 
 // "WidgetPopUp": opens the widget as the modal pop-up of the bottom display
 // layer, placed by "h_align" / "v_align" with "margin" from the edges and
 // taking the focus; without a widget it closes that layer's pop-up.
-class WidgetPopUp : public TollbeckScript::State {
-public:
-    class Proto;
+struct WidgetPopUpSettings : WidgetTargetSettings {
+    int32_t m_h_align = STATE_ALIGN_CENTER;
+    int32_t m_v_align = STATE_ALIGN_CENTER;
+    int32_t m_margin = 0;
+};
 
-    WidgetPopUp(const char* name, TollbeckScript::Machine* owner);
+class WidgetPopUp : public TollbeckScript::WithSettings<WidgetPopUp, TollbeckScript::State, WidgetPopUpSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void set(Widget* widget, int32_t hAlign, int32_t vAlign, int32_t margin)
@@ -210,44 +213,35 @@ public:
         m_v_align = vAlign;
         m_margin = margin;
     }
-
-private:
-    Widget* m_widget = nullptr;
-    int32_t m_h_align = STATE_ALIGN_CENTER;
-    int32_t m_v_align = STATE_ALIGN_CENTER;
-    int32_t m_margin = 0;
 };
 
 // "WidgetReset": the widget and its whole subtree read their bound values
 // again (Node::reset, recursive).
-class WidgetResetState : public TollbeckScript::State {
+class WidgetResetState
+    : public TollbeckScript::WithSettings<WidgetResetState, TollbeckScript::State, WidgetTargetSettings> {
 public:
-    class Proto;
-
-    WidgetResetState(const char* name, TollbeckScript::Machine* owner);
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void set(Widget* widget) { m_widget = widget; }
-
-private:
-    Widget* m_widget = nullptr;
 };
 
 // "StageWidgetPause": pauses ("pause" 1) or resumes the nearest stage widget
 // from the widget up its parents; nothing without one.
-class StageWidgetPause : public TollbeckScript::State {
-public:
-    class Proto;
+struct StageWidgetPauseSettings : WidgetTargetSettings {
+    bool m_pause = true;
+};
 
-    StageWidgetPause(const char* name, TollbeckScript::Machine* owner);
+class StageWidgetPause
+    : public TollbeckScript::WithSettings<StageWidgetPause, TollbeckScript::State, StageWidgetPauseSettings> {
+public:
+    using WithSettings::WithSettings;
 
     DECLARE_TYPE_TAG();
 
-    bool copyFrom(const TollbeckScript::State& other) override;
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void set(Widget* widget, bool pause)
@@ -255,34 +249,32 @@ public:
         m_widget = widget;
         m_pause = pause;
     }
-
-private:
-    Widget* m_widget = nullptr;
-    bool m_pause = true;
 };
 
 // "SetCameraMode": sets "mode" (World's CameraMode) on the world of the
 // machine's context: a stage widget's or an actor's. Any other context, or
 // no world, changes nothing.
-class SetCameraMode : public TollbeckScript::State {
-public:
-    class Proto;
-
-    SetCameraMode(const char* name, TollbeckScript::Machine* owner);
-
-    DECLARE_TYPE_TAG();
-
-    bool copyFrom(const TollbeckScript::State& other) override;
-    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
-
-    void set(int32_t mode) { m_camera_mode = mode; }
-
-private:
+struct SetCameraModeSettings {
     int32_t m_camera_mode = 0;
 };
 
-// Registers the tags of the classes here, the factories under their data
-// names and one prototype each; part of the game's type registration. Later
+class SetCameraMode
+    : public TollbeckScript::WithSettings<SetCameraMode, TollbeckScript::State, SetCameraModeSettings> {
+public:
+    using WithSettings::WithSettings;
+
+    DECLARE_TYPE_TAG();
+
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
+
+    void set(int32_t mode) { m_camera_mode = mode; }
+};
+
+// The rows of the classes here (script/MachineTypes.h), one per data name;
+// constant data.
+TollbeckScript::MachineTypeRows widgetStateRows();
+
+// Registers widgetStateRows(); part of the game's type registration. Later
 // calls do nothing.
 void registerWidgetStates();
 

@@ -1,8 +1,5 @@
 #include "ui/WidgetTypes.h"
 
-#include <memory>
-
-#include "script/MachineFactory.h"
 #include "ui/WidgetMachine.h"
 #include "ui/WidgetProto.h"
 
@@ -25,12 +22,8 @@ void registerWidgetTypes()
         return;
     registered = true;
     Widget::staticTypeTag();
-    Widget::Machine::staticTypeTag();
-    static Widget::Machine::Proto machine;
     TollbeckScript::Prototype::registerPrototype(widgetProto());
-    TollbeckScript::Prototype::registerPrototype(machine);
-    TollbeckScript::registerStateFactory(
-        std::make_unique<TollbeckScript::StateFactoryX<Widget::Machine>>("WidgetMachine"));
+    TollbeckScript::registerMachineTypes(widgetMachineRows());
 }
 
 TollbeckScript::Prototype& widgetPrototype()

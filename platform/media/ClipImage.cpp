@@ -14,7 +14,7 @@ namespace G2 {
 DEFINE_TYPE_TAG(ClipImage, TKAL::ImageItem, "ClipImage")
 
 ClipImage::ClipImage(TKAL::Display* display)
-    : m_image(display ? display->newImage(nullptr, nullptr) : nullptr)
+    : OwnedImageItem(display ? display->newImage(nullptr, nullptr) : nullptr)
 {
 }
 
@@ -25,30 +25,6 @@ ClipImage::~ClipImage()
     RCache* cache = globalResourceCache();
     if (held && cache)
         cache->release(held);
-}
-
-TKAL::Image* ClipImage::image()
-{
-    return m_image.get();
-}
-
-void* ClipImage::getPixmap()
-{
-    return nullptr;
-}
-
-void ClipImage::setOrg(const int org[2])
-{
-    if (m_image)
-        m_image->setHotSpot(org[0], org[1]);
-}
-
-void ClipImage::getOrg(int org[2])
-{
-    org[0] = 0;
-    org[1] = 0;
-    if (m_image)
-        m_image->getHotSpot(org[0], org[1]);
 }
 
 GL_Texture* ClipImage::surface() const

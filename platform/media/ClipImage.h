@@ -2,23 +2,22 @@
 // The plain picture of the data: one rectangle of a surface loaded from an
 // image file, with an origin and a smoothing flag.
 
-#include <memory>
-
 #include "foundation/TypeTag.h"
-#include "platform/ImageItem.h"
+#include "platform/media/OwnedImageItem.h"
 
 class GL_Texture;
 
 namespace TKAL {
 class Display;
-}
+class Image;
+} // namespace TKAL
 
 namespace G2 {
 
 // Holds one reference on its surface in the global resource cache and gives
 // it back when the surface changes or the item is destroyed. Main thread
 // only; the image it owns needs the display's context.
-class ClipImage : public TKAL::ImageItem {
+class ClipImage : public OwnedImageItem<TKAL::Image> {
 public:
     // The image comes from `display` (not kept; none for null), with no
     // surface and an empty clip.
@@ -27,13 +26,6 @@ public:
     ~ClipImage() override;
 
     DECLARE_TYPE_TAG();
-
-    // Owned by this item; null only without a display.
-    TKAL::Image* image() override;
-    void* getPixmap() override;
-    // The origin is the image's hot spot.
-    void setOrg(const int org[2]) override;
-    void getOrg(int org[2]) override;
 
     // Swaps the surface for the "Surface" resource `name` (none when it does
     // not load; no error). The clip is kept; an empty clip becomes the whole
@@ -56,7 +48,6 @@ public:
 private:
     GL_Texture* surface() const;
 
-    std::unique_ptr<TKAL::Image> m_image;
     bool m_mfilter = true;
 };
 

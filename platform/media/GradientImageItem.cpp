@@ -21,107 +21,83 @@ void zeroCorners(float corners[4])
 DEFINE_TYPE_TAG(GradientImageItem, TKAL::ImageItem, "GradientImageItem")
 
 GradientImageItem::GradientImageItem(TKAL::Display* display)
-    : m_gradient(display ? display->newGradientImage() : nullptr)
+    : OwnedImageItem(display ? display->newGradientImage() : nullptr)
 {
 }
 
 GradientImageItem::~GradientImageItem() = default;
 
-TKAL::Image* GradientImageItem::image()
-{
-    return m_gradient.get();
-}
-
-void* GradientImageItem::getPixmap()
-{
-    return nullptr;
-}
-
-void GradientImageItem::setOrg(const int org[2])
-{
-    if (m_gradient)
-        m_gradient->setOrg(org);
-}
-
-void GradientImageItem::getOrg(int org[2])
-{
-    org[0] = 0;
-    org[1] = 0;
-    if (m_gradient)
-        m_gradient->getOrg(org);
-}
-
 void GradientImageItem::setSize(const int size[2])
 {
-    if (m_gradient)
-        m_gradient->setSize(size);
+    if (m_image)
+        m_image->setSize(size);
 }
 
 void GradientImageItem::getSize(int size[2])
 {
     size[0] = kDefaultSize;
     size[1] = kDefaultSize;
-    if (m_gradient)
-        m_gradient->getSize(size);
+    if (m_image)
+        m_image->getSize(size);
 }
 
 void GradientImageItem::setColor(uint32_t argb)
 {
-    if (m_gradient)
-        m_gradient->setColor(argb);
+    if (m_image)
+        m_image->setColor(argb);
 }
 
 uint32_t GradientImageItem::color() const
 {
-    return m_gradient ? m_gradient->color() : kDefaultColor;
+    return m_image ? m_image->color() : kDefaultColor;
 }
 
 void GradientImageItem::setModel(uint32_t model)
 {
-    if (m_gradient)
-        m_gradient->setModel(static_cast<int>(model));
+    if (m_image)
+        m_image->setModel(static_cast<int>(model));
 }
 
 uint32_t GradientImageItem::model() const
 {
-    return m_gradient ? static_cast<uint32_t>(m_gradient->model()) : 0u;
+    return m_image ? static_cast<uint32_t>(m_image->model()) : 0u;
 }
 
 void GradientImageItem::setDispersion(float dispersion)
 {
-    if (m_gradient)
-        m_gradient->setDispersion(dispersion);
+    if (m_image)
+        m_image->setDispersion(dispersion);
 }
 
 float GradientImageItem::dispersion() const
 {
-    return m_gradient ? m_gradient->dispersion() : 0.0f;
+    return m_image ? m_image->dispersion() : 0.0f;
 }
 
 void GradientImageItem::setCornersUp(const float corners[4])
 {
-    if (m_gradient)
-        m_gradient->setCornersUp(corners);
+    if (m_image)
+        m_image->setCornersUp(corners);
 }
 
 void GradientImageItem::getCornersUp(float corners[4])
 {
     zeroCorners(corners);
-    if (m_gradient)
-        m_gradient->getCornersUp(corners);
+    if (m_image)
+        m_image->getCornersUp(corners);
 }
 
 void GradientImageItem::setCornersDown(const float corners[4])
 {
-    if (m_gradient)
-        m_gradient->setCornersDown(corners);
+    if (m_image)
+        m_image->setCornersDown(corners);
 }
 
 void GradientImageItem::getCornersDown(float corners[4])
 {
     zeroCorners(corners);
-    if (m_gradient)
-        m_gradient->getCornersDown(corners);
+    if (m_image)
+        m_image->getCornersDown(corners);
 }
 
 void registerGradientImageItemTypeTags()

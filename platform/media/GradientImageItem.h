@@ -2,10 +2,9 @@
 // A coloured rectangle as an image item: backgrounds, bars and veils.
 
 #include <cstdint>
-#include <memory>
 
 #include "foundation/TypeTag.h"
-#include "platform/ImageItem.h"
+#include "platform/media/OwnedImageItem.h"
 
 namespace TKAL {
 class Display;
@@ -17,7 +16,7 @@ namespace G2 {
 // Every value lives in the owned gradient image; the item only forwards.
 // Without a gradient image (no display) setters do nothing and getters
 // answer the gradient image's defaults. Main thread only.
-class GradientImageItem : public TKAL::ImageItem {
+class GradientImageItem : public OwnedImageItem<TKAL::GradientImage> {
 public:
     // The gradient image comes from `display` (not kept; none for null).
     explicit GradientImageItem(TKAL::Display* display);
@@ -25,12 +24,8 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // The owned gradient image, or null.
-    TKAL::Image* image() override;
-    void* getPixmap() override;
-    // The rectangle's top-left corner relative to the drawing position.
-    void setOrg(const int org[2]) override;
-    void getOrg(int org[2]) override;
+    // The origin (OwnedImageItem) is the rectangle's top-left corner
+    // relative to the drawing position.
 
     using TKAL::ImageItem::getSize;
     void setSize(const int size[2]);
@@ -50,9 +45,6 @@ public:
 
     // Prototype "GradientImage" (engine/GradientImageItemProto.h).
     class Proto;
-
-private:
-    std::unique_ptr<TKAL::GradientImage> m_gradient;
 };
 
 // Registers the "GradientImageItem" tag after its parents.

@@ -12,50 +12,26 @@ namespace G2 {
 DEFINE_TYPE_TAG(SmartTransImage, TKAL::ImageItem, "SmartTransImage")
 
 SmartTransImage::SmartTransImage(TKAL::Display* display)
-    : m_trans(display ? display->newTransImage(nullptr) : nullptr)
+    : OwnedImageItem(display ? display->newTransImage(nullptr) : nullptr)
 {
 }
 
 SmartTransImage::~SmartTransImage() = default;
 
-TKAL::Image* SmartTransImage::image()
-{
-    return m_trans.get();
-}
-
-void* SmartTransImage::getPixmap()
-{
-    return nullptr;
-}
-
-void SmartTransImage::setOrg(const int org[2])
-{
-    if (m_trans)
-        m_trans->setHotSpot(org[0], org[1]);
-}
-
-void SmartTransImage::getOrg(int org[2])
-{
-    org[0] = 0;
-    org[1] = 0;
-    if (m_trans)
-        m_trans->getHotSpot(org[0], org[1]);
-}
-
 GL_TransImage* SmartTransImage::transform() const
 {
-    return TollbeckScript::tagCast<GL_TransImage>(m_trans.get());
+    return TollbeckScript::tagCast<GL_TransImage>(m_image.get());
 }
 
 void SmartTransImage::setBaseImage(TKAL::ImageItem* base)
 {
     m_base = base;
-    if (!m_trans)
+    if (!m_image)
         return;
     // The reference is kept either way, so that saving writes it back.
-    if (!m_trans->setSource(base ? base->image() : nullptr)) {
+    if (!m_image->setSource(base ? base->image() : nullptr)) {
         globalLog().log(LogLevel::Error, "TransformImage: base image leads back to itself; nothing shown");
-        m_trans->setSource(nullptr);
+        m_image->setSource(nullptr);
     }
 }
 

@@ -2,10 +2,8 @@
 // Another image item shown scaled, mirrored and rotated, without a copy of
 // its pixels.
 
-#include <memory>
-
 #include "foundation/TypeTag.h"
-#include "platform/ImageItem.h"
+#include "platform/media/OwnedImageItem.h"
 
 class GL_TransImage;
 
@@ -21,7 +19,7 @@ namespace G2 {
 // trans image (no display, or one whose trans images are not GL ones)
 // setters do nothing and getters answer a fresh transform's values. Main
 // thread only.
-class SmartTransImage : public TKAL::ImageItem {
+class SmartTransImage : public OwnedImageItem<TKAL::TransImage> {
 public:
     // The trans image comes from `display` (not kept; none for null), with
     // no source.
@@ -31,12 +29,8 @@ public:
 
     DECLARE_TYPE_TAG();
 
-    // The owned trans image, or null.
-    TKAL::Image* image() override;
-    void* getPixmap() override;
-    // The trans image's own hot spot: subtracted from the drawing position.
-    void setOrg(const int org[2]) override;
-    void getOrg(int org[2]) override;
+    // The origin (OwnedImageItem) is the trans image's own hot spot:
+    // subtracted from the drawing position.
 
     // Keeps `base` (not owned; null for none) and shows the image it holds
     // at this moment: later changes of the base's image are not followed. A
@@ -57,7 +51,6 @@ private:
     GL_TransImage* transform() const;
 
     TKAL::ImageItem* m_base = nullptr;
-    std::unique_ptr<TKAL::TransImage> m_trans;
 };
 
 // Registers the "SmartTransImage" tag after its parents.

@@ -23,15 +23,6 @@ using TollbeckScript::MachineTypeRow;
 
 namespace {
 
-// The names of the families that still register by hand (see
-// machineTypeFamilies), by family; a family turned into rows takes its
-// names out of here.
-const char* const kRegisteredByHand[] = {
-    // ui: widget machines and states, widget conditions
-    "WidgetMachine", "WidgetControl", "WidgetGoTo", "WidgetReset", "WidgetPopUp", "StageWidgetPause",
-    "WidgetSetScroll", "WidgetClick", "WidgetTestScroll",
-};
-
 const char* kindWord(MachineTypeKind kind)
 {
     return kind == MachineTypeKind::State ? "state" : "condition";
@@ -41,14 +32,6 @@ bool holds(const char* const* list, const char* name)
 {
     for (; list && *list; ++list)
         if (std::strcmp(*list, name) == 0)
-            return true;
-    return false;
-}
-
-bool isByHand(const std::string& name)
-{
-    for (const char* byHand : kRegisteredByHand)
-        if (name == byHand)
             return true;
     return false;
 }
@@ -105,7 +88,7 @@ TEST(MachineTypesTest, EachListedNameIsARowOrHasNoFactory)
     for (const MachineKind& kind : everyKind()) {
         for (MachineTypeKind type : {MachineTypeKind::State, MachineTypeKind::Condition}) {
             for (const char* const* name = listOf(*kind.descriptor, type); *name; ++name) {
-                if (rowNames.count({type, *name}) || holds(namesWithoutFactory(), *name) || isByHand(*name))
+                if (rowNames.count({type, *name}) || holds(namesWithoutFactory(), *name))
                     continue;
                 ADD_FAILURE() << '"' << *name << "\" (" << kindWord(type) << ") is on the "
                               << kind.descriptor->name << " list, but no family has a row for it";
@@ -114,7 +97,7 @@ TEST(MachineTypesTest, EachListedNameIsARowOrHasNoFactory)
     }
 }
 
-TEST(MachineTypesTest, NamesAreRowsOnceAndNeverAlsoWithoutFactoryOrByHand)
+TEST(MachineTypesTest, NamesAreRowsOnceAndNeverAlsoWithoutFactory)
 {
     std::set<std::pair<MachineTypeKind, std::string>> seen;
     for (const MachineTypeRow* row : everyRow()) {
@@ -122,7 +105,6 @@ TEST(MachineTypesTest, NamesAreRowsOnceAndNeverAlsoWithoutFactoryOrByHand)
             << '"' << row->name << "\" (" << kindWord(row->kind) << ") has two rows";
         EXPECT_FALSE(holds(namesWithoutFactory(), row->name))
             << '"' << row->name << "\" has a row but is listed as having no factory";
-        EXPECT_FALSE(isByHand(row->name)) << '"' << row->name << "\" has a row but is still listed as by hand";
     }
 }
 
