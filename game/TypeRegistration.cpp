@@ -281,6 +281,18 @@ void registerMapLayerTypes()
     registerFolder("MapStack", "STAGES");
 }
 
+void registerGameMachineTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    InitGameAux::staticTypeTag();
+    static GameMachineProto machinePrototype;
+    Prototype::registerPrototype(machinePrototype);
+    TollbeckScript::registerMachineTypes(gameStateRows());
+}
+
 void registerStatesAndConditions(GameContext& context)
 {
     registerFolder("WidgetMachine", "CONTROLS");
