@@ -164,14 +164,6 @@ void registerTypeTags()
     G2::registerImageStoreTypeTags();
     G2::registerMovieCharacterTypeTags();
     G2::registerMapTypeTags();
-    registerWorld2DTypeTag();
-    registerBodyTypeTags();
-    registerJointTypeTags();
-    registerJointActorTypeTags();
-    G2::registerMovieStateTypeTags();
-    registerMovementStateTypeTags();
-    registerPathStateTypeTags();
-    registerMotionConditionTypeTags();
 }
 
 // Stream codecs and file-system drivers that the package and the files of
