@@ -89,10 +89,6 @@ public:
     void* queryWord() const { return m_query_word; }
     void setQueryWord(void* value) { m_query_word = value; }
 
-    // The key under which a state answers its own word, by the name the
-    // states that keep a found node there use.
-    static constexpr int32_t kQueryOwnWord = kQueryFoundActor;
-
 private:
     void* m_query_word = nullptr;
     AudioClip* m_audio = nullptr;

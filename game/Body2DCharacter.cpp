@@ -162,20 +162,12 @@ G2::Character* Body2DCharacter::Proto::newCharacter()
 
 // --- registration ---------------------------------------------------------------------------
 
-void registerBodyTypeTags()
-{
-    G2::registerMovieCharacterTypeTags();
-    Body2DCharacter::staticTypeTag();
-    Body2DActor::staticTypeTag();
-}
-
 void registerBodyCharacter()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    registerBodyTypeTags();
     G2::registerCharacterPrototypes();
     static Body2DCharacter::Proto prototype;
     TollbeckScript::Prototype::registerPrototype(prototype);

@@ -111,8 +111,6 @@ std::string characterShapesBytes(G2::ShapeMapLayer& layer);
 // a shape-layer chunk.
 bool readCharacterShapes(const std::string& bytes, G2::ShapeMapLayer& layer);
 
-// Registers the tags "Body2DCharacter" and "Body2DActor" after their parents.
-void registerBodyTypeTags();
 // Registers "CharacterBody" (the character prototypes first when missing).
 // Part of the game's type registration; later calls do nothing.
 void registerBodyCharacter();

@@ -9,14 +9,12 @@
 #include "engine/DefaultText.h"
 #include "engine/Game.h"
 #include "foundation/TypeTag.h"
-#include "game/GameState.h"
 #include "game/MachineDescriptors.h"
 #include "platform/Font.h"
 #include "platform/media/SoundChannel.h"
 #include "script/AutomatonItem.h"
 #include "script/Item.h"
 #include "script/Machine.h"
-#include "script/MachineTypes.h"
 
 namespace {
 
@@ -192,16 +190,4 @@ void GameMachineProto::endEdit(TollbeckScript::Item&) {}
 void GameMachineProto::statePrototypes(const TollbeckScript::Item& item, std::vector<TollbeckScript::Prototype*>& out)
 {
     TollbeckScript::Prototype::listDerived("GameState", out, &item);
-}
-
-void registerGameMachineTypes()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    InitGameAux::staticTypeTag();
-    static GameMachineProto machinePrototype;
-    TollbeckScript::Prototype::registerPrototype(machinePrototype);
-    TollbeckScript::registerMachineTypes(gameStateRows());
 }

@@ -120,7 +120,3 @@ public:
     // Only prototypes deriving from "GameState".
     void statePrototypes(const TollbeckScript::Item& item, std::vector<TollbeckScript::Prototype*>& out) override;
 };
-
-// The prototype "GameMachine", the "GameState" state factory and prototype;
-// part of the game's type registration. Later calls do nothing.
-void registerGameMachineTypes();

@@ -216,11 +216,3 @@ RevoluteJointActor::RevoluteJointActor(World2D* world, Body2DCharacter* characte
 
 DEFINE_TYPE_TAG(RevoluteJointActor, GearElementActor, "RevoluteJointActor")
 
-void registerJointActorTypeTags()
-{
-    registerBodyTypeTags();
-    DistanceJointActor::staticTypeTag();
-    GearElementActor::staticTypeTag();
-    PrismaticJointActor::staticTypeTag();
-    RevoluteJointActor::staticTypeTag();
-}

@@ -115,5 +115,3 @@ public:
 // when the owner is a body actor with one, else the world's ground body.
 Physics::Body* jointTarget(World2D& world, G2::Actor* owner);
 
-// Registers the tags of the joint actors after their parents.
-void registerJointActorTypeTags();

@@ -146,22 +146,12 @@ G2::Character* RevoluteJointCharacter::Proto::newCharacter()
 
 // --- registration -------------------------------------------------------------------------------
 
-void registerJointTypeTags()
-{
-    registerBodyTypeTags();
-    DistanceJointCharacter::staticTypeTag();
-    PrismaticJointCharacter::staticTypeTag();
-    RevoluteJointCharacter::staticTypeTag();
-    registerJointActorTypeTags();
-}
-
 void registerJointCharacters()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    registerJointTypeTags();
     registerBodyCharacter();
     static RevoluteJointCharacter::Proto revolute;
     static PrismaticJointCharacter::Proto prismatic;

@@ -82,8 +82,6 @@ protected:
     G2::Character* newCharacter() override;
 };
 
-// Registers the tags of the joint characters and actors after their parents.
-void registerJointTypeTags();
 // Registers "RevoluteJoint", "PrismaticJoint" and "DistanceJoint" (the body
 // character first when missing). Part of the game's type registration;
 // later calls do nothing.

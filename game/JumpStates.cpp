@@ -114,9 +114,9 @@ void* Body2DStateJumpReady::query(int32_t key, int32_t depth)
         m_charge = std::max(m_charge, kMinCharge);
         jumpVector(m_charge, m_direction, m_jump);
         return m_jump;
-    case kQueryDirection:
+    case kQueryJumpChoice:
         return &m_direction;
-    case G2::ConditionKeyOn::kQueryCapturedKeys:
+    case G2::kQueryCapturedKeys:
         return &m_aim_keys;
     default:
         return G2::MovieActor::State::query(key, depth);
@@ -274,7 +274,7 @@ void Body2DJumpSequence::enter(TollbeckScript::State* from, TollbeckScript::Cond
         if (m_next < m_jumps.size())
             take(m_next++);
     } else if (condition) {
-        const auto* index = static_cast<const int32_t*>(condition->query(kQueryDirection, 2));
+        const auto* index = static_cast<const int32_t*>(condition->query(kQueryJumpChoice, 2));
         if (index && *index >= 0 && size_t(*index) < m_jumps.size())
             take(size_t(*index));
     }
@@ -300,7 +300,7 @@ void* Body2DJumpSequence::query(int32_t key, int32_t depth)
     case kQueryJump:
         jumpVector(m_jump_force, m_direction, m_jump);
         return m_jump;
-    case kQueryDirection:
+    case kQueryJumpChoice:
         return &m_direction;
     default:
         return G2::MovieActor::State::query(key, depth);

@@ -24,7 +24,7 @@ class Body2DActor;
 // Query keys of the jump states (a state asks the one it leaves), named in
 // engine/Messages.h; the direction is kQueryJumpChoice.
 using G2::kQueryJump;
-constexpr int32_t kQueryDirection = G2::kQueryJumpChoice;
+using G2::kQueryJumpChoice;
 
 // "Preparando": counts the charge by one per step up to 25 while the fire
 // keys captured on entry stay as they are; another fire key starts the
@@ -44,7 +44,7 @@ public:
     void enter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
     void step() override;
     // kQueryJump: (charge x direction, -charge), the charge first raised to
-    // kMinCharge; kQueryDirection: the direction; kQueryCapturedKeys: the
+    // kMinCharge; kQueryJumpChoice: the direction; kQueryCapturedKeys: the
     // fire keys held at the start of the charge.
     void* query(int32_t key, int32_t depth) override;
 
@@ -171,7 +171,7 @@ std::vector<SequenceJump> parseJumpSequence(const char* text);
 
 // "JumpSequence": each entry takes the next jump of its list (the last one
 // again once the list is played), or with "history" the jump whose index
-// the triggering condition answers (kQueryDirection); then counts a charge
+// the triggering condition answers (kQueryJumpChoice); then counts a charge
 // up to the jump's force, finished when it gets there.
 // Copies take the parsed jumps and history with the movie settings, not the
 // text: a copy answers "" for "sequence".
@@ -193,7 +193,7 @@ public:
     // finishes).
     bool isFinished() override;
     // kQueryJump: (force x direction, -force) of the jump being played;
-    // kQueryDirection: its direction.
+    // kQueryJumpChoice: its direction.
     void* query(int32_t key, int32_t depth) override;
 
     // Parses the text into the jumps and plays them from the first.

@@ -44,7 +44,7 @@ bool ConditionRecordedSignal::test()
 
 void* LevelCondition::query(int32_t key, int32_t depth)
 {
-    if (key == kQueryLevelIndex)
+    if (key == G2::kQueryJumpChoice)
         return &m_level_index;
     return Condition::query(key, depth);
 }

@@ -50,15 +50,12 @@ public:
 
 // The level choice of the level conditions: the level labelled like the
 // machine's actor when it has a label, else the current player's current
-// level; its number - 1 is answered for kQueryLevelIndex.
+// level; its number - 1 is answered for G2::kQueryJumpChoice.
 class LevelCondition : public TollbeckScript::Condition {
 public:
     using Condition::Condition;
 
-    // The key under which the level conditions answer the index (int32_t).
-    static constexpr int32_t kQueryLevelIndex = G2::kQueryJumpChoice;
-
-    // kQueryLevelIndex: the index of the last test's level (0 before any);
+    // G2::kQueryJumpChoice: the index of the last test's level (0 before any);
     // other keys go to the source state.
     void* query(int32_t key, int32_t depth) override;
 

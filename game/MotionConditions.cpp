@@ -219,17 +219,6 @@ constexpr MachineTypeRow kMotionConditionRows[] = {
 
 } // namespace
 
-void registerMotionConditionTypeTags()
-{
-    Body2DConditionStopped::staticTypeTag();
-    Body2DConditionNotStopped::staticTypeTag();
-    ConditionLevelTest::staticTypeTag();
-    ConditionVelocityTest::staticTypeTag();
-    ConditionLinearVelocityTest::staticTypeTag();
-    ConditionAngularVelocityTest::staticTypeTag();
-    ConditionAngleTest::staticTypeTag();
-}
-
 MachineTypeRows motionConditionRows()
 {
     return machineTypeRows(kMotionConditionRows);

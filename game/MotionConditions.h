@@ -186,8 +186,6 @@ namespace TollbeckScript {
 struct MachineTypeRows;
 }
 
-// Registers the tags of these conditions, in the game's order.
-void registerMotionConditionTypeTags();
 // The rows of "ConditionStopped", "ConditionNotStopped" (one class, two data
 // names: "max. velocity", "min. ticks"), "ConditionLevelTest" ("level", a
 // reference to a "MapStack"), "VelocityTest" ("vel_x_range", "vel_y_range",

@@ -300,7 +300,7 @@ bool Body2DStateKill::canEnter(ScriptState*, Condition* condition)
 {
     const G2::Actor* self = TollbeckScript::tagCast<G2::Actor>(context());
     G2::World* world = self ? self->world() : nullptr;
-    auto* slot = condition ? static_cast<void**>(condition->query(kQueryOwnWord, 2)) : nullptr;
+    auto* slot = condition ? static_cast<void**>(condition->query(G2::kQueryFoundActor, 2)) : nullptr;
     if (world && slot && *slot)
         if (G2::Actor* found = world->findActor(static_cast<const G2::Node*>(*slot)))
             found->kill();
@@ -308,21 +308,6 @@ bool Body2DStateKill::canEnter(ScriptState*, Condition* condition)
 }
 
 // --- registration ------------------------------------------------------------------------------
-
-void registerMovementStateTypeTags()
-{
-    G2::registerMovieStateTypeTags();
-    Body2DStatePush::staticTypeTag();
-    Body2DStatePushChange::staticTypeTag();
-    Body2DStatePushRandom::staticTypeTag();
-    Body2DStateShoot::staticTypeTag();
-    Body2DMove::staticTypeTag();
-    Body2DSenoide::staticTypeTag();
-    Body2DPosition::staticTypeTag();
-    Body2DStateIdle::staticTypeTag();
-    Body2DStop::staticTypeTag();
-    Body2DStateKill::staticTypeTag();
-}
 
 namespace {
 
@@ -405,6 +390,5 @@ MachineTypeRows movementStateRows()
 
 void registerMovementStates()
 {
-    registerMovementStateTypeTags();
     registerMachineTypes(movementStateRows());
 }

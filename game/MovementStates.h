@@ -239,8 +239,6 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
-// Registers the tags of these states after the movie state's.
-void registerMovementStateTypeTags();
 
 namespace TollbeckScript {
 struct MachineTypeRows;

@@ -125,7 +125,7 @@ void Body2DStateFindActor::setPursuit(float force, bool escape, float dx, float 
 
 void Body2DStateFindActor::enter(ScriptState* from, Condition* condition)
 {
-    auto* slot = condition ? static_cast<void**>(condition->query(kQueryOwnWord, 2)) : nullptr;
+    auto* slot = condition ? static_cast<void**>(condition->query(G2::kQueryFoundActor, 2)) : nullptr;
     setQueryWord(slot ? *slot : nullptr);
     MovieActor::State::enter(from, condition);
 }
@@ -184,16 +184,6 @@ bool RailsControlState::canEnter(ScriptState* from, Condition* condition)
 
 // --- registration ------------------------------------------------------------------------------
 
-void registerPathStateTypeTags()
-{
-    G2::registerMovieStateTypeTags();
-    Body2DStateFollowPath::staticTypeTag();
-    Body2DStateInvertPath::staticTypeTag();
-    Body2DStateKeyPath::staticTypeTag();
-    Body2DStateFindActor::staticTypeTag();
-    RailsControlState::staticTypeTag();
-}
-
 namespace {
 
 using namespace TollbeckScript;
@@ -241,6 +231,5 @@ MachineTypeRows pathStateRows()
 
 void registerPathStates()
 {
-    registerPathStateTypeTags();
     registerMachineTypes(pathStateRows());
 }

@@ -136,8 +136,6 @@ public:
     void setMotor(bool enable, float speed, int32_t op);
 };
 
-// Registers the tags of these states after the movie state's.
-void registerPathStateTypeTags();
 namespace TollbeckScript {
 struct MachineTypeRows;
 }

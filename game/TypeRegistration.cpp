@@ -154,14 +154,6 @@ void registerTypeTags()
     G2::registerImageStoreTypeTags();
     G2::registerMovieCharacterTypeTags();
     G2::registerMapTypeTags();
-    registerWorld2DTypeTag();
-    registerBodyTypeTags();
-    registerJointTypeTags();
-    registerJointActorTypeTags();
-    G2::registerMovieStateTypeTags();
-    registerMovementStateTypeTags();
-    registerPathStateTypeTags();
-    registerMotionConditionTypeTags();
 }
 
 // Stream codecs and file-system drivers that the package and the files of
@@ -269,6 +261,18 @@ void registerMapLayerTypes()
 {
     G2::registerMapTypes();
     registerFolder("MapStack", "STAGES");
+}
+
+void registerGameMachineTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    InitGameAux::staticTypeTag();
+    static GameMachineProto machinePrototype;
+    Prototype::registerPrototype(machinePrototype);
+    TollbeckScript::registerMachineTypes(gameStateRows());
 }
 
 void registerStatesAndConditions(GameContext& context)

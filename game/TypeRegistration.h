@@ -35,6 +35,9 @@ void registerWidgetTypes(GameContext& context);
 void registerCharacterTypes();
 void registerMapLayerTypes();
 void registerStatesAndConditions(GameContext& context);
+// The prototype "GameMachine", the "GameState" state factory and prototype;
+// registerWidgetTypes runs it. Later calls do nothing.
+void registerGameMachineTypes();
 
 // One family of state and condition classes and its rows
 // (script/MachineTypes.h).

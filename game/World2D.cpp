@@ -71,12 +71,6 @@ World2D::~World2D()
 
 DEFINE_TYPE_TAG(World2D, G2::World, "World2D")
 
-void registerWorld2DTypeTag()
-{
-    G2::registerActorTypeTags();
-    World2D::staticTypeTag();
-}
-
 // --- level life -----------------------------------------------------------------------------
 
 void World2D::activate(TollbeckScript::Condition* cause)

@@ -143,5 +143,3 @@ private:
     PlayerRules* m_rules = nullptr;
 };
 
-// Registers the tag "World2D" after its parent.
-void registerWorld2DTypeTag();

@@ -47,9 +47,7 @@ public:
     void setHistory(bool on) { m_history = on; }
     bool enabled() const { return m_enabled; }
 
-    // The key under which states answer the game keys they captured (a
-    // 32-bit mask), asked with depth kCapturedKeysDepth.
-    static constexpr int32_t kQueryCapturedKeys = G2::kQueryCapturedKeys;
+    // The depth at which G2::kQueryCapturedKeys is asked.
     static constexpr int32_t kCapturedKeysDepth = 2;
 
 protected:

@@ -49,7 +49,7 @@ public:
     using ProbeState::ProbeState;
     void* query(int32_t key, int32_t depth) override
     {
-        if (key == Actor::State::kQueryOwnWord)
+        if (key == G2::kQueryFoundActor)
             return &detected;
         return ProbeState::query(key, depth);
     }

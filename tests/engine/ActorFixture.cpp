@@ -80,7 +80,7 @@ void ProbeState::enter(TollbeckScript::State* from, Condition* condition)
 
 void* ProbeState::query(int32_t key, int32_t depth)
 {
-    if (captures && key == G2::ConditionKeyOn::kQueryCapturedKeys)
+    if (captures && key == G2::kQueryCapturedKeys)
         return &captured;
     return Actor::State::query(key, depth);
 }

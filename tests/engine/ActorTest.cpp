@@ -249,11 +249,11 @@ TEST_F(ActorTest, SimpleActorAnswersItsWordUnderKeyOneAndCopiesItsSound)
     Actor::Machine pattern(nullptr);
     auto* state = TollbeckScript::tagCast<Actor::State>(pattern.createState("SimpleActor"));
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->query(Actor::State::kQueryOwnWord, 0), nullptr) << "a null word answers nothing";
+    EXPECT_EQ(state->query(G2::kQueryFoundActor, 0), nullptr) << "a null word answers nothing";
     int found = 0;
     state->setQueryWord(&found);
-    ASSERT_NE(state->query(Actor::State::kQueryOwnWord, 0), nullptr);
-    EXPECT_EQ(*static_cast<void**>(state->query(Actor::State::kQueryOwnWord, 0)), &found);
+    ASSERT_NE(state->query(G2::kQueryFoundActor, 0), nullptr);
+    EXPECT_EQ(*static_cast<void**>(state->query(G2::kQueryFoundActor, 0)), &found);
     EXPECT_EQ(state->query(2, 5), nullptr);
 
     auto* clip = reinterpret_cast<G2::AudioClip*>(&found);

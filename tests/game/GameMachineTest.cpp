@@ -15,6 +15,7 @@
 #include "engine/Game.h"
 #include "game/GameState.h"
 #include "game/GameValueIds.h"
+#include "game/TypeRegistration.h"
 #include "platform/MainLoop.h"
 #include "platform/media/Song.h"
 #include "platform/media/SoundChannel.h"

@@ -295,7 +295,7 @@ public:
     bool test() override { return true; }
     void* query(int32_t key, int32_t depth) override
     {
-        return key == kQueryDirection && answer ? &index : Condition::query(key, depth);
+        return key == kQueryJumpChoice && answer ? &index : Condition::query(key, depth);
     }
     int32_t index = 0;
     bool answer = true;

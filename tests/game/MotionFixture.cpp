@@ -37,7 +37,7 @@ void registerMotionTypes()
 void* FoundCondition::query(int32_t key, int32_t depth)
 {
     askedDepth = depth;
-    return key == G2::Actor::State::kQueryOwnWord ? &found : nullptr;
+    return key == G2::kQueryFoundActor ? &found : nullptr;
 }
 
 MotionLevel::MotionLevel() : m_old_descriptor(G2::Actor::Machine::actorMachineDescriptor())

@@ -48,8 +48,6 @@ void advanceClocks()
 
 LevelTest::LevelTest()
 {
-    registerBodyTypeTags();
-    registerWorld2DTypeTag();
     resetClocks();
     const int32_t limits[4] = {0, 0, 800, 600};
     map.setLimits(limits);

@@ -17,6 +17,7 @@
 #include "game/GameState.h"
 #include "game/LevelCatalogue.h"
 #include "game/LevelConditions.h"
+#include "game/TypeRegistration.h"
 #include "game/WorldValues.h"
 #include "script/ReferenceController.h"
 

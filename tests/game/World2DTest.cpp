@@ -16,6 +16,7 @@
 #include "engine/maps/ImageMapLayer.h"
 #include "game/GameMachine.h"
 #include "game/MapShapes.h"
+#include "game/TypeRegistration.h"
 #include "game/WorldValues.h"
 #include "platform/Rect.h"
 #include "script/AttributeController.h"
