@@ -10,21 +10,7 @@ const int32_t AbstractTree::interfaces[] = {32, 0};
 
 TreeVisitor::~TreeVisitor() = default;
 
-const TypeTag* AbstractTree::staticTypeTag()
-{
-    static const TypeTag tag("AbstractTree", nullptr);
-    return &tag;
-}
-
-const TypeTag* AbstractTree::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* AbstractTree::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : nullptr;
-}
+DEFINE_ROOT_TYPE_TAG(AbstractTree, "AbstractTree")
 
 AbstractTree::~AbstractTree() = default;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/Paths.h"
 
@@ -295,6 +296,19 @@ Loader::~Loader()
             break;
         }
     }
+}
+
+void* StreamLoader::load(RCache&, const char* path, const char*, int32_t& status)
+{
+    status = RCache::LOAD_FAILED;
+    IODomain* domain = currentIODomain();
+    std::unique_ptr<BasicIO> stream = domain ? domain->openRead(path) : nullptr;
+    if (!stream)
+        return nullptr;
+    void* resource = loadFrom(std::move(stream));
+    if (resource)
+        status = RCache::LOADED;
+    return resource;
 }
 
 void Loader::registerLoader()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class BasicIO;
 class Loader;
 class RCache;
 
@@ -181,6 +182,21 @@ private:
     std::string m_resource_class;
     std::vector<std::string> m_extensions;
     Loader* m_next = nullptr;
+};
+
+// A loader of files read through the current file domain: load opens the
+// path and hands the stream to loadFrom; no domain, a file that cannot be
+// opened or a null answer leave status at 4, a resource sets it to 0.
+class StreamLoader : public Loader {
+public:
+    using Loader::Loader;
+
+    void* load(RCache& cache, const char* path, const char* query, int32_t& status) final;
+
+protected:
+    // The resource read from stream, which is not null and is the loader's
+    // to keep or drop; null when it cannot be read.
+    virtual void* loadFrom(std::unique_ptr<BasicIO> stream) = 0;
 };
 
 // The newest loader of the class; with a path, the newest whose extension

@@ -59,14 +59,22 @@ private:
 // Defines Class::staticTypeTag, typeTag and cast in the class's .cpp: the tag
 // is named `Name` and chained to Base's; the class answers itself for its own
 // tag and defers to Base otherwise.
-#define DEFINE_TYPE_TAG(Class, Base, Name)                                        \
+#define DEFINE_TYPE_TAG(Class, Base, Name) VORLA_TYPE_TAG_MEMBERS(Class, Name, Base::staticTypeTag(), Base::cast(tag))
+
+// DEFINE_TYPE_TAG for a root class, which has no tagged base: the tag has no
+// parent, and any other tag casts to null.
+#define DEFINE_ROOT_TYPE_TAG(Class, Name) VORLA_TYPE_TAG_MEMBERS(Class, Name, nullptr, nullptr)
+
+// The three members of both: `parent` is the tag's parent, `otherwise` what
+// cast answers for a tag that is not the class's own.
+#define VORLA_TYPE_TAG_MEMBERS(Class, Name, parent, otherwise)                    \
     const TypeTag* Class::staticTypeTag()                                         \
     {                                                                             \
-        static const TypeTag tag(Name, Base::staticTypeTag());                    \
+        static const TypeTag tag(Name, parent);                                   \
         return &tag;                                                              \
     }                                                                             \
     const TypeTag* Class::typeTag() const { return staticTypeTag(); }             \
     void* Class::cast(const TypeTag* tag)                                         \
     {                                                                             \
-        return tag == staticTypeTag() ? static_cast<void*>(this) : Base::cast(tag); \
+        return tag == staticTypeTag() ? static_cast<void*>(this) : otherwise;    \
     }

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kFrameItemFlags = 0x15;
 }
 
-LFrame::Proto::Proto() : Prototype("LFrame", &TKAL::framePrototype(), 0) {}
+LFrame::Proto::Proto() : ObjectPrototype("LFrame", &TKAL::framePrototype(), 0) {}
 
 void LFrame::Proto::declareAttributes()
 {
@@ -24,15 +24,9 @@ void LFrame::Proto::declareAttributes()
     addAttribute("border", &border, 0, nullptr);
 }
 
-bool LFrame::Proto::create(TollbeckScript::Item& item)
+TollbeckScript::Scriptable* LFrame::Proto::newObject()
 {
-    item.attachObject(new LFrame(0x00FF0000, 0x00FFFF00, 2));
-    return true;
-}
-
-void LFrame::Proto::destroy(TollbeckScript::Item& item)
-{
-    delete item.releaseChildrenAndDetachObject();
+    return new LFrame(0x00FF0000, 0x00FFFF00, 2);
 }
 
 } // namespace G2

@@ -22,21 +22,7 @@ void deleteIfOwned(const AttributeEntry& entry)
 
 } // namespace
 
-const TypeTag* AttributesManager::staticTypeTag()
-{
-    static const TypeTag tag("AttributesManager", nullptr);
-    return &tag;
-}
-
-const TypeTag* AttributesManager::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* AttributesManager::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : nullptr;
-}
+DEFINE_ROOT_TYPE_TAG(AttributesManager, "AttributesManager")
 
 AttributesManager::~AttributesManager()
 {

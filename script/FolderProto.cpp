@@ -16,7 +16,7 @@ constexpr uint32_t ENUM_ITEM_FLAGS = 0xA;
 } // namespace
 
 FolderProto::FolderProto(const char* const* childNames, const char* name, uint32_t itemFlags)
-    : Prototype(name, &Item::defaultPrototype(), 0)
+    : ObjectPrototypeOf(name, &Item::defaultPrototype(), 0)
 {
     for (const char* const* n = childNames; n && *n; ++n)
         m_child_names.emplace_back(*n);
@@ -24,7 +24,7 @@ FolderProto::FolderProto(const char* const* childNames, const char* name, uint32
 }
 
 FolderProto::FolderProto(const char* childName, const char* name, uint32_t itemFlags)
-    : Prototype(name, &Item::defaultPrototype(), childName && *childName ? uint32_t(PROTO_FOLDER_OFFERS_SELF) : 0u)
+    : ObjectPrototypeOf(name, &Item::defaultPrototype(), childName && *childName ? uint32_t(PROTO_FOLDER_OFFERS_SELF) : 0u)
 {
     if (childName && *childName) {
         m_child_names.emplace_back(childName);
@@ -41,17 +41,6 @@ const char* FolderProto::editorIcon(const Item*) const
 void FolderProto::declareAttributes()
 {
     addItemFlags(FOLDER_ITEM_FLAGS);
-}
-
-bool FolderProto::create(Item& item)
-{
-    item.attachObject(new Folder);
-    return true;
-}
-
-void FolderProto::destroy(Item& item)
-{
-    delete item.releaseChildrenAndDetachObject();
 }
 
 void FolderProto::visitItem(Item& item)

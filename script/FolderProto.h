@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "script/Prototype.h"
+#include "script/Folder.h"
+#include "script/ObjectPrototype.h"
 
 namespace TollbeckScript {
 
 // A folder class: its items hold a Folder object, and it offers as children
 // the prototypes derived from its child names (and from itself with
 // PROTO_FOLDER_OFFERS_SELF). Derives from the default prototype.
-class FolderProto : public Prototype {
+class FolderProto : public ObjectPrototypeOf<Folder> {
 public:
     // `childNames` is a null-terminated list (may be null), copied.
     FolderProto(const char* const* childNames, const char* name, uint32_t itemFlags);
@@ -23,9 +24,6 @@ public:
 
     const char* editorIcon(const Item* item) const override;
     void declareAttributes() override;
-    bool create(Item& item) override;
-    // Releases the children, then deletes the object.
-    void destroy(Item& item) override;
     // Visits the children through their own prototypes, in order.
     void visitItem(Item& item) override;
     // May list a prototype more than once.

@@ -59,21 +59,7 @@ Scriptable::~Scriptable()
         --r.live_count;
 }
 
-const TypeTag* Scriptable::staticTypeTag()
-{
-    static const TypeTag tag("Scriptable", nullptr);
-    return &tag;
-}
-
-const TypeTag* Scriptable::typeTag() const
-{
-    return staticTypeTag();
-}
-
-void* Scriptable::cast(const TypeTag* tag)
-{
-    return tag == staticTypeTag() ? this : nullptr;
-}
+DEFINE_ROOT_TYPE_TAG(Scriptable, "Scriptable")
 
 void Scriptable::dump(BasicIO* stream)
 {

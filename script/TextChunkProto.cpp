@@ -18,7 +18,7 @@ TextChunk* textChunkOf(Item& item)
 } // namespace
 
 TextChunkProto::TextChunkProto(const char* name, const TextChunkControllers& controllers)
-    : Prototype(name, &Item::defaultPrototype(), 0), m_controllers(controllers)
+    : ObjectPrototypeOf(name, &Item::defaultPrototype(), 0), m_controllers(controllers)
 {
     addItemFlags(TEXT_CHUNK_ITEM_FLAGS);
 }
@@ -32,17 +32,6 @@ void TextChunkProto::declareAttributes()
 {
     addAttribute("text", &m_controllers.text, ATTR_NOT_SAVED, nullptr);
     addAttribute("ltext", &m_controllers.languages, 0x2, nullptr);
-}
-
-bool TextChunkProto::create(Item& item)
-{
-    item.attachObject(new TextChunk);
-    return true;
-}
-
-void TextChunkProto::destroy(Item& item)
-{
-    delete item.releaseChildrenAndDetachObject();
 }
 
 std::unique_ptr<Properties> TextChunkProto::exportTexts(Item& item, int32_t flag)

@@ -1,7 +1,8 @@
 #pragma once
 // Prototype of text-chunk items, whose object holds one text per language.
 
-#include "script/Prototype.h"
+#include "script/ObjectPrototype.h"
+#include "script/TextChunk.h"
 
 namespace TollbeckScript {
 
@@ -20,15 +21,12 @@ struct TextChunkControllers {
 // Declares "text" (the current language, not saved) and "ltext" (every
 // language as properties text). Translation export and import work with the
 // flag 0 only.
-class TextChunkProto : public Prototype {
+class TextChunkProto : public ObjectPrototypeOf<TextChunk> {
 public:
     TextChunkProto(const char* name, const TextChunkControllers& controllers);
 
     const char* editorIcon(const Item* item) const override;
     void declareAttributes() override;
-    bool create(Item& item) override;
-    // Releases the children, then deletes the object.
-    void destroy(Item& item) override;
     std::unique_ptr<Properties> exportTexts(Item& item, int32_t flag) override;
     void importTexts(Item& item, int32_t flag, const Property& node) override;
 

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kFrameItemFlags = 0x15;
 }
 
-GL_PFrame::Proto::Proto() : Prototype("SmartFrame", &TKAL::framePrototype(), 0) {}
+GL_PFrame::Proto::Proto() : ObjectPrototypeOf("SmartFrame", &TKAL::framePrototype(), 0) {}
 
 void GL_PFrame::Proto::declareAttributes()
 {
@@ -30,15 +30,4 @@ void GL_PFrame::Proto::declareAttributes()
     addAttribute("rect", &rect, 0, nullptr);
     addAttribute("borders", &borders, 0, nullptr);
     addAttribute("", &pixmap, 0, nullptr);
-}
-
-bool GL_PFrame::Proto::create(TollbeckScript::Item& item)
-{
-    item.attachObject(new GL_PFrame());
-    return true;
-}
-
-void GL_PFrame::Proto::destroy(TollbeckScript::Item& item)
-{
-    delete item.releaseChildrenAndDetachObject();
 }

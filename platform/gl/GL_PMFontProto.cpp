@@ -19,7 +19,7 @@ GL_PMFont* fontOf(TollbeckScript::Item& item)
 
 } // namespace
 
-GL_PMFont::Proto::Proto() : Prototype("Font", &TKAL::resourcePrototype(), kFontClassFlags) {}
+GL_PMFont::Proto::Proto() : ObjectPrototypeOf("Font", &TKAL::resourcePrototype(), kFontClassFlags) {}
 
 void GL_PMFont::Proto::declareAttributes()
 {
@@ -32,17 +32,6 @@ void GL_PMFont::Proto::declareAttributes()
     addAttribute("file", &file, 0, nullptr);
     addAttribute("scale", &scale, 0, nullptr);
     addAttribute("v_ext", &vExt, 0, nullptr);
-}
-
-bool GL_PMFont::Proto::create(TollbeckScript::Item& item)
-{
-    item.attachObject(new GL_PMFont());
-    return true;
-}
-
-void GL_PMFont::Proto::destroy(TollbeckScript::Item& item)
-{
-    delete item.releaseChildrenAndDetachObject();
 }
 
 const char* GL_PMFont::Proto::editorIcon(const TollbeckScript::Item*) const

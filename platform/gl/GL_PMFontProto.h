@@ -5,19 +5,16 @@
 #include <vector>
 
 #include "platform/gl/GL_PMFont.h"
-#include "script/Prototype.h"
+#include "script/ObjectPrototype.h"
 
 // Parent "Resource", class flags 2; items get the flags 0x15. Attributes
-// "file" (the metric path), "scale" and "v_ext".
-class GL_PMFont::Proto : public TollbeckScript::Prototype {
+// "file" (the metric path), "scale" and "v_ext". Items own a new, empty font;
+// destroying one deletes the font, while its texture and metric stay cached.
+class GL_PMFont::Proto : public TollbeckScript::ObjectPrototypeOf<GL_PMFont> {
 public:
     Proto();
 
     void declareAttributes() override;
-    // Attaches a new, empty font.
-    bool create(TollbeckScript::Item& item) override;
-    // Detaches and deletes the font; its texture and metric stay cached.
-    void destroy(TollbeckScript::Item& item) override;
     const char* editorIcon(const TollbeckScript::Item* item) const override;
     // The named parameter of the "file" editor description; "" when absent.
     const char* fileHint(const char* key) const override;

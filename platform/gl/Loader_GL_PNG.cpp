@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "foundation/BasicIO.h"
-#include "foundation/IODomain.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/Pixmap.h"
 #include "platform/gl/PngDecoder.h"
@@ -14,7 +13,7 @@ const char* const kPngExtensions[] = {"png", nullptr};
 
 } // namespace
 
-Loader_GL_PNG::Loader_GL_PNG() : Loader("Surface", kPngExtensions) {}
+Loader_GL_PNG::Loader_GL_PNG() : StreamLoader("Surface", kPngExtensions) {}
 
 void Loader_GL_PNG::free(void* resource)
 {
@@ -30,15 +29,7 @@ GL_Texture* loadPngTexture(BasicIO& stream)
     return new GL_Texture(name, uint32_t(pixmap.m_width), uint32_t(pixmap.m_height), false);
 }
 
-void* Loader_GL_PNG::load(RCache&, const char* path, const char*, int32_t& status)
+void* Loader_GL_PNG::loadFrom(std::unique_ptr<BasicIO> stream)
 {
-    status = RCache::LOAD_FAILED;
-    IODomain* domain = currentIODomain();
-    std::unique_ptr<BasicIO> stream = domain ? domain->openRead(path) : nullptr;
-    if (!stream)
-        return nullptr;
-    GL_Texture* texture = loadPngTexture(*stream);
-    if (texture)
-        status = RCache::LOADED;
-    return texture;
+    return loadPngTexture(*stream);
 }

@@ -7,14 +7,15 @@
 // the format from the data. Registers itself when made; the game makes one
 // at start. The samples belong to the resource cache, which frees them
 // through free(). Loading needs the mixer device open.
-class Loader_SDL_WAV : public Loader {
+class Loader_SDL_WAV : public StreamLoader {
 public:
     Loader_SDL_WAV();
 
     // Frees one sample this loader made; null is ignored.
     void free(void* resource) override;
-    // A mixer chunk (TKAL::SoundChunk) with status 0, or null with status 4
-    // when the file is missing, breaks the limits on sound files
-    // (SoundFileLimits.h) or does not decode.
-    void* load(RCache& cache, const char* path, const char* query, int32_t& status) override;
+
+protected:
+    // A mixer chunk (TKAL::SoundChunk), or null when the stream is not open,
+    // breaks the limits on sound files (SoundFileLimits.h) or does not decode.
+    void* loadFrom(std::unique_ptr<BasicIO> stream) override;
 };
