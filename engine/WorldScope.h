@@ -114,4 +114,22 @@ template <class X> WorldBinding* registeredBinding(const char* name)
     return factory ? &factory->binding() : nullptr;
 }
 
+// The world of X's factory registered under `Name`, for X's prototype class
+// to derive from (X::Proto::world(), X::Proto::setWorld(...)).
+template <class X, const char* Name> struct RegisteredWorld {
+    // Null before a world is given, or without that factory.
+    static World* world()
+    {
+        const WorldBinding* binding = registeredBinding<X>(Name);
+        return binding ? binding->world : nullptr;
+    }
+    // Not owned; it must outlive its installation. Every product of the
+    // factory, made or to come, acts in it. Nothing without that factory.
+    static void setWorld(World* world)
+    {
+        if (WorldBinding* binding = registeredBinding<X>(Name))
+            binding->world = world;
+    }
+};
+
 } // namespace G2
