@@ -16,12 +16,18 @@ namespace G2 {
 class World;
 
 // What the program lends to the registration of machine types
-// (script/MachineTypes.h) for those classes; the game's context is one.
+// (script/MachineTypes.h) for those classes: a world, not owned, which must
+// outlive every machine made while it is lent; null while there is none.
+// The game's context is one.
 class WorldScope : public TollbeckScript::MachineTypeScope {
 public:
-    // Not owned; it must outlive every machine made while it is bound. Null
-    // while the program has none.
-    virtual World* actorWorld() const = 0;
+    explicit WorldScope(World* world = nullptr) : m_world(world) {}
+
+    World* actorWorld() const { return m_world; }
+    void lendWorld(World* world) { m_world = world; }
+
+private:
+    World* m_world;
 };
 
 // The world of one registered class: its factory holds it, and every
