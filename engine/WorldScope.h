@@ -16,12 +16,18 @@ namespace G2 {
 class World;
 
 // What the program lends to the registration of machine types
-// (script/MachineTypes.h) for those classes; the game's context is one.
+// (script/MachineTypes.h) for those classes: a world, not owned, which must
+// outlive every machine made while it is lent; null while there is none.
+// The game's context is one.
 class WorldScope : public TollbeckScript::MachineTypeScope {
 public:
-    // Not owned; it must outlive every machine made while it is bound. Null
-    // while the program has none.
-    virtual World* actorWorld() const = 0;
+    explicit WorldScope(World* world = nullptr) : m_world(world) {}
+
+    World* actorWorld() const { return m_world; }
+    void lendWorld(World* world) { m_world = world; }
+
+private:
+    World* m_world;
 };
 
 // The world of one registered class: its factory holds it, and every
@@ -113,5 +119,23 @@ template <class X> WorldBinding* registeredBinding(const char* name)
     auto* factory = dynamic_cast<typename Of::Type*>(Of::find(name));
     return factory ? &factory->binding() : nullptr;
 }
+
+// The world of X's factory registered under `Name`, for X's prototype class
+// to derive from (X::Proto::world(), X::Proto::setWorld(...)).
+template <class X, const char* Name> struct RegisteredWorld {
+    // Null before a world is given, or without that factory.
+    static World* world()
+    {
+        const WorldBinding* binding = registeredBinding<X>(Name);
+        return binding ? binding->world : nullptr;
+    }
+    // Not owned; it must outlive its installation. Every product of the
+    // factory, made or to come, acts in it. Nothing without that factory.
+    static void setWorld(World* world)
+    {
+        if (WorldBinding* binding = registeredBinding<X>(Name))
+            binding->world = world;
+    }
+};
 
 } // namespace G2

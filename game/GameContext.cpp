@@ -44,6 +44,7 @@ World2D& GameContext::makeWorld(G2::ImageStore& store)
     m_world->setDemoSession(&m_demo);
     m_world->setPlayerRules(m_profile.get());
     m_values.setSources(gameValueSources(*m_world));
+    lendWorld(m_world.get());
     return *m_world;
 }
 
@@ -53,15 +54,11 @@ World2D& GameContext::world() const
     return *m_world;
 }
 
-G2::World* GameContext::actorWorld() const
-{
-    return m_world.get();
-}
-
 void GameContext::finish()
 {
     if (m_world) {
         m_values.setSources({});
+        lendWorld(nullptr);
         m_world.reset();
     }
     m_profile.reset();

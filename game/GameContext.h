@@ -23,7 +23,8 @@ class ImageStore;
 // owned and must outlive it. Registered types keep the world given to them,
 // so the context must outlive every use of them, or a later registration
 // must bind another. Main thread only. As the registration's scope it lends
-// its world to the states and conditions that act in it.
+// its world (actorWorld, null without one) to the states and conditions that
+// act in it.
 // The values table's sources in the game: the protagonists are `world`'s
 // (which must outlive the sources' use) and the last portal is the one
 // "ConditionPortalDetect" reported last.
@@ -54,8 +55,6 @@ public:
     bool hasWorld() const { return m_world != nullptr; }
     // Only while hasWorld().
     World2D& world() const;
-    // The world, null before makeWorld.
-    G2::World* actorWorld() const override;
 
     VorlaValues& values() { return m_values; }
     CharacterIndex& characters() { return m_values.characters(); }

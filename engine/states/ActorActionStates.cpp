@@ -21,20 +21,6 @@ Actor* actingActor(const TollbeckScript::State& state)
     return TollbeckScript::tagCast<Actor>(state.context());
 }
 
-// The actor child of `world` that `address` points at; the address is only
-// compared, never followed, so a stale or foreign one finds nothing.
-Actor* actorAt(const World& world, const void* address)
-{
-    for (Node* node = world.firstChild(); node; node = node->nextSibling())
-        if (Actor* actor = TollbeckScript::tagCast<Actor>(node))
-            if (static_cast<const void*>(actor) == address)
-                return actor;
-    return nullptr;
-}
-
-// The data name of the class whose world the prototype class reaches.
-constexpr char kSetActorOwner[] = "SetActorOwner";
-
 } // namespace
 
 // --- SendMessage ---------------------------------------------------------------------------
@@ -56,7 +42,7 @@ bool ActorSendMessage::canEnter(TollbeckScript::State*, Condition* condition)
         // A detecting condition answers a slot holding an actor pointer; the
         // pointer is only used once the world knows it as one of its actors.
         auto* slot = static_cast<void**>(condition->query(kQueryFoundActor, 1));
-        if (Actor* receiver = slot ? actorAt(*world, *slot) : nullptr)
+        if (Actor* receiver = slot ? world->findActor(static_cast<const Node*>(*slot)) : nullptr)
             receiver->setLastMessage(m_message);
     }
     playSound();
@@ -88,18 +74,6 @@ bool SetActorOwner::canEnter(TollbeckScript::State*, Condition*)
     }
     playSound();
     return false;
-}
-
-World* SetActorOwner::Proto::world()
-{
-    const WorldBinding* binding = registeredBinding<SetActorOwner>(kSetActorOwner);
-    return binding ? binding->world : nullptr;
-}
-
-void SetActorOwner::Proto::setWorld(World* world)
-{
-    if (WorldBinding* binding = registeredBinding<SetActorOwner>(kSetActorOwner))
-        binding->world = world;
 }
 
 // --- SetAudio ------------------------------------------------------------------------------------
@@ -256,7 +230,7 @@ template <class X> constexpr MachineTypeRow silentRow(const char* name, Attribut
 
 constexpr MachineTypeRow kActorActionStateRows[] = {
     soundingRow<ActorSendMessage>("SendMessage", attributeRows(kSendMessage)),
-    soundingRow<SetActorOwner, SetActorOwner::Proto>(kSetActorOwner, attributeRows(kSetOwner))
+    soundingRow<SetActorOwner, SetActorOwner::Proto>(kSetActorOwnerName, attributeRows(kSetOwner))
         .withFactory(&registerWorldBound<SetActorOwner>),
     soundingRow<ActorAudioState>("SetAudio", attributeRows(kSetAudio)),
     silentRow<SetActorFlags>("SetActorFlags", attributeRows(kSetActorFlags)),

@@ -193,18 +193,16 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 };
 
+// The data name of SetActorOwner.
+inline constexpr char kSetActorOwnerName[] = "SetActorOwner";
+
 // "SetActorOwner": the sound attributes, then "character", "position",
-// "angle", "mode" (declared by its row).
-class SetActorOwner::Proto : public Actor::State::Proto {
+// "angle", "mode" (declared by its row). world() and setWorld(...) reach the
+// world of the registered factory, which its states look owners up in.
+class SetActorOwner::Proto : public Actor::State::Proto,
+                             public RegisteredWorld<SetActorOwner, kSetActorOwnerName> {
 public:
     using Actor::State::Proto::Proto;
-
-    // The world of the registered "SetActorOwner" factory, which its states
-    // look owners up in; not owned, it must outlive its installation. Null
-    // (before a world is given, or without the registered factory): no owner
-    // is ever found. setWorld rebinds every such state, made or to come.
-    static World* world();
-    static void setWorld(World* world);
 };
 
 // The rows of "SendMessage", "SetActorOwner", "SetAudio", "SetActorFlags",

@@ -19,9 +19,6 @@ Actor* actorOf(const Condition& condition)
     return TollbeckScript::tagCast<Actor>(condition.context());
 }
 
-// The data name of the class whose world the prototype class reaches.
-constexpr char kCountActors[] = "CountActors";
-
 } // namespace
 
 // --- AudioTest --------------------------------------------------------------------------
@@ -59,18 +56,6 @@ bool ConditionCountActors::test()
     const Actor* owner = m_childs ? actorOf(*this) : nullptr;
     const int32_t n = world->countActors(m_character, owner);
     return m_min_actors <= n && n <= m_max_actors;
-}
-
-World* ConditionCountActors::Proto::world()
-{
-    const WorldBinding* binding = registeredBinding<ConditionCountActors>(kCountActors);
-    return binding ? binding->world : nullptr;
-}
-
-void ConditionCountActors::Proto::setWorld(World* world)
-{
-    if (WorldBinding* binding = registeredBinding<ConditionCountActors>(kCountActors))
-        binding->world = world;
 }
 
 // --- ReceiveMessage ----------------------------------------------------------------------------
@@ -130,7 +115,7 @@ constexpr MachineTypeRow kActorConditionRows[] = {
     conditionRow<ActorConditionTestAudio>("AudioTest", kActors, attributeRows(kAudioTest))
         .withItemFlags(kConditionItemFlags),
     conditionRow<TestScene>("TestScene", kActors, attributeRows(kTestScene)).withItemFlags(kConditionItemFlags),
-    conditionRow<CountActors, CountActors::Proto>(kCountActors, kActors | ADMITTED_BY_GAME_MACHINE,
+    conditionRow<CountActors, CountActors::Proto>(kCountActorsName, kActors | ADMITTED_BY_GAME_MACHINE,
                                                   attributeRows(kCount))
         .withItemFlags(kConditionItemFlags)
         .withFactory(&registerWorldBound<CountActors>),

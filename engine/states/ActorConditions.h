@@ -130,19 +130,17 @@ public:
     bool test() override;
 };
 
+// The data name of ConditionCountActors.
+inline constexpr char kCountActorsName[] = "CountActors";
+
 // "CountActors": "character", "childs", "min_actors" and "max_actors"
-// (declared by its row).
-class ConditionCountActors::Proto : public TollbeckScript::ConditionProto {
+// (declared by its row). world() and setWorld(...) reach the world of the
+// registered factory, which its conditions count in (none: every test is
+// false).
+class ConditionCountActors::Proto : public TollbeckScript::ConditionProto,
+                                    public RegisteredWorld<ConditionCountActors, kCountActorsName> {
 public:
     using ConditionProto::ConditionProto;
-
-    // The world of the registered "CountActors" factory, which its
-    // conditions count in; not owned, it must outlive its installation. Null
-    // (before a world is given, or without the registered factory) makes
-    // every test false. setWorld rebinds every such condition, made or to
-    // come.
-    static World* world();
-    static void setWorld(World* world);
 };
 
 // The rows of "AudioTest", "TestScene", "CountActors" (also on the game

@@ -103,10 +103,7 @@ MovieActor* MovieStateSetAvatar::pickTarget(TollbeckScript::Condition* condition
         World* world = self ? self->world() : nullptr;
         if (!world)
             return movieActorOf(static_cast<Actor*>(*slot));
-        for (Actor* actor = world->firstActor(nullptr); actor; actor = world->nextActor(actor, nullptr))
-            if (static_cast<void*>(actor) == *slot)
-                return movieActorOf(actor);
-        return nullptr;
+        return movieActorOf(world->findActor(static_cast<const Node*>(*slot)));
     }
     default:
         return nullptr;

@@ -87,16 +87,6 @@ TEST_F(ActorConditionTest, CountActorsCountsTheCharactersActorsBetweenItsBounds)
     EXPECT_FALSE(count->test()) << "without a registered world";
 }
 
-// A registration scope lending one world, as the game's context does.
-class LendingScope : public G2::WorldScope {
-public:
-    explicit LendingScope(World* world) : m_world(world) {}
-    World* actorWorld() const override { return m_world; }
-
-private:
-    World* m_world;
-};
-
 TEST_F(ActorConditionTest, WorldBoundRowsCountInTheWorldTheirScopeLent)
 {
     using namespace TollbeckScript;
@@ -111,7 +101,7 @@ TEST_F(ActorConditionTest, WorldBoundRowsCountInTheWorldTheirScopeLent)
             .withFactory(&G2::registerWorldBound<G2::ConditionCountActors>),
     };
     World lent{nullptr, nullptr};
-    LendingScope lending(&lent);
+    G2::WorldScope lending(&lent);
     MachineTypeScope other;
     registerMachineTypes(machineTypeRows(kLent), &lending);
     registerMachineTypes(machineTypeRows(kUnlent), &other);

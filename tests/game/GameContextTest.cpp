@@ -232,11 +232,13 @@ TEST(GameContextTest, TheWorldPlaysByTheProfileAndTheFinishTakesBothDown)
         GameContext context(demo);
         EXPECT_FALSE(context.hasProfile());
         EXPECT_FALSE(context.hasWorld());
+        EXPECT_EQ(context.actorWorld(), nullptr) << "no world to lend the registration";
         auto profile = std::make_unique<UserProfile>();
         profile->setLevelZoomed(7, 8, true);
         if (profileFirst)
             context.setProfile(std::move(profile));
         World2D& world = context.makeWorld(store);
+        EXPECT_EQ(context.actorWorld(), &world) << "the world the registration lends";
         if (!profileFirst)
             context.setProfile(std::move(profile));
         world.viewSettings().m_zoom_min = 0.5f;
@@ -249,6 +251,7 @@ TEST(GameContextTest, TheWorldPlaysByTheProfileAndTheFinishTakesBothDown)
         // go first, then the profile.
         context.finish();
         EXPECT_FALSE(context.hasWorld());
+        EXPECT_EQ(context.actorWorld(), nullptr) << "a deleted world is lent no more";
         EXPECT_FALSE(context.hasProfile());
         EXPECT_EQ(context.values().getInt(VALUE_AVATAR, 0), 0) << "the values table lost the world";
         context.finish();
