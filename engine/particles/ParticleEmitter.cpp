@@ -247,15 +247,9 @@ void registerParticleTypes()
     registerCharacterPrototypes();
     static ParticleEmitterCharacter::Proto emitter;
     static ParticleClass::Proto particleClass;
-    static PD_Lineal::Proto lineal;
-    static PD_Browniano::Proto browniano;
-    static PD_Gravitatorio::Proto gravitatorio;
-    static PD_Amortiguado::Proto amortiguado;
-    static PD_Orbital::Proto orbital;
-    for (Prototype* prototype : std::initializer_list<Prototype*>{
-             &emitter, &particleClass, &ParticleDynamicProto::instance(), &lineal, &browniano, &gravitatorio,
-             &amortiguado, &orbital})
-        Prototype::registerPrototype(*prototype);
+    Prototype::registerPrototype(emitter);
+    Prototype::registerPrototype(particleClass);
+    registerDynamicPrototypes();
 }
 
 } // namespace G2
