@@ -37,9 +37,7 @@ DEFINE_TYPE_TAG(ParticleEmitterCharacter, Character, "ParticleEmitterCharacter")
 
 Actor* ParticleEmitterCharacter::createActor(World* world, Actor* owner, const float* position, int32_t label)
 {
-    int32_t x = 0, y = 0;
-    spawnPixels(position, x, y);
-    return new ParticleEmitter(world, this, owner, x, y, label);
+    return spawnActor<ParticleEmitter>(world, this, owner, position, label);
 }
 
 ParticleClass* ParticleEmitterCharacter::pickClass(Random& random) const
