@@ -19,9 +19,7 @@ DEFINE_TYPE_TAG(CameraCharacter, Character, "CameraCharacter")
 
 Actor* CameraCharacter::createActor(World* world, Actor* owner, const float* position, int32_t label)
 {
-    int32_t x = 0, y = 0;
-    spawnPixels(position, x, y);
-    return new CameraActor(world, this, owner, x, y, label);
+    return spawnActor<CameraActor>(world, this, owner, position, label);
 }
 
 void CameraCharacter::setExtent(const int32_t extent[4])

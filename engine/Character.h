@@ -88,4 +88,15 @@ private:
 // pixels (saturating; NaN reads 0); (0, 0) for a null position.
 void spawnPixels(const float* position, int32_t& x, int32_t& y);
 
+// What createActor does for the actor classes built as
+// ActorClass(world, character, owner, x, y, label): a new one at the
+// position in whole pixels (spawnPixels), which the world owns.
+template <class ActorClass, class CharacterClass>
+Actor* spawnActor(World* world, CharacterClass* character, Actor* owner, const float* position, int32_t label)
+{
+    int32_t x = 0, y = 0;
+    spawnPixels(position, x, y);
+    return new ActorClass(world, character, owner, x, y, label);
+}
+
 } // namespace G2

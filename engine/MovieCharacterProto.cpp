@@ -1,61 +1,54 @@
 #include "engine/MovieCharacterProto.h"
 
 #include "bindings/AC_Member_RefList.h"
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Method_Scalar.h"
-#include "bindings/AC_Token.h"
+#include "bindings/AttributeRows.h"
 #include "engine/MovieActor.h"
 
 namespace G2 {
 
 namespace {
 
-using TollbeckScript::AC_Method_Token_Enum;
-
 constexpr uint32_t kNotSavedEntryFlags = 0x200;
 constexpr uint32_t kListEntryFlags = 0x100;
 
-// The token attributes, shared by every movie character: create resolves
-// their enumerations before the item's attributes are read.
-struct MovieCharacterTokens {
-    AC_Method_Token_Enum<&MovieCharacter::setItemType, &MovieCharacter::itemType> itemType;
-    AC_Method_Token_Enum<&MovieCharacter::setDefAvatar, &MovieCharacter::defAvatar> defaultAvatar;
-};
-
-MovieCharacterTokens& movieCharacterTokens()
+// The character's movies: references to "Movie" items, with the current
+// one as the cursor.
+TollbeckScript::AttributeController& characterMovies(const TollbeckScript::AttributeRow&)
 {
-    static MovieCharacterTokens tokens;
-    return tokens;
+    using Movies = TollbeckScript::XVector<SmartMovie>& (MovieCharacter::*)();
+    static TollbeckScript::AC_Member_RefList<&MovieCharacter::setMovies, static_cast<Movies>(&MovieCharacter::movies)>
+        movies("Movie", nullptr, "cursor=cur_movie");
+    return movies;
 }
 
 } // namespace
 
 MovieCharacter::Proto::Proto(const char* name) : Character::Proto(name, &characterPrototype()) {}
 
-void MovieCharacter::Proto::declareAttributes()
+TollbeckScript::AttributeRows MovieCharacter::Proto::movieCharacterRows()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&MovieCharacter::m_storable> storable("Bool");
-    static AC_Member_Scalar<&MovieCharacter::m_power_air> powerAir("Number");
-    static AC_Member_Scalar<&MovieCharacter::m_power_ground> powerGround("Number");
-    static AC_Member_Scalar<&MovieCharacter::m_power_water> powerWater("Number");
-    static AC_Method_Scalar<&MovieCharacter::setCurMovie, &MovieCharacter::curMovie> curMovie("Number");
-    static AC_Member_RefList<&MovieCharacter::setMovies,
-                             static_cast<TollbeckScript::XVector<SmartMovie>& (MovieCharacter::*)()>(&MovieCharacter::movies)>
-        movies("Movie", nullptr, "cursor=cur_movie");
-    static AC_Method_Scalar_RO<&MovieCharacter::pixmap> pixmap("Pixmap");
+    using C = MovieCharacter;
+    static constexpr AttributeRow kRows[] = {
+        tokenRow<AC_Method_Token_Enum<&C::setItemType, &C::itemType>>("item type", symbols::ITEM_TYPES),
+        {"storable", member<&C::m_storable>, "Bool"},
+        tokenRow<AC_Method_Token_Enum<&C::setDefAvatar, &C::defAvatar>>("default_avatar", symbols::AVATARS),
+        {"power_air", member<&C::m_power_air>, "Number"},
+        {"power_ground", member<&C::m_power_ground>, "Number"},
+        {"power_water", member<&C::m_power_water>, "Number"},
+        {"cur_movie", accessor<&C::setCurMovie, &C::curMovie>, "Number", nullptr, kNotSavedEntryFlags},
+        {"movies", &characterMovies, nullptr, nullptr, kListEntryFlags},
+        {"current image", nullptr},
+        {"", &sharedController<AC_Method_Scalar_RO<&C::pixmap>>, "Pixmap"},
+        {"", nullptr},
+    };
+    return attributeRows(kRows);
+}
+
+void MovieCharacter::Proto::declareAttributes()
+{
     Character::Proto::declareAttributes();
-    addAttribute("item type", &movieCharacterTokens().itemType, 0, nullptr);
-    addAttribute("storable", &storable, 0, nullptr);
-    addAttribute("default_avatar", &movieCharacterTokens().defaultAvatar, 0, nullptr);
-    addAttribute("power_air", &powerAir, 0, nullptr);
-    addAttribute("power_ground", &powerGround, 0, nullptr);
-    addAttribute("power_water", &powerWater, 0, nullptr);
-    addAttribute("cur_movie", &curMovie, kNotSavedEntryFlags, nullptr);
-    addAttribute("movies", &movies, kListEntryFlags, nullptr);
-    addAttribute("current image", nullptr, 0, nullptr);
-    addAttribute("", &pixmap, 0, nullptr);
-    addAttribute("", nullptr, 0, nullptr);
+    TollbeckScript::declareAttributeRows(*this, movieCharacterRows());
 }
 
 bool MovieCharacter::Proto::create(TollbeckScript::Item& item)
@@ -71,8 +64,7 @@ Character* MovieCharacter::Proto::newCharacter()
 
 void MovieCharacter::resolveSymbols(TollbeckScript::Item& item)
 {
-    movieCharacterTokens().defaultAvatar.findEnumeration(item, TollbeckScript::symbols::AVATARS);
-    movieCharacterTokens().itemType.findEnumeration(item, TollbeckScript::symbols::ITEM_TYPES);
+    TollbeckScript::findRowEnumerations(item, Proto::movieCharacterRows());
 }
 
 void registerMovieCharacterTypeTags()

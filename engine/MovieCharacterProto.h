@@ -7,6 +7,7 @@
 
 namespace TollbeckScript {
 class Item;
+struct AttributeRows;
 }
 
 namespace G2 {
@@ -26,6 +27,9 @@ public:
     // read-only pixmap.
     void declareAttributes() override;
     bool create(TollbeckScript::Item& item) override;
+
+    // The attributes it declares after those of "Character": constant rows.
+    static TollbeckScript::AttributeRows movieCharacterRows();
 
 protected:
     explicit Proto(const char* name);

@@ -1,9 +1,7 @@
 #include "engine/SmartMovieProto.h"
 
 #include "bindings/AC_Member_RefList.h"
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Method_Scalar.h"
-#include "bindings/AC_Token.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "engine/ImageStore.h"
 #include "script/Item.h"
@@ -12,25 +10,36 @@ namespace G2 {
 
 namespace {
 
-using TollbeckScript::AC_Method_Token_Enum;
+using namespace TollbeckScript;
 
 constexpr uint32_t kMovieItemFlags = 0x15;
 constexpr uint32_t kIndexEntryFlags = 2;
 constexpr uint32_t kNotSavedEntryFlags = 0x200;
 constexpr uint32_t kListEntryFlags = 0x100;
 
-// The token attributes, shared by every movie: create resolves their
-// enumerations before the item's attributes are read.
-struct MovieTokens {
-    AC_Method_Token_Enum<&SmartMovie::setAction, &SmartMovie::action> action;
-    AC_Method_Token_Enum<&SmartMovie::setAvatar, &SmartMovie::avatar> avatar;
-};
-
-MovieTokens& movieTokens()
+// The movie's frames: references to "Image" items, with the current frame
+// as the cursor.
+AttributeController& movieImages(const AttributeRow&)
 {
-    static MovieTokens tokens;
-    return tokens;
+    static AC_Member_RefList<&SmartMovie::setImages, &SmartMovie::images> images("Image", nullptr, "cursor=frame");
+    return images;
 }
+
+// Its options are the prototype's view names.
+constexpr AttributeRow kView = {"view", member<&Movie::m_view>, "Enum"};
+
+constexpr AttributeRow kMovie[] = {
+    {"__index__", accessor<&TKAL::ImageItem::setId, &TKAL::ImageItem::id>, "Number", nullptr, kIndexEntryFlags},
+    tokenRow<AC_Method_Token_Enum<&SmartMovie::setAction, &SmartMovie::action>>("action", symbols::MOVIE_ACTIONS),
+    kView,
+    tokenRow<AC_Method_Token_Enum<&SmartMovie::setAvatar, &SmartMovie::avatar>>("avatar", symbols::AVATARS),
+    {"flags", member<&Movie::m_flags>, "Flags", kMovieFlagOptions},
+    {"tick", member<&Movie::m_tick>, "Number"},
+    {"frame", accessor<&SmartMovie::setCurrent, &SmartMovie::current>, "Range", "min=0; max=1000; step=1",
+     kNotSavedEntryFlags},
+    {"images", &movieImages, nullptr, nullptr, kListEntryFlags},
+    {"", &sharedController<AC_Method_Scalar_RO<&SmartMovie::pixmap>>, "Pixmap"},
+};
 
 uint32_t gameFrame()
 {
@@ -46,26 +55,9 @@ SmartMovie::Proto::Proto(const char* const* viewNames)
 
 void SmartMovie::Proto::declareAttributes()
 {
-    using namespace TollbeckScript;
-    static AC_Method_Scalar<&TKAL::ImageItem::setId, &TKAL::ImageItem::id> index("Number");
-    static AC_Member_Scalar<&Movie::m_view> view("Enum");
-    static AC_Member_Scalar<&Movie::m_flags> flags("Flags", kMovieFlagOptions);
-    static AC_Member_Scalar<&Movie::m_tick> tick("Number");
-    static AC_Method_Scalar<&SmartMovie::setCurrent, &SmartMovie::current> frame("Range",
-                                                                                 "min=0; max=1000; step=1");
-    static AC_Member_RefList<&SmartMovie::setImages, &SmartMovie::images> images("Image", nullptr, "cursor=frame");
-    static AC_Method_Scalar_RO<&SmartMovie::pixmap> pixmap("Pixmap");
-    addViewNameOptions(view, m_view_names);
+    addViewNameOptions(kView.controller(kView), m_view_names);
     addItemFlags(kMovieItemFlags);
-    addAttribute("__index__", &index, kIndexEntryFlags, nullptr);
-    addAttribute("action", &movieTokens().action, 0, nullptr);
-    addAttribute("view", &view, 0, nullptr);
-    addAttribute("avatar", &movieTokens().avatar, 0, nullptr);
-    addAttribute("flags", &flags, 0, nullptr);
-    addAttribute("tick", &tick, 0, nullptr);
-    addAttribute("frame", &frame, kNotSavedEntryFlags, nullptr);
-    addAttribute("images", &images, kListEntryFlags, nullptr);
-    addAttribute("", &pixmap, 0, nullptr);
+    declareAttributeRows(*this, attributeRows(kMovie));
 }
 
 const char* SmartMovie::Proto::editorIcon(const TollbeckScript::Item*) const
@@ -75,8 +67,7 @@ const char* SmartMovie::Proto::editorIcon(const TollbeckScript::Item*) const
 
 bool SmartMovie::Proto::create(TollbeckScript::Item& item)
 {
-    movieTokens().action.findEnumeration(item, TollbeckScript::symbols::MOVIE_ACTIONS);
-    movieTokens().avatar.findEnumeration(item, TollbeckScript::symbols::AVATARS);
+    findRowEnumerations(item, attributeRows(kMovie));
     attachStoredImageItem(item, new SmartMovie, defaultImageStore());
     return true;
 }

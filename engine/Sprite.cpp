@@ -18,9 +18,7 @@ DEFINE_TYPE_TAG(SpriteCharacter, MovieCharacter, "SpriteCharacter")
 
 Actor* SpriteCharacter::createActor(World* world, Actor* owner, const float* position, int32_t label)
 {
-    int32_t x = 0, y = 0;
-    spawnPixels(position, x, y);
-    return new SpriteActor(world, this, owner, x, y, label);
+    return spawnActor<SpriteActor>(world, this, owner, position, label);
 }
 
 SpriteCharacter::Proto::Proto() : MovieCharacter::Proto("CharacterSprite") {}

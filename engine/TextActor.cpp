@@ -45,9 +45,7 @@ DEFINE_TYPE_TAG(IntCharacter, TextCharacter, "IntCharacter")
 
 Actor* TextCharacter::createActor(World* world, Actor* owner, const float* position, int32_t label)
 {
-    int32_t x = 0, y = 0;
-    spawnPixels(position, x, y);
-    return new TextActor(world, this, owner, x, y, label);
+    return spawnActor<TextActor>(world, this, owner, position, label);
 }
 
 void TextCharacter::setSize(int32_t width, int32_t height)
@@ -58,9 +56,7 @@ void TextCharacter::setSize(int32_t width, int32_t height)
 
 Actor* IntCharacter::createActor(World* world, Actor* owner, const float* position, int32_t label)
 {
-    int32_t x = 0, y = 0;
-    spawnPixels(position, x, y);
-    return new IntActor(world, this, owner, x, y, label);
+    return spawnActor<IntActor>(world, this, owner, position, label);
 }
 
 // --- TextActor ------------------------------------------------------------------------------

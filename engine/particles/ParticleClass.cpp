@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
-#include "bindings/AC_Method_Scalar.h"
+#include "bindings/AC_Member_RefList.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "engine/particles/ParticleDynamics.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -24,6 +23,14 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr uint32_t kClassItemFlags = 0x1F;
 constexpr uint32_t kImagesEntryFlags = 0x100;
+
+// The class's images: references to "Image" items, shown with a frame cursor.
+TollbeckScript::AttributeController& particleImages(const TollbeckScript::AttributeRow&)
+{
+    static TollbeckScript::AC_Member_RefList<&ParticleClass::setImages, &ParticleClass::images> images(
+        "Image", nullptr, "cursor=frame");
+    return images;
+}
 
 // nextRange(centre - spread, centre + spread) with the floats widened.
 float around(Random& random, float centre, float spread)
@@ -171,50 +178,32 @@ ParticleClass::Proto::Proto() : Prototype("ParticleClass", nullptr, 0)
 void ParticleClass::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&ParticleClass::m_count> count("Number");
-    static AC_Member_Scalar<&ParticleClass::m_start> start("Number");
-    static AC_Member_Scalar<&ParticleClass::m_duration> duration("Number");
-    static AC_Member_RefList<&ParticleClass::setImages, &ParticleClass::images> images("Image", nullptr,
-                                                                                       "cursor=frame");
-    static AC_Method_Scalar_RO<&ParticleClass::getPixmap> pixmap("Pixmap");
-    static AC_Member_Scalar<&ParticleClass::m_life> life("Number");
-    static AC_Member_Scalar<&ParticleClass::m_rnd_life> rndLife("Number");
-    static AC_Member_Scalar<&ParticleClass::m_velocity> velocity("Number");
-    static AC_Member_Scalar<&ParticleClass::m_rnd_velocity> rndVelocity("Number");
-    static AC_Member_Scalar<&ParticleClass::m_direction> direction("Number");
-    static AC_Member_Scalar<&ParticleClass::m_rnd_direction> rndDirection("Number");
-    static AC_Member_Vector<&ParticleClass::m_scale> scale("Vector");
-    static AC_Member_Vector<&ParticleClass::m_rnd_scale> rndScale("Vector");
-    static AC_Member_Vector<&ParticleClass::m_dt_scale> dtScale("Vector");
-    static AC_Member_Vector<&ParticleClass::m_rnd_dt_scale> rndDtScale("Vector");
-    static AC_Member_Scalar<&ParticleClass::m_angle> angle("Number");
-    static AC_Member_Scalar<&ParticleClass::m_rnd_angle> rndAngle("Number");
-    static AC_Member_Scalar<&ParticleClass::m_dt_angle> dtAngle("Number");
-    static AC_Member_Scalar<&ParticleClass::m_rnd_dt_angle> rndDtAngle("Number");
-    static AC_Member_Scalar<&ParticleClass::m_alpha> alpha("Number");
-    static AC_Member_Scalar<&ParticleClass::m_dt_alpha> dtAlpha("Number");
-    addAttribute("count", &count, 0, nullptr);
-    addAttribute("start", &start, 0, nullptr);
-    addAttribute("duration", &duration, 0, nullptr);
-    addAttribute("images", &images, kImagesEntryFlags, nullptr);
-    addAttribute("", &pixmap, 0, nullptr);
-    addAttribute("Valores iniciales", nullptr, 0, nullptr);
-    addAttribute("life", &life, 0, nullptr);
-    addAttribute("rnd_life", &rndLife, 0, nullptr);
-    addAttribute("velocity", &velocity, 0, nullptr);
-    addAttribute("rnd_velocity", &rndVelocity, 0, nullptr);
-    addAttribute("direction", &direction, 0, nullptr);
-    addAttribute("rnd_direction", &rndDirection, 0, nullptr);
-    addAttribute("scale", &scale, 0, nullptr);
-    addAttribute("rnd_scale", &rndScale, 0, nullptr);
-    addAttribute("dt_scale", &dtScale, 0, nullptr);
-    addAttribute("rnd_dt_scale", &rndDtScale, 0, nullptr);
-    addAttribute("angle", &angle, 0, nullptr);
-    addAttribute("rnd_angle", &rndAngle, 0, nullptr);
-    addAttribute("dt_angle", &dtAngle, 0, nullptr);
-    addAttribute("rnd_dt_angle", &rndDtAngle, 0, nullptr);
-    addAttribute("alpha", &alpha, 0, nullptr);
-    addAttribute("dt_alpha", &dtAlpha, 0, nullptr);
+    using C = ParticleClass;
+    static constexpr AttributeRow kRows[] = {
+        {"count", member<&C::m_count>, "Number"},
+        {"start", member<&C::m_start>, "Number"},
+        {"duration", member<&C::m_duration>, "Number"},
+        {"images", &particleImages, nullptr, nullptr, kImagesEntryFlags},
+        {"", &sharedController<AC_Method_Scalar_RO<&C::getPixmap>>, "Pixmap"},
+        {"Valores iniciales", nullptr},
+        {"life", member<&C::m_life>, "Number"},
+        {"rnd_life", member<&C::m_rnd_life>, "Number"},
+        {"velocity", member<&C::m_velocity>, "Number"},
+        {"rnd_velocity", member<&C::m_rnd_velocity>, "Number"},
+        {"direction", member<&C::m_direction>, "Number"},
+        {"rnd_direction", member<&C::m_rnd_direction>, "Number"},
+        {"scale", memberVector<&C::m_scale>, "Vector"},
+        {"rnd_scale", memberVector<&C::m_rnd_scale>, "Vector"},
+        {"dt_scale", memberVector<&C::m_dt_scale>, "Vector"},
+        {"rnd_dt_scale", memberVector<&C::m_rnd_dt_scale>, "Vector"},
+        {"angle", member<&C::m_angle>, "Number"},
+        {"rnd_angle", member<&C::m_rnd_angle>, "Number"},
+        {"dt_angle", member<&C::m_dt_angle>, "Number"},
+        {"rnd_dt_angle", member<&C::m_rnd_dt_angle>, "Number"},
+        {"alpha", member<&C::m_alpha>, "Number"},
+        {"dt_alpha", member<&C::m_dt_alpha>, "Number"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 bool ParticleClass::Proto::create(TollbeckScript::Item& item)

@@ -1,9 +1,9 @@
 #include "engine/particles/ParticleDynamics.h"
 
 #include <cmath>
+#include <initializer_list>
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
+#include "bindings/AttributeRows.h"
 #include "engine/Game.h"
 #include "engine/particles/ParticleClass.h"
 #include "engine/particles/ParticlePool.h"
@@ -20,9 +20,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kTwoPiF = 6.2831855f;
 constexpr uint32_t kDynamicItemFlags = 0x15;
-
-using TollbeckScript::AC_Member_Scalar;
-using TollbeckScript::AC_Member_Vector;
 
 // The particle's speed and heading (radians) from its velocity.
 void polar(const Particle& p, double& speed, double& heading)
@@ -178,9 +175,15 @@ ParticleDynamicProto& ParticleDynamicProto::instance()
 }
 
 template <class Dynamic>
-DynamicProto<Dynamic>::DynamicProto(const char* name) : Prototype(name, &ParticleDynamicProto::instance(), 0)
+DynamicProto<Dynamic>::DynamicProto(const char* name, TollbeckScript::AttributeRows attributes)
+    : Prototype(name, &ParticleDynamicProto::instance(), 0), m_attributes(attributes)
 {
     addItemFlags(kDynamicItemFlags);
+}
+
+template <class Dynamic> void DynamicProto<Dynamic>::declareAttributes()
+{
+    TollbeckScript::declareAttributeRows(*this, m_attributes);
 }
 
 template <class Dynamic> bool DynamicProto<Dynamic>::create(TollbeckScript::Item& item)
@@ -213,60 +216,50 @@ template class DynamicProto<PD_Gravitatorio>;
 template class DynamicProto<PD_Browniano>;
 template class DynamicProto<PD_Orbital>;
 
-PD_Lineal::Proto::Proto() : DynamicProto("PD_Lineal") {}
+namespace {
 
-void PD_Lineal::Proto::declareAttributes()
+using namespace TollbeckScript;
+
+constexpr AttributeRow kLineal[] = {
+    {"velocity", memberVector<&PD_Lineal::m_velocity>, "Vector"},
+};
+
+constexpr AttributeRow kAmortiguado[] = {
+    {"rozamiento", memberVector<&PD_Amortiguado::m_value>, "Vector"},
+};
+
+constexpr AttributeRow kGravitatorio[] = {
+    {"gravity", memberVector<&PD_Gravitatorio::m_gravity>, "Vector"},
+};
+
+constexpr AttributeRow kBrowniano[] = {
+    {"steps", member<&PD_Browniano::m_steps>, "Number"},
+    {"rnd_steps", member<&PD_Browniano::m_rnd_steps>, "Number"},
+    {"rnd_velocity", member<&PD_Browniano::m_rnd_velocity>, "Number"},
+    {"rnd_direction", member<&PD_Browniano::m_rnd_direction>, "Number"},
+};
+
+constexpr AttributeRow kOrbital[] = {
+    {"curvatura", member<&PD_Orbital::m_curvatura>, "Number"},
+    {"rnd_curvatura", member<&PD_Orbital::m_rnd_curvatura>, "Number"},
+    {"amplitud", member<&PD_Orbital::m_amplitud>, "Number"},
+    {"rnd_amplitud", member<&PD_Orbital::m_rnd_amplitud>, "Number"},
+    {"ciclo", member<&PD_Orbital::m_ciclo>, "Number"},
+    {"rnd_ciclo", member<&PD_Orbital::m_rnd_ciclo>, "Number"},
+};
+
+} // namespace
+
+void registerDynamicPrototypes()
 {
-    static AC_Member_Vector<&PD_Lineal::m_velocity> velocity("Vector");
-    addAttribute("velocity", &velocity, 0, nullptr);
-}
-
-PD_Amortiguado::Proto::Proto() : DynamicProto("PD_Amortiguado") {}
-
-void PD_Amortiguado::Proto::declareAttributes()
-{
-    static AC_Member_Vector<&PD_Amortiguado::m_value> friction("Vector");
-    addAttribute("rozamiento", &friction, 0, nullptr);
-}
-
-PD_Gravitatorio::Proto::Proto() : DynamicProto("PD_Gravitatorio") {}
-
-void PD_Gravitatorio::Proto::declareAttributes()
-{
-    static AC_Member_Vector<&PD_Gravitatorio::m_gravity> gravity("Vector");
-    addAttribute("gravity", &gravity, 0, nullptr);
-}
-
-PD_Browniano::Proto::Proto() : DynamicProto("PD_Browniano") {}
-
-void PD_Browniano::Proto::declareAttributes()
-{
-    static AC_Member_Scalar<&PD_Browniano::m_steps> steps("Number");
-    static AC_Member_Scalar<&PD_Browniano::m_rnd_steps> rndSteps("Number");
-    static AC_Member_Scalar<&PD_Browniano::m_rnd_velocity> rndVelocity("Number");
-    static AC_Member_Scalar<&PD_Browniano::m_rnd_direction> rndDirection("Number");
-    addAttribute("steps", &steps, 0, nullptr);
-    addAttribute("rnd_steps", &rndSteps, 0, nullptr);
-    addAttribute("rnd_velocity", &rndVelocity, 0, nullptr);
-    addAttribute("rnd_direction", &rndDirection, 0, nullptr);
-}
-
-PD_Orbital::Proto::Proto() : DynamicProto("PD_Orbital") {}
-
-void PD_Orbital::Proto::declareAttributes()
-{
-    static AC_Member_Scalar<&PD_Orbital::m_curvatura> curvature("Number");
-    static AC_Member_Scalar<&PD_Orbital::m_rnd_curvatura> rndCurvature("Number");
-    static AC_Member_Scalar<&PD_Orbital::m_amplitud> amplitude("Number");
-    static AC_Member_Scalar<&PD_Orbital::m_rnd_amplitud> rndAmplitude("Number");
-    static AC_Member_Scalar<&PD_Orbital::m_ciclo> cycle("Number");
-    static AC_Member_Scalar<&PD_Orbital::m_rnd_ciclo> rndCycle("Number");
-    addAttribute("curvatura", &curvature, 0, nullptr);
-    addAttribute("rnd_curvatura", &rndCurvature, 0, nullptr);
-    addAttribute("amplitud", &amplitude, 0, nullptr);
-    addAttribute("rnd_amplitud", &rndAmplitude, 0, nullptr);
-    addAttribute("ciclo", &cycle, 0, nullptr);
-    addAttribute("rnd_ciclo", &rndCycle, 0, nullptr);
+    static PD_Lineal::Proto lineal("PD_Lineal", attributeRows(kLineal));
+    static PD_Browniano::Proto browniano("PD_Browniano", attributeRows(kBrowniano));
+    static PD_Gravitatorio::Proto gravitatorio("PD_Gravitatorio", attributeRows(kGravitatorio));
+    static PD_Amortiguado::Proto amortiguado("PD_Amortiguado", attributeRows(kAmortiguado));
+    static PD_Orbital::Proto orbital("PD_Orbital", attributeRows(kOrbital));
+    for (Prototype* prototype : std::initializer_list<Prototype*>{&ParticleDynamicProto::instance(), &lineal,
+                                                                  &browniano, &gravitatorio, &amortiguado, &orbital})
+        Prototype::registerPrototype(*prototype);
 }
 
 } // namespace G2

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/TypeTag.h"
+#include "script/AttributeRows.h"
 #include "script/Prototype.h"
 #include "script/Scriptable.h"
 
@@ -18,10 +19,14 @@ namespace G2 {
 class ParticleClass;
 struct Particle;
 
+template <class Dynamic> class DynamicProto;
+
 // A dynamic belongs to its class, which deletes it; it appends itself to
 // the class's list when made and leaves it when deleted. Dynamics that keep
 // per-particle state reserve scratch words in the class (reserve, called by
 // ParticleClass::resetScratch); one whose words did not fit does nothing.
+// The public data members of the kinds are what data sets, bound by their
+// prototypes' rows.
 class ParticleDynamic : public TollbeckScript::Scriptable {
 public:
     // `cls` may be null: a dynamic of no class.
@@ -48,7 +53,7 @@ private:
 // Moves the position by the velocity turned with the emitter.
 class PD_Lineal : public ParticleDynamic {
 public:
-    class Proto;
+    using Proto = DynamicProto<PD_Lineal>;
     using ParticleDynamic::ParticleDynamic;
 
     DECLARE_TYPE_TAG();
@@ -61,14 +66,13 @@ public:
         m_velocity[1] = y;
     }
 
-private:
     float m_velocity[2] = {0.0f, 0.0f};
 };
 
 // Multiplies the velocity by a factor per axis.
 class PD_Amortiguado : public ParticleDynamic {
 public:
-    class Proto;
+    using Proto = DynamicProto<PD_Amortiguado>;
     using ParticleDynamic::ParticleDynamic;
 
     DECLARE_TYPE_TAG();
@@ -81,14 +85,13 @@ public:
         m_value[1] = y;
     }
 
-private:
     float m_value[2] = {1.0f, 1.0f};
 };
 
 // Adds an acceleration to the velocity.
 class PD_Gravitatorio : public ParticleDynamic {
 public:
-    class Proto;
+    using Proto = DynamicProto<PD_Gravitatorio>;
     using ParticleDynamic::ParticleDynamic;
 
     DECLARE_TYPE_TAG();
@@ -101,7 +104,6 @@ public:
         m_gravity[1] = y;
     }
 
-private:
     float m_gravity[2] = {0.0f, 0.0f};
 };
 
@@ -111,7 +113,7 @@ private:
 // starts at 0, so the first step already turns.
 class PD_Browniano : public ParticleDynamic {
 public:
-    class Proto;
+    using Proto = DynamicProto<PD_Browniano>;
     using ParticleDynamic::ParticleDynamic;
 
     DECLARE_TYPE_TAG();
@@ -133,12 +135,13 @@ public:
     // The countdown's word, or ParticleClass::kNoScratch.
     int32_t scratchWord() const { return m_word; }
 
-private:
-    int32_t m_word = -1;
     uint32_t m_steps = 10;
     uint32_t m_rnd_steps = 10;
     float m_rnd_velocity = 1.0f;
     float m_rnd_direction = 1.0f;
+
+private:
+    int32_t m_word = -1;
 };
 
 // Turns the heading by a drawn curvature plus a sine swing of a drawn
@@ -146,7 +149,7 @@ private:
 // speed. Keeps curvature, amplitude and period in three words.
 class PD_Orbital : public ParticleDynamic {
 public:
-    class Proto;
+    using Proto = DynamicProto<PD_Orbital>;
     using ParticleDynamic::ParticleDynamic;
 
     DECLARE_TYPE_TAG();
@@ -173,13 +176,14 @@ public:
     // The first of its three words, or ParticleClass::kNoScratch.
     int32_t scratchWord() const { return m_word; }
 
-private:
     float m_curvatura = 0.0f;
     float m_rnd_curvatura = 0.0f;
     float m_amplitud = 0.0f;
     float m_rnd_amplitud = 0.0f;
     float m_ciclo = 0.0f;
     float m_rnd_ciclo = 0.0f;
+
+private:
     int32_t m_word = -1;
 };
 
@@ -198,40 +202,22 @@ public:
 // deleting the item deletes the dynamic and the class reserves again.
 template <class Dynamic> class DynamicProto : public TollbeckScript::Prototype {
 public:
-    explicit DynamicProto(const char* name);
+    // `name` is a static text and `attributes` constant rows, both kept.
+    DynamicProto(const char* name, TollbeckScript::AttributeRows attributes);
+    void declareAttributes() override;
     bool create(TollbeckScript::Item& item) override;
     void destroy(TollbeckScript::Item& item) override;
     const char* editorIcon(const TollbeckScript::Item* item) const override;
+
+private:
+    TollbeckScript::AttributeRows m_attributes;
 };
 
-class PD_Lineal::Proto : public DynamicProto<PD_Lineal> {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class PD_Amortiguado::Proto : public DynamicProto<PD_Amortiguado> {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class PD_Gravitatorio::Proto : public DynamicProto<PD_Gravitatorio> {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class PD_Browniano::Proto : public DynamicProto<PD_Browniano> {
-public:
-    Proto();
-    void declareAttributes() override;
-};
-
-class PD_Orbital::Proto : public DynamicProto<PD_Orbital> {
-public:
-    Proto();
-    void declareAttributes() override;
-};
+// Registers "ParticleDynamic", then the prototypes "PD_Lineal" ("velocity"),
+// "PD_Browniano" ("steps", "rnd_steps", "rnd_velocity", "rnd_direction"),
+// "PD_Gravitatorio" ("gravity"), "PD_Amortiguado" ("rozamiento") and
+// "PD_Orbital" ("curvatura", "rnd_curvatura", "amplitud", "rnd_amplitud",
+// "ciclo", "rnd_ciclo"), made on first use and kept for the run.
+void registerDynamicPrototypes();
 
 } // namespace G2

@@ -37,9 +37,7 @@ DEFINE_TYPE_TAG(ParticleEmitterCharacter, Character, "ParticleEmitterCharacter")
 
 Actor* ParticleEmitterCharacter::createActor(World* world, Actor* owner, const float* position, int32_t label)
 {
-    int32_t x = 0, y = 0;
-    spawnPixels(position, x, y);
-    return new ParticleEmitter(world, this, owner, x, y, label);
+    return spawnActor<ParticleEmitter>(world, this, owner, position, label);
 }
 
 ParticleClass* ParticleEmitterCharacter::pickClass(Random& random) const
@@ -247,15 +245,9 @@ void registerParticleTypes()
     registerCharacterPrototypes();
     static ParticleEmitterCharacter::Proto emitter;
     static ParticleClass::Proto particleClass;
-    static PD_Lineal::Proto lineal;
-    static PD_Browniano::Proto browniano;
-    static PD_Gravitatorio::Proto gravitatorio;
-    static PD_Amortiguado::Proto amortiguado;
-    static PD_Orbital::Proto orbital;
-    for (Prototype* prototype : std::initializer_list<Prototype*>{
-             &emitter, &particleClass, &ParticleDynamicProto::instance(), &lineal, &browniano, &gravitatorio,
-             &amortiguado, &orbital})
-        Prototype::registerPrototype(*prototype);
+    Prototype::registerPrototype(emitter);
+    Prototype::registerPrototype(particleClass);
+    registerDynamicPrototypes();
 }
 
 } // namespace G2
