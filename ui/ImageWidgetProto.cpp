@@ -3,6 +3,7 @@
 #include "bindings/AC_GameEnum.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "platform/ImageItem.h"
 #include "ui/WidgetTypes.h"
 
@@ -35,10 +36,12 @@ void MovieWidget::Proto::declareAttributes()
     ImageWidget::Proto::declareAttributes();
     removeAttribute(findAttribute("image_id"));
     removeAttribute(findAttribute("image"));
-    static AC_Method_Reference<&ImageWidget::setImageItem, &ImageWidget::getImageItem, MovieWidget> movie("Movie");
-    static AC_Member_GameFloatEnum<&MovieWidget::m_frame_id> frameId;
-    addAttribute("movie", &movie, 0, nullptr);
-    addAttribute("frame_id", &frameId, 0, nullptr);
+    using Movie = AC_Method_Reference<&ImageWidget::setImageItem, &ImageWidget::getImageItem, MovieWidget>;
+    static constexpr AttributeRow kRows[] = {
+        {"movie", &sharedController<Movie>, "Movie"},
+        {"frame_id", &sharedController<AC_Member_GameFloatEnum<&MovieWidget::m_frame_id>>},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void registerImageWidgetTypes()
