@@ -147,28 +147,20 @@ void TableWidget::Proto::declareAttributes()
     ListWidget::Proto::declareAttributes();
     removeRows(*this, {"border", "style"});
     using T = TableWidget;
-    static AC_Method_Reference<&T::setTStyle, &T::tStyle> style("TableStyle");
-    static AC_Method_Reference<&T::setTextFont, &T::textFont> textFont("Font");
-    static AC_Method_Scalar<&T::setTextColor, &T::textColor> textColor("Color");
-    static AC_Method_Reference<&T::setHeaderFont, &T::headerFont> headerFont("Font");
-    static AC_Method_Scalar<&T::setHeaderColor, &T::headerColor> headerColor("Color");
-    static AC_Method_Scalar<&T::setHeaderHeight, &T::headerHeight> headerHeight("Range", kPixelRange);
-    static AC_Method_Scalar<&T::setItemHeight, &T::itemHeight> itemHeight("Range", kPixelRange);
-    static AC_Method_Scalar<&T::setItemMargin, &T::itemMargin> itemMargin("Range", kPixelRange);
-    static AC_Method_GameObjEnum<&T::setDataId, &T::dataId> dataId(AbstractTree::staticTypeTag());
-    static AC_Method_Scalar<&T::setHeaderOpts, &T::headerOpts> headerOpts("Text");
-    static AC_Method_Scalar<&T::setHOData, &T::hOData> languages("Number");
-    addAttribute("tstyle", &style, 0, nullptr);
-    addAttribute("text_font", &textFont, 0, nullptr);
-    addAttribute("text_color", &textColor, 0, nullptr);
-    addAttribute("header_font", &headerFont, 0, nullptr);
-    addAttribute("header_color", &headerColor, 0, nullptr);
-    addAttribute("header_height", &headerHeight, 0, nullptr);
-    addAttribute("item_height", &itemHeight, 0, nullptr);
-    addAttribute("item_margin", &itemMargin, 0, nullptr);
-    addAttribute("data_id", &dataId, 0, nullptr);
-    addAttribute("header_opts", &headerOpts, kRowNotSaved, nullptr);
-    addAttribute("lhopts", &languages, kRowSaved, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"tstyle", referenceAccessor<&T::setTStyle, &T::tStyle>, "TableStyle"},
+        {"text_font", referenceAccessor<&T::setTextFont, &T::textFont>, "Font"},
+        {"text_color", accessor<&T::setTextColor, &T::textColor>, "Color"},
+        {"header_font", referenceAccessor<&T::setHeaderFont, &T::headerFont>, "Font"},
+        {"header_color", accessor<&T::setHeaderColor, &T::headerColor>, "Color"},
+        {"header_height", accessor<&T::setHeaderHeight, &T::headerHeight>, "Range", kPixelRange},
+        {"item_height", accessor<&T::setItemHeight, &T::itemHeight>, "Range", kPixelRange},
+        {"item_margin", accessor<&T::setItemMargin, &T::itemMargin>, "Range", kPixelRange},
+        {"data_id", &taggedController<AC_Method_GameObjEnum<&T::setDataId, &T::dataId>, &AbstractTree::staticTypeTag>},
+        {"header_opts", accessor<&T::setHeaderOpts, &T::headerOpts>, "Text", nullptr, kRowNotSaved},
+        {"lhopts", accessor<&T::setHOData, &T::hOData>, "Number", nullptr, kRowSaved},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 std::unique_ptr<Properties> TableWidget::Proto::exportTexts(Item& item, int32_t flag)
@@ -191,13 +183,16 @@ TextListWidget::Proto::Proto(TableWidget::Proto& table) : WidgetClassProto("Text
 
 void TextListWidget::Proto::declareAttributes()
 {
+    using namespace TollbeckScript;
     TableWidget::Proto::declareAttributes();
     addTextRowRows<TextListWidget>(*this);
-    static AC_Method_GameObjEnum<&TextListWidget::setDataId, &TextListWidget::dataId> dataId(
-        AbstractTree::staticTypeTag());
+    using DataId = AC_Method_GameObjEnum<&TextListWidget::setDataId, &TextListWidget::dataId>;
+    static constexpr AttributeRow kRows[] = {
+        {"data_id", &taggedController<DataId, &AbstractTree::staticTypeTag>, nullptr, nullptr, kRowNotSaved},
+    };
     // A load gives every "data_id" to the table's row, declared first: this
     // one, written after it, would unbind the table when read back.
-    addAttribute("data_id", &dataId, kRowNotSaved, nullptr);
+    declareAttributeRows(*this, attributeRows(kRows));
     addTextLinesRow<&TextListWidget::setTextLines, &TextListWidget::textLines>(*this);
 }
 
