@@ -219,41 +219,31 @@ void ComboBoxWidget::Proto::declareAttributes()
     PushButtonWidget::Proto::declareAttributes();
     using C = ComboBoxWidget;
     static constexpr const char* kPad = "step=1; min=0; max=1000";
-    static AC_Method_Reference<&C::setCStyle, &C::cStyle> containerStyle("Frame");
-    static AC_Method_Scalar<&C::setCBorder, &C::cBorder> containerBorder("NumberPad", kPad);
-    static AC_Method_Scalar<&C::setCSpacing, &C::cSpacing> containerSpacing("NumberPad", kPad);
-    static AC_Method_Reference<&C::setSStyle, &C::sStyle> scrollStyle("ScrollStyle");
-    static AC_Method_Reference<&C::setTStyle, &C::tStyle> tableStyle("TableStyle");
-    static AC_Method_Reference<&C::setItemStyle, &C::itemStyle> itemStyle("ListItemStyle");
-    static AC_Method_Reference<&C::setFont, &C::font> font("Font");
-    static AC_Method_Reference<&C::setItemFont, &C::itemFont> itemFont("Font");
-    static AC_Method_Scalar<&C::setItemColor, &C::itemColor> itemColor("Color");
-    static AC_Method_Scalar<&C::setTextColor, &C::textColor> textColor("Color");
-    static AC_Method_Scalar<&C::setTextHAlign, &C::textHAlign> textAlign("Enum", "left=0; right=1; center=2");
-    static AC_Method_Scalar<&C::setItemHeight, &C::itemHeight> itemHeight("Range", kPixelRange);
-    static AC_Method_Scalar<&C::setItemMargin, &C::itemMargin> itemMargin("Range", kPixelRange);
-    static AC_Method_Scalar<&C::setTextMargin, &C::textMargin> textMargin("Range", kPixelRange);
-    static AC_Method_Scalar<&C::setDelay, &C::delay> delay("Range", "units=seconds; min=0; max=10; step=0.1");
-    static AC_Method_GameObjEnum<&C::setDataId, &C::dataId> dataId(AbstractTree::staticTypeTag());
-    static AC_Method_GameIntEnum<&C::setCurrentId, &C::currentId> currentId;
-    addAttribute("container_style", &containerStyle, 0, nullptr);
-    addAttribute("container_border", &containerBorder, 0, nullptr);
-    addAttribute("container_spacing", &containerSpacing, 0, nullptr);
-    addAttribute("scroll_style", &scrollStyle, 0, nullptr);
-    addAttribute("table_style", &tableStyle, 0, nullptr);
-    addAttribute("item_style", &itemStyle, 0, nullptr);
-    addAttribute("font", &font, 0, nullptr);
-    addAttribute("item_font", &itemFont, 0, nullptr);
-    addAttribute("item_color", &itemColor, 0, nullptr);
-    addAttribute("text_color", &textColor, 0, nullptr);
-    addAttribute("text_align", &textAlign, 0, nullptr);
-    addAttribute("item_height", &itemHeight, 0, nullptr);
-    addAttribute("item_margin", &itemMargin, 0, nullptr);
-    addAttribute("text_margin", &textMargin, 0, nullptr);
-    addAttribute("delay", &delay, 0, nullptr);
+    using DataId = AC_Method_GameObjEnum<&C::setDataId, &C::dataId>;
+    static constexpr AttributeRow kParts[] = {
+        {"container_style", referenceAccessor<&C::setCStyle, &C::cStyle>, "Frame"},
+        {"container_border", accessor<&C::setCBorder, &C::cBorder>, "NumberPad", kPad},
+        {"container_spacing", accessor<&C::setCSpacing, &C::cSpacing>, "NumberPad", kPad},
+        {"scroll_style", referenceAccessor<&C::setSStyle, &C::sStyle>, "ScrollStyle"},
+        {"table_style", referenceAccessor<&C::setTStyle, &C::tStyle>, "TableStyle"},
+        {"item_style", referenceAccessor<&C::setItemStyle, &C::itemStyle>, "ListItemStyle"},
+        {"font", referenceAccessor<&C::setFont, &C::font>, "Font"},
+        {"item_font", referenceAccessor<&C::setItemFont, &C::itemFont>, "Font"},
+        {"item_color", accessor<&C::setItemColor, &C::itemColor>, "Color"},
+        {"text_color", accessor<&C::setTextColor, &C::textColor>, "Color"},
+        {"text_align", accessor<&C::setTextHAlign, &C::textHAlign>, "Enum", "left=0; right=1; center=2"},
+        {"item_height", accessor<&C::setItemHeight, &C::itemHeight>, "Range", kPixelRange},
+        {"item_margin", accessor<&C::setItemMargin, &C::itemMargin>, "Range", kPixelRange},
+        {"text_margin", accessor<&C::setTextMargin, &C::textMargin>, "Range", kPixelRange},
+        {"delay", accessor<&C::setDelay, &C::delay>, "Range", "units=seconds; min=0; max=10; step=0.1"},
+    };
+    static constexpr AttributeRow kData[] = {
+        {"data_id", &taggedController<DataId, &AbstractTree::staticTypeTag>},
+        {"current_id", &sharedController<AC_Method_GameIntEnum<&C::setCurrentId, &C::currentId>>},
+    };
+    declareAttributeRows(*this, attributeRows(kParts));
     addTextLinesRow<&C::setTextLines, &C::textLines>(*this);
-    addAttribute("data_id", &dataId, 0, nullptr);
-    addAttribute("current_id", &currentId, 0, nullptr);
+    declareAttributeRows(*this, attributeRows(kData));
 }
 
 // --- registration ---------------------------------------------------------------------------------------
