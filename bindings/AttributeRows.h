@@ -71,6 +71,14 @@ template <auto Setter, auto Getter>
 constexpr AttributeController& (*referenceAccessor)(const AttributeRow&) =
     &sharedController<AC_Method_Reference<Setter, Getter>>;
 
+// A controller built from a type tag, such as a game object enumeration
+// offering the objects of the class `Tag` answers; one per controller type.
+template <class Controller, const TypeTag* (*Tag)()> AttributeController& taggedController(const AttributeRow&)
+{
+    static Controller controller(Tag());
+    return controller;
+}
+
 // Looks up the options' folder of the token controller Controller.
 template <class Controller> bool findTokenEnumeration(Item& item, const AttributeRow& row)
 {

@@ -28,18 +28,19 @@ void ButtonWidget::Proto::declareAttributes()
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
     removeAttribute(findAttribute("style"));
-    static AC_Method_Reference<&ButtonWidget::setBStyle, &ButtonWidget::bStyle> bstyle("ButtonStyle");
-    static AC_Member_Reference<&ButtonWidget::m_signal> signal("Signal");
-    static AC_Member_Scalar<&ButtonWidget::m_key_mask> keyMask("Flags");
-    static AC_Member_Scalar<&ButtonWidget::m_identifier> identifier("Number");
-    static AC_Method_Scalar<&ButtonWidget::setEnabled, &ButtonWidget::enabled> enabled("Bool");
+    using B = ButtonWidget;
+    using KeyMask = AC_Member_Scalar<&B::m_key_mask>;
+    static constexpr AttributeRow kKeyMask{"key_mask", &sharedController<KeyMask>, "Flags"};
+    static constexpr AttributeRow kRows[] = {
+        {"bstyle", referenceAccessor<&B::setBStyle, &B::bStyle>, "ButtonStyle"},
+        {"signal(SEND)", reference<&B::m_signal>, "Signal"},
+        kKeyMask,
+        {"identifier", member<&B::m_identifier>, "Number"},
+        {"checkenable", accessor<&B::setEnabled, &B::enabled>, "Bool", nullptr, kEnableRowFlags},
+    };
     // Set by name: the push button's declaration repeats this harmlessly.
-    keyMask.addRenderOptions(gameKeyNames());
-    addAttribute("bstyle", &bstyle, 0, nullptr);
-    addAttribute("signal(SEND)", &signal, 0, nullptr);
-    addAttribute("key_mask", &keyMask, 0, nullptr);
-    addAttribute("identifier", &identifier, 0, nullptr);
-    addAttribute("checkenable", &enabled, kEnableRowFlags, nullptr);
+    static_cast<KeyMask&>(sharedController<KeyMask>(kKeyMask)).addRenderOptions(gameKeyNames());
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 PushButtonWidget::Proto::Proto(ButtonWidget::Proto& button) : Proto("PushButtonWidget", &button) {}

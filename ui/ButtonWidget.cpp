@@ -20,12 +20,6 @@ constexpr int32_t kKeyEnter = 13;
 
 DEFINE_TYPE_TAG(ButtonWidget::Style, TollbeckScript::Scriptable, "ButtonWidget::Style")
 
-const ButtonWidget::Style& ButtonWidget::Style::builtIn()
-{
-    static const Style style;
-    return style;
-}
-
 // --- button -------------------------------------------------------------------------------
 
 ButtonWidget::ButtonWidget(Node* parent, int32_t identifier, bool joinGroup)

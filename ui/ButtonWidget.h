@@ -9,6 +9,7 @@
 
 #include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
+#include "ui/StyleRecord.h"
 #include "ui/Widget.h"
 
 namespace TKAL {
@@ -135,14 +136,11 @@ private:
 // The border and frames of a button's states; a null frame draws nothing.
 // A plain record of the data (prototype "ButtonStyle"), shared by any
 // number of buttons.
-class ButtonWidget::Style : public TollbeckScript::Scriptable {
+class ButtonWidget::Style : public StyleRecord<ButtonWidget::Style> {
 public:
     class Proto;
 
     DECLARE_TYPE_TAG();
-
-    // Border 1, no frames: the style of a button whose style is none.
-    static const Style& builtIn();
 
     int32_t m_border = 1;
     TKAL::Frame* m_normal = nullptr;

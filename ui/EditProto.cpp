@@ -2,6 +2,7 @@
 
 #include "bindings/AC_GameEnum.h"
 #include "bindings/AC_Method_Scalar.h"
+#include "bindings/AttributeRows.h"
 #include "platform/Font.h"
 #include "ui/LabelLookRows.h"
 #include "ui/WidgetTypes.h"
@@ -20,20 +21,20 @@ void EditWidget::Proto::declareAttributes()
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
     using E = EditWidget;
-    static AC_Method_GameTextEnum<&E::setTextId, &E::textId> textId;
-    static AC_Method_Scalar<&E::setMaxChars, &E::maxChars> maxChars("Number");
-    static AC_Method_Scalar<&E::setPasswd, &E::passwd> password("Bool");
-    static AC_Method_Scalar<&E::setCaretWidth, &E::caretWidth> caretWidth("Number");
-    static AC_Method_Scalar<&E::setCaretColor, &E::caretColor> caretColor("Color");
-    static AC_Method_Scalar<&E::setCaretBlink, &E::caretBlink> caretBlink("Number");
-    addAttribute("text_id", &textId, 0, nullptr);
+    static constexpr AttributeRow kText[] = {
+        {"text_id", &sharedController<AC_Method_GameTextEnum<&E::setTextId, &E::textId>>},
+    };
+    static constexpr AttributeRow kField[] = {
+        {"max_chars", accessor<&E::setMaxChars, &E::maxChars>, "Number"},
+        {"password", accessor<&E::setPasswd, &E::passwd>, "Bool"},
+        {"caret width", accessor<&E::setCaretWidth, &E::caretWidth>, "Number"},
+        {"caret color", accessor<&E::setCaretColor, &E::caretColor>, "Color"},
+        {"caret blink", accessor<&E::setCaretBlink, &E::caretBlink>, "Number"},
+    };
+    declareAttributeRows(*this, attributeRows(kText));
     addLookRows<E>(*this);
     addMarginRow<E>(*this);
-    addAttribute("max_chars", &maxChars, 0, nullptr);
-    addAttribute("password", &password, 0, nullptr);
-    addAttribute("caret width", &caretWidth, 0, nullptr);
-    addAttribute("caret color", &caretColor, 0, nullptr);
-    addAttribute("caret blink", &caretBlink, 0, nullptr);
+    declareAttributeRows(*this, attributeRows(kField));
 }
 
 std::unique_ptr<Widget> EditWidget::Proto::createWidget(Widget* parent) const

@@ -78,13 +78,15 @@ WidgetGroupWidget::Proto::Proto() : WidgetClassProto("WidgetGroupWidget", &widge
 
 void WidgetGroupWidget::Proto::declareAttributes()
 {
+    using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static TollbeckScript::AC_Method_Reference<&WidgetGroupWidget::setModel, &WidgetGroupWidget::model> model(
-        kModelClass, kModelScope);
-    static AC_Method_GameObjEnum<&WidgetGroupWidget::setDataId, &WidgetGroupWidget::dataId> dataId(
-        AbstractTree::staticTypeTag());
-    addAttribute("model", &model, 0, nullptr);
-    addAttribute("data_id", &dataId, 0, nullptr);
+    using G = WidgetGroupWidget;
+    using DataId = AC_Method_GameObjEnum<&G::setDataId, &G::dataId>;
+    static constexpr AttributeRow kRows[] = {
+        {"model", referenceAccessor<&G::setModel, &G::model>, kModelClass, kModelScope},
+        {"data_id", &taggedController<DataId, &AbstractTree::staticTypeTag>},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 // --- registration ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "bindings/AC_GameEnum.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "platform/ImageItem.h"
 #include "ui/WidgetTypes.h"
 
@@ -16,15 +17,14 @@ void ImageWidget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static AC_Method_GameObjEnum<&ImageWidget::setImageId, &ImageWidget::imageId> imageId(
-        TKAL::ImageItem::staticTypeTag());
-    static AC_Method_Reference<&ImageWidget::setImageItem, &ImageWidget::getImageItem> image("Image");
-    static AC_Method_Scalar<&ImageWidget::setAutoSize, &ImageWidget::autoSize> autoSize("Bool");
-    static AC_Method_Scalar<&ImageWidget::setAutoScale, &ImageWidget::autoScale> autoScale("Bool");
-    addAttribute("image_id", &imageId, 0, nullptr);
-    addAttribute("image", &image, 0, nullptr);
-    addAttribute("autosize", &autoSize, 0, nullptr);
-    addAttribute("autoscale", &autoScale, 0, nullptr);
+    using ImageId = AC_Method_GameObjEnum<&ImageWidget::setImageId, &ImageWidget::imageId>;
+    static constexpr AttributeRow kRows[] = {
+        {"image_id", &taggedController<ImageId, &TKAL::ImageItem::staticTypeTag>},
+        {"image", referenceAccessor<&ImageWidget::setImageItem, &ImageWidget::getImageItem>, "Image"},
+        {"autosize", accessor<&ImageWidget::setAutoSize, &ImageWidget::autoSize>, "Bool"},
+        {"autoscale", accessor<&ImageWidget::setAutoScale, &ImageWidget::autoScale>, "Bool"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 MovieWidget::Proto::Proto(ImageWidget::Proto& image) : WidgetClassProto("MovieWidget", &image) {}
@@ -35,10 +35,12 @@ void MovieWidget::Proto::declareAttributes()
     ImageWidget::Proto::declareAttributes();
     removeAttribute(findAttribute("image_id"));
     removeAttribute(findAttribute("image"));
-    static AC_Method_Reference<&ImageWidget::setImageItem, &ImageWidget::getImageItem, MovieWidget> movie("Movie");
-    static AC_Member_GameFloatEnum<&MovieWidget::m_frame_id> frameId;
-    addAttribute("movie", &movie, 0, nullptr);
-    addAttribute("frame_id", &frameId, 0, nullptr);
+    using Movie = AC_Method_Reference<&ImageWidget::setImageItem, &ImageWidget::getImageItem, MovieWidget>;
+    static constexpr AttributeRow kRows[] = {
+        {"movie", &sharedController<Movie>, "Movie"},
+        {"frame_id", &sharedController<AC_Member_GameFloatEnum<&MovieWidget::m_frame_id>>},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void registerImageWidgetTypes()

@@ -1,6 +1,7 @@
 #include "ui/LabelProto.h"
 
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "platform/Font.h"
 #include "ui/LabelLookRows.h"
 #include "ui/WidgetTypes.h"
@@ -27,16 +28,17 @@ void LabelIntWidget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static AC_Method_Scalar<&LabelIntWidget::setValue, &LabelIntWidget::value> value("Number");
-    static AC_Method_GameIntEnum<&LabelIntWidget::setValueId, &LabelIntWidget::valueId> valueId;
-    static AC_Method_Scalar<&LabelIntWidget::setFormat, &LabelIntWidget::format> format("Enum", "int=0; time=1");
-    static AC_Method_Scalar<&LabelIntWidget::setShow0, &LabelIntWidget::show0> show0("Bool");
-    addAttribute("value", &value, kValueRowFlags, nullptr);
-    addAttribute("value_id", &valueId, 0, nullptr);
-    addAttribute("format", &format, 0, nullptr);
-    addLookRows<LabelIntWidget>(*this);
-    addAttribute("show 0", &show0, 0, nullptr);
-    addMarginRow<LabelIntWidget>(*this);
+    using L = LabelIntWidget;
+    static constexpr AttributeRow kValue[] = {
+        {"value", accessor<&L::setValue, &L::value>, "Number", nullptr, kValueRowFlags},
+        {"value_id", &sharedController<AC_Method_GameIntEnum<&L::setValueId, &L::valueId>>},
+        {"format", accessor<&L::setFormat, &L::format>, "Enum", "int=0; time=1"},
+    };
+    static constexpr AttributeRow kShowZero[] = {{"show 0", accessor<&L::setShow0, &L::show0>, "Bool"}};
+    declareAttributeRows(*this, attributeRows(kValue));
+    addLookRows<L>(*this);
+    declareAttributeRows(*this, attributeRows(kShowZero));
+    addMarginRow<L>(*this);
 }
 
 void registerLabelTypes()

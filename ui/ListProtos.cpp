@@ -147,28 +147,20 @@ void TableWidget::Proto::declareAttributes()
     ListWidget::Proto::declareAttributes();
     removeRows(*this, {"border", "style"});
     using T = TableWidget;
-    static AC_Method_Reference<&T::setTStyle, &T::tStyle> style("TableStyle");
-    static AC_Method_Reference<&T::setTextFont, &T::textFont> textFont("Font");
-    static AC_Method_Scalar<&T::setTextColor, &T::textColor> textColor("Color");
-    static AC_Method_Reference<&T::setHeaderFont, &T::headerFont> headerFont("Font");
-    static AC_Method_Scalar<&T::setHeaderColor, &T::headerColor> headerColor("Color");
-    static AC_Method_Scalar<&T::setHeaderHeight, &T::headerHeight> headerHeight("Range", kPixelRange);
-    static AC_Method_Scalar<&T::setItemHeight, &T::itemHeight> itemHeight("Range", kPixelRange);
-    static AC_Method_Scalar<&T::setItemMargin, &T::itemMargin> itemMargin("Range", kPixelRange);
-    static AC_Method_GameObjEnum<&T::setDataId, &T::dataId> dataId(AbstractTree::staticTypeTag());
-    static AC_Method_Scalar<&T::setHeaderOpts, &T::headerOpts> headerOpts("Text");
-    static AC_Method_Scalar<&T::setHOData, &T::hOData> languages("Number");
-    addAttribute("tstyle", &style, 0, nullptr);
-    addAttribute("text_font", &textFont, 0, nullptr);
-    addAttribute("text_color", &textColor, 0, nullptr);
-    addAttribute("header_font", &headerFont, 0, nullptr);
-    addAttribute("header_color", &headerColor, 0, nullptr);
-    addAttribute("header_height", &headerHeight, 0, nullptr);
-    addAttribute("item_height", &itemHeight, 0, nullptr);
-    addAttribute("item_margin", &itemMargin, 0, nullptr);
-    addAttribute("data_id", &dataId, 0, nullptr);
-    addAttribute("header_opts", &headerOpts, kRowNotSaved, nullptr);
-    addAttribute("lhopts", &languages, kRowSaved, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"tstyle", referenceAccessor<&T::setTStyle, &T::tStyle>, "TableStyle"},
+        {"text_font", referenceAccessor<&T::setTextFont, &T::textFont>, "Font"},
+        {"text_color", accessor<&T::setTextColor, &T::textColor>, "Color"},
+        {"header_font", referenceAccessor<&T::setHeaderFont, &T::headerFont>, "Font"},
+        {"header_color", accessor<&T::setHeaderColor, &T::headerColor>, "Color"},
+        {"header_height", accessor<&T::setHeaderHeight, &T::headerHeight>, "Range", kPixelRange},
+        {"item_height", accessor<&T::setItemHeight, &T::itemHeight>, "Range", kPixelRange},
+        {"item_margin", accessor<&T::setItemMargin, &T::itemMargin>, "Range", kPixelRange},
+        {"data_id", &taggedController<AC_Method_GameObjEnum<&T::setDataId, &T::dataId>, &AbstractTree::staticTypeTag>},
+        {"header_opts", accessor<&T::setHeaderOpts, &T::headerOpts>, "Text", nullptr, kRowNotSaved},
+        {"lhopts", accessor<&T::setHOData, &T::hOData>, "Number", nullptr, kRowSaved},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 std::unique_ptr<Properties> TableWidget::Proto::exportTexts(Item& item, int32_t flag)
@@ -191,13 +183,16 @@ TextListWidget::Proto::Proto(TableWidget::Proto& table) : WidgetClassProto("Text
 
 void TextListWidget::Proto::declareAttributes()
 {
+    using namespace TollbeckScript;
     TableWidget::Proto::declareAttributes();
     addTextRowRows<TextListWidget>(*this);
-    static AC_Method_GameObjEnum<&TextListWidget::setDataId, &TextListWidget::dataId> dataId(
-        AbstractTree::staticTypeTag());
+    using DataId = AC_Method_GameObjEnum<&TextListWidget::setDataId, &TextListWidget::dataId>;
+    static constexpr AttributeRow kRows[] = {
+        {"data_id", &taggedController<DataId, &AbstractTree::staticTypeTag>, nullptr, nullptr, kRowNotSaved},
+    };
     // A load gives every "data_id" to the table's row, declared first: this
     // one, written after it, would unbind the table when read back.
-    addAttribute("data_id", &dataId, kRowNotSaved, nullptr);
+    declareAttributeRows(*this, attributeRows(kRows));
     addTextLinesRow<&TextListWidget::setTextLines, &TextListWidget::textLines>(*this);
 }
 
@@ -224,41 +219,31 @@ void ComboBoxWidget::Proto::declareAttributes()
     PushButtonWidget::Proto::declareAttributes();
     using C = ComboBoxWidget;
     static constexpr const char* kPad = "step=1; min=0; max=1000";
-    static AC_Method_Reference<&C::setCStyle, &C::cStyle> containerStyle("Frame");
-    static AC_Method_Scalar<&C::setCBorder, &C::cBorder> containerBorder("NumberPad", kPad);
-    static AC_Method_Scalar<&C::setCSpacing, &C::cSpacing> containerSpacing("NumberPad", kPad);
-    static AC_Method_Reference<&C::setSStyle, &C::sStyle> scrollStyle("ScrollStyle");
-    static AC_Method_Reference<&C::setTStyle, &C::tStyle> tableStyle("TableStyle");
-    static AC_Method_Reference<&C::setItemStyle, &C::itemStyle> itemStyle("ListItemStyle");
-    static AC_Method_Reference<&C::setFont, &C::font> font("Font");
-    static AC_Method_Reference<&C::setItemFont, &C::itemFont> itemFont("Font");
-    static AC_Method_Scalar<&C::setItemColor, &C::itemColor> itemColor("Color");
-    static AC_Method_Scalar<&C::setTextColor, &C::textColor> textColor("Color");
-    static AC_Method_Scalar<&C::setTextHAlign, &C::textHAlign> textAlign("Enum", "left=0; right=1; center=2");
-    static AC_Method_Scalar<&C::setItemHeight, &C::itemHeight> itemHeight("Range", kPixelRange);
-    static AC_Method_Scalar<&C::setItemMargin, &C::itemMargin> itemMargin("Range", kPixelRange);
-    static AC_Method_Scalar<&C::setTextMargin, &C::textMargin> textMargin("Range", kPixelRange);
-    static AC_Method_Scalar<&C::setDelay, &C::delay> delay("Range", "units=seconds; min=0; max=10; step=0.1");
-    static AC_Method_GameObjEnum<&C::setDataId, &C::dataId> dataId(AbstractTree::staticTypeTag());
-    static AC_Method_GameIntEnum<&C::setCurrentId, &C::currentId> currentId;
-    addAttribute("container_style", &containerStyle, 0, nullptr);
-    addAttribute("container_border", &containerBorder, 0, nullptr);
-    addAttribute("container_spacing", &containerSpacing, 0, nullptr);
-    addAttribute("scroll_style", &scrollStyle, 0, nullptr);
-    addAttribute("table_style", &tableStyle, 0, nullptr);
-    addAttribute("item_style", &itemStyle, 0, nullptr);
-    addAttribute("font", &font, 0, nullptr);
-    addAttribute("item_font", &itemFont, 0, nullptr);
-    addAttribute("item_color", &itemColor, 0, nullptr);
-    addAttribute("text_color", &textColor, 0, nullptr);
-    addAttribute("text_align", &textAlign, 0, nullptr);
-    addAttribute("item_height", &itemHeight, 0, nullptr);
-    addAttribute("item_margin", &itemMargin, 0, nullptr);
-    addAttribute("text_margin", &textMargin, 0, nullptr);
-    addAttribute("delay", &delay, 0, nullptr);
+    using DataId = AC_Method_GameObjEnum<&C::setDataId, &C::dataId>;
+    static constexpr AttributeRow kParts[] = {
+        {"container_style", referenceAccessor<&C::setCStyle, &C::cStyle>, "Frame"},
+        {"container_border", accessor<&C::setCBorder, &C::cBorder>, "NumberPad", kPad},
+        {"container_spacing", accessor<&C::setCSpacing, &C::cSpacing>, "NumberPad", kPad},
+        {"scroll_style", referenceAccessor<&C::setSStyle, &C::sStyle>, "ScrollStyle"},
+        {"table_style", referenceAccessor<&C::setTStyle, &C::tStyle>, "TableStyle"},
+        {"item_style", referenceAccessor<&C::setItemStyle, &C::itemStyle>, "ListItemStyle"},
+        {"font", referenceAccessor<&C::setFont, &C::font>, "Font"},
+        {"item_font", referenceAccessor<&C::setItemFont, &C::itemFont>, "Font"},
+        {"item_color", accessor<&C::setItemColor, &C::itemColor>, "Color"},
+        {"text_color", accessor<&C::setTextColor, &C::textColor>, "Color"},
+        {"text_align", accessor<&C::setTextHAlign, &C::textHAlign>, "Enum", "left=0; right=1; center=2"},
+        {"item_height", accessor<&C::setItemHeight, &C::itemHeight>, "Range", kPixelRange},
+        {"item_margin", accessor<&C::setItemMargin, &C::itemMargin>, "Range", kPixelRange},
+        {"text_margin", accessor<&C::setTextMargin, &C::textMargin>, "Range", kPixelRange},
+        {"delay", accessor<&C::setDelay, &C::delay>, "Range", "units=seconds; min=0; max=10; step=0.1"},
+    };
+    static constexpr AttributeRow kData[] = {
+        {"data_id", &taggedController<DataId, &AbstractTree::staticTypeTag>},
+        {"current_id", &sharedController<AC_Method_GameIntEnum<&C::setCurrentId, &C::currentId>>},
+    };
+    declareAttributeRows(*this, attributeRows(kParts));
     addTextLinesRow<&C::setTextLines, &C::textLines>(*this);
-    addAttribute("data_id", &dataId, 0, nullptr);
-    addAttribute("current_id", &currentId, 0, nullptr);
+    declareAttributeRows(*this, attributeRows(kData));
 }
 
 // --- registration ---------------------------------------------------------------------------------------

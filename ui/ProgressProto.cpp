@@ -23,14 +23,13 @@ void ProgressFrameWidget::Proto::declareAttributes()
     Widget::Proto::declareAttributes();
     removeAttribute(findAttribute("style"));
     using Bar = ProgressFrameWidget;
-    static AC_Method_Reference<&Bar::setPFStyle, &Bar::pFStyle> style("ProgressFrameStyle");
-    static AC_Method_Scalar<&ProgressWidget::setMax, &ProgressWidget::getMax, Bar> max("Number");
-    static AC_Method_Scalar<&ProgressWidget::setCurrent, &ProgressWidget::current, Bar> position("Number");
-    static AC_Method_GameIntEnum<&ProgressWidget::setValueId, &ProgressWidget::valueId, Bar> valueId;
-    addAttribute("pfstyle", &style, 0, nullptr);
-    addAttribute("max", &max, 0, nullptr);
-    addAttribute("position", &position, kPositionRowFlags, nullptr);
-    addAttribute("value_id", &valueId, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"pfstyle", referenceAccessor<&Bar::setPFStyle, &Bar::pFStyle>, "ProgressFrameStyle"},
+        {"max", &sharedController<AC_Method_Scalar<&ProgressWidget::setMax, &ProgressWidget::getMax, Bar>>, "Number"},
+        {"position", &sharedController<AC_Method_Scalar<&ProgressWidget::setCurrent, &ProgressWidget::current, Bar>>, "Number", nullptr, kPositionRowFlags},
+        {"value_id", &sharedController<AC_Method_GameIntEnum<&ProgressWidget::setValueId, &ProgressWidget::valueId, Bar>>},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 ProgressFrameWidget::Style::Proto::Proto() : StyleProto("ProgressFrameStyle") {}

@@ -58,12 +58,6 @@ bool ProgressWidget::copyFrom(const Widget& source)
 
 DEFINE_TYPE_TAG(ProgressFrameWidget::Style, TollbeckScript::Scriptable, "ProgressFrameWidget::Style")
 
-const ProgressFrameWidget::Style& ProgressFrameWidget::Style::builtIn()
-{
-    static const Style style;
-    return style;
-}
-
 ProgressFrameWidget::ProgressFrameWidget(Node* parent, int32_t max) : ProgressWidget(parent, max)
 {
     setPFStyle(nullptr);

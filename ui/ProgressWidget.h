@@ -8,6 +8,7 @@
 
 #include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
+#include "ui/StyleRecord.h"
 #include "ui/Widget.h"
 
 namespace TKAL {
@@ -94,14 +95,11 @@ private:
 
 // A plain record of the data (prototype "ProgressFrameStyle"); all 0 or
 // none by default: horizontal, no frames.
-class ProgressFrameWidget::Style : public TollbeckScript::Scriptable {
+class ProgressFrameWidget::Style : public StyleRecord<ProgressFrameWidget::Style> {
 public:
     class Proto;
 
     DECLARE_TYPE_TAG();
-
-    // The style of a bar whose style is none.
-    static const Style& builtIn();
 
     // Pixels between the inner rectangle and the track.
     int32_t m_border = 0;

@@ -4,6 +4,7 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "platform/Frame.h"
 #include "ui/ButtonProto.h"
 #include "ui/WidgetTypes.h"
@@ -25,24 +26,18 @@ void ScrollWidget::Proto::declareAttributes()
     for (const char* name : kStyledRows)
         removeAttribute(findAttribute(name));
     using Bar = ScrollWidget;
-    static AC_Method_Reference<&Bar::setSStyle, &Bar::sStyle> style("ScrollStyle");
-    static AC_Method_Scalar<&Bar::setAutoPos, &Bar::autoPos> autoPosition("Bool");
-    static AC_Method_Scalar<&Bar::setAutoMarker, &Bar::autoMarker> autoMarker("Bool");
-    static AC_Method_Scalar<&Bar::setMarkerSize, &Bar::markerSize> markerSize("Range", "units=pixels; min=0; max=512");
-    static AC_Method_Scalar<&Bar::setShowButtons, &Bar::showButtons> showButtons("Bool");
-    static AC_Method_Scalar<&Bar::setViewStep, &Bar::viewStep> step("Range", "min=1; max=100000");
-    static AC_Method_Scalar<&Bar::setViewMax, &Bar::viewMax> max("Range", "min=10; max=100000");
-    static AC_Method_Scalar<&Bar::setMarkerPos, &Bar::markerPos> position("Number");
-    static G2::AC_Method_GameIntEnum<&Bar::setValueId, &Bar::valueId> valueId;
-    addAttribute("sstyle", &style, 0, nullptr);
-    addAttribute("auto_position", &autoPosition, 0, nullptr);
-    addAttribute("auto_marker", &autoMarker, 0, nullptr);
-    addAttribute("marker_size", &markerSize, 0, nullptr);
-    addAttribute("show_buttons", &showButtons, 0, nullptr);
-    addAttribute("step", &step, 0, nullptr);
-    addAttribute("max", &max, 0, nullptr);
-    addAttribute("position", &position, kPositionRowFlags, nullptr);
-    addAttribute("value_id", &valueId, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"sstyle", referenceAccessor<&Bar::setSStyle, &Bar::sStyle>, "ScrollStyle"},
+        {"auto_position", accessor<&Bar::setAutoPos, &Bar::autoPos>, "Bool"},
+        {"auto_marker", accessor<&Bar::setAutoMarker, &Bar::autoMarker>, "Bool"},
+        {"marker_size", accessor<&Bar::setMarkerSize, &Bar::markerSize>, "Range", "units=pixels; min=0; max=512"},
+        {"show_buttons", accessor<&Bar::setShowButtons, &Bar::showButtons>, "Bool"},
+        {"step", accessor<&Bar::setViewStep, &Bar::viewStep>, "Range", "min=1; max=100000"},
+        {"max", accessor<&Bar::setViewMax, &Bar::viewMax>, "Range", "min=10; max=100000"},
+        {"position", accessor<&Bar::setMarkerPos, &Bar::markerPos>, "Number", nullptr, kPositionRowFlags},
+        {"value_id", &sharedController<AC_Method_GameIntEnum<&Bar::setValueId, &Bar::valueId>>},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void ScrollWidget::Proto::childPrototypes(const TollbeckScript::Item&, std::vector<TollbeckScript::Prototype*>&)
@@ -54,20 +49,16 @@ ScrollWidget::Style::Proto::Proto() : StyleProto("ScrollStyle") {}
 void ScrollWidget::Style::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
-    static AC_Member_Scalar<&Style::m_type> horizontal("Bool");
-    static AC_Member_Scalar<&Style::m_icosize> icosize("Range", "units=pixels; min=0; max255; step=1; page=1");
-    static AC_Member_Reference<&Style::m_frame> frame("Frame");
-    static AC_Member_Reference<&Style::m_marker> marker("ButtonStyle");
-    static AC_Member_Reference<&Style::m_up> up("ButtonStyle");
-    static AC_Member_Reference<&Style::m_down> down("ButtonStyle");
-    static AC_Member_Scalar<&Style::m_show_buttons> showButtons("Bool");
-    addAttribute("horizontal", &horizontal, 0, nullptr);
-    addAttribute("icosize", &icosize, 0, nullptr);
-    addAttribute("frame", &frame, 0, nullptr);
-    addAttribute("marker", &marker, 0, nullptr);
-    addAttribute("up", &up, 0, nullptr);
-    addAttribute("down", &down, 0, nullptr);
-    addAttribute("show_buttons", &showButtons, 0, nullptr);
+    static constexpr AttributeRow kRows[] = {
+        {"horizontal", member<&Style::m_type>, "Bool"},
+        {"icosize", member<&Style::m_icosize>, "Range", "units=pixels; min=0; max255; step=1; page=1"},
+        {"frame", reference<&Style::m_frame>, "Frame"},
+        {"marker", reference<&Style::m_marker>, "ButtonStyle"},
+        {"up", reference<&Style::m_up>, "ButtonStyle"},
+        {"down", reference<&Style::m_down>, "ButtonStyle"},
+        {"show_buttons", member<&Style::m_show_buttons>, "Bool"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void registerScrollTypes()

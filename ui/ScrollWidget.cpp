@@ -15,12 +15,6 @@ namespace G2 {
 
 DEFINE_TYPE_TAG(ScrollWidget::Style, TollbeckScript::Scriptable, "ScrollWidget::Style")
 
-const ScrollWidget::Style& ScrollWidget::Style::builtIn()
-{
-    static const Style style;
-    return style;
-}
-
 // --- bar ------------------------------------------------------------------------------------
 
 ScrollWidget::ScrollWidget(Node* parent) : Widget(parent)

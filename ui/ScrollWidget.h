@@ -10,6 +10,7 @@
 #include "foundation/TypeTag.h"
 #include "script/Scriptable.h"
 #include "ui/ButtonWidget.h"
+#include "ui/StyleRecord.h"
 
 namespace TKAL {
 class Frame;
@@ -151,14 +152,11 @@ private:
 // whether the buttons show, the button styles of the parts and the track's
 // frame. A plain record of the data, referenced by any number of bars; the
 // bars take changes at their next draw.
-class ScrollWidget::Style : public TollbeckScript::Scriptable {
+class ScrollWidget::Style : public StyleRecord<ScrollWidget::Style> {
 public:
     class Proto;
 
     DECLARE_TYPE_TAG();
-
-    // Vertical, 32 pixels, no buttons, no frames.
-    static const Style& builtIn();
 
     // Non-zero: horizontal.
     uint8_t m_type = 0;

@@ -9,6 +9,7 @@
 #include "bindings/AC_Member_Vector.h"
 #include "bindings/AC_Method_Scalar.h"
 #include "bindings/AC_Reference.h"
+#include "bindings/AttributeRows.h"
 #include "bindings/GameValues.h"
 #include "engine/Game.h"
 #include "engine/KeyBindings.h"
@@ -228,38 +229,28 @@ void SpringWidget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static AC_Member_GameIntEnum<&SpringWidget::m_cur_angle_id> angleId;
-    static AC_Member_GameIntEnum<&SpringWidget::m_cur_dist_id> distId;
-    static AC_Method_Reference<&SpringWidget::setImageBackground, &SpringWidget::imageBackground> background("Image");
-    static AC_Method_Reference<&SpringWidget::setImageArrow, &SpringWidget::imageArrow> arrow("Image");
-    static AC_Method_Reference<&SpringWidget::setImagePointer, &SpringWidget::imagePointer> pointer("Image");
-    static AC_Member_Scalar<&SpringWidget::m_show_duration> showDuration("Number");
-    static AC_Member_Vector<&SpringWidget::m_center> center("Vector");
-    static AC_Method_Scalar<&SpringWidget::setRadiusMin, &SpringWidget::radiusMin> radiusMin("Number");
-    static AC_Method_Scalar<&SpringWidget::setRadiusMax, &SpringWidget::radiusMax> radiusMax("Number");
-    static AC_Method_Scalar<&SpringWidget::setAngleMin, &SpringWidget::angleMin> angleMin("Number");
-    static AC_Method_Scalar<&SpringWidget::setAngleMax, &SpringWidget::angleMax> angleMax("Number");
-    static AC_Method_Scalar<&SpringWidget::setAngleSteps, &SpringWidget::angleSteps> angleSteps("Number");
-    static AC_Method_Scalar<&SpringWidget::setDistMax, &SpringWidget::distMax> distMax("Number");
-    static AC_Method_Scalar<&SpringWidget::setDistSteps, &SpringWidget::distSteps> distSteps("Number");
-    static AC_Member_Scalar<&SpringWidget::m_key_mask> keyMask("Flags");
-    keyMask.addRenderOptions(gameKeyNames());
-
-    addAttribute("cur_angle_id", &angleId, 0, nullptr);
-    addAttribute("cur_dist_id", &distId, 0, nullptr);
-    addAttribute("image_background", &background, 0, nullptr);
-    addAttribute("image_arrow", &arrow, 0, nullptr);
-    addAttribute("image_pointer", &pointer, 0, nullptr);
-    addAttribute("show_duration", &showDuration, 0, nullptr);
-    addAttribute("center", &center, 0, nullptr);
-    addAttribute("radius_min", &radiusMin, 0, nullptr);
-    addAttribute("radius_max", &radiusMax, 0, nullptr);
-    addAttribute("angle_min", &angleMin, 0, nullptr);
-    addAttribute("angle_max", &angleMax, 0, nullptr);
-    addAttribute("angle_steps", &angleSteps, 0, nullptr);
-    addAttribute("dist_max", &distMax, 0, nullptr);
-    addAttribute("dist_steps", &distSteps, 0, nullptr);
-    addAttribute("key_mask", &keyMask, 0, nullptr);
+    using S = SpringWidget;
+    using KeyMask = AC_Member_Scalar<&S::m_key_mask>;
+    static constexpr AttributeRow kKeyMask{"key_mask", &sharedController<KeyMask>, "Flags"};
+    static constexpr AttributeRow kRows[] = {
+        {"cur_angle_id", &sharedController<AC_Member_GameIntEnum<&S::m_cur_angle_id>>},
+        {"cur_dist_id", &sharedController<AC_Member_GameIntEnum<&S::m_cur_dist_id>>},
+        {"image_background", referenceAccessor<&S::setImageBackground, &S::imageBackground>, "Image"},
+        {"image_arrow", referenceAccessor<&S::setImageArrow, &S::imageArrow>, "Image"},
+        {"image_pointer", referenceAccessor<&S::setImagePointer, &S::imagePointer>, "Image"},
+        {"show_duration", member<&S::m_show_duration>, "Number"},
+        {"center", memberVector<&S::m_center>, "Vector"},
+        {"radius_min", accessor<&S::setRadiusMin, &S::radiusMin>, "Number"},
+        {"radius_max", accessor<&S::setRadiusMax, &S::radiusMax>, "Number"},
+        {"angle_min", accessor<&S::setAngleMin, &S::angleMin>, "Number"},
+        {"angle_max", accessor<&S::setAngleMax, &S::angleMax>, "Number"},
+        {"angle_steps", accessor<&S::setAngleSteps, &S::angleSteps>, "Number"},
+        {"dist_max", accessor<&S::setDistMax, &S::distMax>, "Number"},
+        {"dist_steps", accessor<&S::setDistSteps, &S::distSteps>, "Number"},
+        kKeyMask,
+    };
+    static_cast<KeyMask&>(sharedController<KeyMask>(kKeyMask)).addRenderOptions(gameKeyNames());
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 void registerSpringWidgetTypes()

@@ -1,9 +1,7 @@
 #include "ui/StageWidgetProto.h"
 
-#include "bindings/AC_Member_Scalar.h"
-#include "bindings/AC_Member_Vector.h"
-#include "bindings/AC_Reference.h"
 #include "bindings/AC_Token.h"
+#include "bindings/AttributeRows.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/Contract.h"
 #include "ui/WidgetTypes.h"
@@ -13,12 +11,6 @@ namespace G2 {
 namespace {
 
 using SceneToken = TollbeckScript::AC_Method_Token_Enum<&StageWidget::setScene, &StageWidget::scene>;
-
-SceneToken& sceneToken()
-{
-    static SceneToken token;
-    return token;
-}
 
 } // namespace
 
@@ -31,33 +23,27 @@ void StageWidget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
-    static AC_Method_Reference<&StageWidget::setIniMap, &StageWidget::iniMap> level("MapStack");
-    static AC_Member_Vector<&StageWidget::m_map_position> mapPosition("Vector");
-    static AC_Member_Scalar<&StageWidget::m_outside_color> outsideColor("Color");
-    static AC_Member_Scalar<&StageWidget::m_user_scroll> userScroll("Number");
-    static AC_Member_Scalar<&StageWidget::m_scroll_pause> scrollPause("Number");
-    static AC_Member_Scalar<&StageWidget::m_scroll_min_vel> minVel("Number");
-    static AC_Member_Scalar<&StageWidget::m_scroll_max_vel> maxVel("Number");
-    static AC_Member_Scalar<&StageWidget::m_scroll_accel> accel("Number");
-    static AC_Member_Scalar<&StageWidget::m_zoom_step> zoomStep("Number");
-    static AC_Member_Scalar<&StageWidget::m_zoom_min> zoomMin("Number");
-    addAttribute("level", &level, 0, nullptr);
-    addAttribute("map_pos", &mapPosition, 0, nullptr);
-    addAttribute("scene", &sceneToken(), 0, nullptr);
-    addAttribute("outside_color", &outsideColor, 0, nullptr);
-    // The data's own spelling.
-    addAttribute("user_srcoll", &userScroll, 0, nullptr);
-    addAttribute("scroll_pause", &scrollPause, 0, nullptr);
-    addAttribute("camera_min_vel", &minVel, 0, nullptr);
-    addAttribute("camera_max_vel", &maxVel, 0, nullptr);
-    addAttribute("camera_accel", &accel, 0, nullptr);
-    addAttribute("zoom_step", &zoomStep, 0, nullptr);
-    addAttribute("zoom_min", &zoomMin, 0, nullptr);
+    using S = StageWidget;
+    static constexpr AttributeRow kRows[] = {
+        {"level", referenceAccessor<&S::setIniMap, &S::iniMap>, "MapStack"},
+        {"map_pos", memberVector<&S::m_map_position>, "Vector"},
+        {"scene", &sharedController<SceneToken>},
+        {"outside_color", member<&S::m_outside_color>, "Color"},
+        // The data's own spelling.
+        {"user_srcoll", member<&S::m_user_scroll>, "Number"},
+        {"scroll_pause", member<&S::m_scroll_pause>, "Number"},
+        {"camera_min_vel", member<&S::m_scroll_min_vel>, "Number"},
+        {"camera_max_vel", member<&S::m_scroll_max_vel>, "Number"},
+        {"camera_accel", member<&S::m_scroll_accel>, "Number"},
+        {"zoom_step", member<&S::m_zoom_step>, "Number"},
+        {"zoom_min", member<&S::m_zoom_min>, "Number"},
+    };
+    declareAttributeRows(*this, attributeRows(kRows));
 }
 
 bool StageWidget::Proto::create(TollbeckScript::Item& item)
 {
-    sceneToken().findEnumeration(item, TollbeckScript::symbols::SCENES);
+    TollbeckScript::sharedController<SceneToken>().findEnumeration(item, TollbeckScript::symbols::SCENES);
     return Widget::Proto::create(item);
 }
 

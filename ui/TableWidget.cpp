@@ -59,12 +59,6 @@ void drawFrame(TKAL::Frame* frame, TKAL::Canvas* canvas, const TKAL::Rect& r)
 
 DEFINE_TYPE_TAG(TableWidget::Style, TollbeckScript::Scriptable, "TableWidget::Style")
 
-const TableWidget::Style& TableWidget::Style::builtIn()
-{
-    static const Style style;
-    return style;
-}
-
 // --- table ------------------------------------------------------------------------------------
 
 TableWidget::TableWidget(Node* parent, AbstractTree* source) : ListWidget(parent, source)

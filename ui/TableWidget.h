@@ -14,6 +14,7 @@
 #include "script/Scriptable.h"
 #include "ui/ItemRender.h"
 #include "ui/ListWidget.h"
+#include "ui/StyleRecord.h"
 
 namespace TKAL {
 class Font;
@@ -186,14 +187,11 @@ private:
 // The look of tables (prototype "TableStyle"): the table's border, item
 // margin and frame, the header cells' frame and the backgrounds of even and
 // odd row slots. A plain record of the data; all 0 or none by default.
-class TableWidget::Style : public TollbeckScript::Scriptable {
+class TableWidget::Style : public StyleRecord<TableWidget::Style> {
 public:
     class Proto;
 
     DECLARE_TYPE_TAG();
-
-    // The style of a table whose style is none.
-    static const Style& builtIn();
 
     int32_t m_border = 0;
     int32_t m_margin = 0;

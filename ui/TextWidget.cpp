@@ -70,11 +70,11 @@ void TextWidget::Proto::declareAttributes()
     using namespace TollbeckScript;
     Widget::Proto::declareAttributes();
     addTextRows("Text");
+    using T = TextWidget;
     static constexpr AttributeRow kRows[] = {
-        {"text_align",
-         accessor<&TextWidget::setTextAlign, &TextWidget::textAlign>, "Enum", "center=0; left=1; right=2"},
-        {"font", referenceAccessor<&TextWidget::setFont, &TextWidget::font>, "Font"},
-        {"color", accessor<&TextWidget::setColor, &TextWidget::color>, "Color"},
+        {"text_align", accessor<&T::setTextAlign, &T::textAlign>, "Enum", "center=0; left=1; right=2"},
+        {"font", referenceAccessor<&T::setFont, &T::font>, "Font"},
+        {"color", accessor<&T::setColor, &T::color>, "Color"},
     };
     declareAttributeRows(*this, attributeRows(kRows));
 }

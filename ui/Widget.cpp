@@ -26,6 +26,18 @@ template <class Setting> bool changeSetting(Setting& setting, int value)
     return true;
 }
 
+// changeSetting for both elements of a pair; true when either changed.
+template <class Setting> bool changePair(Setting (&pair)[2], int first, int second)
+{
+    const auto narrowedFirst = static_cast<Setting>(first);
+    const auto narrowedSecond = static_cast<Setting>(second);
+    if (narrowedFirst == pair[0] && narrowedSecond == pair[1])
+        return false;
+    pair[0] = narrowedFirst;
+    pair[1] = narrowedSecond;
+    return true;
+}
+
 } // namespace
 
 Widget::Widget(Node* parent) : Node(parent)
@@ -251,15 +263,11 @@ void Widget::getHintPos(int* xy) const
 
 void Widget::placeAt(int x, int y)
 {
-    const int16_t hx = static_cast<int16_t>(x);
-    const int16_t hy = static_cast<int16_t>(y);
-    if (hx == m_hint_pos[0] && hy == m_hint_pos[1])
+    if (!changePair(m_hint_pos, x, y))
         return;
-    m_hint_pos[0] = hx;
-    m_hint_pos[1] = hy;
     if (!parent()) {
-        m_rect.x = hx;
-        m_rect.y = hy;
+        m_rect.x = m_hint_pos[0];
+        m_rect.y = m_hint_pos[1];
     }
     relayout(false);
 }
@@ -279,14 +287,12 @@ void Widget::getHintSize(int* wh) const
 
 void Widget::resizeTo(int w, int h)
 {
-    const uint16_t hw = static_cast<uint16_t>(w);
-    const uint16_t hh = static_cast<uint16_t>(h);
-    if (hw == m_hint_size[0] && hh == m_hint_size[1])
+    if (!changePair(m_hint_size, w, h))
         return;
-    m_hint_size[0] = m_natural_size[0] = hw;
-    m_hint_size[1] = m_natural_size[1] = hh;
-    m_rect.w = static_cast<int16_t>(hw);
-    m_rect.h = static_cast<int16_t>(hh);
+    m_natural_size[0] = m_hint_size[0];
+    m_natural_size[1] = m_hint_size[1];
+    m_rect.w = static_cast<int16_t>(m_hint_size[0]);
+    m_rect.h = static_cast<int16_t>(m_hint_size[1]);
     relayout(true);
 }
 

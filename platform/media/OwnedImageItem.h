@@ -32,8 +32,8 @@ public:
     }
 
 protected:
-    // Takes ownership of `image` (may be null), as a display's new... calls
-    // hand it over.
+    // Takes ownership of `image` (may be null), as the display's
+    // newImage, newTransImage or newGradientImage hands it over.
     explicit OwnedImageItem(OwnedImage* image) : m_image(image) {}
 
     std::unique_ptr<OwnedImage> m_image;
