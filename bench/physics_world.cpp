@@ -53,8 +53,6 @@ class BenchLevel {
 public:
     BenchLevel()
     {
-        registerBodyTypeTags();
-        registerWorld2DTypeTag();
         const int32_t limits[4] = {0, 0, 2400, 1200};
         m_map.setLimits(limits);
         auto shapes = std::make_unique<G2::ShapeMapLayer>();

@@ -81,9 +81,9 @@ bool DemoSession::loadDemo(const char* name)
     if (!level)
         return false;
     m_demo = std::move(demo);
-    if (UserProfile* profile = userProfile()) {
-        profile->setDemoMode(true);
-        profile->setLevelGoldKeys(0, 0, m_demo->value);
+    if (m_profile) {
+        m_profile->setDemoMode(true);
+        m_profile->setLevelGoldKeys(0, 0, m_demo->value);
     }
     setSelectedLevel(level);
     m_mode = DEMO_INPUT_PLAYBACK;
@@ -106,7 +106,7 @@ bool DemoSession::levelStarted(G2::MapStack& map)
 {
     if (!map.isRecordable())
         return false;
-    UserProfile* profile = userProfile();
+    UserProfile* profile = m_profile;
     TKAL::Input* real = inputToWrap(m_recorder);
     if (m_mode == DEMO_INPUT_RECORD) {
         m_demo = std::make_unique<DemoRecord>();
@@ -134,8 +134,8 @@ bool DemoSession::levelStarted(G2::MapStack& map)
 
 bool DemoSession::levelFinished(G2::MapStack& map)
 {
-    if (UserProfile* profile = userProfile())
-        profile->setDemoMode(false);
+    if (m_profile)
+        m_profile->setDemoMode(false);
     if (G2::Game::m_input == &m_recorder)
         G2::Game::setInput(m_recorder.realInput());
     const int32_t mode = m_level_mode;
@@ -152,8 +152,11 @@ bool DemoSession::levelFinished(G2::MapStack& map)
         return false;
     setDemoPlayed(true);
     // The demo's portals selected the demo's levels; the player goes on
-    // with their own.
-    selectProfileLevel();
+    // with their own; without a player, the first level.
+    if (m_profile)
+        m_profile->progress().selectProfileLevel();
+    else
+        setSelectedLevel(findLevelByNumber(1));
     return true;
 }
 

@@ -20,6 +20,8 @@ class FileListWidget;
 class MapStack;
 } // namespace G2
 
+class UserProfile;
+
 // What the next recordable level does with the input.
 enum DemoInputMode : int32_t {
     DEMO_INPUT_NORMAL = 0,
@@ -92,6 +94,10 @@ public:
     // could not be written or none was.
     const std::string& lastWrittenPath() const { return m_last_written; }
     void setClock(LocalClock clock) { m_clock = std::move(clock); }
+    // The player whose demo slot and level the session switches (not owned;
+    // it must outlive its use here, or be replaced first); null for none,
+    // the default. The game context sets its profile.
+    void setProfile(UserProfile* profile) { m_profile = profile; }
 
 private:
     // Lists the folder when it changed or a demo was written since.
@@ -110,6 +116,7 @@ private:
     Random m_random;
     LocalClock m_clock;
     std::string m_last_written;
+    UserProfile* m_profile = nullptr;
 };
 
 // The file list whose row pick opened a screen through `cause`: a

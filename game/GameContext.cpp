@@ -27,8 +27,19 @@ UserProfile& GameContext::setProfile(std::unique_ptr<UserProfile> profile)
     VORLA_CONTRACT(profile != nullptr);
     if (m_world)
         m_world->setPlayerRules(profile.get());
+    m_demo.setProfile(profile.get());
+    m_values.setProfile(profile.get());
     m_profile = std::move(profile);
     return *m_profile;
+}
+
+void GameContext::clearProfile()
+{
+    if (m_world)
+        m_world->setPlayerRules(nullptr);
+    m_demo.setProfile(nullptr);
+    m_values.setProfile(nullptr);
+    m_profile.reset();
 }
 
 UserProfile& GameContext::profile() const
@@ -61,5 +72,5 @@ void GameContext::finish()
         lendWorld(nullptr);
         m_world.reset();
     }
-    m_profile.reset();
+    clearProfile();
 }

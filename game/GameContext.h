@@ -21,10 +21,11 @@ class ImageStore;
 // order: the world, then the profile. It owns the profile, the world and the
 // values table (which owns the character index); the demo session is not
 // owned and must outlive it. Registered types keep the world given to them,
-// so the context must outlive every use of them, or a later registration
-// must bind another. Main thread only. As the registration's scope it lends
-// its world (actorWorld, null without one) to the states and conditions that
-// act in it.
+// and the states and conditions that reach the game keep the context itself
+// (it is their registration scope), so the context must outlive every use
+// of them, or a later registration must bind another. Main thread only. As
+// the registration's scope it also lends its world (actorWorld, null without
+// one) to the states and conditions that act in it.
 // The values table's sources in the game: the protagonists are `world`'s
 // (which must outlive the sources' use) and the last portal is the one
 // "ConditionPortalDetect" reported last.
@@ -40,12 +41,18 @@ public:
     GameContext(const GameContext&) = delete;
     GameContext& operator=(const GameContext&) = delete;
 
-    // Takes the profile, which becomes the world's player rules; replaces
-    // (deletes) any earlier one.
+    // Takes the profile, which becomes the world's player rules, the demo
+    // session's player and the values table's profile; replaces (deletes)
+    // any earlier one.
     UserProfile& setProfile(std::unique_ptr<UserProfile> profile);
     bool hasProfile() const { return m_profile != nullptr; }
     // Only while hasProfile().
     UserProfile& profile() const;
+    // The profile, or null while there is none.
+    UserProfile* playerProfile() const { return m_profile.get(); }
+    // Deletes the profile (it saves); the world has no player rules until
+    // the next setProfile. Nothing without one.
+    void clearProfile();
 
     // Once: the world over `store` (which must outlive it), with the profile
     // as its player rules and the demo session as its hook; the values

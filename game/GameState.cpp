@@ -86,7 +86,7 @@ void GameState::enter(TollbeckScript::State*, TollbeckScript::Condition* conditi
 
 void GameState::leave(TollbeckScript::State*, TollbeckScript::Condition*)
 {
-    UserProfile* profile = userProfile();
+    UserProfile* profile = player();
     // Settings changed on this screen (the options) are saved as it is left,
     // so that a game killed later keeps them.
     if (profile && profile->dirty())
@@ -144,7 +144,7 @@ bool GameState::Proto::create(TollbeckScript::Item& item)
 namespace {
 
 constexpr TollbeckScript::MachineTypeRow kGameStateRows[] = {
-    TollbeckScript::stateRow<GameState>("GameState", TollbeckScript::ADMITTED_BY_GAME_MACHINE)
+    boundStateRow<GameState>("GameState", TollbeckScript::ADMITTED_BY_GAME_MACHINE)
         .withPrototype(&TollbeckScript::ownPrototype<GameState::Proto>),
 };
 

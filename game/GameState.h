@@ -6,6 +6,7 @@
 
 #include "foundation/TypeTag.h"
 #include "foundation/ValueType.h"
+#include "game/GameBound.h"
 #include "script/AutomatonProto.h"
 #include "script/State.h"
 
@@ -17,9 +18,9 @@ class Widget;
 // Entering shows the screen on the game's display layer (the bottom one) and
 // sets the music, the effects' mute switch and the transition; leaving a
 // state that records play time credits the level being played. The screen
-// and the song are items of the data, referenced and not owned. Main thread
-// only.
-class GameState : public TollbeckScript::State {
+// and the song are items of the data, referenced and not owned; the profile
+// is the bound game's. Main thread only.
+class GameState : public TollbeckScript::State, public GameBound {
 public:
     class Proto;
 
@@ -36,7 +37,7 @@ public:
     // Saves the profile when its own values (the settings) changed. With
     // "record_test" the frame's LEVEL_TIME is added to the play time of the
     // level being played and of the current player; nothing when no level
-    // was ever played or there is no user profile.
+    // was ever played or the game has no user profile.
     void leave(TollbeckScript::State* to, TollbeckScript::Condition* condition) override;
 
     // The screen shown while the state is current; null stops the game.

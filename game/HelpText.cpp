@@ -10,6 +10,7 @@
 #include "bindings/AC_Reference.h"
 #include "bindings/ScriptItemBindings.h"
 #include "foundation/TypeTag.h"
+#include "game/GameContext.h"
 #include "game/UserProfile.h"
 #include "platform/ImageItem.h"
 #include "script/Item.h"
@@ -89,7 +90,7 @@ DEFINE_TYPE_TAG(HasHelp, TollbeckScript::Condition, "HasHelp")
 
 bool HasHelp::test()
 {
-    UserProfile* profile = userProfile();
+    UserProfile* profile = player();
     // Demos never count a help.
     if (!m_help || !profile || profile->demoMode())
         return false;
@@ -111,7 +112,7 @@ constexpr AttributeRow kHasHelp[] = {
 };
 
 constexpr MachineTypeRow kHelpConditionRows[] = {
-    conditionRow<HasHelp>("HasHelp", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kHasHelp))
+    boundConditionRow<HasHelp>("HasHelp", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kHasHelp))
         .withItemFlags(kHasHelpItemFlags),
 };
 
@@ -122,7 +123,7 @@ MachineTypeRows helpConditionRows()
     return machineTypeRows(kHelpConditionRows);
 }
 
-void registerHelpTypes()
+void registerHelpTypes(GameContext& context)
 {
     static bool done = false;
     if (done)
@@ -131,5 +132,5 @@ void registerHelpTypes()
     HelpChunk::staticTypeTag();
     static HelpChunk::Proto chunkPrototype;
     TollbeckScript::Prototype::registerPrototype(chunkPrototype);
-    TollbeckScript::registerMachineTypes(helpConditionRows());
+    TollbeckScript::registerMachineTypes(helpConditionRows(), &context);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/TypeTag.h"
+#include "game/GameBound.h"
 #include "script/AutomatonProto.h"
 #include "script/Condition.h"
 #include "script/TextChunk.h"
@@ -66,7 +67,8 @@ struct HasHelpSettings {
     uint32_t m_max = 3;
 };
 
-class HasHelp : public TollbeckScript::WithSettings<HasHelp, TollbeckScript::Condition, HasHelpSettings> {
+class HasHelp : public TollbeckScript::WithSettings<HasHelp, TollbeckScript::Condition, HasHelpSettings>,
+                public GameBound {
 public:
     using WithSettings::WithSettings;
 
@@ -87,6 +89,7 @@ struct MachineTypeRows;
 // The row of "HasHelp" (attributes "help" and "max"); script/MachineTypes.h.
 TollbeckScript::MachineTypeRows helpConditionRows();
 
-// The "HelpChunk" prototype, then the "HasHelp" row; part of the game's type
-// registration. Later calls do nothing.
-void registerHelpTypes();
+// The "HelpChunk" prototype, then the "HasHelp" row bound to `context`
+// (which must outlive it); part of the game's type registration. Later calls
+// do nothing.
+void registerHelpTypes(GameContext& context);

@@ -33,14 +33,13 @@ std::optional<uint32_t> debugAccessCode()
     return accessCodeSetting();
 }
 
-bool isDebugUnlocked()
+bool isDebugUnlocked(UserProfile* profile)
 {
     const std::optional<uint32_t> code = accessCodeSetting();
-    UserProfile* profile = userProfile();
     return code && profile && profile->spfn() == *code;
 }
 
-void loadInputMap(bool mouse)
+void loadInputMap(bool mouse, UserProfile* profile)
 {
     G2::Game::clearKeyBindings();
     const char* path = initGameAux().inputMap();
@@ -56,6 +55,6 @@ void loadInputMap(bool mouse)
     bindSection(map, "keyboard");
     if (mouse)
         bindSection(map, "mouse");
-    if (isDebugUnlocked())
+    if (isDebugUnlocked(profile))
         bindSection(map, "debug");
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+class UserProfile;
+
 // The code that unlocks the "debug" section when the root profile file's
 // "SPFN" holds it.
 constexpr uint32_t kDefaultDebugAccessCode = 52049;
@@ -15,12 +17,12 @@ constexpr uint32_t kDefaultDebugAccessCode = 52049;
 void setDebugAccessCode(std::optional<uint32_t> code);
 std::optional<uint32_t> debugAccessCode();
 
-// True when a user profile exists and its "SPFN" equals the access code.
-bool isDebugUnlocked();
+// True when `profile` is given and its "SPFN" equals the access code.
+bool isDebugUnlocked(UserProfile* profile);
 
 // Removes every key binding, then reads the input-map file through the
 // current file domain and binds its "keyboard" section, then "mouse" when
-// `mouse` is set, then "debug" when isDebugUnlocked. A missing file or
+// `mouse` is set, then "debug" when isDebugUnlocked(profile). A missing file or
 // section binds nothing; a file that does not parse binds what was read
 // before the fault (logged).
-void loadInputMap(bool mouse);
+void loadInputMap(bool mouse, UserProfile* profile);

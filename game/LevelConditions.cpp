@@ -5,6 +5,7 @@
 #include "engine/GlobalSignal.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
+#include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "script/MachineTypes.h"
@@ -12,17 +13,15 @@
 namespace {
 
 // A missing record, or no player at all, reads as locked.
-bool isUnlocked(const G2::MapStack& level)
+bool isUnlocked(UserProfile* profile, const G2::MapStack& level)
 {
-    UserProfile* profile = userProfile();
     return profile && !profile->isLevelLocked(level.uidLow(), level.uidHigh());
 }
 
 } // namespace
 
-bool isLevelOpen(const G2::MapStack& level)
+bool isLevelOpen(UserProfile* profile, const G2::MapStack& level)
 {
-    UserProfile* profile = userProfile();
     return profile ? profile->isLevelOpen(level) : level.levelNumber() == 1;
 }
 
@@ -33,7 +32,7 @@ DEFINE_TYPE_TAG(ConditionRecordedSignal, TollbeckScript::Condition, "ConditionRe
 
 bool ConditionRecordedSignal::test()
 {
-    UserProfile* profile = userProfile();
+    UserProfile* profile = player();
     if (!m_signal || !profile)
         return false;
     const int32_t n = profile->signalCount(m_signal->id());
@@ -55,7 +54,7 @@ G2::MapStack* LevelCondition::chooseLevel()
     auto* actor = TollbeckScript::tagCast<G2::Actor>(context());
     if (actor && actor->label() != 0) {
         level = findLevelById(static_cast<uint32_t>(actor->label()));
-    } else if (UserProfile* profile = userProfile()) {
+    } else if (UserProfile* profile = player()) {
         const LevelUid uid = profile->currentLevelId();
         level = findLevelAt(uid.low, uid.high);
     }
@@ -71,7 +70,7 @@ bool ConditionUnlockedLevel::test()
     G2::MapStack* level = chooseLevel();
     if (level && m_offset != 0)
         level = findLevelByNumber(level->levelNumber() + static_cast<uint32_t>(m_offset));
-    return level && isUnlocked(*level);
+    return level && isUnlocked(player(), *level);
 }
 
 DEFINE_TYPE_TAG(ConditionOpenLevel, TollbeckScript::Condition, "ConditionOpenLevel")
@@ -79,7 +78,7 @@ DEFINE_TYPE_TAG(ConditionOpenLevel, TollbeckScript::Condition, "ConditionOpenLev
 bool ConditionOpenLevel::test()
 {
     G2::MapStack* level = chooseLevel();
-    return level && isLevelOpen(*level);
+    return level && isLevelOpen(player(), *level);
 }
 
 namespace {
@@ -98,11 +97,12 @@ constexpr AttributeRow kUnlockedLevel[] = {
 };
 
 constexpr MachineTypeRow kLevelConditionRows[] = {
-    conditionRow<RecordedSignal>("RecordedSignal",
-                                 ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES | ADMITTED_BY_GAME_MACHINE,
-                                 attributeRows(kRecordedSignal)),
-    conditionRow<ConditionUnlockedLevel>("UnlockedLevel", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kUnlockedLevel)),
-    conditionRow<ConditionOpenLevel>("OpenLevel", ADMITTED_BY_ACTOR_MACHINES),
+    boundConditionRow<RecordedSignal>(
+        "RecordedSignal", ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES | ADMITTED_BY_GAME_MACHINE,
+        attributeRows(kRecordedSignal)),
+    boundConditionRow<ConditionUnlockedLevel>("UnlockedLevel", ADMITTED_BY_ACTOR_MACHINES,
+                                              attributeRows(kUnlockedLevel)),
+    boundConditionRow<ConditionOpenLevel>("OpenLevel", ADMITTED_BY_ACTOR_MACHINES),
 };
 
 } // namespace
@@ -112,7 +112,7 @@ MachineTypeRows levelConditionRows()
     return machineTypeRows(kLevelConditionRows);
 }
 
-void registerLevelConditions()
+void registerLevelConditions(GameContext& context)
 {
-    registerMachineTypes(levelConditionRows());
+    registerMachineTypes(levelConditionRows(), &context);
 }

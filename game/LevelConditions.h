@@ -8,6 +8,7 @@
 
 #include "engine/Messages.h"
 #include "foundation/TypeTag.h"
+#include "game/GameBound.h"
 #include "script/Condition.h"
 #include "script/WithSettings.h"
 
@@ -30,7 +31,8 @@ struct RecordedSignalSettings {
 
 class ConditionRecordedSignal
     : public TollbeckScript::WithSettings<ConditionRecordedSignal, TollbeckScript::Condition,
-                                          RecordedSignalSettings> {
+                                          RecordedSignalSettings>,
+      public GameBound {
 public:
     using WithSettings::WithSettings;
 
@@ -51,7 +53,7 @@ public:
 // The level choice of the level conditions: the level labelled like the
 // machine's actor when it has a label, else the current player's current
 // level; its number - 1 is answered for G2::kQueryJumpChoice.
-class LevelCondition : public TollbeckScript::Condition {
+class LevelCondition : public TollbeckScript::Condition, public GameBound {
 public:
     using Condition::Condition;
 
@@ -105,13 +107,14 @@ namespace TollbeckScript {
 struct MachineTypeRows;
 }
 
-// Open to play for the current player, as "OpenLevel" tests it; without a
-// player only the level numbered 1.
-bool isLevelOpen(const G2::MapStack& level);
+// Open to play for `player` (may be null), as "OpenLevel" tests it; without
+// a player only the level numbered 1.
+bool isLevelOpen(UserProfile* player, const G2::MapStack& level);
 
 // The rows of "RecordedSignal" ("signal", "min_value", "max_value"),
 // "UnlockedLevel" ("offset") and "OpenLevel" (no attributes);
 // script/MachineTypes.h.
 TollbeckScript::MachineTypeRows levelConditionRows();
-// Registers the rows, once: part of the game's type registration.
-void registerLevelConditions();
+// Registers the rows, once, bound to `context` (which must outlive them):
+// part of the game's type registration.
+void registerLevelConditions(GameContext& context);

@@ -6,6 +6,7 @@
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
+#include "game/GameContext.h"
 #include "game/MotionMath.h"
 #include "game/UserProfile.h"
 #include "script/MachineTypes.h"
@@ -153,7 +154,7 @@ DEFINE_TYPE_TAG(ConditionLevelTest, Condition, "ConditionLevelTest")
 
 bool ConditionLevelTest::test()
 {
-    UserProfile* profile = userProfile();
+    UserProfile* profile = player();
     return m_map && profile && !profile->isLevelLocked(m_map->uidLow(), m_map->uidHigh());
 }
 
@@ -207,7 +208,7 @@ constexpr MachineTypeRow kMotionConditionRows[] = {
     conditionRow<Stopped>("ConditionStopped", kActors, attributeRows(kStopped)).withItemFlags(kConditionItemFlags),
     conditionRow<Body2DConditionNotStopped>("ConditionNotStopped", kActors, attributeRows(kStopped))
         .withItemFlags(kConditionItemFlags),
-    conditionRow<ConditionLevelTest>("ConditionLevelTest", kActors, attributeRows(kLevelTest))
+    boundConditionRow<ConditionLevelTest>("ConditionLevelTest", kActors, attributeRows(kLevelTest))
         .withItemFlags(kConditionItemFlags),
     conditionRow<Velocity>("VelocityTest", kActors, attributeRows(kVelocity)).withItemFlags(kConditionItemFlags),
     conditionRow<LinearVelocity>("LinearVelocityTest", kActors, attributeRows(kLinearVelocity))
@@ -224,7 +225,7 @@ MachineTypeRows motionConditionRows()
     return machineTypeRows(kMotionConditionRows);
 }
 
-void registerMotionConditions()
+void registerMotionConditions(GameContext& context)
 {
-    registerMachineTypes(motionConditionRows());
+    registerMachineTypes(motionConditionRows(), &context);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "foundation/TypeTag.h"
+#include "game/GameBound.h"
 #include "game/PhysicsAdapter.h"
 #include "script/Condition.h"
 #include "script/WithSettings.h"
@@ -171,7 +172,8 @@ struct LevelTestSettings {
 };
 
 class ConditionLevelTest
-    : public TollbeckScript::WithSettings<ConditionLevelTest, TollbeckScript::Condition, LevelTestSettings> {
+    : public TollbeckScript::WithSettings<ConditionLevelTest, TollbeckScript::Condition, LevelTestSettings>,
+      public GameBound {
 public:
     using WithSettings::WithSettings;
 
@@ -193,5 +195,6 @@ struct MachineTypeRows;
 // "AngularVelocityTest" ("vel_a_range", "negate") and "AngleTest"
 // ("angle_range", "negate"); script/MachineTypes.h.
 TollbeckScript::MachineTypeRows motionConditionRows();
-// Registers the rows, once: part of the game's type registration.
-void registerMotionConditions();
+// Registers the rows, once, bound to `context` (which must outlive them):
+// part of the game's type registration.
+void registerMotionConditions(GameContext& context);

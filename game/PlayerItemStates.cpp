@@ -8,6 +8,7 @@
 #include "engine/MovieCharacter.h"
 #include "foundation/TypeTag.h"
 #include "game/DemoSession.h"
+#include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "script/Item.h"
@@ -42,7 +43,7 @@ std::map<uint32_t, G2::MovieCharacter*> itemCharacters()
 
 bool PlayerItemState::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
-    if (UserProfile* profile = userProfile())
+    if (UserProfile* profile = player())
         act(*profile);
     return accepts();
 }
@@ -98,7 +99,7 @@ DEFINE_TYPE_TAG(StartDemoState, TollbeckScript::State, "StartDemoState")
 
 bool StartDemoState::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
-    if (setInputMode(DEMO_INPUT_PLAYBACK))
+    if (game() && game()->demo().setInputMode(DEMO_INPUT_PLAYBACK))
         G2::globalEmitter().emit(G2::PLAY_LEVEL, nullptr);
     return false;
 }
@@ -111,14 +112,15 @@ using MovieProto = G2::MovieActor::State::Proto;
 constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
 
 constexpr MachineTypeRow kPlayerItemStateRows[] = {
-    stateRow<ProfileNextItem, MovieProto>("NextItem", kActors).withClassFlags(PROTO_ACTION_STATE),
-    stateRow<ProfilePrevItem, MovieProto>("PrevItem", kActors).withClassFlags(PROTO_ACTION_STATE),
-    stateRow<ProfileSelectItem, MovieProto>("SelectItem", kActors),
-    stateRow<ProfileConsumeItem, MovieProto>("ConsumeItem", kActors),
-    stateRow<ActorAddItemToPlayer, MovieProto>("AddItemToPlayer", kActors).withClassFlags(PROTO_ACTION_STATE),
-    stateRow<ActorAddAllItemsToPlayer, MovieProto>("AddAllItemsToPlayer", kActors)
+    boundStateRow<ProfileNextItem, MovieProto>("NextItem", kActors).withClassFlags(PROTO_ACTION_STATE),
+    boundStateRow<ProfilePrevItem, MovieProto>("PrevItem", kActors).withClassFlags(PROTO_ACTION_STATE),
+    boundStateRow<ProfileSelectItem, MovieProto>("SelectItem", kActors),
+    boundStateRow<ProfileConsumeItem, MovieProto>("ConsumeItem", kActors),
+    boundStateRow<ActorAddItemToPlayer, MovieProto>("AddItemToPlayer", kActors).withClassFlags(PROTO_ACTION_STATE),
+    boundStateRow<ActorAddAllItemsToPlayer, MovieProto>("AddAllItemsToPlayer", kActors)
         .withClassFlags(PROTO_ACTION_STATE),
-    stateRow<StartDemoState>("StartDemo", ADMITTED_BY_WIDGET_MACHINES | kActors).withClassFlags(PROTO_ACTION_STATE),
+    boundStateRow<StartDemoState>("StartDemo", ADMITTED_BY_WIDGET_MACHINES | kActors)
+        .withClassFlags(PROTO_ACTION_STATE),
 };
 
 } // namespace
@@ -128,7 +130,7 @@ MachineTypeRows playerItemStateRows()
     return machineTypeRows(kPlayerItemStateRows);
 }
 
-void registerPlayerItemStates()
+void registerPlayerItemStates(GameContext& context)
 {
-    registerMachineTypes(playerItemStateRows());
+    registerMachineTypes(playerItemStateRows(), &context);
 }

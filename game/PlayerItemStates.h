@@ -4,20 +4,22 @@
 // its accept check; "SelectItem" and "ConsumeItem" then accept (their movie
 // and sound play as they are entered), the others refuse, so the machine
 // stays where it is and scans on. Without a user profile they do nothing.
+// Each is bound to the game context its factory got (game/GameBound.h).
 
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
+#include "game/GameBound.h"
 #include "script/State.h"
 
 class UserProfile;
 
 // The item states' common accept check: the action on the user profile,
 // then the state's answer.
-class PlayerItemState : public G2::MovieActor::State {
+class PlayerItemState : public G2::MovieActor::State, public GameBound {
 public:
     using G2::MovieActor::State::State;
 
-    // act (when there is a user profile), then accepts().
+    // act (when the game has a user profile), then accepts().
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) final;
 
 protected:
@@ -99,8 +101,8 @@ protected:
 
 // "StartDemo": loads a random recorded demo for playback and, when there was
 // one, emits PLAY_LEVEL (no data) on the global emitter, to which the data's
-// game states answer by showing the level screen.
-class StartDemoState : public TollbeckScript::State {
+// game states answer by showing the level screen. Nothing without a game.
+class StartDemoState : public TollbeckScript::State, public GameBound {
 public:
     using TollbeckScript::State::State;
 
@@ -117,6 +119,6 @@ struct MachineTypeRows;
 // "AddItemToPlayer", "AddAllItemsToPlayer" (movie-state prototypes) and
 // "StartDemo"; script/MachineTypes.h.
 TollbeckScript::MachineTypeRows playerItemStateRows();
-// Registers the rows, once: part of the game's type registration, after the
-// movie states.
-void registerPlayerItemStates();
+// Registers the rows, once, bound to `context` (which must outlive them):
+// part of the game's type registration, after the movie states.
+void registerPlayerItemStates(GameContext& context);

@@ -12,6 +12,7 @@
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/DemoSession.h"
+#include "game/GameContext.h"
 #include "game/GameMachine.h"
 #include "game/GameState.h"
 #include "game/LevelCatalogue.h"
@@ -61,14 +62,14 @@ DEFINE_TYPE_TAG(Body2DStatePortal, G2::MovieActor::State, "Body2DStatePortal")
 bool Body2DStatePortal::recordFinish(G2::MapStack& zone)
 {
     G2::MapStack* level = playingLevel();
-    UserProfile* profile = userProfile();
+    UserProfile* profile = player();
     if (!level || !profile)
         return false;
     if (&zone != level)
         profile->setLevelLocked(level->uidLow(), level->uidHigh(), false);
     // The finish may have opened the portal's level, which its detection
     // could not make current while it was closed; the save below keeps it.
-    if (isLevelOpen(zone))
+    if (isLevelOpen(profile, zone))
         profile->selectLevelRecord(zone.uidLow(), zone.uidHigh());
     const bool beaten = profile->recordLevelTime(level->uidLow(), level->uidHigh(), levelTime());
     if (G2::GlobalSignal* signal = level->signal()) {
@@ -88,8 +89,8 @@ bool Body2DStatePortal::canEnter(TollbeckScript::State*, TollbeckScript::Conditi
     setSelectedLevel(zone);
     const bool announceRecord = beaten && !m_input_recording;
     G2::globalEmitter().emit(announceRecord ? G2::LEVEL_RECORD : G2::LEVEL_SELECTED, nullptr);
-    if (m_input_recording)
-        setInputMode(DEMO_INPUT_RECORD);
+    if (m_input_recording && game())
+        game()->demo().setInputMode(DEMO_INPUT_RECORD);
     return false;
 }
 
@@ -99,7 +100,7 @@ DEFINE_TYPE_TAG(Body2DGoToPortal, G2::MovieActor::State, "Body2DGoToPortal")
 
 void Body2DGoToPortal::enter(TollbeckScript::State* from, TollbeckScript::Condition* condition)
 {
-    UserProfile* profile = userProfile();
+    UserProfile* profile = player();
     const LevelUid uid = profile ? profile->currentLevelId() : LevelUid{};
     G2::MapStack* level = profile ? findLevelAt(uid.low, uid.high) : nullptr;
     Body2DActor* actor = bodyActorOf(context());
@@ -146,9 +147,10 @@ bool Body2DConditionPortalDetect::test()
     // and the next start would play. An unlabelled creature (the level
     // select) is not let in at all: the level conditions would test the
     // current level, the one before.
-    if (!isLevelOpen(*zone))
+    UserProfile* profile = player();
+    if (!isLevelOpen(profile, *zone))
         return actor->label() != 0 && (m_mode & MODE_DETECT) != 0;
-    if (UserProfile* profile = userProfile())
+    if (profile)
         profile->selectLevelRecord(zone->uidLow(), zone->uidHigh());
     return (m_mode & MODE_DETECT) != 0;
 }
@@ -175,9 +177,9 @@ constexpr AttributeRow kPortalDetect[] = {
 };
 
 constexpr MachineTypeRow kPortalRows[] = {
-    stateRow<Body2DStatePortal, MovieProto>("PortalSelect", kActors, attributeRows(kPortalSelect)),
-    stateRow<Body2DGoToPortal, MovieProto>("GoToPortal", kActors, attributeRows(kGoToPortal)),
-    conditionRow<Body2DConditionPortalDetect>("ConditionPortalDetect", kActors, attributeRows(kPortalDetect)),
+    boundStateRow<Body2DStatePortal, MovieProto>("PortalSelect", kActors, attributeRows(kPortalSelect)),
+    boundStateRow<Body2DGoToPortal, MovieProto>("GoToPortal", kActors, attributeRows(kGoToPortal)),
+    boundConditionRow<Body2DConditionPortalDetect>("ConditionPortalDetect", kActors, attributeRows(kPortalDetect)),
 };
 
 } // namespace
@@ -187,7 +189,7 @@ MachineTypeRows portalRows()
     return machineTypeRows(kPortalRows);
 }
 
-void registerPortals()
+void registerPortals(GameContext& context)
 {
-    registerMachineTypes(portalRows());
+    registerMachineTypes(portalRows(), &context);
 }

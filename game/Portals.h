@@ -10,6 +10,7 @@
 
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
+#include "game/GameBound.h"
 #include "script/Condition.h"
 #include "script/WithSettings.h"
 
@@ -32,7 +33,8 @@ struct PortalSelectSettings {
 };
 
 class Body2DStatePortal
-    : public TollbeckScript::WithSettings<Body2DStatePortal, G2::MovieActor::State, PortalSelectSettings> {
+    : public TollbeckScript::WithSettings<Body2DStatePortal, G2::MovieActor::State, PortalSelectSettings>,
+      public GameBound {
 public:
     using WithSettings::WithSettings;
 
@@ -58,7 +60,8 @@ struct GoToPortalSettings {
 };
 
 class Body2DGoToPortal
-    : public TollbeckScript::WithSettings<Body2DGoToPortal, G2::MovieActor::State, GoToPortalSettings> {
+    : public TollbeckScript::WithSettings<Body2DGoToPortal, G2::MovieActor::State, GoToPortalSettings>,
+      public GameBound {
 public:
     using WithSettings::WithSettings;
 
@@ -83,7 +86,8 @@ struct PortalDetectSettings {
 
 class Body2DConditionPortalDetect
     : public TollbeckScript::WithSettings<Body2DConditionPortalDetect, TollbeckScript::Condition,
-                                          PortalDetectSettings> {
+                                          PortalDetectSettings>,
+      public GameBound {
 public:
     enum Mode : uint32_t { MODE_DETECT = 1 };
 
@@ -111,6 +115,6 @@ struct MachineTypeRows;
 // "ConditionPortalDetect" ("mode", flags with the option "detect=1");
 // script/MachineTypes.h.
 TollbeckScript::MachineTypeRows portalRows();
-// Registers the rows, once: part of the game's type registration, after the
-// movie states.
-void registerPortals();
+// Registers the rows, once, bound to `context` (which must outlive them):
+// part of the game's type registration, after the movie states.
+void registerPortals(GameContext& context);

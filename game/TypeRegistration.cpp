@@ -165,9 +165,14 @@ void registerFileAccess()
 }
 
 // The parts of the registration that keep a piece of the game, given the
-// context's.
+// context's. The rows' factories keep the context of their registration, so
+// each row's factory is entered again, bound to this one (the replaced
+// factories stay, unreachable, until exit).
 void bindGameContext(GameContext& context)
 {
+    for (const MachineTypeFamily& family : kMachineTypeFamilies)
+        for (const TollbeckScript::MachineTypeRow& row : family.rows())
+            row.registerFactory(row, &context);
     useVorlaValues(context.values());
     G2::registerStageWidget(&context.world(), &catalogueLevels());
     G2::SetActorOwner::Proto::setWorld(&context.world());
@@ -187,7 +192,7 @@ const char* const* movieViewNames()
     return kViewNames;
 }
 
-void registerMediaTypes()
+void registerMediaTypes(GameContext& context)
 {
     static std::unique_ptr<Loader> fontMetricLoader = TKAL::makeFontMetricLoader();
     Prototype::registerPrototype(TKAL::resourcePrototype());
@@ -198,7 +203,7 @@ void registerMediaTypes()
     static const char* const kAudios[] = {"AudioClip", "Music", nullptr};
     registerFolder(kAudios, "AUDIOS");
     registerFolder("Font", "FONTS");
-    registerHelpTypes();
+    registerHelpTypes(context);
     registerFolder("HelpChunk", "HELPS");
     Prototype::registerPrototype(TKAL::fontPrototype());
     G2::registerImageStorePrototypes();
@@ -240,7 +245,7 @@ void registerWidgetTypes(GameContext& context)
     G2::registerProgressTypes();
     G2::registerSpringWidgetTypes();
     G2::registerStageWidget(&context.world(), &catalogueLevels());
-    registerGameMachineTypes();
+    registerGameMachineTypes(context);
     registerFolder("Signal", "SIGNALS", 0x20);
     static G2::GlobalSignal::Proto signal(G2::predefinedSignals());
     Prototype::registerPrototype(signal);
@@ -263,7 +268,7 @@ void registerMapLayerTypes()
     registerFolder("MapStack", "STAGES");
 }
 
-void registerGameMachineTypes()
+void registerGameMachineTypes(GameContext& context)
 {
     static bool done = false;
     if (done)
@@ -272,7 +277,7 @@ void registerGameMachineTypes()
     InitGameAux::staticTypeTag();
     static GameMachineProto machinePrototype;
     Prototype::registerPrototype(machinePrototype);
-    TollbeckScript::registerMachineTypes(gameStateRows());
+    TollbeckScript::registerMachineTypes(gameStateRows(), &context);
 }
 
 void registerStatesAndConditions(GameContext& context)
@@ -309,7 +314,7 @@ void registerGameTypes(GameContext& context)
     static TollbeckScript::EnumProto enumeration("Enum");
     Prototype::registerPrototype(symbol);
     Prototype::registerPrototype(enumeration);
-    registerMediaTypes();
+    registerMediaTypes(context);
     registerWidgetTypes(context);
     registerCharacterTypes();
     registerMapLayerTypes();

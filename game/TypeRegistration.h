@@ -26,18 +26,20 @@ class GameContext;
 // Every call (a later one with a context that has no world yet makes it)
 // binds the registered parts that keep the game's pieces (the stage widgets
 // and the actor states and conditions that reach the world, the current
-// values table) to `context`, which must outlive their use.
+// values table, the factories of the states and conditions that reach the
+// player or the demo session) to `context`, which must outlive their use.
 void registerGameTypes(GameContext& context);
 
 // Its parts, in the order registerGameTypes runs them.
-void registerMediaTypes();
+void registerMediaTypes(GameContext& context);
 void registerWidgetTypes(GameContext& context);
 void registerCharacterTypes();
 void registerMapLayerTypes();
 void registerStatesAndConditions(GameContext& context);
-// The prototype "GameMachine", the "GameState" state factory and prototype;
-// registerWidgetTypes runs it. Later calls do nothing.
-void registerGameMachineTypes();
+// The prototype "GameMachine", the "GameState" state factory bound to
+// `context` (which must outlive it) and prototype; registerWidgetTypes runs
+// it. Later calls do nothing.
+void registerGameMachineTypes(GameContext& context);
 
 // One family of state and condition classes and its rows
 // (script/MachineTypes.h).

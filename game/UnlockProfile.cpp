@@ -1,6 +1,7 @@
 #include "game/UnlockProfile.h"
 
 #include "foundation/TypeTag.h"
+#include "game/GameContext.h"
 #include "game/UserProfile.h"
 #include "script/MachineTypes.h"
 
@@ -8,7 +9,8 @@ DEFINE_TYPE_TAG(UnlockProfile, G2::MovieActor::State, "UnlockProfile")
 
 bool UnlockProfile::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
 {
-    unlockAllLevels();
+    if (UserProfile* profile = player())
+        profile->progress().unlockAllLevels();
     return false;
 }
 
@@ -17,7 +19,7 @@ namespace {
 using namespace TollbeckScript;
 
 constexpr MachineTypeRow kUnlockProfileRows[] = {
-    stateRow<UnlockProfile, G2::MovieActor::State::Proto>("UnlockProfile", ADMITTED_BY_ACTOR_MACHINES)
+    boundStateRow<UnlockProfile, G2::MovieActor::State::Proto>("UnlockProfile", ADMITTED_BY_ACTOR_MACHINES)
         .withClassFlags(PROTO_ACTION_STATE),
 };
 
@@ -28,7 +30,7 @@ MachineTypeRows unlockProfileRows()
     return machineTypeRows(kUnlockProfileRows);
 }
 
-void registerUnlockProfile()
+void registerUnlockProfile(GameContext& context)
 {
-    registerMachineTypes(unlockProfileRows());
+    registerMachineTypes(unlockProfileRows(), &context);
 }

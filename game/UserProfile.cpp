@@ -4,7 +4,6 @@
 #include "engine/GlobalSignal.h"
 #include "foundation/TypeTag.h"
 #include "game/GameMachine.h"
-#include "game/LevelCatalogue.h"
 
 namespace {
 
@@ -26,20 +25,6 @@ G2::ProfileSettings withAppVersion(G2::ProfileSettings settings)
 UserProfile* userProfile()
 {
     return currentProfile();
-}
-
-void selectProfileLevel()
-{
-    if (UserProfile* profile = userProfile())
-        profile->progress().selectProfileLevel();
-    else
-        setSelectedLevel(findLevelByNumber(1));
-}
-
-void unlockAllLevels()
-{
-    if (UserProfile* profile = userProfile())
-        profile->progress().unlockAllLevels();
 }
 
 UserProfile::UserProfile(const std::string& folder, G2::ProfileSettings settings)

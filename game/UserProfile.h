@@ -172,8 +172,3 @@ private:
 // The user profile of the running game; null before the start made it and
 // after the finish deleted it.
 UserProfile* userProfile();
-// PlayerProgress::selectProfileLevel of userProfile(); without a profile the
-// level numbered 1 (else none) is selected.
-void selectProfileLevel();
-// PlayerProgress::unlockAllLevels of userProfile(); nothing without one.
-void unlockAllLevels();

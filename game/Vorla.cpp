@@ -342,8 +342,8 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     TKAL::setStepPeriod(int32_t(stepPeriodMs()));
     setMachine(&gameMachine());
     gameMachine().restart();
-    selectProfileLevel();
-    loadInputMap(profile.mouseControl() != 0);
+    profile.progress().selectProfileLevel();
+    loadInputMap(profile.mouseControl() != 0, &profile);
     return 0;
 }
 

@@ -169,16 +169,13 @@ G2::MovieCharacter* CharacterIndex::find(uint32_t itemType)
     return found == m_characters.end() ? nullptr : found->second;
 }
 
-void CharacterIndex::addItemCharacters()
+void CharacterIndex::addItemCharacters(UserProfile& profile)
 {
     if (m_characters.empty())
         rebuild();
-    UserProfile* profile = userProfile();
-    if (!profile)
-        return;
     for (const auto& entry : m_characters)
         if (entry.second->storable())
-            profile->addItem(entry.first, 1);
+            profile.addItem(entry.first, 1);
 }
 
 // --- the rows, one per value, in the order the name tables list them -----------------
@@ -308,7 +305,7 @@ const VorlaValues::Rows<int32_t>& VorlaValues::intRows()
         {VALUE_MOUSE_CONTROL, "MOUSE_CONTROL", true, [](const Scope& s, int32_t) { return settings(s).mouseControl(); },
          [](const Scope& s, int32_t, int32_t v) {
              settings(s).setMouseControl(v);
-             loadInputMap(v != 0);
+             loadInputMap(v != 0, s.profile);
          }},
         // A missing record reads as one gold key, so 0 means a record holds none.
         {VALUE_THIS_LEVEL_GOLD, "THIS_LEVEL_GOLD", true,
@@ -419,7 +416,7 @@ const VorlaValues::Rows<void*>& VorlaValues::treeRows()
 
 VorlaValues::Scope VorlaValues::scope()
 {
-    return {*this, userProfile()};
+    return {*this, m_profile};
 }
 
 const uint16_t* VorlaValues::profileText(const char* utf8, uint16_t* buffer)

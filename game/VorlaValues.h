@@ -85,6 +85,8 @@ enum VorlaObjectValue : int32_t {
     OBJECT_ITEMS_LIST = 49,
 };
 
+class UserProfile;
+
 // Item type -> the character of the data that has it: every "CharacterBody"
 // (or derived) item below the resource root's "Personajes" folder with a
 // nonzero item type, a later one replacing an earlier one. The characters
@@ -95,9 +97,9 @@ public:
     // when still missing.
     G2::MovieCharacter* find(uint32_t itemType);
     void rebuild();
-    // Gives the current player one of each storable character's item, in
-    // ascending type order (the map is rebuilt first when empty).
-    void addItemCharacters();
+    // Gives `profile`'s current player one of each storable character's item,
+    // in ascending type order (the map is rebuilt first when empty).
+    void addItemCharacters(UserProfile& profile);
     bool empty() const { return m_characters.empty(); }
 
 private:
@@ -111,8 +113,6 @@ struct VorlaValueSources {
     std::function<G2::MovieActor*(int32_t slot)> protagonist;
     std::function<G2::MapStack*()> lastPortalLevel;
 };
-
-class UserProfile;
 
 // The game's values table. Reads and writes go to the user profile (none:
 // 0, empty texts and null), the level catalogue, the values the physics
@@ -128,7 +128,7 @@ public:
     static constexpr uint16_t kEmptyText[1] = {0};
 
     // What a row reads and writes through: this table and the running game's
-    // profile (null before the start made it and after the finish).
+    // profile (setProfile; null while there is none).
     struct Scope {
         VorlaValues& values;
         UserProfile* profile;
@@ -176,6 +176,10 @@ public:
     void setSources(VorlaValueSources sources) { m_sources = std::move(sources); }
     const VorlaValueSources& sources() const { return m_sources; }
     CharacterIndex& characters() { return m_characters; }
+    // The profile the rows read and write (not owned; it must outlive its use
+    // here, or be replaced first); null for none, the default. The game
+    // context sets its profile.
+    void setProfile(UserProfile* profile) { m_profile = profile; }
 
 private:
     Scope scope();
@@ -184,6 +188,7 @@ private:
 
     VorlaValueSources m_sources;
     CharacterIndex m_characters;
+    UserProfile* m_profile = nullptr;
     int32_t m_jump_angle = 0;
     int32_t m_control_mode = 0;
     int32_t m_silver_keys = 0;

@@ -70,6 +70,7 @@ protected:
         place(ball(), 250, 489);
         world.setDemoSession(&hooks);
         world.setPlayerRules(profile.get());
+        session.setProfile(profile.get());
         session.setClock([] { return GameTest::localTimeAt(2011, 3, 2, 10, 4, 5); });
         G2::Game::bindKey(kJumpKey, FIRE_RIGHT);
     }

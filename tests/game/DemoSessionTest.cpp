@@ -46,6 +46,7 @@ protected:
         G2::Game::setInput(&real);
         G2::Game::m_frame = 500;
         session.setClock([this] { return now; });
+        session.setProfile(profile.get());
     }
     void TearDown() override
     {
@@ -289,9 +290,10 @@ TEST_F(DemoLevels, TheRandomPickLoadsOneOfTheDemosInTheFolder)
 
 TEST_F(DemoLevels, StartDemoAnnouncesAPlaybackOnlyWhenADemoWasLoaded)
 {
-    registerPlayerItemStates();
+    registerPlayerItemStates(GameTest::sharedContext());
     MessageCounter play(G2::PLAY_LEVEL);
     StartDemoState state("StartDemo", nullptr);
+    state.bindGame(&GameTest::sharedContext());
     {
         ScopedEnv elsewhere("USERPROFILE", (home.home() + "/other").c_str());
         EXPECT_FALSE(state.canEnter(nullptr, nullptr));

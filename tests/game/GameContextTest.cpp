@@ -59,6 +59,7 @@ protected:
         other.setPredefinedId(G2::LEVEL_EXIT);
         world.setDemoSession(&session);
         world.setPlayerRules(profile.get());
+        session.setProfile(profile.get());
     }
     void TearDown() override
     {
@@ -183,6 +184,7 @@ protected:
             {SHAPE_PORTAL | SHAPE_SENSOR, SHAPE_DEFAULT_FRICTION, 0, 0,
              kDosLabel}));
         values.setSources(gameValueSources(world));
+        values.setProfile(profile.get());
     }
 
     ProfileHome home;
@@ -259,3 +261,19 @@ TEST(GameContextTest, TheWorldPlaysByTheProfileAndTheFinishTakesBothDown)
 }
 
 } // namespace
+
+TEST(GameContextTest, TheValuesTableReadsTheContextsProfileUntilItIsCleared)
+{
+    ProfileHome home;
+    DemoSession demo;
+    GameContext context(demo);
+    EXPECT_EQ(context.playerProfile(), nullptr);
+    EXPECT_EQ(context.values().getInt(VALUE_MUSIC_VOLUME, 0), 0) << "no profile, no player values";
+    UserProfile& profile = context.setProfile(std::make_unique<UserProfile>());
+    EXPECT_EQ(context.playerProfile(), &profile);
+    profile.setMusicVolume(37);
+    EXPECT_EQ(context.values().getInt(VALUE_MUSIC_VOLUME, 0), 37);
+    context.clearProfile();
+    EXPECT_EQ(context.playerProfile(), nullptr);
+    EXPECT_EQ(context.values().getInt(VALUE_MUSIC_VOLUME, 0), 0) << "the cleared profile is not read";
+}

@@ -78,7 +78,7 @@ Juego = GameMachine: {
 void registerGameTypes()
 {
     GameTest::registerTreePrototypes();
-    registerGameMachineTypes();
+    registerGameMachineTypes(GameTest::sharedContext());
 }
 
 // The tree of `text` under a root of its own; released with the object.
@@ -325,6 +325,7 @@ TEST(GameState, MusicFollowsTheStatesSongAndFadeSettings)
         TKAL::MusicHandle* before = audio.current;
 
         GameState state("GameState", nullptr);
+        state.bindGame(&GameTest::sharedContext());
         if (c.withSong)
             state.setMusic(&song);
         state.setLoopMusic(3);
@@ -345,6 +346,7 @@ TEST(GameState, EntryMutesEffectsAsAskedResetsSilverKeysAndStartsTheTransition)
     UiFakes::MapValues values;
     ScreenLayer screen;
     GameState state("GameState", nullptr);
+    state.bindGame(&GameTest::sharedContext());
     state.setMuteAudio(true);
     state.setEffectIndex(2);
     values.setInt(GAME_VALUE_SILVER_KEYS, 0, 7);
@@ -369,8 +371,10 @@ TEST(GameState, EntryShowsTheScreenInPlaceOfTheLastOne)
     CountingScreen first;
     CountingScreen second;
     GameState a("GameState", nullptr);
+    a.bindGame(&GameTest::sharedContext());
     a.setScreen(&first);
     GameState b("GameState", nullptr);
+    b.bindGame(&GameTest::sharedContext());
     b.setScreen(&second);
 
     a.enter(nullptr, nullptr);
@@ -456,8 +460,10 @@ TEST_F(ProfileFixture, LeavingARecordingStateCreditsThePlayedLevel)
     UiFakes::MapValues values;
     LevelTree tree({{"Uno", 1, 0x10, 0x20}});
     GameState recording("GameState", nullptr);
+    recording.bindGame(&GameTest::sharedContext());
     recording.setRecordTest(true);
     GameState plain("GameState", nullptr);
+    plain.bindGame(&GameTest::sharedContext());
     values.setInt(GAME_VALUE_LEVEL_TIME, 0, 37);
 
     recording.leave(nullptr, nullptr); // no level played yet: nothing to credit
@@ -475,6 +481,7 @@ TEST_F(ProfileFixture, LeavingARecordingStateCreditsThePlayedLevel)
 TEST_F(ProfileFixture, LeavingAScreenAfterASettingChangedSavesTheProfile)
 {
     GameState options("GameState", nullptr);
+    options.bindGame(&GameTest::sharedContext());
     ASSERT_TRUE(profile->save());
     options.leave(nullptr, nullptr);
     profile->setMusicVolume(42);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "GameTestSupport.h"
 #include "engine/states/KeyConditions.h"
 #include "game/BodyConditions.h"
 #include "game/JumpStates.h"
@@ -59,11 +60,11 @@ void registerGameMachineTypes()
     registerStateFactory(std::make_unique<StateFactoryX<State>>("GtState"));
     registerConditionFactory(std::make_unique<ConditionFactoryX<AlwaysCondition>>("GtAlways"));
     G2::registerKeyConditions();
-    registerPlayerItemStates();
-    registerLevelConditions();
+    registerPlayerItemStates(sharedContext());
+    registerLevelConditions(sharedContext());
     registerJumpStates();
     registerBodyConditions();
-    registerPortals();
+    registerPortals(sharedContext());
 }
 
 TestMachine::TestMachine(TollbeckScript::Scriptable* context) : machine(&kDescriptor, context, nullptr)

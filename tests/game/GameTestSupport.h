@@ -40,6 +40,41 @@ inline GameContext& sharedContext()
     return *context;
 }
 
+// The shared context's user profile, held like a std::unique_ptr: a profile
+// given to it becomes the context's (replacing, and so deleting, the one
+// before), reset() and the destructor delete it (it saves). The states and
+// conditions registered with the shared context see it.
+class ContextProfile {
+public:
+    ContextProfile() = default;
+    ContextProfile(std::unique_ptr<UserProfile> profile) { *this = std::move(profile); }
+    ~ContextProfile() { reset(); }
+    ContextProfile(const ContextProfile&) = delete;
+    ContextProfile& operator=(const ContextProfile&) = delete;
+
+    ContextProfile& operator=(std::unique_ptr<UserProfile> profile)
+    {
+        if (!profile) {
+            reset();
+            return *this;
+        }
+        m_profile = &sharedContext().setProfile(std::move(profile));
+        return *this;
+    }
+    void reset()
+    {
+        if (m_profile)
+            sharedContext().clearProfile();
+        m_profile = nullptr;
+    }
+    UserProfile* get() const { return m_profile; }
+    UserProfile* operator->() const { return m_profile; }
+    UserProfile& operator*() const { return *m_profile; }
+
+private:
+    UserProfile* m_profile = nullptr;
+};
+
 // The built-in prototypes, the map types, the folder "GtFolder", the
 // machine transition and the widget base, once.
 inline void registerTreePrototypes()
@@ -181,7 +216,7 @@ protected:
     }
 
     ProfileHome home;
-    std::unique_ptr<UserProfile> profile;
+    ContextProfile profile;
 };
 
 } // namespace GameTest

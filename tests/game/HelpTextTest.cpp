@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ProfileFixture::SetUp();
-        registerHelpTypes();
+        registerHelpTypes(GameTest::sharedContext());
     }
 
     // How many of `tries` tests of the condition held.
@@ -47,6 +47,7 @@ TEST_F(HelpFixture, AHelpIsOfferedUpToItsMaximumPerPlayer)
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{3, 3}}) {
         HelpChunk own;
         HasHelp condition("HasHelp", nullptr);
+        condition.bindGame(&GameTest::sharedContext());
         condition.setHelp(&own);
         condition.setMaxShown(c.max);
         EXPECT_EQ(holds(condition, 5), c.held) << c.max;
@@ -54,6 +55,7 @@ TEST_F(HelpFixture, AHelpIsOfferedUpToItsMaximumPerPlayer)
     }
 
     HasHelp condition("HasHelp", nullptr);
+    condition.bindGame(&GameTest::sharedContext());
     EXPECT_FALSE(condition.test()) << "no help";
     condition.setHelp(&help);
     EXPECT_EQ(holds(condition, 2), 2);
@@ -69,11 +71,13 @@ TEST_F(HelpFixture, DemosNeverCountAHelp)
 {
     HelpChunk other;
     HasHelp shown("HasHelp", nullptr);
+    shown.bindGame(&GameTest::sharedContext());
     shown.setHelp(&other);
     ASSERT_TRUE(shown.test());
     ASSERT_EQ(currentHelpChunk(), &other);
 
     HasHelp condition("HasHelp", nullptr);
+    condition.bindGame(&GameTest::sharedContext());
     condition.setHelp(&help);
     profile->setDemoMode(true);
     EXPECT_EQ(holds(condition, 3), 0);
@@ -85,9 +89,11 @@ TEST_F(HelpFixture, DemosNeverCountAHelp)
 TEST_F(HelpFixture, ConditionsOnOneHelpShareItsCounterAndCopiesKeepTheSettings)
 {
     HasHelp first("HasHelp", nullptr);
+    first.bindGame(&GameTest::sharedContext());
     first.setHelp(&help);
     first.setMaxShown(2);
     HasHelp copy("HasHelp", nullptr);
+    copy.bindGame(&GameTest::sharedContext());
     EXPECT_TRUE(copy.copyFrom(first));
     EXPECT_EQ(copy.help(), &help);
     EXPECT_EQ(copy.maxShown(), 2u);
@@ -101,6 +107,7 @@ TEST_F(HelpFixture, TheCurrentHelpGoesWithItsChunk)
 {
     auto shortLived = std::make_unique<HelpChunk>();
     HasHelp condition("HasHelp", nullptr);
+    condition.bindGame(&GameTest::sharedContext());
     condition.setHelp(shortLived.get());
     ASSERT_TRUE(condition.test());
     EXPECT_EQ(currentHelpChunk(), shortLived.get());

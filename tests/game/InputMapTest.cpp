@@ -86,7 +86,7 @@ TEST_F(InputMapTest, SectionsFollowTheMouseSettingAndTheDebugCode)
         SCOPED_TRACE(testing::Message() << c.spfn << " mouse " << c.mouse);
         start(c.spfn);
         setDebugAccessCode(c.code);
-        loadInputMap(c.mouse);
+        loadInputMap(c.mouse, profile.get());
         EXPECT_EQ(bound(), c.bound);
     }
     EXPECT_EQ(KeyBindings::find(G2::Game::keyBindings().keyMap(), kReturn), SELECT | START);
@@ -96,17 +96,17 @@ TEST_F(InputMapTest, AMissingOrDamagedMapBindsNoMoreThanItHolds)
 {
     start(52049);
     useMap(kMap);
-    loadInputMap(true);
+    loadInputMap(true, profile.get());
     ASSERT_EQ(bound(), "111");
     initGameAux().setInputMap(folder.file("falta.km").c_str());
-    loadInputMap(true);
+    loadInputMap(true, profile.get());
     EXPECT_EQ(bound(), "000") << "the old bindings are gone";
 
     useMap("keyboard = { RETURN = SELECT }\nmouse = { MB_LEFT = = FIRE_LEFT }\ndebug = { F1 = DEBUG1 }\n");
-    loadInputMap(true);
+    loadInputMap(true, profile.get());
     EXPECT_EQ(bound(), "100") << "what was read before the fault";
 
     profile.reset();
-    loadInputMap(true);
-    EXPECT_FALSE(isDebugUnlocked()) << "no profile, no debug section";
+    loadInputMap(true, profile.get());
+    EXPECT_FALSE(isDebugUnlocked(profile.get())) << "no profile, no debug section";
 }

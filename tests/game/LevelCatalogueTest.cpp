@@ -144,29 +144,30 @@ TEST_F(ProfileFixture, ReleasingTheTreeForgetsTheCatalogue)
 TEST_F(ProfileFixture, ThePlayersLevelIsSelectedElseLevelOne)
 {
     LevelTree tree(kLevels);
-    selectProfileLevel();
+    profile->progress().selectProfileLevel();
     EXPECT_EQ(selectedLevel(), tree.map("Uno")) << "a fresh profile starts at level 1";
     profile->setLevelLocked(0x33, 0x3, false); // open to play
     profile->selectLevelRecord(0x33, 0x3);
-    selectProfileLevel();
+    profile->progress().selectProfileLevel();
     EXPECT_EQ(selectedLevel(), tree.map("Tres"));
     profile->selectLevelRecord(0x22, 0x2); // not a level of the catalogue
-    selectProfileLevel();
+    profile->progress().selectProfileLevel();
     EXPECT_EQ(selectedLevel(), tree.map("Uno"));
 
     LevelTree withoutFirst({{"Dos", 2, 5, 5}});
-    selectProfileLevel();
+    profile->progress().selectProfileLevel();
     EXPECT_EQ(selectedLevel(), nullptr);
 }
 
 TEST_F(ProfileFixture, UnlockingEveryLevelMarksACheatAndIsKept)
 {
-    registerUnlockProfile();
+    registerUnlockProfile(GameTest::sharedContext());
     LevelTree tree(kLevels);
     for (G2::MapStack* level : {tree.map("Uno"), tree.map("Tres")})
         EXPECT_TRUE(profile->isLevelLocked(level->uidLow(), level->uidHigh()));
 
     UnlockProfile state("UnlockProfile", nullptr);
+    state.bindGame(&GameTest::sharedContext());
     EXPECT_FALSE(state.canEnter(nullptr, nullptr)) << "the machine stays where it is";
     for (G2::MapStack* level : levelList())
         EXPECT_FALSE(profile->isLevelLocked(level->uidLow(), level->uidHigh()));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../profiles/ProfileTestSupport.h"
+#include "GameTestSupport.h"
 #include "MotionFixture.h"
 #include "engine/maps/MapStack.h"
 #include "game/MotionConditions.h"
@@ -197,7 +198,7 @@ protected:
     ~LevelTestCondition() override { profile.reset(); }
 
     ProfileHome home;
-    std::unique_ptr<UserProfile> profile;
+    GameTest::ContextProfile profile;
 };
 
 TEST_F(LevelTestCondition, HoldsOnlyForALevelUnlockedInTheCurrentSlot)

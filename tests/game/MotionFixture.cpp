@@ -1,5 +1,6 @@
 #include "MotionFixture.h"
 
+#include "GameTestSupport.h"
 #include "engine/states/MovieStates.h"
 #include "game/JointCharacters.h"
 #include "game/MotionConditions.h"
@@ -27,7 +28,7 @@ void registerMotionTypes()
     done = true;
     G2::registerMovieStates(nullptr);
     registerJointCharacters();
-    registerMotionConditions();
+    registerMotionConditions(GameTest::sharedContext());
     registerMovementStates();
     registerPathStates();
 }

@@ -121,3 +121,23 @@ TEST_F(ProfileFixture, ARefusingItemStateLetsTheScanGoOnToOneThatAccepts)
     EXPECT_EQ(items.current(), select);
     EXPECT_EQ(profile->selectedItem(), 3) << "NextItem moved to the first item, SelectItem took it";
 }
+
+TEST_F(ProfileFixture, StatesMadeByTheirFactoryAndTheirMachinesCopiesReachTheGamesProfile)
+{
+    GameTest::TestMachine items;
+    TollbeckScript::State* idle = items.state();
+    items.link(idle, items.state("NextItem"), "GtAlways");
+    TollbeckScript::Machine copy(items.machine.descriptor(), nullptr, nullptr);
+    ASSERT_TRUE(copy.copyFrom(items.machine));
+    profile->addItem(3, 1);
+    profile->addItem(4, 1);
+    profile->setCurrentItem(0);
+    for (TollbeckScript::Machine* machine : {&items.machine, &copy}) {
+        auto* next = TollbeckScript::tagCast<ProfileNextItem>(machine->state(1));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->game(), &GameTest::sharedContext());
+        const int32_t before = profile->currentItem();
+        EXPECT_FALSE(next->canEnter(nullptr, nullptr));
+        EXPECT_NE(profile->currentItem(), before) << "the state moved the game's profile on";
+    }
+}

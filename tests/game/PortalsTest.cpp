@@ -45,7 +45,7 @@ protected:
         zones.addShape(boxShape(600, 400, 700, 500, {SHAPE_PORTAL | SHAPE_SENSOR, SHAPE_DEFAULT_FRICTION, 0, 0,
                                                      kUnoLabel}));
         GameTest::registerTreePrototypes();
-        ::registerGameMachineTypes();
+        ::registerGameMachineTypes(GameTest::sharedContext());
         world.setPlayerRules(profile.get());
     }
     ~PortalTest() override
@@ -99,7 +99,7 @@ protected:
     G2::MapStack& level(const char* name) { return *tree.map(name); }
 
     ProfileHome home;
-    std::unique_ptr<UserProfile> profile = std::make_unique<UserProfile>();
+    GameTest::ContextProfile profile = std::make_unique<UserProfile>();
     LevelTree tree{{"Uno", 1, 0x11, 0, kUnoLabel, "Primero"}, {"Dos", 2, 0x22, 0, kDosLabel, "Segundo"}};
     std::vector<std::unique_ptr<TestMachine>> machines;
 
@@ -328,11 +328,11 @@ TEST_F(PortalTest, AClosedLevelNeverBecomesThePlayersCurrentLevel)
     EXPECT_FALSE(detect->test());
     EXPECT_EQ(currentPortal(), &dos);
     EXPECT_EQ(profile->currentLevelId().low, 0x11u);
-    selectProfileLevel();
+    profile->progress().selectProfileLevel();
     EXPECT_EQ(selectedLevel(), &uno);
     // A profile saved with a closed current level starts on level 1 too.
     profile->selectLevelRecord(0x22, 0);
-    selectProfileLevel();
+    profile->progress().selectProfileLevel();
     EXPECT_EQ(selectedLevel(), &uno);
     profile->selectLevelRecord(0x11, 0);
 

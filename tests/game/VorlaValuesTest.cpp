@@ -60,6 +60,7 @@ protected:
     {
         ProfileFixture::SetUp();
         useVorlaValues(values);
+        values.setProfile(profile.get());
     }
     void TearDown() override
     {
@@ -152,6 +153,7 @@ TEST_F(VorlaValuesTest, PlayerValuesGoThroughTheProfile)
     EXPECT_EQ(int32_t(profile->slotId(2)), values.getInt(VALUE_PLAYER_ID, 0));
     EXPECT_EQ(1, values.getInt(VALUE_SYNC_WAIT, 0) + values.getInt(VALUE_SYNC_OK, 0));
 
+    values.setProfile(nullptr);
     profile.reset();
     EXPECT_EQ(0, values.getInt(VALUE_MUSIC_VOLUME, 0)) << "no profile, no player values";
     values.setInt(VALUE_MUSIC_VOLUME, 0, 10);

@@ -119,7 +119,7 @@ TEST_F(WorldLevelTest, LevelShapesGetTheirLayerWordAndZonesBecomeSensors)
 TEST_F(WorldLevelTest, EachFrameStepsThePeriodTheMainLoopRuns)
 {
     GameTest::registerTreePrototypes();
-    registerGameMachineTypes();
+    registerGameMachineTypes(GameTest::sharedContext());
     TollbeckScript::Item* game = TollbeckScript::Prototype::find("GameMachine")->newItem(nullptr, "Juego", nullptr);
     auto set = [game](const char* name, const char* text) {
         const int32_t i = game->findAttribute(name);

@@ -48,7 +48,7 @@ protected:
     }
 
     ProfileHome home;
-    std::unique_ptr<UserProfile> profile = std::make_unique<UserProfile>();
+    GameTest::ContextProfile profile = std::make_unique<UserProfile>();
     GameTest::LevelTree tree{{"Uno", 1, 0x11, 0x1, 101}};
     World2D* world = &GameTest::sharedContext().world();
 };

@@ -1,0 +1,87 @@
+#pragma once
+// States and conditions that reach the running game (its player's profile,
+// its demo session) are given the game context by the factory that makes
+// them: the registration hands the context to the factories of their rows,
+// so every object of the name, copies included, is bound to it.
+
+#include <cstdint>
+#include <memory>
+
+#include "script/MachineFactory.h"
+#include "script/MachineTypes.h"
+
+class GameContext;
+class UserProfile;
+
+// A second base of a state or condition class that reaches the running game.
+// The context is not owned and must outlive the object; an object made
+// without a bound factory (or bound to null) sees no game: no profile.
+class GameBound {
+public:
+    // Called by the factory right after construction.
+    void bindGame(GameContext* context) { m_game = context; }
+    // The context bound, or null.
+    GameContext* game() const { return m_game; }
+    // The bound context's player profile; null without a context or while
+    // it has no profile.
+    UserProfile* player() const;
+
+private:
+    GameContext* m_game = nullptr;
+};
+
+// The game context behind a registration scope; null for none or another kind.
+GameContext* gameContextOf(TollbeckScript::MachineTypeScope* scope);
+
+// Builds what Made (StateFactoryX<X> or ConditionFactoryX<X>) builds, bound
+// to the context given at registration.
+template <class X, class Made, class Product, class Owner>
+class BoundFactory : public Made {
+public:
+    BoundFactory(const char* typeName, uint32_t flags, GameContext* game) : Made(typeName, flags), m_game(game) {}
+    std::unique_ptr<Product> create(Owner* owner) const override
+    {
+        std::unique_ptr<Product> made = Made::create(owner);
+        static_cast<X*>(made.get())->bindGame(m_game);
+        return made;
+    }
+
+private:
+    GameContext* m_game;
+};
+
+template <class X>
+using BoundStateFactory =
+    BoundFactory<X, TollbeckScript::StateFactoryX<X>, TollbeckScript::State, TollbeckScript::Machine>;
+template <class X>
+using BoundConditionFactory =
+    BoundFactory<X, TollbeckScript::ConditionFactoryX<X>, TollbeckScript::Condition, TollbeckScript::Conditions>;
+
+// Enters a Factory made for the row and bound to the scope's game context.
+template <class Factory, class Entered, void (*Enter)(std::unique_ptr<Entered>)>
+void registerBoundFactory(const TollbeckScript::MachineTypeRow& row, TollbeckScript::MachineTypeScope* scope)
+{
+    Enter(std::make_unique<Factory>(row.name, row.factoryFlags, gameContextOf(scope)));
+}
+
+// stateRow and conditionRow (script/MachineTypes.h) for a class X deriving
+// from GameBound: its objects are bound to the context the registration gets.
+template <class X, class Base = TollbeckScript::StateProto>
+constexpr TollbeckScript::MachineTypeRow boundStateRow(const char* name, uint8_t admittedBy,
+                                                       TollbeckScript::AttributeRows attributes = {})
+{
+    TollbeckScript::MachineTypeRow row = TollbeckScript::stateRow<X, Base>(name, admittedBy, attributes);
+    row.registerFactory =
+        &registerBoundFactory<BoundStateFactory<X>, TollbeckScript::StateFactory, &TollbeckScript::registerStateFactory>;
+    return row;
+}
+
+template <class X, class Base = TollbeckScript::ConditionProto>
+constexpr TollbeckScript::MachineTypeRow boundConditionRow(const char* name, uint8_t admittedBy,
+                                                           TollbeckScript::AttributeRows attributes = {})
+{
+    TollbeckScript::MachineTypeRow row = TollbeckScript::conditionRow<X, Base>(name, admittedBy, attributes);
+    row.registerFactory = &registerBoundFactory<BoundConditionFactory<X>, TollbeckScript::ConditionFactory,
+                                               &TollbeckScript::registerConditionFactory>;
+    return row;
+}
