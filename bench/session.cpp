@@ -13,7 +13,11 @@
 //   SDL's queue): the intervals between the ends of consecutive frames (each
 //   ends with its present), their median, 99th percentile and worst, beside
 //   the time the frames took (targets: the 99th within 10% of the period;
-//   no frame waits on file or network work, so none takes two periods);
+//   no frame waits on file or network work, so none takes two periods), and
+//   beside the same figures of a bare window under the same main loop that
+//   draws a picture over the whole window and presents it every period: what
+//   the software renderer, the X server and the machine's load do to any
+//   program's frames;
 // - resident memory at the title and after 50 level entries and exits,
 //   beside the bare window's (target at most the bare window's plus 40 MB),
 //   and the growth of the heap's bytes in use across the entries (target: no
@@ -315,58 +319,127 @@ void pushKey(SDLKey key, bool down)
     SDL_PushEvent(&event);
 }
 
-// The end-to-end level, which nothing leaves, with a jump charged for 10
-// frames every 50, alternately left and right: over the measured time, the
-// intervals between the ends of consecutive frames, then the time each frame
-// took, in ms.
-void pacedLevel(const UserFolder& user, Reply& reply)
-{
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last;
-    std::vector<double> intervals, work;
-    int frame = 0;
-    runLooped(VORLA_LEVEL_DATA, user, [&](double stepMs) {
+// The ends of a paced run's frames over the measured time: the intervals
+// between them, then the time each frame took, in ms, sent when it is over.
+class FrameEnds {
+public:
+    explicit FrameEnds(Reply& reply) : m_reply(reply) {}
+
+    // At the end of each frame, given the time it took; false once the
+    // figures are sent.
+    bool frameEnded(double stepMs)
+    {
         const Clock::time_point now = Clock::now();
-        const double elapsed = std::chrono::duration<double, std::milli>(now - start).count();
+        const double elapsed = std::chrono::duration<double, std::milli>(now - m_start).count();
         if (elapsed >= kPacingWarmMs + kPacingMs) {
-            intervals.insert(intervals.end(), work.begin(), work.end());
-            reply.send(work.empty() ? std::vector<double>{-1.0} : intervals);
+            std::vector<double> figures = m_intervals;
+            figures.insert(figures.end(), m_work.begin(), m_work.end());
+            m_reply.send(m_work.empty() ? std::vector<double>{-1.0} : figures);
             return false;
         }
-        if (elapsed >= kPacingWarmMs && frame > 0) {
-            intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            work.push_back(stepMs);
+        if (elapsed >= kPacingWarmMs && m_frames > 0) {
+            m_intervals.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
+            m_work.push_back(stepMs);
         }
-        last = now;
+        m_last = now;
+        ++m_frames;
+        return true;
+    }
+    // Frames ended so far.
+    int frames() const { return m_frames; }
+
+private:
+    Reply& m_reply;
+    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_last;
+    std::vector<double> m_intervals, m_work;
+    int m_frames = 0;
+};
+
+// The end-to-end level, which nothing leaves, with a jump charged for 10
+// frames every 50, alternately left and right.
+void pacedLevel(const UserFolder& user, Reply& reply)
+{
+    FrameEnds ends(reply);
+    runLooped(VORLA_LEVEL_DATA, user, [&](double stepMs) {
+        const int frame = ends.frames();
+        if (!ends.frameEnded(stepMs))
+            return false;
         const SDLKey key = (frame / 50) % 2 ? SDLK_LEFT : SDLK_RIGHT;
         if (frame % 50 == 0)
             pushKey(key, true);
         else if (frame % 50 == 10)
             pushKey(key, false);
-        ++frame;
         return true;
     });
+}
+
+// The bare window under the real main loop: a picture over the whole window
+// drawn and presented every period.
+class PacedWindow : public TKAL::App {
+public:
+    explicit PacedWindow(Reply& reply) : m_ends(reply) {}
+
+    int start(int, char**, uint32_t) override
+    {
+        if (!bench::bareWindow(kWidth, kHeight))
+            return 1;
+        bench::uploadPicture(kWidth, kHeight);
+        bench::drawInPixels(kWidth, kHeight);
+        return 0;
+    }
+    int finish(int exitCode) override { return exitCode; }
+    bool step(uint32_t, uint32_t) override
+    {
+        const Clock::time_point start = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT);
+        bench::drawPicture(kWidth, kHeight);
+        SDL_GL_SwapBuffers();
+        return m_ends.frameEnded(millisSince(start));
+    }
+
+private:
+    FrameEnds m_ends;
+};
+
+void pacedWindow(Reply& reply)
+{
+    PacedWindow window(reply);
+    char name[] = "bare";
+    char* argv[] = {name, nullptr};
+    TKAL::runMainLoop(window, TKAL::systemLoopClock(), 1, argv);
+}
+
+// The intervals' figures of one paced run, under `prefix`.
+void intervalCounters(benchmark::State& state, const std::string& prefix, const std::vector<double>& figures)
+{
+    const std::vector<double> intervals(figures.begin(), figures.begin() + std::ptrdiff_t(figures.size() / 2));
+    const std::vector<double> work(figures.begin() + std::ptrdiff_t(figures.size() / 2), figures.end());
+    state.counters[prefix + "work_median_ms"] = percentile(work, 0.5);
+    state.counters[prefix + "work_p99_ms"] = percentile(work, 0.99);
+    state.counters[prefix + "median_ms"] = percentile(intervals, 0.5);
+    state.counters[prefix + "p99_ms"] = percentile(intervals, 0.99);
+    state.counters[prefix + "worst_ms"] = *std::max_element(intervals.begin(), intervals.end());
+    state.counters[prefix + "late_frames"] =
+        double(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1.1 * kPeriodMs; }));
+    state.counters[prefix + "frames"] = double(intervals.size());
 }
 
 void BM_FramePacing(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::vector<double> intervals;
+        std::vector<double> game, bare;
         const UserFolder user;
-        if (!inChild([&](Reply& reply) { pacedLevel(user, reply); }, nullptr, &intervals) || intervals.size() % 2) {
+        if (!inChild(pacedWindow, nullptr, &bare) || bare.size() % 2) {
+            state.SkipWithError("the bare window did not run");
+            return;
+        }
+        if (!inChild([&](Reply& reply) { pacedLevel(user, reply); }, nullptr, &game) || game.size() % 2) {
             state.SkipWithError("the level did not run");
             return;
         }
-        const std::vector<double> work(intervals.begin() + std::ptrdiff_t(intervals.size() / 2), intervals.end());
-        intervals.resize(intervals.size() / 2);
-        state.counters["work_median_ms"] = percentile(work, 0.5);
-        state.counters["work_p99_ms"] = percentile(work, 0.99);
-        state.counters["median_ms"] = percentile(intervals, 0.5);
-        state.counters["p99_ms"] = percentile(intervals, 0.99);
-        state.counters["worst_ms"] = *std::max_element(intervals.begin(), intervals.end());
-        state.counters["late_frames"] =
-            double(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1.1 * kPeriodMs; }));
-        state.counters["frames"] = double(intervals.size());
+        intervalCounters(state, "", game);
+        intervalCounters(state, "bare_", bare);
         state.counters["period_ms"] = kPeriodMs;
         state.SetIterationTime(kPacingMs / 1000.0);
     }
@@ -481,10 +554,12 @@ int main(int argc, char** argv)
         figures.push_back(Figure::atMost("level " + n + " entry (ms) vs its map file's load alone", entry,
                                          "level" + n + "_ms", "level" + n + "_map_ms", 2 * kPeriodMs, "ms"));
     }
-    figures.push_back(Figure::atMost("frame interval 99th percentile (ms) vs median", pacing, "p99_ms", "median_ms",
-                                     1.1 * kPeriodMs, "ms"));
-    figures.push_back(
-        Figure::atMost("worst frame interval (ms) vs the period", pacing, "worst_ms", "period_ms", 2 * kPeriodMs, "ms"));
+    figures.push_back(Figure::atMost("frame interval 99th percentile (ms) vs bare window's", pacing, "p99_ms",
+                                     "bare_p99_ms", 1.1 * kPeriodMs, "ms"));
+    figures.push_back(Figure::atMost("frame interval median (ms) vs bare window's", pacing, "median_ms",
+                                     "bare_median_ms", 1.1 * kPeriodMs, "ms"));
+    figures.push_back(Figure::atMost("worst frame interval (ms) vs bare window's", pacing, "worst_ms", "bare_worst_ms",
+                                     2 * kPeriodMs, "ms"));
     figures.push_back(Figure::atMost("resident memory at the title over bare window (MB)", memory,
                                      "title_over_bare_mb", "bare_mb", 40, "MB"));
     figures.push_back(Figure::atMost("resident memory after 50 entries over bare (MB)", memory,

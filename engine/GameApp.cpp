@@ -211,11 +211,30 @@ bool GameApp::isStillFrame() const
     return m_skip_still && !(m_flags & GAME_ACTIVITY) && frameLook().sameAs(m_shown);
 }
 
+bool GameApp::fillHidesClear() const
+{
+    const TKAL::Rect& view = m_view_rect;
+    LayerPass pass;
+    for (size_t i = 0; i < pass.size(); ++i) {
+        const DisplayLayer* layer = pass.at(i);
+        if (!drawn(layer) || !layer->canvas() || !(layer->flags() & (DisplayLayer::FILL_ALWAYS | DisplayLayer::FILL_ONCE)) ||
+            (layer->background() >> 24) != 0xFF)
+            continue;
+        const TKAL::Rect& r = layer->rect();
+        if (r.x <= view.x && r.y <= view.y && r.x + r.w >= view.x + view.w && r.y + r.h >= view.y + view.h)
+            return true;
+    }
+    return false;
+}
+
 bool GameApp::clearScreen(TKAL::Display* d)
 {
     if (!(m_flags & (GAME_CLEAR | GAME_CLEAR_ONCE)))
         return false;
-    d->clear(m_background);
+    // A layer filling the whole view with an opaque colour hides the clear:
+    // the software renderer would write every pixel once more for nothing.
+    if (!fillHidesClear())
+        d->clear(m_background);
     if (m_flags & GAME_CLEAR_ONCE)
         clearFlags(GAME_CLEAR | GAME_CLEAR_ONCE);
     return true;

@@ -78,8 +78,11 @@ private:
     void fullRedraw(TKAL::Display* display);
     void dirtyRedraw(TKAL::Display* display);
     void debugDirtyRedraw(TKAL::Display* display);
-    // Clears the screen when a clear flag is set; true when it did.
+    // Clears the screen when a clear flag is set, unless a drawn layer's
+    // opaque fill covers the view; true when a flag was set.
     bool clearScreen(TKAL::Display* display);
+    // A drawn layer fills the whole view with an opaque colour this frame.
+    bool fillHidesClear() const;
     void collectDirty();
     // What a frame drawn now would show.
     FrameLook frameLook() const;

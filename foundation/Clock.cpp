@@ -18,6 +18,22 @@ std::uint32_t currentMillis()
     return monotonicMillis(now.tv_sec, now.tv_nsec);
 }
 
+void sleepUntilMillis(std::uint32_t deadline)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Unsigned difference read as signed: the millisecond count wraps.
+    const std::int32_t ahead = static_cast<std::int32_t>(deadline - monotonicMillis(now.tv_sec, now.tv_nsec));
+    if (ahead <= 0)
+        return;
+    // The start of the current millisecond plus the whole ones ahead: an
+    // absolute wake-up, so the time spent getting here is not slept again.
+    const std::int64_t ns = (now.tv_nsec / 1000000 + std::int64_t(ahead)) * 1000000;
+    timespec until{static_cast<time_t>(now.tv_sec + ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
 void sleepMillis(std::int32_t ms)
 {
     if (ms <= 0)

@@ -50,6 +50,9 @@ constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
 // Blocks of this size or more are mapped apart from the heap.
 constexpr int kLargeBlockBytes = 1 << 20;
+// Free space at the heap's top kept up to this size: twice the above, the
+// rule malloc itself follows when it sets the threshold on its own.
+constexpr int kHeapTopKeptBytes = 2 * kLargeBlockBytes;
 
 // A failure of the start: on stderr for the person who ran the game, and in
 // the log.
@@ -258,6 +261,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     // back to the system when freed instead of staying in the heap, so the
     // game's memory stays flat over any number of levels.
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    // A fixed threshold leaves the heap's trim at 128 KB: the driver's
+    // vertex buffers, freed and made again every frame, would shrink and
+    // grow the heap each time, and every frame fault its pages back in.
+    mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes);
 #endif
 
     // 1. The day's log in the per-user folder, written on the calling thread.

@@ -19,6 +19,7 @@ class SystemLoopClock : public LoopClock {
 public:
     uint32_t now() override { return currentMillis(); }
     void sleep(int32_t ms) override { sleepMillis(ms); }
+    void sleepUntil(uint32_t deadline) override { sleepUntilMillis(deadline); }
 };
 
 } // namespace
@@ -40,6 +41,14 @@ void setCurrentApp(App* app)
 }
 
 LoopClock::~LoopClock() = default;
+
+void LoopClock::sleepUntil(uint32_t deadline)
+{
+    // Unsigned arithmetic read as signed: the clock may wrap.
+    const int32_t rest = static_cast<int32_t>(deadline - now());
+    if (rest > 0)
+        sleep(rest);
+}
 
 LoopClock& systemLoopClock()
 {
@@ -72,16 +81,21 @@ int runMainLoop(App& app, LoopClock& clock, int argc, char** argv)
     g_exit_code = app.start(argc, argv, clock.now());
     if (g_exit_code == 0) {
         uint32_t gameClock = 1;
+        // When the next step is due: counted from the last one's due time,
+        // not from when the sleep happened to end.
+        uint32_t due = clock.now();
         for (;;) {
-            const uint32_t now = clock.now();
-            if (!app.step(now, gameClock))
+            if (!app.step(clock.now(), gameClock))
                 break;
             // Read after the step: a period set during it already counts.
             const int32_t period = g_step_period;
+            due += static_cast<uint32_t>(period);
+            const uint32_t now = clock.now();
             // Unsigned arithmetic read as signed: the clock may wrap.
-            const int32_t rest = static_cast<int32_t>(now + static_cast<uint32_t>(period) - clock.now());
-            if (rest > 0)
-                clock.sleep(rest);
+            if (static_cast<int32_t>(due - now) > 0)
+                clock.sleepUntil(due);
+            else
+                due = now;
             gameClock += static_cast<uint32_t>(period);
         }
     }

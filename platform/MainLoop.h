@@ -16,6 +16,9 @@ public:
     virtual uint32_t now() = 0;
     // Called only with ms > 0.
     virtual void sleep(int32_t ms) = 0;
+    // Returns once now() has reached `deadline`; called only with a deadline
+    // after now(). This one sleeps the difference.
+    virtual void sleepUntil(uint32_t deadline);
 };
 
 // The clock of the real loop; one per process, never destroyed.
@@ -32,9 +35,13 @@ void setStepPeriod(int32_t ms);
 int exitCode();
 void setExitCode(int code);
 
-// start, then step at real time t and game clock 1, 1 + P, 1 + 2P, ... each
-// followed by a sleep until t + P (none when the step ran late), until step
-// answers false; then finish with the exit code. Returns finish's result.
+// start, then steps at game clock 1, 1 + P, 1 + 2P, ... until step answers
+// false; then finish with the exit code. Returns finish's result. Steps are
+// due one period apart from the first one's start, and after each the loop
+// sleeps until the next is due: a late wake-up delays one step, not every
+// later one. A step that runs past the next one's due time is followed at
+// once and the schedule starts again from there, so no time is made up.
+// Each step gets the clock's time when it starts.
 int runMainLoop(App& app, LoopClock& clock, int argc, char** argv);
 // The same on the registered application and the system clock; -1 when no
 // application is registered.

@@ -37,12 +37,20 @@ void fillFlatRect(int x, int y, int w, int h, uint32_t argb)
     glDisable(GL_TEXTURE_2D);
     glColor4ub(GLubyte(argb >> 16), GLubyte(argb >> 8), GLubyte(argb), GLubyte(argb >> 24));
     glTranslatef(float(x), float(y), 0.0f);
+    // An opaque colour hides what lies below it with or without blending;
+    // without, the renderer writes the pixels instead of reading and mixing
+    // them (a window-sized background fill each frame).
+    const bool opaque = (argb >> 24) == 0xFF;
+    if (opaque)
+        glDisable(GL_BLEND);
     glBegin(GL_QUADS);
     glVertex2i(0, 0);
     glVertex2i(0, h);
     glVertex2i(w, h);
     glVertex2i(w, 0);
     glEnd();
+    if (opaque)
+        glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glPopMatrix();
 }

@@ -121,6 +121,46 @@ TEST_F(GameAppTest, AFullRedrawClearsOnceAndDrawsOnlyVisibleLayers)
     EXPECT_EQ(Game::m_flags & (G2::GAME_CLEAR | G2::GAME_CLEAR_ONCE | G2::GAME_ACTIVITY), 0u);
 }
 
+// The screen clear is left out only where an opaque fill of a drawn layer
+// would cover it everywhere in the view; the flags drop either way.
+TEST_F(GameAppTest, TheClearIsLeftOutUnderAnOpaqueFillOverTheWholeView)
+{
+    struct Case {
+        const char* layer;
+        TKAL::Rect rect;
+        uint32_t background;
+        uint32_t set, cleared;
+        bool clears;
+    };
+    const Case cases[] = {
+        {"opaque, over the view", {0, 0, 640, 480}, 0xFF102030, 0, 0, false},
+        {"opaque for one frame", {0, 0, 640, 480}, 0xFF102030, DisplayLayer::FILL_ONCE, DisplayLayer::FILL_ALWAYS,
+         false},
+        {"larger than the view", {-10, -10, 700, 500}, 0xFF102030, 0, 0, false},
+        {"translucent", {0, 0, 640, 480}, 0xFE102030, 0, 0, true},
+        {"short of the right edge", {0, 0, 639, 480}, 0xFF102030, 0, 0, true},
+        {"short of the top", {0, 1, 640, 480}, 0xFF102030, 0, 0, true},
+        {"hidden", {0, 0, 640, 480}, 0xFF102030, 0, DisplayLayer::VISIBLE, true},
+        {"not filling", {0, 0, 640, 480}, 0xFF102030, 0, DisplayLayer::FILL_ALWAYS, true},
+    };
+    ASSERT_TRUE(app.SetVideo(640, 480, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        Game::clearLayers();
+        addLayer(0, 0, 320, 240).setBackground(0xFF000000);
+        DisplayLayer& layer = addLayer(c.rect.x, c.rect.y, c.rect.w, c.rect.h);
+        layer.setBackground(c.background);
+        layer.setFlags(c.set);
+        layer.clearFlags(c.cleared);
+        Game::m_flags = G2::GAME_CLEAR | G2::GAME_CLEAR_ONCE | G2::GAME_ACTIVITY;
+        callLog().clear();
+        app.render();
+        EXPECT_EQ(entriesOf("display.clear").size(), c.clears ? 1u : 0u);
+        EXPECT_EQ(entriesOf("display.present").size(), 1u);
+        EXPECT_EQ(Game::m_flags & (G2::GAME_CLEAR | G2::GAME_CLEAR_ONCE), 0u);
+    }
+}
+
 TEST_F(GameAppTest, AnIdleFrameDrawsNothingUnderIdleNoRender)
 {
     addLayer(0, 0, 640, 480);

@@ -131,4 +131,15 @@ TEST(ClockTest, SleepingLastsAtLeastItsTime)
     sleepMillis(-5);
 }
 
+TEST(ClockTest, SleepingUntilADeadlineEndsInOrAfterItsMillisecond)
+{
+    const std::uint32_t deadline = currentMillis() + 20;
+    sleepUntilMillis(deadline);
+    EXPECT_GE(static_cast<std::int32_t>(currentMillis() - deadline), 0);
+    // Past deadlines, one just behind and one far behind (read across the
+    // clock's wrap), return at once rather than sleeping for ages.
+    sleepUntilMillis(currentMillis() - 1);
+    sleepUntilMillis(currentMillis() - 0x7FFFFFFFu);
+}
+
 }  // namespace

@@ -9,18 +9,20 @@
 
 namespace {
 
-// Time moves only when a step works or the loop sleeps.
+// Time moves only when a step works or the loop sleeps; each sleep lasts
+// `oversleep` ms longer than asked, as a busy system's wake-ups do.
 class FakeClock : public TKAL::LoopClock {
 public:
-    explicit FakeClock(uint32_t start) : time(start) {}
+    explicit FakeClock(uint32_t start, uint32_t oversleepMs = 0) : time(start), oversleep(oversleepMs) {}
     uint32_t now() override { return time; }
     void sleep(int32_t ms) override
     {
         sleeps.push_back(ms);
-        time += static_cast<uint32_t>(ms);
+        time += static_cast<uint32_t>(ms) + oversleep;
     }
 
     uint32_t time;
+    uint32_t oversleep;
     std::vector<int32_t> sleeps;
 };
 
@@ -115,6 +117,22 @@ TEST_F(MainLoopTest, ALateStepIsFollowedAtOnceWithoutMakingUpTime)
     EXPECT_EQ(app.steps[1].game, 41u);
     EXPECT_EQ(app.steps[2].game, 81u);
     EXPECT_EQ(clock.sleeps, (std::vector<int32_t>{30}));
+}
+
+TEST_F(MainLoopTest, ALateWakeUpDelaysOneStepNotTheOnesAfterIt)
+{
+    FakeClock clock(0, 3);
+    ScriptedApp app(clock);
+    // The third step overruns: the schedule starts again from the fourth.
+    app.workMs = {10, 10, 45, 10, 10};
+    run(app, clock);
+
+    std::vector<uint32_t> starts;
+    for (const StepCall& step : app.steps)
+        starts.push_back(step.real);
+    EXPECT_EQ(starts, (std::vector<uint32_t>{0, 43, 83, 128, 171, 211}));
+    EXPECT_EQ(clock.sleeps, (std::vector<int32_t>{30, 27, 30, 27}));
+    EXPECT_EQ(app.steps.back().game, 1u + 40u * 5);
 }
 
 TEST_F(MainLoopTest, APeriodSetDuringAStepAppliesToThatStepsSleepAndClock)

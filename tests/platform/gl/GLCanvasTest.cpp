@@ -53,6 +53,21 @@ TEST_F(GLCanvasTest, FillRectStartsAtTheCanvasCorner)
     canvas.end();
 }
 
+// Opaque fills draw without blending; a translucent fill after one must
+// still mix with what lies below, and an opaque one cover it exactly.
+TEST_F(GLCanvasTest, FillsCoverOrMixByTheirAlpha)
+{
+    auto canvas = wholeWindow();
+    canvas->fillRect(0, 0, 40, 20, 0xFF0000FF);
+    canvas->fillRect(0, 0, 20, 20, 0xFF336699);
+    canvas->fillRect(20, 0, 20, 20, 0x80FF0000);
+    canvas->fillRect(0, 30, 20, 20, 0x80FF0000);
+    EXPECT_TRUE(pixelNear(10, 10, 0x33, 0x66, 0x99));
+    EXPECT_TRUE(pixelNear(30, 10, 128, 0, 127));
+    EXPECT_TRUE(pixelNear(10, 40, 128, 0, 0));
+    canvas->end();
+}
+
 TEST_F(GLCanvasTest, ZoomAboutTheCentre)
 {
     auto canvas = wholeWindow();
