@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/BasicIO.h"
+#include "foundation/Contract.h"
 #include "foundation/IODomain.h"
 #include "foundation/Paths.h"
 
@@ -298,6 +299,12 @@ Loader::~Loader()
     }
 }
 
+StreamLoader::StreamLoader(const char* resourceClass, const char* const* extensions, Reader reader)
+    : Loader(resourceClass, extensions), m_reader(reader)
+{
+    VORLA_CONTRACT(reader != nullptr);
+}
+
 void* StreamLoader::load(RCache&, const char* path, const char*, int32_t& status)
 {
     status = RCache::LOAD_FAILED;
@@ -305,7 +312,7 @@ void* StreamLoader::load(RCache&, const char* path, const char*, int32_t& status
     std::unique_ptr<BasicIO> stream = domain ? domain->openRead(path) : nullptr;
     if (!stream)
         return nullptr;
-    void* resource = loadFrom(std::move(stream));
+    void* resource = m_reader(std::move(stream));
     if (resource)
         status = RCache::LOADED;
     return resource;

@@ -185,18 +185,22 @@ private:
 };
 
 // A loader of files read through the current file domain: load opens the
-// path and hands the stream to loadFrom; no domain, a file that cannot be
-// opened or a null answer leave status at 4, a resource sets it to 0.
+// path and hands the stream to the loader's reader; no domain, a file that
+// cannot be opened or a null answer leave status at 4, a resource sets it
+// to 0.
 class StreamLoader : public Loader {
 public:
-    using Loader::Loader;
+    // The resource read from stream, which is not null and is the reader's to
+    // keep or drop; null when it cannot be read.
+    using Reader = void* (*)(std::unique_ptr<BasicIO> stream);
+
+    // As Loader; reader must not be null.
+    StreamLoader(const char* resourceClass, const char* const* extensions, Reader reader);
 
     void* load(RCache& cache, const char* path, const char* query, int32_t& status) final;
 
-protected:
-    // The resource read from stream, which is not null and is the loader's
-    // to keep or drop; null when it cannot be read.
-    virtual void* loadFrom(std::unique_ptr<BasicIO> stream) = 0;
+private:
+    Reader m_reader;
 };
 
 // The newest loader of the class; with a path, the newest whose extension

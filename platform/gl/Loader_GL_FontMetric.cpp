@@ -9,19 +9,19 @@ namespace {
 
 const char* const kMetricExtensions[] = {"fm4", nullptr};
 
-} // namespace
-
-Loader_GL_FontMetric::Loader_GL_FontMetric() : StreamLoader("GL_PMFont::Metric4", kMetricExtensions) {}
-
-void Loader_GL_FontMetric::free(void* resource)
-{
-    delete[] static_cast<uint8_t*>(resource);
-}
-
-void* Loader_GL_FontMetric::loadFrom(std::unique_ptr<BasicIO> stream)
+void* readMetric(std::unique_ptr<BasicIO> stream)
 {
     std::unique_ptr<uint8_t[]> metric(new uint8_t[kFontMetricBytes]);
     if (stream->read(metric.get(), kFontMetricBytes) != kFontMetricBytes)
         return nullptr;
     return metric.release();
+}
+
+} // namespace
+
+Loader_GL_FontMetric::Loader_GL_FontMetric() : StreamLoader("GL_PMFont::Metric4", kMetricExtensions, readMetric) {}
+
+void Loader_GL_FontMetric::free(void* resource)
+{
+    delete[] static_cast<uint8_t*>(resource);
 }

@@ -11,9 +11,14 @@ namespace {
 
 const char* const kPngExtensions[] = {"png", nullptr};
 
+void* readTexture(std::unique_ptr<BasicIO> stream)
+{
+    return loadPngTexture(*stream);
+}
+
 } // namespace
 
-Loader_GL_PNG::Loader_GL_PNG() : StreamLoader("Surface", kPngExtensions) {}
+Loader_GL_PNG::Loader_GL_PNG() : StreamLoader("Surface", kPngExtensions, readTexture) {}
 
 void Loader_GL_PNG::free(void* resource)
 {
@@ -27,9 +32,4 @@ GL_Texture* loadPngTexture(BasicIO& stream)
         return nullptr;
     const uint32_t name = uploadTexture(pixmap.m_format, pixmap.m_width, pixmap.m_height, pixmap.m_pixels);
     return new GL_Texture(name, uint32_t(pixmap.m_width), uint32_t(pixmap.m_height), false);
-}
-
-void* Loader_GL_PNG::loadFrom(std::unique_ptr<BasicIO> stream)
-{
-    return loadPngTexture(*stream);
 }

@@ -12,17 +12,7 @@ namespace {
 
 const char* const kSampleExtensions[] = {"wav", "ogg", "voc", nullptr};
 
-} // namespace
-
-Loader_SDL_WAV::Loader_SDL_WAV() : StreamLoader("AudioChunk", kSampleExtensions) {}
-
-void Loader_SDL_WAV::free(void* resource)
-{
-    if (resource)
-        Mix_FreeChunk(static_cast<Mix_Chunk*>(resource));
-}
-
-void* Loader_SDL_WAV::loadFrom(std::unique_ptr<BasicIO> stream)
+void* readSample(std::unique_ptr<BasicIO> stream)
 {
     if (!stream->isOpen())
         return nullptr;
@@ -30,4 +20,14 @@ void* Loader_SDL_WAV::loadFrom(std::unique_ptr<BasicIO> stream)
     if (!stream)
         return nullptr;
     return loadCheckedSample(*stream);
+}
+
+} // namespace
+
+Loader_SDL_WAV::Loader_SDL_WAV() : StreamLoader("AudioChunk", kSampleExtensions, readSample) {}
+
+void Loader_SDL_WAV::free(void* resource)
+{
+    if (resource)
+        Mix_FreeChunk(static_cast<Mix_Chunk*>(resource));
 }
