@@ -212,22 +212,6 @@ G2::FileListWidget* pickingFileList(TollbeckScript::Condition* cause)
     return TollbeckScript::tagCast<G2::FileListWidget>(static_cast<TollbeckScript::Scriptable*>(signal->lastData()));
 }
 
-DemoSession& demoSession()
-{
-    static DemoSession session;
-    return session;
-}
-
-bool setInputMode(int32_t mode)
-{
-    return demoSession().setInputMode(mode);
-}
-
-bool loadDemo(const char* name)
-{
-    return demoSession().loadDemo(name);
-}
-
 bool stopDemoOnKey(TKAL::Input& real, TKAL::InputEvent& passed, void*)
 {
     bool quit = false;

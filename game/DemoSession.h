@@ -37,7 +37,7 @@ constexpr const char* kDemoFolder = "user:dd";
 // kDemoFolder on disk.
 std::string demoFolder();
 
-// One exists for the run (demoSession()); tests make their own. A request
+// The game owns one for the run; tests make their own. A request
 // (record, play) waits for the next recordable level, whose start takes it;
 // requests made while that level runs wait for the level after. The level's
 // start installs the recorder as the game's input and its finish puts the
@@ -123,12 +123,6 @@ private:
 // "ReceiveSignal" whose last emission was LIST_SELECT from a file
 // list. Null for any other cause, or none.
 G2::FileListWidget* pickingFileList(TollbeckScript::Condition* cause);
-
-// The game's session.
-DemoSession& demoSession();
-// demoSession().setInputMode and demoSession().loadDemo.
-bool setInputMode(int32_t mode);
-bool loadDemo(const char* name);
 
 // The playback filter: reads every real event waiting; a key press emits
 // GOTO_MENU on the global emitter (the player leaves the demo), and a quit

@@ -3,6 +3,7 @@
 #include "foundation/Contract.h"
 #include "game/Body2DActor.h"
 #include "game/DemoSession.h"
+#include "game/GameMachine.h"
 #include "game/Portals.h"
 #include "game/UserProfile.h"
 #include "game/World2D.h"
@@ -15,7 +16,7 @@ VorlaValueSources gameValueSources(World2D& world)
     return sources;
 }
 
-GameContext::GameContext(DemoSession& demo) : m_demo(demo) {}
+GameContext::GameContext(DemoSession& demo) : GameScope(demo) {}
 
 GameContext::~GameContext()
 {
@@ -27,8 +28,12 @@ UserProfile& GameContext::setProfile(std::unique_ptr<UserProfile> profile)
     VORLA_CONTRACT(profile != nullptr);
     if (m_world)
         m_world->setPlayerRules(profile.get());
-    m_demo.setProfile(profile.get());
+    demo().setProfile(profile.get());
     m_values.setProfile(profile.get());
+    setPlayer(profile.get());
+    // The profile files and synchronisations carry the data's version.
+    UserProfile* player = profile.get();
+    initGameAux().setVersionObserver([player](const std::string& version) { player->setAppVersion(version); });
     m_profile = std::move(profile);
     return *m_profile;
 }
@@ -37,8 +42,11 @@ void GameContext::clearProfile()
 {
     if (m_world)
         m_world->setPlayerRules(nullptr);
-    m_demo.setProfile(nullptr);
+    demo().setProfile(nullptr);
     m_values.setProfile(nullptr);
+    setPlayer(nullptr);
+    if (m_profile)
+        initGameAux().setVersionObserver({});
     m_profile.reset();
 }
 
@@ -52,7 +60,7 @@ World2D& GameContext::makeWorld(G2::ImageStore& store)
 {
     VORLA_CONTRACT(m_world == nullptr);
     m_world = std::make_unique<World2D>(nullptr, &store);
-    m_world->setDemoSession(&m_demo);
+    m_world->setDemoSession(&demo());
     m_world->setPlayerRules(m_profile.get());
     m_values.setSources(gameValueSources(*m_world));
     lendWorld(m_world.get());

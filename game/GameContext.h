@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/WorldScope.h"
+#include "game/GameBound.h"
 #include "game/VorlaValues.h"
 
 class DemoSession;
@@ -31,7 +31,7 @@ class ImageStore;
 // "ConditionPortalDetect" reported last.
 VorlaValueSources gameValueSources(World2D& world);
 
-class GameContext : public G2::WorldScope {
+class GameContext : public GameScope {
 public:
     // No profile and no world yet.
     explicit GameContext(DemoSession& demo);
@@ -42,14 +42,12 @@ public:
     GameContext& operator=(const GameContext&) = delete;
 
     // Takes the profile, which becomes the world's player rules, the demo
-    // session's player and the values table's profile; replaces (deletes)
-    // any earlier one.
+    // session's player and the values table's profile, and follows the
+    // data's package version; replaces (deletes) any earlier one.
     UserProfile& setProfile(std::unique_ptr<UserProfile> profile);
     bool hasProfile() const { return m_profile != nullptr; }
     // Only while hasProfile().
     UserProfile& profile() const;
-    // The profile, or null while there is none.
-    UserProfile* playerProfile() const { return m_profile.get(); }
     // Deletes the profile (it saves); the world has no player rules until
     // the next setProfile. Nothing without one.
     void clearProfile();
@@ -65,7 +63,6 @@ public:
 
     VorlaValues& values() { return m_values; }
     CharacterIndex& characters() { return m_values.characters(); }
-    DemoSession& demo() const { return m_demo; }
 
     // The world is deleted, its actors first (they hold characters of the
     // item tree, which must still exist; the screen that showed the world
@@ -76,7 +73,6 @@ public:
     void finish();
 
 private:
-    DemoSession& m_demo;
     VorlaValues m_values;
     std::unique_ptr<UserProfile> m_profile;
     std::unique_ptr<World2D> m_world;

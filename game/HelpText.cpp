@@ -10,7 +10,6 @@
 #include "bindings/AC_Reference.h"
 #include "bindings/ScriptItemBindings.h"
 #include "foundation/TypeTag.h"
-#include "game/GameContext.h"
 #include "game/UserProfile.h"
 #include "platform/ImageItem.h"
 #include "script/Item.h"
@@ -123,7 +122,7 @@ MachineTypeRows helpConditionRows()
     return machineTypeRows(kHelpConditionRows);
 }
 
-void registerHelpTypes(GameContext& context)
+void registerHelpTypes(GameScope& game)
 {
     static bool done = false;
     if (done)
@@ -132,5 +131,5 @@ void registerHelpTypes(GameContext& context)
     HelpChunk::staticTypeTag();
     static HelpChunk::Proto chunkPrototype;
     TollbeckScript::Prototype::registerPrototype(chunkPrototype);
-    TollbeckScript::registerMachineTypes(helpConditionRows(), &context);
+    TollbeckScript::registerMachineTypes(helpConditionRows(), &game);
 }

@@ -89,7 +89,7 @@ struct MachineTypeRows;
 // The row of "HasHelp" (attributes "help" and "max"); script/MachineTypes.h.
 TollbeckScript::MachineTypeRows helpConditionRows();
 
-// The "HelpChunk" prototype, then the "HasHelp" row bound to `context`
+// The "HelpChunk" prototype, then the "HasHelp" row bound to `game`
 // (which must outlive it); part of the game's type registration. Later calls
 // do nothing.
-void registerHelpTypes(GameContext& context);
+void registerHelpTypes(GameScope& game);

@@ -5,7 +5,6 @@
 #include "engine/GlobalSignal.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
-#include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "script/MachineTypes.h"
@@ -112,7 +111,7 @@ MachineTypeRows levelConditionRows()
     return machineTypeRows(kLevelConditionRows);
 }
 
-void registerLevelConditions(GameContext& context)
+void registerLevelConditions(GameScope& game)
 {
-    registerMachineTypes(levelConditionRows(), &context);
+    registerMachineTypes(levelConditionRows(), &game);
 }

@@ -115,6 +115,6 @@ bool isLevelOpen(UserProfile* player, const G2::MapStack& level);
 // "UnlockedLevel" ("offset") and "OpenLevel" (no attributes);
 // script/MachineTypes.h.
 TollbeckScript::MachineTypeRows levelConditionRows();
-// Registers the rows, once, bound to `context` (which must outlive them):
+// Registers the rows, once, bound to `game` (which must outlive them):
 // part of the game's type registration.
-void registerLevelConditions(GameContext& context);
+void registerLevelConditions(GameScope& game);

@@ -6,7 +6,6 @@
 #include "engine/maps/MapStack.h"
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
-#include "game/GameContext.h"
 #include "game/MotionMath.h"
 #include "game/UserProfile.h"
 #include "script/MachineTypes.h"
@@ -225,7 +224,7 @@ MachineTypeRows motionConditionRows()
     return machineTypeRows(kMotionConditionRows);
 }
 
-void registerMotionConditions(GameContext& context)
+void registerMotionConditions(GameScope& game)
 {
-    registerMachineTypes(motionConditionRows(), &context);
+    registerMachineTypes(motionConditionRows(), &game);
 }

@@ -195,6 +195,6 @@ struct MachineTypeRows;
 // "AngularVelocityTest" ("vel_a_range", "negate") and "AngleTest"
 // ("angle_range", "negate"); script/MachineTypes.h.
 TollbeckScript::MachineTypeRows motionConditionRows();
-// Registers the rows, once, bound to `context` (which must outlive them):
+// Registers the rows, once, bound to `game` (which must outlive them):
 // part of the game's type registration.
-void registerMotionConditions(GameContext& context);
+void registerMotionConditions(GameScope& game);

@@ -8,7 +8,6 @@
 #include "engine/MovieCharacter.h"
 #include "foundation/TypeTag.h"
 #include "game/DemoSession.h"
-#include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "script/Item.h"
@@ -130,7 +129,7 @@ MachineTypeRows playerItemStateRows()
     return machineTypeRows(kPlayerItemStateRows);
 }
 
-void registerPlayerItemStates(GameContext& context)
+void registerPlayerItemStates(GameScope& game)
 {
-    registerMachineTypes(playerItemStateRows(), &context);
+    registerMachineTypes(playerItemStateRows(), &game);
 }

@@ -4,7 +4,7 @@
 // its accept check; "SelectItem" and "ConsumeItem" then accept (their movie
 // and sound play as they are entered), the others refuse, so the machine
 // stays where it is and scans on. Without a user profile they do nothing.
-// Each is bound to the game context its factory got (game/GameBound.h).
+// Each is bound to the game its factory got (game/GameBound.h).
 
 #include "engine/states/MovieStates.h"
 #include "foundation/TypeTag.h"
@@ -119,6 +119,6 @@ struct MachineTypeRows;
 // "AddItemToPlayer", "AddAllItemsToPlayer" (movie-state prototypes) and
 // "StartDemo"; script/MachineTypes.h.
 TollbeckScript::MachineTypeRows playerItemStateRows();
-// Registers the rows, once, bound to `context` (which must outlive them):
+// Registers the rows, once, bound to `game` (which must outlive them):
 // part of the game's type registration, after the movie states.
-void registerPlayerItemStates(GameContext& context);
+void registerPlayerItemStates(GameScope& game);

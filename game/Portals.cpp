@@ -12,7 +12,6 @@
 #include "foundation/TypeTag.h"
 #include "game/Body2DActor.h"
 #include "game/DemoSession.h"
-#include "game/GameContext.h"
 #include "game/GameMachine.h"
 #include "game/GameState.h"
 #include "game/LevelCatalogue.h"
@@ -189,7 +188,7 @@ MachineTypeRows portalRows()
     return machineTypeRows(kPortalRows);
 }
 
-void registerPortals(GameContext& context)
+void registerPortals(GameScope& game)
 {
-    registerMachineTypes(portalRows(), &context);
+    registerMachineTypes(portalRows(), &game);
 }

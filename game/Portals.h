@@ -115,6 +115,6 @@ struct MachineTypeRows;
 // "ConditionPortalDetect" ("mode", flags with the option "detect=1");
 // script/MachineTypes.h.
 TollbeckScript::MachineTypeRows portalRows();
-// Registers the rows, once, bound to `context` (which must outlive them):
+// Registers the rows, once, bound to `game` (which must outlive them):
 // part of the game's type registration, after the movie states.
-void registerPortals(GameContext& context);
+void registerPortals(GameScope& game);

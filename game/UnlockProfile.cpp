@@ -1,7 +1,6 @@
 #include "game/UnlockProfile.h"
 
 #include "foundation/TypeTag.h"
-#include "game/GameContext.h"
 #include "game/UserProfile.h"
 #include "script/MachineTypes.h"
 
@@ -30,7 +29,7 @@ MachineTypeRows unlockProfileRows()
     return machineTypeRows(kUnlockProfileRows);
 }
 
-void registerUnlockProfile(GameContext& context)
+void registerUnlockProfile(GameScope& game)
 {
-    registerMachineTypes(unlockProfileRows(), &context);
+    registerMachineTypes(unlockProfileRows(), &game);
 }

@@ -25,6 +25,6 @@ struct MachineTypeRows;
 // The row of "UnlockProfile", with a movie-state prototype marked as an
 // action state; script/MachineTypes.h.
 TollbeckScript::MachineTypeRows unlockProfileRows();
-// Registers the row, once, bound to `context` (which must outlive it): part
+// Registers the row, once, bound to `game` (which must outlive it): part
 // of the game's type registration (after the movie states).
-void registerUnlockProfile(GameContext& context);
+void registerUnlockProfile(GameScope& game);

@@ -7,12 +7,6 @@
 
 namespace {
 
-UserProfile*& currentProfile()
-{
-    static UserProfile* profile = nullptr;
-    return profile;
-}
-
 G2::ProfileSettings withAppVersion(G2::ProfileSettings settings)
 {
     if (settings.app_version.empty())
@@ -22,11 +16,6 @@ G2::ProfileSettings withAppVersion(G2::ProfileSettings settings)
 
 } // namespace
 
-UserProfile* userProfile()
-{
-    return currentProfile();
-}
-
 UserProfile::UserProfile(const std::string& folder, G2::ProfileSettings settings)
     : Profiles(folder, kPlayerSlots, withAppVersion(std::move(settings))),
       m_lists(*this),
@@ -34,10 +23,6 @@ UserProfile::UserProfile(const std::string& folder, G2::ProfileSettings settings
       m_progress(*this, m_settings, m_lists),
       m_signals(m_progress, m_settings)
 {
-    if (!currentProfile()) {
-        currentProfile() = this;
-        initGameAux().setVersionObserver([this](const std::string& version) { setAppVersion(version); });
-    }
     open();
     PlayerSettings::installLanguageTable();
     G2::Emitter& emitter = G2::globalEmitter();
@@ -55,10 +40,6 @@ UserProfile::~UserProfile()
 {
     // While this class is whole, so the save runs this class's updateSlot.
     shutdown();
-    if (currentProfile() == this) {
-        currentProfile() = nullptr;
-        initGameAux().setVersionObserver({});
-    }
 }
 
 DEFINE_TYPE_TAG(UserProfile, G2::Receiver, "UserProfile")

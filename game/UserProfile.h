@@ -18,8 +18,8 @@
 #include "game/ProfileLists.h"
 #include "profiles/Profiles.h"
 
-// One instance exists while the game runs (userProfile() finds it): the start
-// makes it, the finish deletes it. Construction reads the profile files,
+// One instance exists while the game runs, held by the game context: the
+// start makes it, the finish deletes it. Construction reads the profile files,
 // selects the current slot and starts the store's worker; destruction stops
 // the worker and saves what changed. The parts are made before the files are
 // read and live until the save at destruction is done.
@@ -42,12 +42,11 @@ public:
     using ItemImageLookup = PlayerLists::ItemImageLookup;
 
     // The store in "<user folder>/.tollbeck/<folder>" with kPlayerSlots
-    // players; settings.app_version defaults to packageVersion(), and follows
-    // the data's version while this is userProfile(). Installs the language
-    // table (its first row current) and becomes userProfile() when there is
-    // none.
+    // players; settings.app_version defaults to packageVersion() (the game
+    // context has it follow the data's version). Installs the language table
+    // (its first row current).
     explicit UserProfile(const std::string& folder = "vorla", G2::ProfileSettings settings = {});
-    // Stops the worker and saves, then leaves userProfile() when it was it.
+    // Stops the worker and saves.
     ~UserProfile() override;
 
     DECLARE_TYPE_TAG();
@@ -168,7 +167,3 @@ private:
     PlayerProgress m_progress;
     PlayerSignals m_signals;
 };
-
-// The user profile of the running game; null before the start made it and
-// after the finish deleted it.
-UserProfile* userProfile();

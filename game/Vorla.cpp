@@ -168,7 +168,8 @@ bool fileExists(const char* path)
 } // namespace
 
 Vorla::Vorla()
-    : G2::GameApp(kCaption), m_cache(".", nullptr), m_context(std::make_unique<GameContext>(demoSession()))
+    : G2::GameApp(kCaption), m_cache(".", nullptr), m_demo(std::make_unique<DemoSession>()),
+      m_context(std::make_unique<GameContext>(*m_demo))
 {
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/ResourceCache.h"
 #include "game/StartupSettings.h"
 
+class DemoSession;
 class GameContext;
 class Loader;
 
@@ -61,6 +62,8 @@ public:
 
     const StartupSettings& settings() const { return m_settings; }
     G2::DisplayLayer* layer() const { return m_layer.get(); }
+    // What the game holds for the run (the profile, the world, the values).
+    GameContext& context() const { return *m_context; }
 
 private:
     bool setVideoMode();
@@ -73,6 +76,8 @@ private:
     bool m_full_screen = false;
     std::unique_ptr<Loader> m_image_loader;
     std::unique_ptr<Loader> m_sound_loader;
+    // Before the context, which keeps it.
+    std::unique_ptr<DemoSession> m_demo;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<G2::DisplayLayer> m_layer;
 };

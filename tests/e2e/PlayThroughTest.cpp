@@ -33,6 +33,7 @@
 #include "foundation/LangText.h"
 #include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
+#include "game/GameContext.h"
 #include "game/UserProfile.h"
 #include "game/Vorla.h"
 #include "script/Item.h"
@@ -143,6 +144,8 @@ public:
     }
 
     bool popUpOpen() const { return m_game.layer()->modal() != nullptr; }
+    // The running game's profile; null before the start and after the finish.
+    UserProfile* profile() const { return m_game.context().playerProfile(); }
     bool ended() const { return m_ended; }
 
     G2::Widget* widget(const char* path) const
@@ -304,9 +307,9 @@ private:
     int m_creature_frames = 0;
 };
 
-uint32_t recordOf(uint32_t level)
+uint32_t recordOf(const Session& game, uint32_t level)
 {
-    UserProfile* profile = userProfile();
+    UserProfile* profile = game.profile();
     return profile ? profile->levelRecordTime(level, kUidHigh) : 0;
 }
 
@@ -336,11 +339,11 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         ASSERT_TRUE(game.step(XK_Return, "options"));
         game.click("SCREENS:options:panel:language:choice:lang_en");
         EXPECT_EQ(1, currentLanguageIndex()) << "English";
-        ASSERT_NE(nullptr, userProfile());
-        music = userProfile()->musicVolume();
+        ASSERT_NE(nullptr, game.profile());
+        music = game.profile()->musicVolume();
         game.click("SCREENS:options:panel:music:down");
-        EXPECT_EQ(music - 11, userProfile()->musicVolume());
-        music = userProfile()->musicVolume();
+        EXPECT_EQ(music - 11, game.profile()->musicVolume());
+        music = game.profile()->musicVolume();
         game.shot("options");
         ASSERT_TRUE(game.step(XK_Escape, "title"));
 
@@ -359,7 +362,7 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         ASSERT_TRUE(game.popUpOpen()) << "level 1's result";
         game.frames(5);
         game.shot("level_done");
-        EXPECT_GT(recordOf(1), 0u) << "level 1's record";
+        EXPECT_GT(recordOf(game, 1), 0u) << "level 1's record";
 
         // Continue: level 2, where a full jump clears the water into the
         // lifting field, which carries the creature over the wall.
@@ -372,7 +375,7 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         for (int i = 0; i < 250 && !game.popUpOpen(); ++i)
             game.frame();
         ASSERT_TRUE(game.popUpOpen()) << "level 2's result";
-        EXPECT_GT(recordOf(2), 0u) << "level 2's record";
+        EXPECT_GT(recordOf(game, 2), 0u) << "level 2's record";
 
         // The records on the level select, then a level's pause menu.
         ASSERT_TRUE(game.step(XK_Escape, "levels"));
@@ -408,16 +411,16 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         auto* play = TollbeckScript::tagCast<G2::LabelWidget>(game.widget("SCREENS:title:menu:play:caption"));
         ASSERT_NE(nullptr, play);
         EXPECT_STREQ("Play", play->text());
-        ASSERT_NE(nullptr, userProfile());
-        EXPECT_EQ(music, userProfile()->musicVolume()) << "the volume is kept";
-        EXPECT_GT(recordOf(1), 0u) << "level 1's record is kept";
-        EXPECT_GT(recordOf(2), 0u) << "level 2's record is kept";
+        ASSERT_NE(nullptr, game.profile());
+        EXPECT_EQ(music, game.profile()->musicVolume()) << "the volume is kept";
+        EXPECT_GT(recordOf(game, 1), 0u) << "level 1's record is kept";
+        EXPECT_GT(recordOf(game, 2), 0u) << "level 2's record is kept";
 
         // Mouse control on: a drag up and to the right jumps.
         game.tap(XK_Down);
         ASSERT_TRUE(game.step(XK_Return, "options"));
         game.click("SCREENS:options:panel:mouse:choice:on");
-        EXPECT_NE(0, userProfile()->mouseControl()) << "mouse control";
+        EXPECT_NE(0, game.profile()->mouseControl()) << "mouse control";
         game.shot("options");
         ASSERT_TRUE(game.step(XK_Escape, "title"));
         ASSERT_TRUE(game.step(XK_Return, "levels"));

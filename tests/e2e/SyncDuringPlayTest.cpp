@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "game/GameContext.h"
 #include "game/UserProfile.h"
 #include "game/Vorla.h"
 #include "profiles/SyncTask.h"
@@ -68,7 +69,7 @@ void playWhileSyncing()
         for (int frame = 0; frame < 5; ++frame)
             ASSERT_TRUE(step());
 
-        UserProfile& profile = *userProfile();
+        UserProfile& profile = game.context().profile();
         G2::Profiles::Slot& player = *profile.slot(profile.currentIndex());
         // How many of levels 1 to n the player holds.
         auto held = [&](uint32_t n) {

@@ -303,7 +303,7 @@ TEST_F(DemoLevels, StartDemoAnnouncesAPlaybackOnlyWhenADemoWasLoaded)
     writeDemoFile("20200101000001", demoBytes(0x22, 0x2, 0, {}));
     EXPECT_FALSE(state.canEnter(nullptr, nullptr)) << "the machine stays where it is";
     EXPECT_EQ(play.count, 1);
-    EXPECT_EQ(demoSession().inputMode(), DEMO_INPUT_PLAYBACK);
+    EXPECT_EQ(GameTest::demoSession().inputMode(), DEMO_INPUT_PLAYBACK);
     EXPECT_TRUE(selectedLevel() == tree.map("Uno") || selectedLevel() == tree.map("Dos"));
-    demoSession().setInputMode(DEMO_INPUT_NORMAL);
+    GameTest::demoSession().setInputMode(DEMO_INPUT_NORMAL);
 }

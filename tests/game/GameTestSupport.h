@@ -36,8 +36,15 @@ namespace GameTest {
 // fixture's.
 inline GameContext& sharedContext()
 {
-    static GameContext* context = new GameContext(demoSession());
+    static DemoSession* demo = new DemoSession;
+    static GameContext* context = new GameContext(*demo);
     return *context;
+}
+
+// The shared context's demo session.
+inline DemoSession& demoSession()
+{
+    return sharedContext().demo();
 }
 
 // The shared context's user profile, held like a std::unique_ptr: a profile

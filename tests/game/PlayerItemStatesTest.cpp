@@ -98,7 +98,7 @@ TEST_F(ProfileFixture, AnActorGivesThePlayerTheItemItsCharacterStandsFor)
 
 TEST(PlayerItemStates, WithoutAUserProfileTheStatesOnlyAnswer)
 {
-    ASSERT_EQ(userProfile(), nullptr);
+    ASSERT_EQ(GameTest::sharedContext().playerProfile(), nullptr);
     GameTest::TestMachine items;
     EXPECT_FALSE(offer(items, "NextItem"));
     EXPECT_TRUE(offer(items, "SelectItem"));

@@ -54,7 +54,7 @@ protected:
         setSelectedLevel(nullptr);
         setPlayingLevel(nullptr);
         setLevelTime(0);
-        demoSession().setInputMode(DEMO_INPUT_NORMAL);
+        GameTest::demoSession().setInputMode(DEMO_INPUT_NORMAL);
         world.setPlayerRules(nullptr);
     }
 
@@ -141,7 +141,7 @@ TEST_F(PortalTest, PortalSelectKeepsTheRecordAndSelectsThePortalsLevel)
         EXPECT_FALSE(profile->isLevelLocked(uno.uidLow(), uno.uidHigh())) << c.what << ": unlocked";
         EXPECT_EQ(record.count, c.announced ? 1 : 0) << c.what;
         EXPECT_EQ(selected.count, c.announced ? 0 : 1) << c.what;
-        EXPECT_EQ(demoSession().inputMode(), c.recording ? DEMO_INPUT_RECORD : DEMO_INPUT_NORMAL) << c.what;
+        EXPECT_EQ(GameTest::demoSession().inputMode(), c.recording ? DEMO_INPUT_RECORD : DEMO_INPUT_NORMAL) << c.what;
     }
 }
 

@@ -31,7 +31,7 @@ protected:
     GameWorldDemoTest()
     {
         tree.map("Uno")->setRecordable(true);
-        demoSession().setClock([] { return GameTest::localTimeAt(2011, 3, 2, 10, 4, 5); });
+        GameTest::demoSession().setClock([] { return GameTest::localTimeAt(2011, 3, 2, 10, 4, 5); });
         world->setPlayerRules(profile.get());
     }
     ~GameWorldDemoTest() override
@@ -42,7 +42,7 @@ protected:
             world->setView(nullptr);
             world->setPlayerRules(nullptr);
         }
-        demoSession().setInputMode(DEMO_INPUT_NORMAL);
+        GameTest::demoSession().setInputMode(DEMO_INPUT_NORMAL);
         G2::Game::setInput(nullptr);
         setSelectedLevel(nullptr);
     }
@@ -56,20 +56,20 @@ protected:
 TEST_F(GameWorldDemoTest, ALevelStartedAfterARecordingWasAskedForIsRecordedToADemoFile)
 {
     ASSERT_NE(world, nullptr);
-    ASSERT_TRUE(setInputMode(DEMO_INPUT_RECORD));
+    ASSERT_TRUE(GameTest::demoSession().setInputMode(DEMO_INPUT_RECORD));
     world->setView(tree.map("Uno"));
     world->activate(nullptr);
-    EXPECT_EQ(G2::Game::input(), &demoSession().recorder()) << "the recorder stands in for the input";
-    EXPECT_EQ(demoSession().recorder().mode(), InputRecorder::Mode::Recording);
+    EXPECT_EQ(G2::Game::input(), &GameTest::demoSession().recorder()) << "the recorder stands in for the input";
+    EXPECT_EQ(GameTest::demoSession().recorder().mode(), InputRecorder::Mode::Recording);
     EXPECT_TRUE(profile->demoMode());
 
     world->deactivate();
-    EXPECT_NE(G2::Game::input(), &demoSession().recorder());
-    EXPECT_EQ(demoSession().inputMode(), DEMO_INPUT_NORMAL);
-    EXPECT_EQ(demoSession().lastWrittenPath(), demoFolder() + "/20110302100405");
-    EXPECT_EQ(readFileBytes(demoSession().lastWrittenPath()).size(), 16u) << "a play without events";
-    ASSERT_NE(demoSession().demoRecord(), nullptr);
-    EXPECT_EQ(demoSession().demoRecord()->uid_low, 0x11u);
+    EXPECT_NE(G2::Game::input(), &GameTest::demoSession().recorder());
+    EXPECT_EQ(GameTest::demoSession().inputMode(), DEMO_INPUT_NORMAL);
+    EXPECT_EQ(GameTest::demoSession().lastWrittenPath(), demoFolder() + "/20110302100405");
+    EXPECT_EQ(readFileBytes(GameTest::demoSession().lastWrittenPath()).size(), 16u) << "a play without events";
+    ASSERT_NE(GameTest::demoSession().demoRecord(), nullptr);
+    EXPECT_EQ(GameTest::demoSession().demoRecord()->uid_low, 0x11u);
 }
 
 } // namespace
