@@ -17,7 +17,8 @@
 //   beside the same figures of a bare window under the same main loop that
 //   draws a picture over the whole window and presents it every period: what
 //   the software renderer, the X server and the machine's load do to any
-//   program's frames;
+//   program's frames; each run also counts its frames that faulted 256 KB
+//   or more of memory back in;
 // - resident memory at the title and after 50 level entries and exits,
 //   beside the bare window's (target at most the bare window's plus 40 MB),
 //   and the growth of the heap's bytes in use across the entries (target: no
@@ -61,25 +62,51 @@ constexpr int kEntries = 50;
 // Frames for a screen's transition to end.
 constexpr int kScreenFrames = 30;
 
+// The process's minor page faults so far: memory the system had to map in
+// again, dear in a virtual machine.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What one step cost: its wall time in ms and the page faults meanwhile.
+struct StepCost {
+    double ms;
+    long faults;
+};
+
+// Runs `step` and answers what it cost besides its result.
+template <typename Step>
+bool measured(Step step, StepCost& cost)
+{
+    const Clock::time_point start = Clock::now();
+    const long faults = minorFaults();
+    const bool result = step();
+    cost = {millisSince(start), minorFaults() - faults};
+    return result;
+}
+
 // The game under the real main loop; after every step `afterStep`, given
-// the milliseconds the step took, decides whether the loop goes on.
+// what the step cost, decides whether the loop goes on.
 class LoopedGame : public Vorla {
 public:
-    explicit LoopedGame(std::function<bool(double)> afterStep) : m_after(std::move(afterStep)) {}
+    explicit LoopedGame(std::function<bool(const StepCost&)> afterStep) : m_after(std::move(afterStep)) {}
 
     bool step(uint32_t realTime, uint32_t gameClock) override
     {
-        const Clock::time_point start = Clock::now();
-        return Vorla::step(realTime, gameClock) && m_after(millisSince(start));
+        StepCost cost{};
+        return measured([&] { return Vorla::step(realTime, gameClock); }, cost) && m_after(cost);
     }
 
 private:
-    std::function<bool(double)> m_after;
+    std::function<bool(const StepCost&)> m_after;
 };
 
 // Runs the game on `data` under the real main loop until `afterStep` says
 // stop.
-void runLooped(const char* data, const UserFolder& user, const std::function<bool(double)>& afterStep)
+void runLooped(const char* data, const UserFolder& user, const std::function<bool(const StepCost&)>& afterStep)
 {
     if (!bench::prepareGameChild(user))
         return;
@@ -173,7 +200,7 @@ void stillWindow(Reply& reply)
 void titleLeftAlone(const UserFolder& user, Reply& reply)
 {
     IdleShare share;
-    runLooped(VORLA_SAMPLE_DATA, user, [&](double) {
+    runLooped(VORLA_SAMPLE_DATA, user, [&](const StepCost&) {
         if (!share.over())
             return true;
         reply.send(share.percent());
@@ -233,7 +260,7 @@ void enterEachLevel(const UserFolder& user, Reply& reply)
     size_t next = 0;
     Clock::time_point signalled;
     std::vector<double> entries, loads;
-    runLooped(VORLA_SAMPLE_DATA, user, [&](double) {
+    runLooped(VORLA_SAMPLE_DATA, user, [&](const StepCost&) {
         script.tick();
         const std::vector<G2::MapStack*>& levels = levelList();
         switch (phase) {
@@ -319,27 +346,34 @@ void pushKey(SDLKey key, bool down)
     SDL_PushEvent(&event);
 }
 
+// Page faults a frame may take without counting as faulting (256 KB).
+constexpr long kFaultingPages = 64;
+
 // The ends of a paced run's frames over the measured time: the intervals
-// between them, then the time each frame took, in ms, sent when it is over.
+// between them in ms, then the time each frame took in ms, then the page
+// faults each frame took, sent in three runs of equal length when it is
+// over.
 class FrameEnds {
 public:
     explicit FrameEnds(Reply& reply) : m_reply(reply) {}
 
-    // At the end of each frame, given the time it took; false once the
+    // At the end of each frame, given what it cost; false once the
     // figures are sent.
-    bool frameEnded(double stepMs)
+    bool frameEnded(const StepCost& step)
     {
         const Clock::time_point now = Clock::now();
         const double elapsed = std::chrono::duration<double, std::milli>(now - m_start).count();
         if (elapsed >= kPacingWarmMs + kPacingMs) {
             std::vector<double> figures = m_intervals;
             figures.insert(figures.end(), m_work.begin(), m_work.end());
+            figures.insert(figures.end(), m_faults.begin(), m_faults.end());
             m_reply.send(m_work.empty() ? std::vector<double>{-1.0} : figures);
             return false;
         }
         if (elapsed >= kPacingWarmMs && m_frames > 0) {
             m_intervals.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
-            m_work.push_back(stepMs);
+            m_work.push_back(step.ms);
+            m_faults.push_back(double(step.faults));
         }
         m_last = now;
         ++m_frames;
@@ -352,7 +386,7 @@ private:
     Reply& m_reply;
     Clock::time_point m_start = Clock::now();
     Clock::time_point m_last;
-    std::vector<double> m_intervals, m_work;
+    std::vector<double> m_intervals, m_work, m_faults;
     int m_frames = 0;
 };
 
@@ -361,9 +395,9 @@ private:
 void pacedLevel(const UserFolder& user, Reply& reply)
 {
     FrameEnds ends(reply);
-    runLooped(VORLA_LEVEL_DATA, user, [&](double stepMs) {
+    runLooped(VORLA_LEVEL_DATA, user, [&](const StepCost& step) {
         const int frame = ends.frames();
-        if (!ends.frameEnded(stepMs))
+        if (!ends.frameEnded(step))
             return false;
         const SDLKey key = (frame / 50) % 2 ? SDLK_LEFT : SDLK_RIGHT;
         if (frame % 50 == 0)
@@ -391,11 +425,16 @@ public:
     int finish(int exitCode) override { return exitCode; }
     bool step(uint32_t, uint32_t) override
     {
-        const Clock::time_point start = Clock::now();
-        glClear(GL_COLOR_BUFFER_BIT);
-        bench::drawPicture(kWidth, kHeight);
-        SDL_GL_SwapBuffers();
-        return m_ends.frameEnded(millisSince(start));
+        StepCost cost{};
+        measured(
+            [] {
+                glClear(GL_COLOR_BUFFER_BIT);
+                bench::drawPicture(kWidth, kHeight);
+                SDL_GL_SwapBuffers();
+                return true;
+            },
+            cost);
+        return m_ends.frameEnded(cost);
     }
 
 private:
@@ -413,8 +452,10 @@ void pacedWindow(Reply& reply)
 // The intervals' figures of one paced run, under `prefix`.
 void intervalCounters(benchmark::State& state, const std::string& prefix, const std::vector<double>& figures)
 {
-    const std::vector<double> intervals(figures.begin(), figures.begin() + std::ptrdiff_t(figures.size() / 2));
-    const std::vector<double> work(figures.begin() + std::ptrdiff_t(figures.size() / 2), figures.end());
+    const std::ptrdiff_t n = std::ptrdiff_t(figures.size() / 3);
+    const std::vector<double> intervals(figures.begin(), figures.begin() + n);
+    const std::vector<double> work(figures.begin() + n, figures.begin() + 2 * n);
+    const std::vector<double> faults(figures.begin() + 2 * n, figures.end());
     state.counters[prefix + "work_median_ms"] = percentile(work, 0.5);
     state.counters[prefix + "work_p99_ms"] = percentile(work, 0.99);
     state.counters[prefix + "median_ms"] = percentile(intervals, 0.5);
@@ -423,6 +464,8 @@ void intervalCounters(benchmark::State& state, const std::string& prefix, const 
     state.counters[prefix + "late_frames"] =
         double(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1.1 * kPeriodMs; }));
     state.counters[prefix + "frames"] = double(intervals.size());
+    state.counters[prefix + "faulting_frames"] = double(
+        std::count_if(faults.begin(), faults.end(), [](double pages) { return pages >= double(kFaultingPages); }));
 }
 
 void BM_FramePacing(benchmark::State& state)
@@ -430,11 +473,11 @@ void BM_FramePacing(benchmark::State& state)
     for (auto _ : state) {
         std::vector<double> game, bare;
         const UserFolder user;
-        if (!inChild(pacedWindow, nullptr, &bare) || bare.size() % 2) {
+        if (!inChild(pacedWindow, nullptr, &bare) || bare.size() % 3) {
             state.SkipWithError("the bare window did not run");
             return;
         }
-        if (!inChild([&](Reply& reply) { pacedLevel(user, reply); }, nullptr, &game) || game.size() % 2) {
+        if (!inChild([&](Reply& reply) { pacedLevel(user, reply); }, nullptr, &game) || game.size() % 3) {
             state.SkipWithError("the level did not run");
             return;
         }

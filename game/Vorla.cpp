@@ -48,8 +48,11 @@ constexpr const char* kLogoPath = "data/logo.png";
 constexpr int kSplashDraws = 25;
 constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
-// Blocks of this size or more are mapped apart from the heap.
-constexpr int kLargeBlockBytes = 1 << 20;
+// Blocks of this size or more are mapped apart from the heap: a screen
+// capture (3.5 MB at 1280 x 720) is, the driver's vertex buffers (1 or 2 MB,
+// made again every frame while it draws many pieces) are not, so their pages
+// stay mapped instead of faulting in again each frame.
+constexpr int kLargeBlockBytes = 3 << 20;
 // Free space at the heap's top kept up to this size: twice the above, the
 // rule malloc itself follows when it sets the threshold on its own.
 constexpr int kHeapTopKeptBytes = 2 * kLargeBlockBytes;
@@ -257,10 +260,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
 {
     installStopSignals();
 #ifdef __GLIBC__
-    // Screen captures, pictures and the driver's copies of them, a megabyte
-    // or more each, come and go with the screens: mapped apart, each goes
-    // back to the system when freed instead of staying in the heap, so the
-    // game's memory stays flat over any number of levels.
+    // Screen captures, large pictures and the driver's copies of them come
+    // and go with the screens: mapped apart, each goes back to the system
+    // when freed instead of staying in the heap, so the game's memory stays
+    // flat over any number of levels.
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     // A fixed threshold leaves the heap's trim at 128 KB: the driver's
     // vertex buffers, freed and made again every frame, would shrink and
