@@ -165,9 +165,10 @@ void registerFileAccess()
 }
 
 // The parts of the registration that keep a piece of the game, given the
-// context's. The rows' factories keep the context of their registration, so
-// each row's factory is entered again, bound to this one (the replaced
-// factories stay, unreachable, until exit).
+// context's. The rows' factories keep the context of their registration (its
+// player, its demo session and the world it lends), so each row's factory is
+// entered again, bound to this one (the replaced factories stay, unreachable,
+// until exit).
 void bindGameContext(GameContext& context)
 {
     for (const MachineTypeFamily& family : kMachineTypeFamilies)
@@ -175,8 +176,6 @@ void bindGameContext(GameContext& context)
             row.registerFactory(row, &context);
     useVorlaValues(context.values());
     G2::registerStageWidget(&context.world(), &catalogueLevels());
-    G2::SetActorOwner::Proto::setWorld(&context.world());
-    G2::ConditionCountActors::Proto::setWorld(&context.world());
 }
 
 } // namespace
