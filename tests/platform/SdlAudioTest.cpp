@@ -459,6 +459,48 @@ TEST_F(SdlAudioTest, WaveFilesWithoutAFormatBeforeTheSoundAreRefusedBeforeTheMix
     m_audio->freeMusic(music);
 }
 
+TEST_F(SdlAudioTest, SamplesWhoseFramesTheMixerWouldMisreadAreRefusedBeforeItReadsThem)
+{
+    // The mixer copies past its buffer on the first two and converts the
+    // others wrongly or into a sound it does not play right.
+    auto sound = [](uint16_t encoding, uint16_t channels, uint16_t blockAlign, uint16_t bits, uint32_t bytes) {
+        return riffWave(formatChunk(encoding, channels, 22050, blockAlign, bits) +
+                        riffChunk("data", bytes, pcm8(bytes)) + (bytes & 1 ? "\0" : ""));
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"frames_mismatch.wav", framesMismatchWav(), false},
+        {"six_channels_one_frame.wav", sound(1, 6, 12, 16, 12), false},
+        {"three_channels.wav", sound(1, 3, 6, 16, 600), false},
+        {"stereo_in_frames_of_two_bytes.wav", sound(1, 2, 2, 16, 16), false},
+        {"mono_in_frames_of_four_bytes.wav", sound(1, 1, 4, 16, 16), false},
+        {"half_a_frame_at_the_end.wav", sound(1, 1, 2, 16, 15), false},
+        {"twelve_bits.wav", sound(1, 1, 2, 12, 40), false},
+        {"twenty_four_bits.wav", sound(1, 1, 3, 24, 30), false},
+        {"float.wav", sound(3, 1, 4, 32, 40), false},
+        {"a_law.wav", sound(6, 1, 1, 8, 40), false},
+        {"adpcm.wav", sound(17, 1, 256, 4, 512), false},
+        {"no_channels.wav", sound(1, 0, 0, 16, 40), false},
+        {"mono_8.wav", sound(1, 1, 1, 8, 41), true},
+        {"stereo_8.wav", sound(1, 2, 2, 8, 40), true},
+        {"mono_16.wav", sound(1, 1, 2, 16, 40), true},
+        {"stereo_16.wav", sound(1, 2, 4, 16, 40), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t status = 0;
+        void* chunk = loadSample(c.name, c.bytes, &status);
+        EXPECT_EQ(chunk != nullptr, c.loads);
+        EXPECT_EQ(status, c.loads ? 0 : int32_t(RCache::LOAD_FAILED));
+        if (chunk)
+            m_cache.release(chunk);
+    }
+}
+
 TEST_F(SdlAudioTest, LayoutsTheMusicReaderMishandlesAreRefusedAsMusicAndLoadAsSamples)
 {
     for (const auto& [name, bytes] : musicReaderTraps()) {
@@ -510,8 +552,10 @@ TEST(SoundFileLimitsTest, TheWalkCountsChunksUpToTheSoundAndLeavesTheStreamWhere
         EXPECT_EQ(stream.tell(), 2);
         EXPECT_EQ(facts.is_wave, c.isWave);
         if (c.fits && c.isWave && c.bytes.size() > 100) {
+            EXPECT_EQ(facts.encoding, kWavePcmEncoding);
             EXPECT_EQ(facts.channels, 2);
             EXPECT_EQ(facts.rate, 44100u);
+            EXPECT_EQ(facts.block_align, 4);
             EXPECT_EQ(facts.bits, 16);
             EXPECT_EQ(facts.data_bytes, 8);
             // Two frames of 4 bytes become four frames of 4 bytes at twice the rate.
