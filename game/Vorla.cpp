@@ -1,6 +1,5 @@
 #include "game/Vorla.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -48,14 +47,6 @@ constexpr const char* kLogoPath = "data/logo.png";
 constexpr int kSplashDraws = 25;
 constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
-// Blocks of this size or more are mapped apart from the heap: a screen
-// capture (3.5 MB at 1280 x 720) is, the driver's vertex buffers (1 or 2 MB,
-// made again every frame while it draws many pieces) are not, so their pages
-// stay mapped instead of faulting in again each frame.
-constexpr int kLargeBlockBytes = 3 << 20;
-// Free space at the heap's top kept up to this size: twice the above, the
-// rule malloc itself follows when it sets the threshold on its own.
-constexpr int kHeapTopKeptBytes = 2 * kLargeBlockBytes;
 
 // A failure of the start: on stderr for the person who ran the game, and in
 // the log.
@@ -259,17 +250,6 @@ bool Vorla::loadGameData()
 int Vorla::start(int argc, char** argv, uint32_t now)
 {
     installStopSignals();
-#ifdef __GLIBC__
-    // Screen captures, large pictures and the driver's copies of them come
-    // and go with the screens: mapped apart, each goes back to the system
-    // when freed instead of staying in the heap, so the game's memory stays
-    // flat over any number of levels.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
-    // A fixed threshold leaves the heap's trim at 128 KB: the driver's
-    // vertex buffers, freed and made again every frame, would shrink and
-    // grow the heap each time, and every frame fault its pages back in.
-    mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes);
-#endif
 
     // 1. The day's log in the per-user folder, written on the calling thread.
     XLogger& logger = globalLogger();
@@ -286,6 +266,8 @@ int Vorla::start(int argc, char** argv, uint32_t now)
                         m_settings.dataDirectory.c_str());
     globalLog().log(LogLevel::Info, "**** START ****");
     globalLog().log(LogLevel::Info, "bundle: '%s', app: '%s'", TKAL::bundleDirectory(), TKAL::appDirectory());
+    if (!m_setup_warning.empty())
+        globalLog().log(LogLevel::Warning, "%s", m_setup_warning.c_str());
     m_cache.setBaseFolder(".", nullptr);
     setDiskBaseFolder(fullPath("."));
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/GameApp.h"
 #include "foundation/ResourceCache.h"
@@ -60,6 +62,11 @@ public:
     // logged.
     int finish(int exitCode) override;
 
+    // A warning about the program's own set-up (the allocator's settings
+    // refused) that start writes to the log once it is open; the program
+    // says it on stderr itself.
+    void setSetupWarning(std::string text) { m_setup_warning = std::move(text); }
+
     const StartupSettings& settings() const { return m_settings; }
     G2::DisplayLayer* layer() const { return m_layer.get(); }
     // What the game holds for the run (the profile, the world, the values).
@@ -72,6 +79,7 @@ private:
 
     RCacheStatic m_cache;
     StartupSettings m_settings;
+    std::string m_setup_warning;
     // The mode asked for was a full screen.
     bool m_full_screen = false;
     std::unique_ptr<Loader> m_image_loader;

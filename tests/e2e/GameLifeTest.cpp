@@ -168,6 +168,26 @@ TEST(GameLifeTest, MissingOrDamagedDataEndsTheStartWithAMessage)
     }
 }
 
+TEST(GameLifeTest, TheProgramSaysWhenTheAllocatorRefusesItsSettings)
+{
+    // The sanitizers' allocators, which this build's program runs on too,
+    // refuse glibc's settings; glibc takes them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const bool refused = true;
+#else
+    const bool refused = false;
+#endif
+    E2E::GameRun run;
+    const std::string data = run.userRoot() + "/data";
+    ASSERT_EQ(0, system(("mkdir -p '" + data + "'").c_str()));
+    ASSERT_TRUE(run.start({data}));
+    ASSERT_TRUE(run.waitForExit(kStartSeconds));
+    const std::string message = "the allocator refused its mapping threshold";
+    EXPECT_EQ(refused, run.errorOutput().find("vorla: warning: " + message) != std::string::npos)
+        << run.errorOutput();
+    EXPECT_EQ(refused, run.log().find("[WARNING] " + message) != std::string::npos) << run.log();
+}
+
 TEST(GameLifeTest, AWindowTooSmallForTheScreensIsRefusedWithAMessage)
 {
     const struct {
