@@ -38,6 +38,7 @@
 #include "platform/ProcessEntry.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/Song.h"
+#include "profiles/FolderLock.h"
 #include "script/Item.h"
 
 namespace {
@@ -172,6 +173,23 @@ Vorla::~Vorla()
     endSplash();
 }
 
+bool Vorla::lockUserFolder()
+{
+    const std::string folder = programUserFolder();
+    FolderLock::Outcome outcome = FolderLock::Outcome::Unavailable;
+    std::string detail;
+    m_folder_lock = FolderLock::take(folder, &outcome, &detail);
+    if (outcome == FolderLock::Outcome::Busy) {
+        reportStartFailure("the per-user folder '%s' is in use by another game; one game at a time may use it",
+                           folder.c_str());
+        return false;
+    }
+    if (outcome == FolderLock::Outcome::Unavailable)
+        globalLog().log(LogLevel::Warning, "The per-user folder '%s' cannot be locked (%s): another game on it "
+                        "would go unnoticed", folder.c_str(), detail.c_str());
+    return true;
+}
+
 bool Vorla::setVideoMode()
 {
     // Before a mode is set the display reports the desktop's.
@@ -275,8 +293,11 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     m_image_loader = TKAL::makeImageLoader();
     m_sound_loader = TKAL::makeSoundLoader();
 
-    // 7. The user profile, its settings applied at once. The display is made
-    // first: the profile's list of window resolutions asks it for its modes.
+    // 7. The user profile, its settings applied at once, once no other game
+    // uses its folder. The display is made first: the profile's list of
+    // window resolutions asks it for its modes.
+    if (!lockUserFolder())
+        return START_USER_FOLDER_IN_USE;
     TKAL::processDisplay();
     UserProfile& profile = m_context->setProfile(std::make_unique<UserProfile>("vorla"));
     profile.setSyncService(m_settings.serviceHost, m_settings.servicePort);
@@ -377,6 +398,8 @@ int Vorla::finish(int exitCode)
     m_cache.clear();
     m_sound_loader.reset();
     m_image_loader.reset();
+    // The profile is saved: the next game may have the folder.
+    m_folder_lock.reset();
     globalLog().log(LogLevel::Info, "**** END **** exit code %d, status %d", exitCode, processExitStatus(exitCode));
     return exitCode;
 }

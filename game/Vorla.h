@@ -12,6 +12,7 @@
 #include "game/StartupSettings.h"
 
 class DemoSession;
+class FolderLock;
 class GameContext;
 class Loader;
 
@@ -27,6 +28,9 @@ enum VorlaStartCode : int {
     // The data could not be read: the package, the resource list, a level's
     // map or a font. The message went to stderr and the log.
     START_NO_GAME_DATA = 2,
+    // Another game uses the per-user folder (see FolderLock.h). The message
+    // went to stderr and the log.
+    START_USER_FOLDER_IN_USE = 3,
 };
 
 // The status the process reports for the game's exit code: 0 for the ends a
@@ -73,6 +77,7 @@ public:
     GameContext& context() const { return *m_context; }
 
 private:
+    bool lockUserFolder();
     bool setVideoMode();
     void showLogo();
     bool loadGameData();
@@ -88,4 +93,6 @@ private:
     std::unique_ptr<DemoSession> m_demo;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<G2::DisplayLayer> m_layer;
+    // Held from before the profile is read until it is saved.
+    std::unique_ptr<FolderLock> m_folder_lock;
 };

@@ -3,7 +3,8 @@
 // as a quit, each with the profile saved and exit status 0; data that is
 // missing or damaged, or a window too small for the game's screens, ends the
 // start with a message on stderr and in the log and a non-zero status, never
-// a crash.
+// a crash; so does a second game on a per-user folder in use, while the
+// first plays on.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,46 @@ TEST(GameLifeTest, TheWindowIsTitledVorlaAndClosingItEndsTheGameWithStatusZero)
     EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode()) << "the log keeps the quit code";
     const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
     EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
+}
+
+TEST(GameLifeTest, ASecondGameOnAFolderInUseSaysSoAndEndsWhileTheFirstPlaysOn)
+{
+    E2E::GameRun first;
+    ASSERT_TRUE(first.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(first.waitForLog("First frame shown", kStartSeconds)) << first.log() << first.errorOutput();
+
+    E2E::GameRun second(first.userRoot());
+    ASSERT_TRUE(second.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(second.waitForExit(kStartSeconds));
+    EXPECT_EQ(3, second.exitStatus()) << "the folder-in-use start code";
+    const std::string message = "the per-user folder '" + first.userFolder() + "' is in use by another game";
+    EXPECT_NE(std::string::npos, second.errorOutput().find(message)) << second.errorOutput();
+    EXPECT_NE(std::string::npos, first.log().find(message)) << "the log says it too";
+
+    EXPECT_FALSE(first.waitForExit(1)) << "the first game plays on";
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+    EXPECT_EQ(G2::EXIT_STOP_REQUEST, first.loggedExitCode());
+}
+
+TEST(GameLifeTest, AKilledGameDoesNotLockTheNextOneOut)
+{
+    E2E::GameRun killed;
+    ASSERT_TRUE(killed.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(killed.waitForLog("First frame shown", kStartSeconds)) << killed.log() << killed.errorOutput();
+    killed.signal(SIGKILL);
+    ASSERT_TRUE(killed.waitForExit(kEndSeconds));
+
+    // The day's log goes, so that what it holds next is the next game's; the
+    // lock file stays as the killed game left it.
+    ASSERT_EQ(0, system(("rm -f '" + killed.userFolder() + "'/log-*").c_str()));
+    E2E::GameRun next(killed.userRoot());
+    ASSERT_TRUE(next.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(next.waitForLog("First frame shown", kStartSeconds)) << next.log() << next.errorOutput();
+    next.signal(SIGTERM);
+    ASSERT_TRUE(next.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, next.exitStatus()) << next.errorOutput();
 }
 
 TEST(GameLifeTest, AProfileFileThatCannotBeReadIsNamedAndLeftAsItIs)

@@ -37,6 +37,13 @@ template <class Done> bool waitUntil(double seconds, Done done)
     return true;
 }
 
+// Where a run's stderr goes: one file per process, so that runs of one
+// player (at once or one after another) keep their own.
+std::string errorFile(const std::string& userRoot, pid_t pid)
+{
+    return userRoot + "/stderr-" + std::to_string(pid) + ".txt";
+}
+
 } // namespace
 
 std::string dataDirectory(const char* name)
@@ -70,7 +77,7 @@ bool GameRun::start(const std::vector<std::string>& arguments)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!m_display.empty())
             setenv("DISPLAY", m_display.c_str(), 1);
-        const int err = open((m_user_root + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errorFile(m_user_root, getpid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
@@ -115,7 +122,7 @@ std::string GameRun::userFolder() const
 
 std::string GameRun::errorOutput() const
 {
-    return readAll(m_user_root + "/stderr.txt");
+    return readAll(errorFile(m_user_root, m_pid));
 }
 
 std::string GameRun::log() const
