@@ -103,6 +103,9 @@ public:
     bool isMap() const { return m_inside; }
     // False when no file could be opened at the path.
     bool exists() const { return m_stream != nullptr; }
+    // False once the stream failed (a damaged packed file): what was read
+    // may be cut short or wrong.
+    bool intact() const { return m_stream && m_stream->isOpen(); }
     ChunksReader& reader() { return *m_reader; }
 
 private:
@@ -393,12 +396,14 @@ void MapStack::setPath(const char* path)
     if (!file.isMap()) {
         // A file still to be made: the layers the stack holds go there with
         // its next save.
+        m_file_damaged = file.exists();
         setModified(!file.exists() && layerCount() > 0);
         return;
     }
     const LayerItems items(*this);
     clear();
-    if (!read(file.reader()))
+    m_file_damaged = !read(file.reader()) || !file.intact();
+    if (m_file_damaged)
         globalLog().log(LogLevel::Warning, "MapStack '%s': %d layers read, the rest is damaged", wanted, layerCount());
     items.relink(*this);
     setModified(false);
@@ -438,7 +443,7 @@ std::unique_ptr<MapStack> MapStack::loadFile(const char* path)
     if (!file.isMap())
         return nullptr;
     auto stack = std::make_unique<MapStack>();
-    if (!stack->read(file.reader()))
+    if (!stack->read(file.reader()) || !file.intact())
         return nullptr;
     stack->m_path = path;
     stack->setModified(false);

@@ -610,10 +610,15 @@ TEST(StreamRWopsTest, CallbacksGoToTheStreamInWholeObjects)
     EXPECT_EQ(stream.seek(0, 0), 0) << "closing leaves the stream usable";
 }
 
-// Hands out its bytes like a decoder does: no seeking, no position.
+// Hands out its bytes like a decoder does: no seeking, no position. One
+// that fails at the end, as a decoder of damaged data does, reports itself
+// not open once everything was read.
 class ForwardOnlyStream : public BasicIO {
 public:
-    explicit ForwardOnlyStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit ForwardOnlyStream(std::string bytes, bool failsAtTheEnd = false)
+        : m_bytes(std::move(bytes)), m_fails(failsAtTheEnd)
+    {
+    }
     int32_t read(void* buffer, int32_t n) override
     {
         const int32_t got = std::min<int32_t>(n, int32_t(m_bytes.size() - m_read));
@@ -622,10 +627,12 @@ public:
         return got;
     }
     int32_t write(const void*, int32_t) override { return 0; }
+    bool isOpen() override { return !m_fails || m_read < m_bytes.size(); }
 
 private:
     std::string m_bytes;
     size_t m_read = 0;
+    bool m_fails;
 };
 
 TEST(StreamRWopsTest, StreamsThatCannotSeekAreCopiedIntoMemoryUpToTheLimit)
@@ -644,6 +651,8 @@ TEST(StreamRWopsTest, StreamsThatCannotSeekAreCopiedIntoMemoryUpToTheLimit)
 
     EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes), 99999), nullptr) << "one byte too many";
     EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes), -1), nullptr);
+    EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes, true), 100000), nullptr)
+        << "a stream that failed while read";
 }
 
 } // namespace
