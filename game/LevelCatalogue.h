@@ -41,7 +41,8 @@ bool mountResources();
 // found); empty when it did.
 const std::string& resourceLoadFailure();
 // Releases the root item and forgets the catalogue (level list, selected and
-// playing level), whose maps went with it.
+// playing level), whose maps went with it; then unmounts the package, and
+// the disk domain is current again when the package domain was.
 void clearScriptContext();
 // The loading context that owns the root item; it lives until exit.
 TollbeckScript::FSContext& scriptContext();
