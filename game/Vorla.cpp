@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,6 @@
 #include "platform/Image.h"
 #include "platform/MainLoop.h"
 #include "platform/ProcessEntry.h"
-#include "platform/media/AudioClip.h"
 #include "platform/media/Song.h"
 #include "profiles/FolderLock.h"
 #include "script/Item.h"
@@ -49,17 +49,32 @@ constexpr int kSplashDraws = 25;
 constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
 
-// A failure of the start: on stderr for the person who ran the game, and in
-// the log.
-void reportStartFailure(const char* format, ...)
+// A line for the person who ran the game: on stderr, and in the log at
+// `level`.
+void tellPlayer(uint32_t level, const char* format, va_list args)
 {
     char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::fprintf(stderr, "vorla: %s\n", text);
+    globalLog().log(level, "%s", text);
+}
+
+// A failure of the start.
+void reportStartFailure(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    tellPlayer(LogLevel::Fatal, format, args);
     va_end(args);
-    std::fprintf(stderr, "vorla: %s\n", text);
-    globalLog().log(LogLevel::Fatal, "%s", text);
+}
+
+// Data the game goes on without.
+void reportDataFault(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    tellPlayer(LogLevel::Error, format, args);
+    va_end(args);
 }
 
 // The logo shown while the game loads, fading out over its last draws.
@@ -105,17 +120,19 @@ void logoSplash(TKAL::Canvas* canvas)
     endSplash();
 }
 
-// The first item below root of that prototype whose object `broken`
-// finds unusable; null when none.
+// Every item below root of that prototype whose object `broken` finds
+// unusable, with its object.
 template <class Object, class Broken>
-TollbeckScript::Item* firstBroken(TollbeckScript::Item& root, const char* prototype, Broken broken)
+std::vector<std::pair<TollbeckScript::Item*, Object*>> brokenItems(TollbeckScript::Item& root, const char* prototype,
+                                                                   Broken broken)
 {
     std::vector<TollbeckScript::Item*> items;
     root.findByPrototype(prototype, items, true);
+    std::vector<std::pair<TollbeckScript::Item*, Object*>> found;
     for (TollbeckScript::Item* item : items)
         if (auto* object = TollbeckScript::tagCast<Object>(item->object()); object && broken(*object))
-            return item;
-    return nullptr;
+            found.emplace_back(item, object);
+    return found;
 }
 
 std::string pathOf(TollbeckScript::Item& item)
@@ -130,29 +147,53 @@ bool namesAFile(const char* path)
     return path && *path && std::strcmp(path, "?") != 0;
 }
 
-// Why a map, a font or a sound of the data could not be used, or empty.
-std::string damagedItem(TollbeckScript::Item& root)
+// What the files of a resource class are to a player.
+const char* kindOfResource(const std::string& resourceClass)
 {
-    if (TollbeckScript::Item* item = firstBroken<G2::MapStack>(root, "MapStack", [](G2::MapStack& map) {
-            return namesAFile(map.getPath()) && map.layerCount() == 0;
-        }))
-        return std::string("the map '") + TollbeckScript::tagCast<G2::MapStack>(item->object())->getPath() +
-               "' of '" + item->name() + "' could not be loaded";
-    if (TollbeckScript::Item* item =
-            firstBroken<TKAL::Font>(root, "Font", [](TKAL::Font& font) { return font.lineHeight() <= 0; }))
-        return "the font '" + pathOf(*item) + "' could not be loaded";
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"Surface", "picture"},
+        {"AudioChunk", "sound"},
+        {"GL_PMFont::Metric4", "font metric"},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (resourceClass == name)
+            return kind;
+    return "file";
+}
+
+// A datum of the game's data that could not be read.
+struct Unreadable {
+    // What it is, named for the player: "the sound 'sounds/blip.wav'".
+    std::string what;
+    // The game cannot go on without it.
+    bool needed;
+};
+
+// Every map, font, picture, sound and music of the data that could not be
+// read, the pictures and sounds as the resource cache failed them.
+std::vector<Unreadable> unreadableData(TollbeckScript::Item& root, const RCacheStatic& cache)
+{
+    std::vector<Unreadable> found;
+    for (const auto& [item, map] : brokenItems<G2::MapStack>(root, "MapStack", [](G2::MapStack& map) {
+             return namesAFile(map.getPath()) && (map.layerCount() == 0 || map.fileDamaged());
+         }))
+        found.push_back({std::string("the map '") + map->getPath() + "' of '" + item->name() + "'", true});
+    for (const auto& [item, font] :
+         brokenItems<TKAL::Font>(root, "Font", [](TKAL::Font& font) { return font.lineHeight() <= 0; }))
+        found.push_back({"the font '" + pathOf(*item) + "'", true});
     // Without a device no sound is loaded, damaged or not.
-    if (!getAudio()->isReady())
-        return std::string();
-    if (TollbeckScript::Item* item = firstBroken<G2::AudioClip>(
-            root, "AudioClip", [](G2::AudioClip& clip) { return namesAFile(clip.getPath()) && !clip.chunk(); }))
-        return std::string("the sound '") + TollbeckScript::tagCast<G2::AudioClip>(item->object())->getPath() +
-               "' of '" + pathOf(*item) + "' could not be loaded";
-    if (TollbeckScript::Item* item = firstBroken<G2::Song>(
-            root, "Music", [](G2::Song& song) { return namesAFile(song.getPath()) && !song.isLoaded(); }))
-        return std::string("the music '") + TollbeckScript::tagCast<G2::Song>(item->object())->getPath() + "' of '" +
-               pathOf(*item) + "' could not be loaded";
-    return std::string();
+    const bool sounds = getAudio()->isReady();
+    for (const RCacheStatic::Failure& failure : cache.failures()) {
+        const char* kind = kindOfResource(failure.resourceClass);
+        if (sounds || std::strcmp(kind, "sound") != 0)
+            found.push_back({std::string("the ") + kind + " '" + failure.name + "'", false});
+    }
+    if (sounds)
+        for (const auto& [item, song] : brokenItems<G2::Song>(root, "Music", [](G2::Song& song) {
+                 return namesAFile(song.getPath()) && !song.isLoaded();
+             }))
+            found.push_back({std::string("the music '") + song->getPath() + "' of '" + pathOf(*item) + "'", false});
+    return found;
 }
 
 bool fileExists(const char* path)
@@ -257,12 +298,18 @@ bool Vorla::loadGameData()
         reportStartFailure("the resource list '%s' is damaged: %s", kResourceList, resourceLoadFailure().c_str());
         return false;
     }
-    const std::string damage = damagedItem(*resourceRoot());
-    if (!damage.empty()) {
-        reportStartFailure("the game data is incomplete: %s", damage.c_str());
-        return false;
+    // Every datum that could not be read is named; the game goes on without
+    // what it can do without.
+    const std::vector<Unreadable> unreadable = unreadableData(*resourceRoot(), m_cache);
+    const bool complete =
+        std::none_of(unreadable.begin(), unreadable.end(), [](const Unreadable& u) { return u.needed; });
+    for (const Unreadable& u : unreadable) {
+        if (complete)
+            reportDataFault("%s could not be read; the game goes on without it", u.what.c_str());
+        else
+            reportStartFailure("the game data is incomplete: %s could not be read", u.what.c_str());
     }
-    return true;
+    return complete;
 }
 
 int Vorla::start(int argc, char** argv, uint32_t now)
@@ -357,7 +404,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     setMachine(&gameMachine());
     gameMachine().restart();
     profile.progress().selectProfileLevel();
-    loadInputMap(profile.mouseControl() != 0, &profile);
+    if (!loadInputMap(profile.mouseControl() != 0, &profile))
+        reportDataFault("the key map '%s' could not be read whole; the game goes on with the keys read from it",
+                        initGameAux().inputMap());
     return 0;
 }
 

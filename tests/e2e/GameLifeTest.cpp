@@ -19,6 +19,7 @@
 #include "XDriver.h"
 #include "engine/Game.h"
 #include "foundation/PackageWriter.h"
+#include "foundation/VFSPackage.h"
 
 namespace {
 
@@ -148,36 +149,111 @@ std::string changedSampleData(const std::string& root, const std::function<void(
     return data;
 }
 
-TEST(GameLifeTest, DataThatCannotBuildTheScreensOrSoundsEndsTheStartWithAMessage)
+// The sample data directory copied below root, with one bit flipped in a
+// packed (zlib) entry, found through the package's table: in the middle of
+// its stored bytes, or in its last byte, the zlib trailer, so that every
+// byte of its content reads right and only the stream's check fails. Its
+// path.
+std::string sampleWithAFlippedBit(const std::string& root, const std::string& entry, bool inTheTrailer)
 {
+    const std::string data = root + "/flipped";
+    EXPECT_EQ(0, system(("cp -r '" + E2E::dataDirectory("sample") + "' '" + data + "'").c_str()));
+    const std::string package = data + "/vorla.vfs";
+    int64_t at = -1;
+    {
+        VFS::FilePakVolume volume(nullptr, VFS::MountReadOnly);
+        VFS::NodeRef tree(volume.open(package.c_str()));
+        EXPECT_TRUE(tree) << package;
+        for (const VFS::PackageEntryInfo& info : VFS::listPackageEntries(tree.get())) {
+            if (info.path != entry)
+                continue;
+            EXPECT_EQ(uint32_t('z'), info.codec) << entry << " is not packed";
+            const int64_t begin = volume.entryOffset(info.index);
+            const int64_t end = volume.entryOffset(info.index + 1);
+            at = inTheTrailer ? end - 1 : (begin + end) / 2;
+        }
+    }
+    EXPECT_GE(at, 0) << "no entry " << entry;
+    std::fstream file(package, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(at);
+    const char byte = char(file.get() ^ 0x10);
+    file.seekp(at);
+    file.put(byte);
+    return data;
+}
+
+// Writes `text` over the file.
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeedsIt)
+{
+    using Damage = std::function<std::string(const std::string& root)>;
+    const auto flipped = [](const char* entry, bool inTheTrailer) -> Damage {
+        return [=](const std::string& root) { return sampleWithAFlippedBit(root, entry, inTheTrailer); };
+    };
+    const auto changed = [](std::function<void(const std::string& files)> change) -> Damage {
+        return [=](const std::string& root) { return changedSampleData(root, change); };
+    };
     const struct {
         const char* name;
-        std::function<void(const std::string&)> change;
+        Damage damage;
         const char* message;
+        bool needed;
     } cases[] = {
+        // The game cannot go on without these: status 2.
         // Read without a warning, the rest of the list would be lost: the
         // game machine and its screens among it.
-        {"a stray brace in the resource list",
-         [](const std::string& files) {
+        {"a stray brace in the resource list", changed([](const std::string& files) {
              std::string list = readFile(files + "/vorla.rc");
              const size_t end = list.find("\n}\n");
              ASSERT_NE(std::string::npos, end);
              list.insert(end + 3, "}\n");
-             std::ofstream(files + "/vorla.rc", std::ios::binary | std::ios::trunc) << list;
-         },
-         "the resource list 'vorla.rc' is damaged"},
-        {"a damaged sound",
-         [](const std::string& files) {
-             std::ofstream(files + "/sounds/blip.wav", std::ios::binary | std::ios::trunc) << "RIFF, but no sound";
-         },
-         "the sound 'sounds/blip.wav'"},
+             writeFile(files + "/vorla.rc", list);
+         }),
+         "the resource list 'vorla.rc' is damaged", true},
+        {"a NUL line in the resource list", changed([](const std::string& files) {
+             std::string list = readFile(files + "/vorla.rc");
+             list.insert(list.find('\n', list.size() / 3) + 1, std::string("\0\n", 2));
+             writeFile(files + "/vorla.rc", list);
+         }),
+         "the resource list 'vorla.rc' is damaged", true},
+        {"a packed resource list that fails its check", flipped("vorla.rc", true),
+         "the resource list 'vorla.rc' is damaged", true},
+        {"a packed level map that fails its check", flipped("maps/level1.mst", true),
+         "the game data is incomplete: the map 'maps/level1.mst'", true},
+        // The game goes on without these, named.
+        {"a damaged sound", changed([](const std::string& files) {
+             writeFile(files + "/sounds/blip.wav", "RIFF, but no sound");
+         }),
+         "the sound 'sounds/blip.wav' could not be read; the game goes on without it", false},
+        {"half a picture", changed([](const std::string& files) {
+             const std::string picture = readFile(files + "/images/portal.png");
+             writeFile(files + "/images/portal.png", picture.substr(0, picture.size() / 2));
+         }),
+         "the picture 'images/portal.png' could not be read; the game goes on without it", false},
+        {"a damaged packed picture", flipped("images/sky.png", false),
+         "the picture 'images/sky.png' could not be read; the game goes on without it", false},
+        {"a damaged packed music", flipped("sounds/music.wav", false),
+         "the music 'sounds/music.wav' of 'AUDIOS:theme' could not be read; the game goes on without it", false},
+        {"a damaged packed key map", flipped("vorla.km", false),
+         "the key map 'vorla.km' could not be read whole; the game goes on", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         E2E::GameRun run;
-        ASSERT_TRUE(run.start({changedSampleData(run.userRoot(), c.change)}));
-        ASSERT_TRUE(run.waitForExit(kStartSeconds));
-        EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+        ASSERT_TRUE(run.start({c.damage(run.userRoot())}));
+        if (c.needed) {
+            EXPECT_TRUE(run.waitForExit(kStartSeconds)) << "the start went on";
+            EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+        } else {
+            EXPECT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+            run.signal(SIGTERM);
+            EXPECT_TRUE(run.waitForExit(kEndSeconds));
+            EXPECT_EQ(0, run.exitStatus()) << "the game went on and ended as asked";
+        }
         EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
         EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
     }
