@@ -472,17 +472,7 @@ TEST(PropertiesParser, WarnsAboutANulByteOutsideQuotes)
 
 // Hands out its text, then fails as a damaged packed file does: the last
 // read still gives bytes, every later one gives none.
-struct FailingAtTheEnd : BasicIO {
-    std::string data;
-    size_t at = 0;
-    int32_t read(void* buffer, int32_t n) override
-    {
-        size_t take = std::min(static_cast<size_t>(n), data.size() - at);
-        std::memcpy(buffer, data.data() + at, take);
-        at += take;
-        return static_cast<int32_t>(take);
-    }
-    int32_t write(const void*, int32_t) override { return 0; }
+struct FailingAtTheEnd : Pipe {
     bool isOpen() override { return at < data.size(); }
 };
 

@@ -91,6 +91,18 @@ protected:
         return static_cast<TKAL::SoundChunk*>(m_cache.get("AudioChunk", name.c_str(), status));
     }
 
+    // Loads the file as a sample, expects it to load or to fail as said,
+    // and gives it back.
+    void expectSample(const std::string& name, const std::string& bytes, bool loads)
+    {
+        int32_t status = 0;
+        void* chunk = loadSample(name, bytes, &status);
+        EXPECT_EQ(chunk != nullptr, loads);
+        EXPECT_EQ(status, loads ? 0 : int32_t(RCache::LOAD_FAILED));
+        if (chunk)
+            m_cache.release(chunk);
+    }
+
     TempFolder m_folder;
     Loader_SDL_WAV m_loader;  // outlives the cache, which frees through it
     RCacheStatic m_cache{m_folder.path().c_str(), nullptr};
@@ -284,12 +296,7 @@ TEST_F(SdlAudioTest, LoaderReportsUnreadableSamplesAsFailed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int32_t status = 0;
-        void* chunk = loadSample(c.name, c.bytes, &status);
-        EXPECT_EQ(chunk != nullptr, c.loads);
-        EXPECT_EQ(status, c.loads ? 0 : int32_t(RCache::LOAD_FAILED));
-        if (chunk)
-            m_cache.release(chunk);
+        expectSample(c.name, c.bytes, c.loads);
     }
     int32_t status = 0;
     EXPECT_EQ(m_cache.get("AudioChunk", "absent.wav", &status), nullptr);
@@ -412,12 +419,7 @@ TEST_F(SdlAudioTest, SoundFilesWhoseHeadersClaimTooMuchAreRefusedBeforeTheMixerA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LargestAllocation largest;
-        int32_t status = 0;
-        void* chunk = loadSample(c.name, c.bytes, &status);
-        EXPECT_EQ(chunk != nullptr, c.sampleLoads);
-        EXPECT_EQ(status, c.sampleLoads ? 0 : int32_t(RCache::LOAD_FAILED));
-        if (chunk)
-            m_cache.release(chunk);
+        expectSample(c.name, c.bytes, c.sampleLoads);
         TKAL::MusicHandle* music = m_audio->loadMusic(m_folder.file(c.name).c_str());
         EXPECT_EQ(music != nullptr, c.musicLoads);
         m_audio->freeMusic(music);
@@ -492,12 +494,7 @@ TEST_F(SdlAudioTest, SamplesWhoseFramesTheMixerWouldMisreadAreRefusedBeforeItRea
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int32_t status = 0;
-        void* chunk = loadSample(c.name, c.bytes, &status);
-        EXPECT_EQ(chunk != nullptr, c.loads);
-        EXPECT_EQ(status, c.loads ? 0 : int32_t(RCache::LOAD_FAILED));
-        if (chunk)
-            m_cache.release(chunk);
+        expectSample(c.name, c.bytes, c.loads);
     }
 }
 
