@@ -80,5 +80,6 @@ void GameContext::finish()
         lendWorld(nullptr);
         m_world.reset();
     }
+    releaseVorlaValues(m_values);
     clearProfile();
 }

@@ -41,6 +41,18 @@ inline GameContext& sharedContext()
     return *context;
 }
 
+// A binding to the shared context, for the states and conditions that a
+// test makes without their factory (object.bindScope(&sharedBinding())).
+inline const TollbeckScript::ScopeBindingOf<GameScope>& sharedBinding()
+{
+    static TollbeckScript::ScopeBindingOf<GameScope>* binding = [] {
+        auto* made = new TollbeckScript::ScopeBindingOf<GameScope>;
+        made->bind(&sharedContext());
+        return made;
+    }();
+    return *binding;
+}
+
 // The shared context's demo session.
 inline DemoSession& demoSession()
 {
