@@ -32,8 +32,8 @@
 namespace GameTest {
 
 // The context of every test in the program that registers the game's types:
-// the registries keep its world, so it lives until exit and is never a
-// fixture's.
+// the registered factories are bound to it, so it lives until exit and is
+// never a fixture's.
 inline GameContext& sharedContext()
 {
     static DemoSession* demo = new DemoSession;
