@@ -284,8 +284,8 @@ public:
 private:
     // What the store knows of one of its files.
     struct FileState {
-        // It could not be read (or, damaged, moved aside): it is never
-        // written, so nothing in it is lost.
+        // It could not be read (or, damaged, could not be moved aside): it
+        // is never written, so nothing in it is lost.
         bool locked = false;
         // It holds what the store read or wrote whole, so the next write may
         // keep it as the previous copy.
@@ -338,6 +338,7 @@ private:
     std::unique_ptr<Worker::Queue> m_queue;
     Worker::ReplyQueue m_replies;
     std::unique_ptr<Properties> m_last_response;
+    // The texts told to the player so far.
     std::set<std::string> m_told;
 };
 
