@@ -38,16 +38,19 @@ UserProfile& GameContext::setProfile(std::unique_ptr<UserProfile> profile)
     return *m_profile;
 }
 
-void GameContext::clearProfile()
+bool GameContext::clearProfile()
 {
     if (m_world)
         m_world->setPlayerRules(nullptr);
     demo().setProfile(nullptr);
     m_values.setProfile(nullptr);
     setPlayer(nullptr);
-    if (m_profile)
-        initGameAux().setVersionObserver({});
+    if (!m_profile)
+        return true;
+    initGameAux().setVersionObserver({});
+    const bool saved = m_profile->shutdown();
     m_profile.reset();
+    return saved;
 }
 
 UserProfile& GameContext::profile() const
@@ -73,7 +76,7 @@ World2D& GameContext::world() const
     return *m_world;
 }
 
-void GameContext::finish()
+bool GameContext::finish()
 {
     if (m_world) {
         m_values.setSources({});
@@ -81,5 +84,5 @@ void GameContext::finish()
         m_world.reset();
     }
     releaseVorlaValues(m_values);
-    clearProfile();
+    return clearProfile();
 }

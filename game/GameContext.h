@@ -48,8 +48,9 @@ public:
     // Only while hasProfile().
     UserProfile& profile() const;
     // Deletes the profile (it saves); the world has no player rules until
-    // the next setProfile. Nothing without one.
-    void clearProfile();
+    // the next setProfile. Nothing without one. False when the profile's
+    // save at its end failed (Profiles::shutdown).
+    bool clearProfile();
 
     // Once: the world over `store` (which must outlive it), with the profile
     // as its player rules and the demo session as its hook; the values
@@ -69,8 +70,8 @@ public:
     // table stops being the engine's and forgets its characters; then the
     // profile is deleted (its worker stops and it saves, reading the level
     // catalogue). The data's item tree is released after this. A second
-    // call does nothing.
-    void finish();
+    // call does nothing. What clearProfile returned.
+    bool finish();
 
 private:
     VorlaValues m_values;
