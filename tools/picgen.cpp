@@ -10,7 +10,7 @@
 // images/portal_locked.png, images/sky.png, images/panel.png,
 // images/button.png, images/button_hover.png, images/button_hi.png,
 // images/button_on.png, images/button_on_hi.png, images/button_down.png,
-// images/button_sunk.png.
+// images/button_sunk.png, images/popup.png.
 
 #include <algorithm>
 #include <cerrno>
@@ -371,6 +371,8 @@ int main(int argc, char** argv)
         {"images/button_down.png", framePicture(0xFFF2D25A, 0xFF1E4472, 0x20FFFFFF)},
         // A toggle that is on: the pressed face without the focus's edge.
         {"images/button_sunk.png", framePicture(0xFF102030, 0xFF1E4472, 0x20FFFFFF)},
+        // The pop-ups over a level: the panel, opaque.
+        {"images/popup.png", framePicture(0xFF101C30, 0xFF243C64, 0x30FFFFFF)},
     };
     for (const auto& out : outputs) {
         if (!out.picture.write(root + "/" + out.path)) {

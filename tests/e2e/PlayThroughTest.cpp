@@ -1,13 +1,14 @@
-// The sample game played through as a new player plays it, in a window of
-// its own on a private X server, driven by real key and pointer events sent
+// The sample game played through as a new player plays it, in a window of its
+// own on a private X server, driven by real key and pointer events sent
 // through that server (XTEST): the title; the options (English, the music a
 // step quieter); the level select; level 1 entered through its portal and
-// finished by a charged jump; its result; level 2 finished by a jump over
-// the water and a ride up the lifting field; its result; the records on the
-// level select; a level's pause menu; the end by Quit. Then the game starts
-// again on the same player's files, in a window of another shape, and shows
-// English, the volume and both records kept; with mouse control switched on
-// there, a drag of the mouse jumps; its screens and replays show.
+// finished by a charged jump; its result; level 2 finished by a jump over the
+// water and a ride up the lifting field; its result, which says that every
+// level is done; the records on the level select; a level's pause menu; the
+// end by Quit. Then the game starts again on the same player's files, in a
+// window of another shape, and shows English, the volume and both records
+// kept; with mouse control switched on there, a drag of the mouse jumps; its
+// screens and replays show.
 //
 // The game runs in this process, stepped frame by frame as its main loop
 // steps it, so that every frame can be looked at: while a level or the level
@@ -226,6 +227,9 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         game.frames(5);
         game.shot("level_done");
         EXPECT_GT(recordOf(game, 1), 0u) << "level 1's record";
+        G2::Widget* allDone = game.widget("SCREENS:level_done:all_done");
+        ASSERT_NE(nullptr, allDone) << "the line that says every level is done";
+        EXPECT_FALSE(allDone->isVisible()) << "after level 1";
 
         // Continue: level 2, where a full jump clears the water into the
         // lifting field, which carries the creature over the wall.
@@ -239,6 +243,9 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             game.frame();
         ASSERT_TRUE(game.popUpOpen()) << "level 2's result";
         EXPECT_GT(recordOf(game, 2), 0u) << "level 2's record";
+        game.frames(5);
+        game.shot("last_level_done");
+        EXPECT_TRUE(allDone->isVisible()) << "the last level's result says every level is done";
 
         // The records on the level select, then a level's pause menu.
         ASSERT_TRUE(game.step(XK_Escape, "levels"));
