@@ -3,9 +3,10 @@
 // its parent or the window, no two visible widgets overlap unless one lies
 // inside the other, no text is drawn past its widget, every line of a line
 // frame shows in the window (at least a pixel thick there, and nothing laid
-// over it), and a button's edge wears the focus colour only while it has the
-// focus. A picture of each screen at each size is written to the build tree
-// ("layout_<screen>_<size>.png").
+// over it), a button's edge wears the focus colour only while it has the
+// focus, and a pop-up (a screen that does not fill the window) hides what
+// lies behind it. A picture of each screen at each size is written to the
+// build tree ("layout_<screen>_<size>.png").
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,36 @@ protected:
 
     E2E::XImagePixels picture() const { return readPicture(m_size.width, m_size.height); }
 
+    // Pixels of the screen's rectangle, its rounded corners left out, that
+    // change when what lies behind it turns from black to white; 0 for a
+    // screen that fills the window, which nothing lies behind.
+    int showingThrough(G2::Widget& screen, const E2E::XImagePixels& overBlack)
+    {
+        if (screen.expand() == G2::EXPAND_BOTH)
+            return 0;
+        G2::DisplayLayer& layer = *m_game.layer();
+        const uint32_t background = layer.background();
+        layer.setBackground(0xFFFFFFFF);
+        m_game.render();
+        const E2E::XImagePixels overWhite = picture();
+        layer.setBackground(background);
+        m_game.render();
+        // The corners of the frames' pictures, in units.
+        constexpr int kCorner = 12;
+        const double s = m_view.picturePixels;
+        const TKAL::Rect r = screen.rect();
+        const int x0 = int(r.x * s), x1 = int((r.x + r.w) * s);
+        const int y0 = int(r.y * s), y1 = int((r.y + r.h) * s);
+        const int corner = int(kCorner * s) + 1;
+        int changed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const bool inCorner = (x < x0 + corner || x >= x1 - corner) && (y < y0 + corner || y >= y1 - corner);
+                changed += !inCorner && overBlack.at(x, y) != overWhite.at(x, y);
+            }
+        return changed;
+    }
+
     std::string buildTree() const { return m_build_tree; }
 
     TempFolder m_user;
@@ -425,6 +456,8 @@ TEST_F(ScreenLayoutTest, EveryScreenFitsEveryWindowInEveryLanguage)
                 const E2E::XImagePixels drawn = picture();
                 for (const std::string& fault : layoutFaults(*screen, m_view, &drawn))
                     ADD_FAILURE() << fault;
+                if (const int through = showingThrough(*screen, drawn))
+                    ADD_FAILURE() << "what lies behind shows through at " << through << " pixels";
                 if (language == 0)
                     drawn.writePng(buildTree() + "/layout_" + std::string(item->name()) + "_" + size.name + ".png");
             }
