@@ -5,8 +5,10 @@
 // frame shows in the window (at least a pixel thick there, and nothing laid
 // over it), a button's edge wears the focus colour only while it has the
 // focus, and a pop-up (a screen that does not fill the window) hides what
-// lies behind it. A picture of each screen at each size is written to the
-// build tree ("layout_<screen>_<size>.png").
+// lies behind it; the same again with the lines that screens' machines show
+// on occasion (a new record, every level done) shown. A picture of each
+// screen at each size is written to the build tree
+// ("layout_<screen>_<size>.png").
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,7 @@
 #include "support/TempFolder.h"
 #include "ui/ButtonWidget.h"
 #include "ui/LabelWidget.h"
+#include "ui/StackWidget.h"
 #include "ui/StageWidget.h"
 #include "ui/TextWidget.h"
 #include "ui/Widget.h"
@@ -139,6 +142,18 @@ void collect(G2::Widget* widget, std::vector<Placed>& out)
     for (G2::Node* child = widget->firstChild(); child; child = child->nextSibling())
         if (auto* w = TollbeckScript::tagCast<G2::Widget>(child))
             collect(w, out);
+}
+
+// The widgets of the subtree hidden by their own flag, which a machine
+// shows on occasion; a stack's other pages are no such lines.
+void collectHidden(G2::Widget* widget, std::vector<G2::Widget*>& out)
+{
+    if (!widget->getVisible() && widget->visibleId() == 0)
+        out.push_back(widget);
+    const bool stack = TollbeckScript::tagCast<G2::StackWidget>(widget) != nullptr;
+    for (G2::Node* child = widget->firstChild(); child; child = child->nextSibling())
+        if (auto* w = TollbeckScript::tagCast<G2::Widget>(child); w && (!stack || w->getVisible()))
+            collectHidden(w, out);
 }
 
 bool isAncestor(const G2::Widget* ancestor, const G2::Widget* widget)
@@ -458,6 +473,17 @@ TEST_F(ScreenLayoutTest, EveryScreenFitsEveryWindowInEveryLanguage)
                     ADD_FAILURE() << fault;
                 if (const int through = showingThrough(*screen, drawn))
                     ADD_FAILURE() << "what lies behind shows through at " << through << " pixels";
+                std::vector<G2::Widget*> hidden;
+                collectHidden(screen, hidden);
+                if (!hidden.empty()) {
+                    for (G2::Widget* w : hidden)
+                        w->setVisible(true);
+                    m_game.render();
+                    for (const std::string& fault : layoutFaults(*screen, m_view))
+                        ADD_FAILURE() << "with every line shown: " << fault;
+                    for (G2::Widget* w : hidden)
+                        w->setVisible(false);
+                }
                 if (language == 0)
                     drawn.writePng(buildTree() + "/layout_" + std::string(item->name()) + "_" + size.name + ".png");
             }
