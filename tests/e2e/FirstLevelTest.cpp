@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "GameSession.h"
 #include "game/LevelCatalogue.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -23,18 +20,13 @@ constexpr int kLandingFrames = 200;
 // Frames for the creature to stand after the level starts.
 constexpr int kStandFrames = 25;
 
-TEST(FirstLevelTest, EveryJumpChargedFromSixTenthsOfASecondReachesThePortal)
+class FirstLevelTest : public E2E::SessionTest {};
+
+TEST_F(FirstLevelTest, EveryJumpChargedFromSixTenthsOfASecondReachesThePortal)
 {
-    E2E::XServer server;
-    ASSERT_FALSE(server.name().empty()) << "no private X server";
-    TempFolder user;
-    ScopedEnv profile("USERPROFILE", user.path().c_str());
-    ScopedEnv display("DISPLAY", server.name().c_str());
-    char buildTree[4096];
-    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        E2E::GameSession game(server.name(), 800, 600);
+        E2E::GameSession game(display(), 800, 600);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
         ASSERT_TRUE(game.step(XK_Return, "levels"));
@@ -73,8 +65,7 @@ TEST(FirstLevelTest, EveryJumpChargedFromSixTenthsOfASecondReachesThePortal)
         }
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 }
 
 } // namespace

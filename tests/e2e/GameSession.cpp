@@ -171,4 +171,38 @@ int GameSession::finish()
     return m_game.finish(0);
 }
 
+SessionTest::SessionTest()
+    : m_profile("USERPROFILE", m_user.path().c_str()), m_display("DISPLAY", m_server.name().c_str())
+{
+}
+
+void SessionTest::SetUp()
+{
+    ASSERT_FALSE(m_server.name().empty()) << "no private X server";
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+    m_build_tree = cwd;
+}
+
+void SessionTest::TearDown()
+{
+    if (m_sdl)
+        endGame();
+}
+
+bool SessionTest::beginGame()
+{
+    m_sdl = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) == 0;
+    if (!m_sdl)
+        ADD_FAILURE() << "SDL: " << SDL_GetError();
+    return m_sdl;
+}
+
+void SessionTest::endGame()
+{
+    SDL_Quit();
+    m_sdl = false;
+    EXPECT_EQ(0, chdir(m_build_tree.c_str()));
+}
+
 } // namespace E2E

@@ -4,19 +4,23 @@
 // key and pointer events sent through that server (XTEST), so that every
 // frame can be looked at.
 //
-// Usage (SDL initialised, DISPLAY naming the server):
+// Usage, in a test of a SessionTest fixture:
 //
-//     E2E::GameSession game(server.name(), 1280, 720);
+//     ASSERT_TRUE(beginGame());
+//     E2E::GameSession game(display(), 1280, 720);
 //     game.start();
 //     game.waitFor("title");
 //     game.step(XK_Return, "levels");   // a tap, then the screen waited for
 //     game.hold(XK_Left, 14);           // held for 14 frames
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "XDriver.h"
 #include "game/Vorla.h"
+#include "support/TempFolder.h"
 
 class UserProfile;
 
@@ -100,6 +104,36 @@ private:
     bool m_ended = false;
     bool m_started = false;
     bool m_finished = false;
+};
+
+// What a test needs to run games in its own process: a private X server,
+// which DISPLAY names, and a player's folder of its own (USERPROFILE),
+// kept for every game of the test. Each game runs between beginGame and
+// endGame, which also puts back the working directory the game's start
+// changed.
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest();
+    void SetUp() override;
+    // Ends SDL when a failed test left it running.
+    void TearDown() override;
+
+    // SDL initialised for one game; false (with SDL's reason in the test's
+    // log) when it was not.
+    bool beginGame();
+    void endGame();
+    // The server's name, for the sessions' drivers.
+    const std::string& display() const { return m_server.name(); }
+    // The working directory before the first game: the build tree.
+    const std::string& buildTree() const { return m_build_tree; }
+
+private:
+    XServer m_server;
+    TempFolder m_user;
+    ScopedEnv m_profile;
+    ScopedEnv m_display;
+    std::string m_build_tree;
+    bool m_sdl = false;
 };
 
 } // namespace E2E

@@ -18,9 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -33,7 +31,6 @@
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "script/Item.h"
-#include "support/TempFolder.h"
 #include "ui/LabelWidget.h"
 #include "ui/Widget.h"
 
@@ -179,21 +176,16 @@ uint32_t recordOf(const Session& game, uint32_t level)
 
 } // namespace
 
-TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextStart)
+class PlayThroughTest : public E2E::SessionTest {};
+
+TEST_F(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextStart)
 {
-    E2E::XServer server;
-    ASSERT_FALSE(server.name().empty()) << "no private X server";
-    TempFolder user;
-    ScopedEnv profile("USERPROFILE", user.path().c_str());
-    ScopedEnv display("DISPLAY", server.name().c_str());
-    char buildTree[4096];
-    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
     int32_t music = 0;
 
     // --- the first start: 1280 x 720 ---
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        Session game(server.name(), buildTree, 1280, 720);
+        Session game(display(), buildTree(), 1280, 720);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
         game.shot("title");
@@ -267,13 +259,12 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             ADD_FAILURE() << "the times show another level: " << fault;
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 
     // --- the next start, on the same files: 800 x 600 ---
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        Session game(server.name(), buildTree, 800, 600);
+        Session game(display(), buildTree(), 800, 600);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
         game.shot("title");
@@ -319,6 +310,5 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             ADD_FAILURE() << "the creature is lost: " << fault;
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 }

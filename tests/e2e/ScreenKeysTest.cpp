@@ -6,29 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include "GameSession.h"
 #include "engine/Node.h"
-#include "support/TempFolder.h"
 #include "ui/Widget.h"
 
 namespace {
 
-TEST(ScreenKeysTest, UpJumpsWhereTheCreatureStandsAndStepsTheFocusOnlyAmongButtons)
+class ScreenKeysTest : public E2E::SessionTest {};
+
+TEST_F(ScreenKeysTest, UpJumpsWhereTheCreatureStandsAndStepsTheFocusOnlyAmongButtons)
 {
-    E2E::XServer server;
-    ASSERT_FALSE(server.name().empty()) << "no private X server";
-    TempFolder user;
-    ScopedEnv profile("USERPROFILE", user.path().c_str());
-    ScopedEnv display("DISPLAY", server.name().c_str());
-    char buildTree[4096];
-    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        E2E::GameSession game(server.name(), 1280, 720);
+        E2E::GameSession game(display(), 1280, 720);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
 
@@ -73,8 +65,7 @@ TEST(ScreenKeysTest, UpJumpsWhereTheCreatureStandsAndStepsTheFocusOnlyAmongButto
         EXPECT_EQ(game.widget("SCREENS:pause_menu:menu"), G2::Node::focused());
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 }
 
 } // namespace
