@@ -104,6 +104,8 @@ public:
     // quoted text; a NUL byte outside quotes; a stream that failed before
     // its end (a damaged packed file), whose text was read up to there.
     const std::vector<std::string>& warnings() const { return m_warnings; }
+    // True when the parse ended at a '}' that closes no block.
+    bool endedAtStrayClose() const { return m_stray_close; }
 
 private:
     struct Source;
@@ -236,4 +238,5 @@ private:
     size_t m_copy_nodes_left = SIZE_MAX;
     size_t m_copy_bytes_left = SIZE_MAX;
     std::vector<std::string> m_warnings;
+    bool m_stray_close = false;
 };

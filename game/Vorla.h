@@ -30,7 +30,14 @@ enum VorlaStartCode : int {
     START_NO_GAME_DATA = 2,
     // Another game uses the per-user folder (see FolderLock.h). The message
     // went to stderr and the log.
-    START_USER_FOLDER_IN_USE = 3,
+    START_USER_FOLDER_IN_USE = 4,
+};
+
+// Exit codes the finish gives in place of an end the player asked for.
+enum VorlaFinishCode : int {
+    // The profile's save at the end failed: what changed since the last
+    // save is lost. The files and causes went to stderr and the log.
+    FINISH_PROFILE_NOT_SAVED = 3,
 };
 
 // The status the process reports for the game's exit code: 0 for the ends a
@@ -63,7 +70,8 @@ public:
     // Leaves the screen (its world finishes the level), deletes the world
     // and then the user profile (its worker stops and its files are saved),
     // then releases the data's item tree and the resources. The code given,
-    // logged.
+    // logged; FINISH_PROFILE_NOT_SAVED in place of one whose status is 0
+    // when the profile's save failed.
     int finish(int exitCode) override;
 
     // A warning about the program's own set-up (the allocator's settings

@@ -28,6 +28,8 @@ namespace {
 // Header of the stack's chunk body: uid, flags word, seed, three triples and
 // the layer count.
 constexpr int32_t kHeaderBytes = 36;
+// IODomain::exists mode: a file, read-only or writable.
+constexpr uint32_t kAnyFile = 0x2;
 
 class StandardUidSource : public MapUidSource {
 public:
@@ -394,10 +396,11 @@ void MapStack::setPath(const char* path)
     m_path = wanted;
     MapFileReader file(wanted);
     if (!file.isMap()) {
-        // A file still to be made: the layers the stack holds go there with
-        // its next save.
+        // A file still to be made on the disk, where saves go: the layers
+        // the stack holds go there with its next save. A file the disk holds
+        // stays as it is, even where a mounted package hides it.
         m_file_damaged = file.exists();
-        setModified(!file.exists() && layerCount() > 0);
+        setModified(layerCount() > 0 && !diskIODomain()->exists(wanted, kAnyFile));
         return;
     }
     const LayerItems items(*this);

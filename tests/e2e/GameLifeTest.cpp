@@ -83,7 +83,7 @@ TEST(GameLifeTest, ASecondGameOnAFolderInUseSaysSoAndEndsWhileTheFirstPlaysOn)
     E2E::GameRun second(first.userRoot());
     ASSERT_TRUE(second.start({E2E::dataDirectory("sample")}));
     ASSERT_TRUE(second.waitForExit(kStartSeconds));
-    EXPECT_EQ(3, second.exitStatus()) << "the folder-in-use start code";
+    EXPECT_EQ(4, second.exitStatus()) << "the folder-in-use start code";
     const std::string message = "the per-user folder '" + first.userFolder() + "' is in use by another game";
     EXPECT_NE(std::string::npos, second.errorOutput().find(message)) << second.errorOutput();
     EXPECT_NE(std::string::npos, first.log().find(message)) << "the log says it too";

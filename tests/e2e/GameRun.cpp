@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,20 @@ std::string errorFile(const std::string& userRoot, pid_t pid)
 
 } // namespace
 
+std::string withoutAllocatorWarning(const std::string& output)
+{
+    const std::string warning = "vorla: warning: the allocator refused";
+    std::string kept;
+    size_t line = 0;
+    while (line < output.size()) {
+        const size_t next = std::min(output.find('\n', line), output.size() - 1) + 1;
+        if (output.compare(line, warning.size(), warning) != 0)
+            kept.append(output, line, next - line);
+        line = next;
+    }
+    return kept;
+}
+
 std::string dataDirectory(const char* name)
 {
     return std::string(VORLA_GAMEDATA) + "/" + name;
@@ -77,6 +92,12 @@ bool GameRun::start(const std::vector<std::string>& arguments)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!m_display.empty())
             setenv("DISPLAY", m_display.c_str(), 1);
+        for (const auto& [name, value] : m_variables) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
         const int err = open(errorFile(m_user_root, getpid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);
