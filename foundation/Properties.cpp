@@ -252,18 +252,6 @@ Property& Properties::append(std::string name, std::string value)
     return m_children.back();
 }
 
-Property& Properties::addParsed(std::string_view name, std::string_view type, std::string_view value)
-{
-    int32_t i = indexOfName(name);
-    if (i < 0) {
-        m_children.emplace_back(name, type, value);
-        return m_children.back();
-    }
-    Property& node = m_children[i];
-    updateParsed(node, type, value);
-    return node;
-}
-
 void Properties::updateParsed(Property& node, std::string_view type, std::string_view value)
 {
     if (!type.empty())
