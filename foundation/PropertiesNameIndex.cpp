@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Properties.h"
+
 namespace {
 
 // The smallest table: a block of a few children needs no growth.
@@ -96,6 +98,20 @@ void PropertiesNameIndex::grow(size_t needed)
     m_limit = capacity / 2;
 }
 
+void PropertiesNameIndex::addChildren(const std::vector<Property>& children)
+{
+    reserve(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        const std::string_view name = children[i].name();
+        if (name.empty())
+            continue;
+        const uint32_t h = hash(name);
+        const Found at = find(name, h, PropertiesChildNames{children});
+        if (at.number < 0)
+            insert(at, h, static_cast<int32_t>(i));
+    }
+}
+
 void PropertiesNameIndex::clear() noexcept
 {
     if (!m_slots)
@@ -110,4 +126,9 @@ void PropertiesNameIndex::clear() noexcept
         std::memset(m_slots.get(), 0, capacity * sizeof(Slot));
     }
     m_count = 0;
+}
+
+std::string_view PropertiesChildNames::operator()(int32_t n) const
+{
+    return children[static_cast<size_t>(n)].name();
 }

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Contract.h"
+
+class Property;
 
 // Finds the entries of a list by name in constant time: a table of entry
 // numbers, each with 32 bits of its name's hash. It keeps no names: find asks
@@ -32,9 +35,9 @@ public:
             grow(m_count + n);
     }
     // The entry named name, nameOf(number) telling the name of each entry
-    // met on the way; looked grows by their count.
+    // met on the way.
     template <class NameOf>
-    Found find(std::string_view name, uint32_t hash, const NameOf& nameOf, size_t& looked) const;
+    Found find(std::string_view name, uint32_t hash, const NameOf& nameOf) const;
     // Adds number under the name that find, called just before with the
     // same hash, did not find. reserve(1) must have made room after the last
     // insert.
@@ -44,11 +47,16 @@ public:
         m_slots[at.slot] = Slot{hash, static_cast<uint32_t>(number) + 1};
         ++m_count;
     }
+    // Adds the named children of a list, the first of each name as a search
+    // of the list finds it, by their indices.
+    void addChildren(const std::vector<Property>& children);
     // Empties the index, at the cost of filling it: a table much larger than
     // the entries it held is given back instead, so that a small list after
     // a large one neither pays for nor is spread over all of it.
     void clear() noexcept;
     size_t size() const { return m_count; }
+    // Entries met so far by find, clears included: the work of the searches.
+    size_t entriesMet() const { return m_met; }
 
 private:
     // Eight bytes, all zero when free: the table is cleared by filling it
@@ -70,11 +78,17 @@ private:
     // Entries the table takes before it grows: half its slots, so that a
     // name not there meets a free slot after two on average.
     size_t m_limit = 0;
+    mutable size_t m_met = 0;
+};
+
+// The names of a list of children by index, as find asks for them.
+struct PropertiesChildNames {
+    const std::vector<Property>& children;
+    std::string_view operator()(int32_t n) const;
 };
 
 template <class NameOf>
-PropertiesNameIndex::Found PropertiesNameIndex::find(std::string_view name, uint32_t hash, const NameOf& nameOf,
-                                                     size_t& looked) const
+PropertiesNameIndex::Found PropertiesNameIndex::find(std::string_view name, uint32_t hash, const NameOf& nameOf) const
 {
     if (m_count == 0)
         return {-1, m_slots ? hash >> m_shift : 0};
@@ -82,7 +96,7 @@ PropertiesNameIndex::Found PropertiesNameIndex::find(std::string_view name, uint
         const Slot& slot = m_slots[i];
         if (slot.entry == 0)
             return {-1, i};
-        ++looked;
+        ++m_met;
         const int32_t number = static_cast<int32_t>(slot.entry - 1);
         if (slot.hash == hash && nameOf(number) == name)
             return {number, i};

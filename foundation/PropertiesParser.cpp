@@ -899,31 +899,13 @@ void PropertiesParser::commitGathered(Property& node, int32_t depth)
         m_store.clear();
 }
 
-namespace {
-
-// The names of a list of children, by index, for an index of them.
-struct ChildName {
-    const std::vector<Property>& children;
-    std::string_view operator()(int32_t n) const { return children[static_cast<size_t>(n)].name(); }
-};
-
-// Indexes the named children of a list, the first of each name, as a search
-// would find them; looked grows by the entries compared.
-void indexChildren(PropertiesNameIndex& index, const std::vector<Property>& children, size_t& looked)
+size_t PropertiesParser::namesLookedAt() const
 {
-    index.reserve(children.size());
-    for (size_t i = 0; i < children.size(); ++i) {
-        const std::string_view name = children[i].name();
-        if (name.empty())
-            continue;
-        const uint32_t hash = PropertiesNameIndex::hash(name);
-        const PropertiesNameIndex::Found at = index.find(name, hash, ChildName{children}, looked);
-        if (at.number < 0)
-            index.insert(at, hash, static_cast<int32_t>(i));
-    }
+    size_t met = m_top.entriesMet();
+    for (const Gathered& gathered : m_gathered)
+        met += gathered.index.entriesMet();
+    return met;
 }
-
-}  // namespace
 
 void PropertiesParser::openBlock(Property& node, int32_t depth)
 {
@@ -937,7 +919,7 @@ void PropertiesParser::openBlock(Property& node, int32_t depth)
     Gathered& gathered = m_gathered[d];
     if (!node.m_children.empty()) {
         try {
-            indexChildren(gathered.index, node.m_children, m_looked_at);
+            gathered.index.addChildren(node.m_children);
         } catch (...) {
             gathered.index.clear();
             throw;
@@ -951,14 +933,14 @@ void PropertiesParser::indexTopLevel(const Properties& tree)
 {
     if (m_top_indexed)
         return;
-    indexChildren(m_top, tree.m_children, m_looked_at);
+    m_top.addChildren(tree.m_children);
     m_top_indexed = true;
 }
 
 int32_t PropertiesParser::findTopLevel(Properties& tree, std::string_view name)
 {
     indexTopLevel(tree);
-    return m_top.find(name, PropertiesNameIndex::hash(name), ChildName{tree.m_children}, m_looked_at).number;
+    return m_top.find(name, PropertiesNameIndex::hash(name), PropertiesChildNames{tree.m_children}).number;
 }
 
 Property& PropertiesParser::addTopLevel(Properties& tree, std::string_view name, std::string_view type,
@@ -972,7 +954,7 @@ Property& PropertiesParser::addTopLevel(Properties& tree, std::string_view name,
     indexTopLevel(tree);
     m_top.reserve(1);
     const uint32_t hash = PropertiesNameIndex::hash(name);
-    const PropertiesNameIndex::Found at = m_top.find(name, hash, ChildName{children}, m_looked_at);
+    const PropertiesNameIndex::Found at = m_top.find(name, hash, PropertiesChildNames{children});
     if (at.number >= 0) {
         Property& node = children[static_cast<size_t>(at.number)];
         Properties::updateParsed(node, type, value);
@@ -994,8 +976,7 @@ Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
     if (!name.empty()) {
         gathered.index.reserve(1);
         hash = PropertiesNameIndex::hash(name);
-        at = gathered.index.find(
-            name, hash, [&gathered, &parent](int32_t n) { return gathered.nameOf(parent, n); }, m_looked_at);
+        at = gathered.index.find(name, hash, [&gathered, &parent](int32_t n) { return gathered.nameOf(parent, n); });
     }
     if (at.number >= 0 && at.number < gathered.own) {
         Property& child = parent.m_children[static_cast<size_t>(at.number)];

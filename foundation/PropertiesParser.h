@@ -108,7 +108,7 @@ public:
     // Nodes looked at so far while finding the earlier sibling a statement
     // names and the node a reference names: it grows with the statements
     // read, not with the siblings each one has.
-    size_t namesLookedAt() const { return m_looked_at; }
+    size_t namesLookedAt() const;
 
 private:
     struct Source;
@@ -256,5 +256,4 @@ private:
     size_t m_copy_nodes_left = SIZE_MAX;
     size_t m_copy_bytes_left = SIZE_MAX;
     std::vector<std::string> m_warnings;
-    size_t m_looked_at = 0;
 };
