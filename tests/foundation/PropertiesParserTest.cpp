@@ -149,6 +149,16 @@ TEST(PropertiesParser, TextsAndTheTreesTheyGive)
         {"r = 0 { 'ab' = 1; \"ab\" = 2 }", "r=0{ab=2}"},
         {"r = 0 { x = { y = 1 } x = { z = 2 } }", "r=0{x={y=1;z=2}}"},
         {"r = 0 { v1; v1 }", "r=0{=v1;=v1}"},
+        // Merged at the top level, then copied.
+        {"b = 1 { x = 1 }\nb = int : { x = 2; y = 3 }\nc = $b", "b=int:1{x=2;y=3};c=int:1{x=2;y=3}"},
+        // Copied into a block, then merged there by a later statement.
+        {"b = 1 { x = 1 }\nr = { c = $b; c = 2 { x = 3; z = 4 } }", "b=1{x=1};r={c=2{x=3;z=4}}"},
+        // A block closed and opened again at another depth keeps its own
+        // children apart from the first one's.
+        {"p = { a = 1 }\nq = { p = { a = 2 } }\np = { a = 3; b = 4 }\nq = { p = { b = 5 } }",
+         "p={a=3;b=4};q={p={a=2;b=5}}"},
+        // A reopened block's own children and those it gathers anew.
+        {"r = { a = 1; b = 2 }\nr = { c = 3; b = 4; c = 5; a = $r }", "r={a={a=1;b=4;c=5};b=4;c=5}"},
     };
     for (const Case& c : cases) {
         Outcome o = parseText(c.text);
@@ -701,31 +711,6 @@ TEST(PropertiesParser, RepeatedNamesUpdateTheEarlierSiblingAtEveryDepth)
         SBufIO stream2(again.text.data(), static_cast<int32_t>(again.text.size()));
         ASSERT_TRUE(tree.readStream(stream2)) << seed;
         EXPECT_EQ(dumpTree(model), dumpTree(tree)) << seed;
-    }
-}
-
-TEST(PropertiesParser, ReferencesCopyMergedNodes)
-{
-    struct Case {
-        const char* text;
-        const char* tree;
-    };
-    const Case cases[] = {
-        // Merged at the top level, then copied.
-        {"b = 1 { x = 1 }\nb = int : { x = 2; y = 3 }\nc = $b", "b=int:1{x=2;y=3};c=int:1{x=2;y=3}"},
-        // Copied into a block, then merged there by a later statement.
-        {"b = 1 { x = 1 }\nr = { c = $b; c = 2 { x = 3; z = 4 } }", "b=1{x=1};r={c=2{x=3;z=4}}"},
-        // A block closed and opened again at another depth keeps its own
-        // children apart from the first one's.
-        {"p = { a = 1 }\nq = { p = { a = 2 } }\np = { a = 3; b = 4 }\nq = { p = { b = 5 } }",
-         "p={a=3;b=4};q={p={a=2;b=5}}"},
-        // A reopened block's own children and those it gathers anew.
-        {"r = { a = 1; b = 2 }\nr = { c = 3; b = 4; c = 5; a = $r }", "r={a={a=1;b=4;c=5};b=4;c=5}"},
-    };
-    for (const Case& c : cases) {
-        Outcome o = parseText(c.text);
-        EXPECT_TRUE(o.ok) << c.text;
-        EXPECT_EQ(c.tree, o.tree) << c.text;
     }
 }
 
