@@ -282,6 +282,8 @@ void Properties::mergeChildren(std::vector<Property>&& children)
     PropertiesNameIndex index;
     index.addChildren(m_children);
     index.reserve(children.size());
+    // Room for them all at once: a copy into a new node keeps every one.
+    m_children.reserve(m_children.size() + children.size());
     for (Property& c : children) {
         const std::string_view name = c.name();
         if (name.empty()) {
