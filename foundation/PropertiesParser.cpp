@@ -357,8 +357,10 @@ bool PropertiesParser::parse(Properties& tree)
     m_top_indexed = false;
     if (!parseStatements(tree, tree, 0))
         return false;
-    if (m_current->pushedBack == TOKEN_CLOSE)
+    if (m_current->pushedBack == TOKEN_CLOSE) {
+        m_stray_close = true;
         warn("'}' sin bloque abierto: se ignora el resto del texto");
+    }
     return true;
 }
 

@@ -1,13 +1,14 @@
-// The sample game played through as a new player plays it, in a window of
-// its own on a private X server, driven by real key and pointer events sent
+// The sample game played through as a new player plays it, in a window of its
+// own on a private X server, driven by real key and pointer events sent
 // through that server (XTEST): the title; the options (English, the music a
 // step quieter); the level select; level 1 entered through its portal and
-// finished by a charged jump; its result; level 2 finished by a jump over
-// the water and a ride up the lifting field; its result; the records on the
-// level select; a level's pause menu; the end by Quit. Then the game starts
-// again on the same player's files, in a window of another shape, and shows
-// English, the volume and both records kept; with mouse control switched on
-// there, a drag of the mouse jumps; its screens and replays show.
+// finished by a charged jump; its result; level 2 finished by a jump over the
+// water and a ride up the lifting field; its result, which says that every
+// level is done; the records on the level select; a level's pause menu; the
+// end by Quit. Then the game starts again on the same player's files, in a
+// window of another shape, and shows English, the volume and both records
+// kept; with mouse control switched on there, a drag of the mouse jumps; its
+// screens and replays show.
 //
 // The game runs in this process, stepped frame by frame as its main loop
 // steps it, so that every frame can be looked at: while a level or the level
@@ -17,184 +18,52 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "GameRun.h"
-#include "XDriver.h"
+#include "GameSession.h"
 #include "engine/DisplayLayer.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/LangText.h"
-#include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
-#include "game/GameContext.h"
 #include "game/UserProfile.h"
-#include "game/Vorla.h"
 #include "script/Item.h"
-#include "script/Machine.h"
-#include "support/TempFolder.h"
 #include "ui/LabelWidget.h"
 #include "ui/Widget.h"
 
 namespace {
 
 constexpr int kVirtualHeight = 850; // the game's choice for both windows below
-constexpr uint32_t kFrameMs = 40;
-// Frames a screen may take to come up, its transition included.
-constexpr int kScreenFrames = 120;
 // The sample maps' uids: "VORL" and the level number.
 constexpr uint32_t kUidHigh = 0x564F524C;
 
-// Where the creature shows in a picture: the pixels of its body's green.
-struct Seen {
-    int count = 0;
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-};
+using E2E::CreatureSeen;
 
-// Every other pixel of every other row: the creature is over 20 pixels
-// wide in the smallest window, and the frames are many.
-Seen findCreature(const E2E::XImagePixels& p)
-{
-    Seen seen;
-    for (int y = 0; y < p.height; y += 2) {
-        const uint8_t* px = &p.rgba[size_t(y) * size_t(p.width) * 4];
-        for (int x = 0; x < p.width; x += 2, px += 8) {
-            // The body 0x3FB45A, as the window's scaling blends it.
-            if (std::abs(px[0] - 0x3F) < 28 && std::abs(px[1] - 0xB4) < 28 && std::abs(px[2] - 0x5A) < 28) {
-                ++seen.count;
-                seen.x0 = std::min(seen.x0, x);
-                seen.y0 = std::min(seen.y0, y);
-                seen.x1 = std::max(seen.x1, x);
-                seen.y1 = std::max(seen.y1, y);
-            }
-        }
-    }
-    return seen;
-}
-
-// The game of this process in a window on the private server, stepped frame
-// by frame, with the driver that sends it input and reads its window.
-class Session {
+// The game session with the checks of every frame: while a room with the
+// creature shows, the creature between the bands over its world, and the
+// level's times never those of another level.
+class Session : public E2E::GameSession {
 public:
     Session(const std::string& display, const std::string& shots, int width, int height)
-        : m_driver(display), m_shots(shots), m_size(std::to_string(width) + "x" + std::to_string(height))
+        : GameSession(display, width, height), m_shots(shots)
     {
-        m_args = {"vorla", "-w" + std::to_string(width), "-h" + std::to_string(height),
-                  E2E::dataDirectory("sample")};
-    }
-
-    bool start()
-    {
-        std::vector<char*> argv;
-        for (std::string& a : m_args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (m_game.start(int(m_args.size()), argv.data(), SDL_GetTicks()) != 0)
-            return false;
-        if (!m_driver.ok() || !m_driver.findWindow(getpid(), 30))
-            return false;
-        m_driver.setVirtualHeight(kVirtualHeight);
-        return true;
-    }
-
-    // Steps the game one frame (false once it ended), then looks at the
-    // creature when a room with it shows.
-    bool frame()
-    {
-        if (m_ended)
-            return false;
-        const bool running = m_game.step(SDL_GetTicks(), 1 + kFrameMs * m_frame++);
-        if (!running) {
-            m_ended = true;
-            return false;
-        }
-        checkCreature();
-        checkTimes();
-        return true;
-    }
-
-    void frames(int n)
-    {
-        for (int i = 0; i < n && frame(); ++i) {
-        }
-    }
-
-    // Frames until the game state `name` is current and its transition over.
-    bool waitFor(const char* name)
-    {
-        for (int i = 0; i < kScreenFrames; ++i) {
-            if (stateName() == name && !m_game.layer()->hasEffect())
-                return frame(), frame();
-            if (!frame())
-                return false;
-        }
-        return false;
-    }
-
-    std::string stateName() const
-    {
-        TollbeckScript::State* state = gameMachine().currentState();
-        return state && state->item() ? state->item()->name() : "";
-    }
-
-    bool popUpOpen() const { return m_game.layer()->modal() != nullptr; }
-    // The running game's profile; null before the start and after the finish.
-    UserProfile* profile() const { return m_game.context().playerProfile(); }
-    bool ended() const { return m_ended; }
-
-    G2::Widget* widget(const char* path) const
-    {
-        TollbeckScript::Item* item = resourceRoot() ? resourceRoot()->findPath(path) : nullptr;
-        return item ? TollbeckScript::tagCast<G2::Widget>(item->object()) : nullptr;
-    }
-
-    // A press and release of the left button in the middle of the widget.
-    void click(const char* path)
-    {
-        G2::Widget* w = widget(path);
-        ASSERT_NE(nullptr, w) << path;
-        int x = 0, y = 0;
-        w->rootPosition(&x, &y);
-        m_driver.moveToVirtual(x + w->rect().w / 2, y + w->rect().h / 2);
-        frames(2);
-        m_driver.click(1, 0);
-        frames(3);
-    }
-
-    void tap(unsigned long key)
-    {
-        m_driver.tap(key, 0);
-        frames(3);
     }
 
     // A drag of the left button between two virtual points, over `n` frames.
     void drag(int x0, int y0, int x1, int y1, int n)
     {
-        m_driver.moveToVirtual(x0, y0);
+        driver().moveToVirtual(x0, y0);
         frames(2);
-        m_driver.pressButton(1);
+        driver().pressButton(1);
         frames(2);
         for (int i = 1; i <= n; ++i) {
-            m_driver.moveToVirtual(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+            driver().moveToVirtual(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
             frame();
         }
-        m_driver.releaseButton(1);
-    }
-
-    // Where the creature shows now.
-    Seen creature() const { return findCreature(m_driver.capture()); }
-
-    // A key tapped, then the screen of game state `name` waited for.
-    bool step(unsigned long key, const char* name)
-    {
-        tap(key);
-        return waitFor(name);
+        driver().releaseButton(1);
     }
 
     // P in a level, the pause menu's picture, and Escape to the level select.
@@ -207,24 +76,21 @@ public:
         return step(XK_Escape, "levels") && open;
     }
 
-    // The key held for `n` frames.
-    void hold(unsigned long key, int n)
-    {
-        m_driver.keyDown(key);
-        frames(n);
-        m_driver.keyUp(key);
-    }
-
     void shot(const std::string& screen)
     {
-        m_driver.capture().writePng(m_shots + "/playthrough_" + m_size + "_" + screen + ".png");
+        driver().capture().writePng(m_shots + "/playthrough_" + sizeName() + "_" + screen + ".png");
     }
-
-    int finish() { return m_game.finish(0); }
 
     const std::vector<std::string>& creatureFaults() const { return m_faults; }
     const std::vector<std::string>& timesFaults() const { return m_times_faults; }
     int creatureFrames() const { return m_creature_frames; }
+
+protected:
+    void afterFrame() override
+    {
+        checkCreature();
+        checkTimes();
+    }
 
 private:
     // The rooms where the creature stands, and the bands over their worlds.
@@ -246,7 +112,7 @@ private:
         G2::Widget* upper = widget((base + ":top").c_str());
         G2::Widget* lower = widget((base + ":bottom").c_str());
         int x = 0, y = 0;
-        const int h = m_driver.height();
+        const int h = driver().height();
         *top = 0;
         *bottom = h;
         if (upper) {
@@ -262,10 +128,10 @@ private:
     void checkCreature()
     {
         const char* stage = stagePath();
-        if (!stage || popUpOpen() || m_game.layer()->hasEffect())
+        if (!stage || popUpOpen() || game().layer()->hasEffect())
             return;
-        const E2E::XImagePixels picture = m_driver.capture();
-        const Seen seen = findCreature(picture);
+        const E2E::XImagePixels picture = driver().capture();
+        const CreatureSeen seen = E2E::findCreature(picture);
         ++m_creature_frames;
         int top = 0, bottom = 0;
         freeRows(stage, &top, &bottom);
@@ -278,9 +144,10 @@ private:
                     std::to_string(top) + " to " + std::to_string(bottom);
         if (fault.empty())
             return;
-        m_faults.push_back(m_size + " frame " + std::to_string(m_frame) + " on " + stateName() + ": " + fault);
+        const std::string frameName = std::to_string(frameCount());
+        m_faults.push_back(sizeName() + " frame " + frameName + " on " + stateName() + ": " + fault);
         if (m_faults.size() <= 3)
-            picture.writePng(m_shots + "/playthrough_" + m_size + "_lost_" + std::to_string(m_frame) + ".png");
+            picture.writePng(m_shots + "/playthrough_" + sizeName() + "_lost_" + frameName + ".png");
     }
 
     // The level's time and record above the world are those of the level
@@ -291,17 +158,11 @@ private:
         G2::Widget* times = widget("SCREENS:level:stage:top:hud");
         if (stateName() != "level" || !times || !times->isVisible() || !selectedLevel())
             return;
-        m_times_faults.push_back(m_size + " frame " + std::to_string(m_frame) + ": level " +
+        m_times_faults.push_back(sizeName() + " frame " + std::to_string(frameCount()) + ": level " +
                                  std::to_string(selectedLevel()->levelNumber()) + " chosen");
     }
 
-    Vorla m_game;
-    E2E::XDriver m_driver;
     std::string m_shots;
-    std::string m_size;
-    std::vector<std::string> m_args;
-    uint32_t m_frame = 0;
-    bool m_ended = false;
     std::vector<std::string> m_faults;
     std::vector<std::string> m_times_faults;
     int m_creature_frames = 0;
@@ -315,21 +176,16 @@ uint32_t recordOf(const Session& game, uint32_t level)
 
 } // namespace
 
-TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextStart)
+class PlayThroughTest : public E2E::SessionTest {};
+
+TEST_F(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextStart)
 {
-    E2E::XServer server;
-    ASSERT_FALSE(server.name().empty()) << "no private X server";
-    TempFolder user;
-    ScopedEnv profile("USERPROFILE", user.path().c_str());
-    ScopedEnv display("DISPLAY", server.name().c_str());
-    char buildTree[4096];
-    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
     int32_t music = 0;
 
     // --- the first start: 1280 x 720 ---
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        Session game(server.name(), buildTree, 1280, 720);
+        Session game(display(), buildTree(), 1280, 720);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
         game.shot("title");
@@ -363,6 +219,9 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         game.frames(5);
         game.shot("level_done");
         EXPECT_GT(recordOf(game, 1), 0u) << "level 1's record";
+        G2::Widget* allDone = game.widget("SCREENS:level_done:all_done");
+        ASSERT_NE(nullptr, allDone) << "the line that says every level is done";
+        EXPECT_FALSE(allDone->isVisible()) << "after level 1";
 
         // Continue: level 2, where a full jump clears the water into the
         // lifting field, which carries the creature over the wall.
@@ -376,6 +235,9 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             game.frame();
         ASSERT_TRUE(game.popUpOpen()) << "level 2's result";
         EXPECT_GT(recordOf(game, 2), 0u) << "level 2's record";
+        game.frames(5);
+        game.shot("last_level_done");
+        EXPECT_TRUE(allDone->isVisible()) << "the last level's result says every level is done";
 
         // The records on the level select, then a level's pause menu.
         ASSERT_TRUE(game.step(XK_Escape, "levels"));
@@ -397,13 +259,12 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             ADD_FAILURE() << "the times show another level: " << fault;
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 
     // --- the next start, on the same files: 800 x 600 ---
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        Session game(server.name(), buildTree, 800, 600);
+        Session game(display(), buildTree(), 800, 600);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
         game.shot("title");
@@ -428,10 +289,10 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         ASSERT_TRUE(game.step(XK_Return, "level"));
         game.frames(10);
         game.shot("level");
-        const Seen standing = game.creature();
+        const CreatureSeen standing = game.creature();
         game.drag(560, 420, 760, 170, 12);
         game.frames(6);
-        const Seen leaping = game.creature();
+        const CreatureSeen leaping = game.creature();
         ASSERT_GT(leaping.count, 0);
         EXPECT_LT(leaping.y1, standing.y1 - 20) << "the drag jumped";
         EXPECT_GT(leaping.x0, standing.x0) << "to the right";
@@ -449,6 +310,5 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             ADD_FAILURE() << "the creature is lost: " << fault;
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 }
