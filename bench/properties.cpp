@@ -1,7 +1,11 @@
 // A tree of about 200,000 nodes, 5 to 6 levels deep, as properties text and
 // as JSON: parse and write throughput and the memory of the parsed tree, ours
-// beside RapidJSON's DOM and nlohmann::json on the same content. Items are
-// tree nodes.
+// beside RapidJSON's DOM and nlohmann::json on the same content. And one flat
+// block of many pairs, each of its own name: ours beside RapidJSON's parse of
+// the same pairs as one object, and ours at 25,000 and 200,000 pairs, alone
+// and copied by a reference, whose times grow with the pairs when a name is
+// found among its earlier siblings in constant time. Items are tree nodes
+// (pairs).
 #include "bench/Summary.h"
 #include "foundation/BasicIO.h"
 #include "foundation/Properties.h"
@@ -19,6 +23,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <map>
 #include <new>
 #include <string>
 
@@ -213,10 +219,10 @@ int64_t minorFaults()
     return usage.ru_minflt;
 }
 
-void report(benchmark::State& state, size_t bytes, int64_t retained, int64_t peak)
+void report(benchmark::State& state, size_t bytes, int64_t items, int64_t retained, int64_t peak)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.SetItemsProcessed(state.iterations() * content().nodes);
+    state.SetItemsProcessed(state.iterations() * items);
     state.counters["tree_MB"] = static_cast<double>(retained) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
@@ -226,7 +232,7 @@ void report(benchmark::State& state, size_t bytes, int64_t retained, int64_t pea
 // the document keeps allocated and the peak its parse reached, taken from one
 // more parse after the timed ones; documents are freed outside the timing.
 template <class Parse>
-void measureParse(benchmark::State& state, size_t textBytes, Parse parse)
+void measureParse(benchmark::State& state, size_t textBytes, int64_t items, Parse parse)
 {
     for (auto _ : state) {
         auto document = parse();
@@ -248,37 +254,119 @@ void measureParse(benchmark::State& state, size_t textBytes, Parse parse)
     state.counters["faults"] = static_cast<double>(minorFaults() - faultsBefore);
     document.reset();
     g_counting = false;
-    report(state, textBytes, retained, peak);
+    report(state, textBytes, items, retained, peak);
+}
+
+std::unique_ptr<Properties> parseProperties(const std::string& text)
+{
+    SBufIO in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
+    auto tree = std::make_unique<Properties>();
+    PropertiesParser parser(in);
+    parser.parse(*tree);
+    return tree;
+}
+
+std::unique_ptr<RapidDocument> parseRapidJson(const std::string& text, benchmark::State& state)
+{
+    auto document = std::make_unique<RapidDocument>();
+    document->Parse(text.c_str());
+    if (document->HasParseError())
+        state.SkipWithError("RapidJSON refused the text");
+    return document;
 }
 
 void BM_Parse_Properties_Vorla(benchmark::State& state)
 {
     const Content& c = content();
-    measureParse(state, c.text.size(), [&c] {
-        SBufIO in(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()));
-        auto tree = std::make_unique<Properties>();
-        PropertiesParser parser(in);
-        parser.parse(*tree);
-        return tree;
-    });
+    measureParse(state, c.text.size(), c.nodes, [&c] { return parseProperties(c.text); });
 }
 
 void BM_Parse_Properties_NlohmannJson(benchmark::State& state)
 {
     const Content& c = content();
-    measureParse(state, c.jsonText.size(), [&c] { return std::make_unique<Json>(Json::parse(c.jsonText)); });
+    measureParse(state, c.jsonText.size(), c.nodes,
+                 [&c] { return std::make_unique<Json>(Json::parse(c.jsonText)); });
 }
 
 void BM_Parse_Properties_RapidJson(benchmark::State& state)
 {
     const Content& c = content();
-    measureParse(state, c.jsonText.size(), [&c, &state] {
-        auto document = std::make_unique<RapidDocument>();
-        document->Parse(c.jsonText.c_str());
-        if (document->HasParseError())
-            state.SkipWithError("RapidJSON refused the text");
-        return document;
-    });
+    measureParse(state, c.jsonText.size(), c.nodes, [&c, &state] { return parseRapidJson(c.jsonText, state); });
+}
+
+// A block of pairs, each a name of its own and a number, as properties text
+// ("pairs = {", a line per pair, "}") and as JSON ({"pairs":{...}}, the
+// numbers as strings, as ours are texts).
+struct FlatBlock {
+    std::string text;
+    std::string jsonText;
+};
+
+const FlatBlock& flatBlock(int64_t pairs)
+{
+    static std::map<int64_t, FlatBlock> made;
+    auto it = made.find(pairs);
+    if (it != made.end())
+        return it->second;
+    FlatBlock& block = made[pairs];
+    block.text = "pairs = {\n";
+    block.jsonText = "{\"pairs\":{";
+    uint32_t seed = 2024;
+    for (int64_t i = 0; i < pairs; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string name = "key" + std::to_string(i);
+        const std::string value = std::to_string((seed >> 8) % 100000);
+        block.text += "  " + name + " = " + value + "\n";
+        block.jsonText += (i > 0 ? ",\"" : "\"") + name + "\":\"" + value + "\"";
+    }
+    block.text += "}\n";
+    block.jsonText += "}}";
+    return block;
+}
+
+// The same block, then a node that copies it by reference: each pair is
+// merged into the copy by its name.
+const std::string& flatBlockAndCopy(int64_t pairs)
+{
+    static std::map<int64_t, std::string> made;
+    std::string& text = made[pairs];
+    if (text.empty())
+        text = flatBlock(pairs).text + "copy = $pairs\n";
+    return text;
+}
+
+// Times the parse of text after checking, untimed, that each of the nodes
+// named holds all the pairs.
+void measureFlatParse(benchmark::State& state, const std::string& text, std::initializer_list<const char*> blocks)
+{
+    const int64_t pairs = state.range(0);
+    const std::unique_ptr<Properties> tree = parseProperties(text);
+    for (const char* name : blocks) {
+        const Property* block = tree->find(name);
+        if (!block || block->count() != pairs) {
+            state.SkipWithError("the text did not read as its pairs");
+            return;
+        }
+    }
+    const int64_t items = pairs * static_cast<int64_t>(blocks.size());
+    measureParse(state, text.size(), items, [&text] { return parseProperties(text); });
+}
+
+void BM_Parse_FlatBlock_Vorla(benchmark::State& state)
+{
+    measureFlatParse(state, flatBlock(state.range(0)).text, {"pairs"});
+}
+
+void BM_Parse_FlatBlockAndCopy_Vorla(benchmark::State& state)
+{
+    measureFlatParse(state, flatBlockAndCopy(state.range(0)), {"pairs", "copy"});
+}
+
+void BM_Parse_FlatBlock_RapidJson(benchmark::State& state)
+{
+    const FlatBlock& block = flatBlock(state.range(0));
+    measureParse(state, block.jsonText.size(), state.range(0),
+                 [&block, &state] { return parseRapidJson(block.jsonText, state); });
 }
 
 // Times writing tree into a fresh sink; the bytes of the last text written.
@@ -305,7 +393,7 @@ void BM_Write_Properties_Vorla(benchmark::State& state)
     const size_t bytes = timeWrites(state, tree);
     if (bytes != c.text.size())
         state.SkipWithError("the parsed tree wrote another text");
-    report(state, bytes, 0, 0);
+    report(state, bytes, content().nodes, 0, 0);
 }
 
 // For reference, not in the summary: the same text written from the tree the
@@ -313,7 +401,7 @@ void BM_Write_Properties_Vorla(benchmark::State& state)
 void BM_Write_Properties_VorlaBuiltTree(benchmark::State& state)
 {
     const size_t bytes = timeWrites(state, content().tree);
-    report(state, bytes, 0, 0);
+    report(state, bytes, content().nodes, 0, 0);
 }
 
 void BM_Write_Properties_NlohmannJson(benchmark::State& state)
@@ -325,7 +413,7 @@ void BM_Write_Properties_NlohmannJson(benchmark::State& state)
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
-    report(state, bytes, 0, 0);
+    report(state, bytes, content().nodes, 0, 0);
 }
 
 void BM_Write_Properties_RapidJson(benchmark::State& state)
@@ -343,7 +431,18 @@ void BM_Write_Properties_RapidJson(benchmark::State& state)
     }
     if (bytes != c.jsonText.size())
         state.SkipWithError("RapidJSON wrote another text");
-    report(state, bytes, 0, 0);
+    report(state, bytes, content().nodes, 0, 0);
+}
+
+// Freed memory stays with the allocator for the next parse. Otherwise every
+// block above 32 MB (a flat block's children, its records) is mapped afresh
+// at each parse and each page faulted in, at about 30 us a page in a virtual
+// machine: the figures would measure the kernel, and vary with what the
+// allocator happened to keep from the benchmark before.
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT32_MAX);
 }
 
 }  // namespace
@@ -351,6 +450,9 @@ void BM_Write_Properties_RapidJson(benchmark::State& state)
 BENCHMARK(BM_Parse_Properties_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Properties_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Properties_NlohmannJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_FlatBlock_Vorla)->Arg(25000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_FlatBlockAndCopy_Vorla)->Arg(25000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_FlatBlock_RapidJson)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_Vorla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_VorlaBuiltTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_Properties_RapidJson)->Unit(benchmark::kMillisecond);
@@ -366,5 +468,12 @@ int main(int argc, char** argv)
          {"properties write, speed vs RapidJSON's writer", "BM_Write_Properties_Vorla",
           "BM_Write_Properties_RapidJson", Figure::SpeedRatio, 0.8},
          {"parsed tree memory vs nlohmann::json's", "BM_Parse_Properties_Vorla", "BM_Parse_Properties_NlohmannJson",
-          Figure::CounterRatio, 0.5, "tree_MB"}});
+          Figure::CounterRatio, 0.5, "tree_MB"},
+         {"flat block of 1,000,000 pairs, time vs RapidJSON's parse", "BM_Parse_FlatBlock_Vorla/1000000",
+          "BM_Parse_FlatBlock_RapidJson/1000000", Figure::TimeRatio, 1.5},
+         {"flat block, time of 200,000 pairs vs 25,000 (8x the pairs)", "BM_Parse_FlatBlock_Vorla/200000",
+          "BM_Parse_FlatBlock_Vorla/25000", Figure::TimeRatio, 16},
+         {"flat block and its copy, 200,000 pairs vs 25,000 (8x)", "BM_Parse_FlatBlockAndCopy_Vorla/200000",
+          "BM_Parse_FlatBlockAndCopy_Vorla/25000", Figure::TimeRatio, 16}},
+        keepFreedMemory);
 }

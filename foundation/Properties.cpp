@@ -7,11 +7,16 @@
 
 #include "foundation/BasicIO.h"
 #include "foundation/DesCipher.h"
+#include "foundation/PropertiesNameIndex.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/SBufIO.h"
 #include "foundation/TextScan.h"
 
 namespace {
+
+// Children merged into a node in all, up to which they are searched by name
+// rather than indexed.
+constexpr size_t SEARCHED_CHILDREN = 16;
 
 const char* orEmpty(const char* text)
 {
@@ -252,18 +257,6 @@ Property& Properties::append(std::string name, std::string value)
     return m_children.back();
 }
 
-Property& Properties::addParsed(std::string_view name, std::string_view type, std::string_view value)
-{
-    int32_t i = indexOfName(name);
-    if (i < 0) {
-        m_children.emplace_back(name, type, value);
-        return m_children.back();
-    }
-    Property& node = m_children[i];
-    updateParsed(node, type, value);
-    return node;
-}
-
 void Properties::updateParsed(Property& node, std::string_view type, std::string_view value)
 {
     if (!type.empty())
@@ -274,12 +267,37 @@ void Properties::updateParsed(Property& node, std::string_view type, std::string
 
 void Properties::mergeChildren(std::vector<Property>&& children)
 {
+    // A few children are searched; more are indexed, so that merging many
+    // costs no search of all those before each.
+    if (m_children.size() + children.size() <= SEARCHED_CHILDREN) {
+        for (Property& c : children) {
+            int32_t i = indexOfName(c.name());
+            if (i < 0)
+                m_children.push_back(std::move(c));
+            else
+                m_children[i].mergeFrom(std::move(c));
+        }
+        return;
+    }
+    PropertiesNameIndex index;
+    index.addChildren(m_children);
+    index.reserve(children.size());
+    // Room for them all at once: a copy into a new node keeps every one.
+    m_children.reserve(m_children.size() + children.size());
     for (Property& c : children) {
-        int32_t i = indexOfName(c.name());
-        if (i < 0)
+        const std::string_view name = c.name();
+        if (name.empty()) {
             m_children.push_back(std::move(c));
-        else
-            m_children[i].mergeFrom(std::move(c));
+            continue;
+        }
+        const uint32_t hash = PropertiesNameIndex::hash(name);
+        const PropertiesNameIndex::Found at = index.find(name, hash, PropertiesChildNames{m_children});
+        if (at.number >= 0) {
+            m_children[static_cast<size_t>(at.number)].mergeFrom(std::move(c));
+        } else {
+            m_children.push_back(std::move(c));
+            index.insert(at, hash, static_cast<int32_t>(m_children.size() - 1));
+        }
     }
 }
 

@@ -151,10 +151,6 @@ protected:
     // What a repeated statement does to the node it names: type and value
     // replaced by those that are not empty.
     static void updateParsed(Property& node, std::string_view type, std::string_view value);
-    // What the reader does with a statement: the child of that name when
-    // there is one, its type and value replaced by those that are not empty;
-    // else a new last child with these texts.
-    Property& addParsed(std::string_view name, std::string_view type, std::string_view value);
     // Moves each child into the same-named child here, or appends it.
     void mergeChildren(std::vector<Property>&& children);
 

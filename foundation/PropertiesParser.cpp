@@ -360,6 +360,9 @@ bool PropertiesParser::parse(Properties& tree)
         PropertiesParser& parser;
         ~Finisher() { parser.finish(); }
     } finisher{*this};
+    // The tree is also the scope of every reference.
+    m_top.clear();
+    m_top_indexed = false;
     if (!parseStatements(tree, tree, 0))
         return false;
     if (m_current->pushedBack == TOKEN_CLOSE) {
@@ -783,15 +786,7 @@ struct PropertiesParser::Gathering {
     Property& node;
     int32_t depth;
 
-    Gathering(PropertiesParser& p, Property& n, int32_t d) : parser(p), node(n), depth(d)
-    {
-        const size_t levels = static_cast<size_t>(d) + 1;
-        if (parser.m_gathered.size() < levels)
-            parser.m_gathered.resize(levels);
-        if (parser.m_open.size() < levels)
-            parser.m_open.resize(levels, nullptr);
-        parser.m_open[static_cast<size_t>(d)] = &node;
-    }
+    Gathering(PropertiesParser& p, Property& n, int32_t d) : parser(p), node(n), depth(d) { parser.openBlock(n, d); }
     ~Gathering()
     {
         parser.m_open[static_cast<size_t>(depth)] = nullptr;
@@ -806,56 +801,23 @@ struct PropertiesParser::Gathering {
     Gathering& operator=(const Gathering&) = delete;
 };
 
-// The length of a name and its bytes when it has no more than seven, else its
-// first three and last four: equal names have equal keys, and equal keys of
-// names shorter than eight bytes mean equal names. The name has at least 15
-// readable bytes from its start (see keepText): its bytes are read in one
-// fixed-size load, without a call.
-static uint64_t nameKey(const char* name, size_t size)
+std::string_view PropertiesParser::Gathered::nameOf(const Properties& parent, int32_t number) const
 {
-    uint64_t bytes;
-    std::memcpy(&bytes, name, 8);
-    if (size <= 7) {
-        bytes &= (uint64_t(1) << (8 * size)) - 1;
-    } else {
-        uint32_t tail;
-        std::memcpy(&tail, name + size - 4, 4);
-        bytes = (bytes & 0xffffff) | static_cast<uint64_t>(tail) << 24;
-    }
-    return bytes << 8 | std::min<size_t>(size, 255);
-}
-
-int32_t PropertiesParser::Gathered::find(std::string_view name, uint64_t key) const
-{
-    // The key last in keys ends the scan: the inner loop needs no bound.
-    const uint64_t* k = keys.data();
-    const size_t last = keys.size() - 1;
-    for (size_t i = 0;; ++i) {
-        while (k[i] != key)
-            ++i;
-        if (i == last)
-            return -1;
-        if (name.size() <= 7 || sameName(i, name))
-            return static_cast<int32_t>(i);
-    }
-}
-
-// Out of line: rarely reached, and inlined it would make every search save
-// the registers it needs.
-[[gnu::noinline]] bool PropertiesParser::Gathered::sameName(size_t record, std::string_view name) const
-{
-    const Record& r = records[record];
+    if (number < own)
+        return parent.m_children[static_cast<size_t>(number)].name();
+    const Record& r = records[static_cast<size_t>(number - own)];
     if (r.node >= 0)
-        return nodes[static_cast<size_t>(r.node)].name() == name;
-    return r.size[0] == name.size() && std::memcmp(r.text[0], name.data(), name.size()) == 0;
+        return nodes[static_cast<size_t>(r.node)].name();
+    return {r.text[0], r.size[0]};
 }
 
 void PropertiesParser::Gathered::clear()
 {
     records.clear();
-    keys.clear();
     nodes.clear();
     unspilled = 0;
+    index.clear();
+    own = 0;
 }
 
 const char* PropertiesParser::TextStore::keep(const char* text, size_t size)
@@ -880,7 +842,7 @@ void PropertiesParser::TextStore::clear()
     used = 0;
 }
 
-const char* PropertiesParser::keepText(std::string_view text)
+inline const char* PropertiesParser::keepText(std::string_view text)
 {
     // Also for an empty text: its data may be a literal with nothing after it.
     static const char kNothing[16] = {};
@@ -930,8 +892,11 @@ Property& PropertiesParser::gatheredNode(Gathered& gathered, size_t record)
 void PropertiesParser::commitGathered(Property& node, int32_t depth)
 {
     Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
-    if (gathered.records.empty())
+    if (gathered.records.empty()) {
+        // The node's own children may still be indexed.
+        gathered.clear();
         return;
+    }
     std::vector<Property>& children = node.m_children;
     const size_t needed = children.size() + gathered.records.size();
     // Usually there are no children yet: one allocation of the exact size.
@@ -949,26 +914,92 @@ void PropertiesParser::commitGathered(Property& node, int32_t depth)
         m_store.clear();
 }
 
+size_t PropertiesParser::namesLookedAt() const
+{
+    size_t met = m_top.entriesMet();
+    for (const Gathered& gathered : m_gathered)
+        met += gathered.index.entriesMet();
+    return met;
+}
+
+void PropertiesParser::openBlock(Property& node, int32_t depth)
+{
+    const size_t d = static_cast<size_t>(depth);
+    if (m_gathered.size() <= d)
+        m_gathered.resize(d + 1);
+    if (m_open.size() <= d)
+        m_open.resize(d + 1, nullptr);
+    // While a block is read its node's own children are those it had before
+    // (from an earlier block of the same name, or a reference): mostly none.
+    Gathered& gathered = m_gathered[d];
+    if (!node.m_children.empty()) {
+        try {
+            gathered.index.addChildren(node.m_children);
+        } catch (...) {
+            gathered.index.clear();
+            throw;
+        }
+    }
+    gathered.own = static_cast<int32_t>(node.m_children.size());
+    m_open[d] = &node;
+}
+
+void PropertiesParser::indexTopLevel(const Properties& tree)
+{
+    if (m_top_indexed)
+        return;
+    m_top.addChildren(tree.m_children);
+    m_top_indexed = true;
+}
+
+int32_t PropertiesParser::findTopLevel(Properties& tree, std::string_view name)
+{
+    indexTopLevel(tree);
+    return m_top.find(name, PropertiesNameIndex::hash(name), PropertiesChildNames{tree.m_children}).number;
+}
+
+Property& PropertiesParser::addTopLevel(Properties& tree, std::string_view name, std::string_view type,
+                                        std::string_view value)
+{
+    std::vector<Property>& children = tree.m_children;
+    if (name.empty()) {
+        children.emplace_back(name, type, value);
+        return children.back();
+    }
+    indexTopLevel(tree);
+    m_top.reserve(1);
+    const uint32_t hash = PropertiesNameIndex::hash(name);
+    const PropertiesNameIndex::Found at = m_top.find(name, hash, PropertiesChildNames{children});
+    if (at.number >= 0) {
+        Property& node = children[static_cast<size_t>(at.number)];
+        Properties::updateParsed(node, type, value);
+        return node;
+    }
+    children.emplace_back(name, type, value);
+    m_top.insert(at, hash, static_cast<int32_t>(children.size() - 1));
+    return children.back();
+}
+
 Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
                                      std::string_view value, bool node)
 {
     if (depth == 0)
-        return &parent.addParsed(name, type, value);
-    // While a block is read its node's own children are those it had before
-    // (from an earlier block of the same name, or a reference): mostly none.
-    const int32_t own = parent.m_children.empty() ? -1 : parent.indexOfName(name);
-    if (own >= 0) {
-        Property& child = parent.m_children[static_cast<size_t>(own)];
+        return &addTopLevel(parent, name, type, value);
+    Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
+    PropertiesNameIndex::Found at{-1, 0};
+    uint32_t hash = 0;
+    if (!name.empty()) {
+        gathered.index.reserve(1);
+        hash = PropertiesNameIndex::hash(name);
+        at = gathered.index.find(name, hash, [&gathered, &parent](int32_t n) { return gathered.nameOf(parent, n); });
+    }
+    if (at.number >= 0 && at.number < gathered.own) {
+        Property& child = parent.m_children[static_cast<size_t>(at.number)];
         Properties::updateParsed(child, type, value);
         return &child;
     }
-    Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
-    const char* kept = keepText(name);
-    // Also the sentinel of the search, and the new record's key if none is found.
-    gathered.keys.push_back(nameKey(kept, name.size()));
-    int32_t found = name.empty() ? -1 : gathered.find(name, gathered.keys.back());
-    if (found >= 0) {
-        gathered.keys.pop_back();
+    int32_t found = at.number - gathered.own;
+    if (at.number >= 0) {
         Gathered::Record& record = gathered.records[static_cast<size_t>(found)];
         if (record.node >= 0) {
             Property& child = gathered.nodes[static_cast<size_t>(record.node)];
@@ -984,16 +1015,13 @@ Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
             }
         }
     } else {
-        try {
-            gathered.records.push_back({{kept, keepText(type), keepText(value)},
-                                        {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
-                                         static_cast<uint32_t>(value.size())},
-                                        -1});
-        } catch (...) {
-            gathered.keys.pop_back();
-            throw;
-        }
+        gathered.records.push_back({{keepText(name), keepText(type), keepText(value)},
+                                    {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
+                                     static_cast<uint32_t>(value.size())},
+                                    -1});
         found = static_cast<int32_t>(gathered.records.size() - 1);
+        if (!name.empty())
+            gathered.index.insert(at, hash, gathered.own + found);
         m_unspilled = true;
     }
     return node ? &gatheredNode(gathered, static_cast<size_t>(found)) : nullptr;
@@ -1078,7 +1106,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
                     return false;
                 if (target != TOKEN_WORD)
                     return setError(ERROR_EXPECTED_TEXT);
-                reference = scope.indexOfName(m_target.view());
+                reference = findTopLevel(scope, m_target.view());
                 if (reference < 0)
                     return setError(ERROR_UNKNOWN_PROPERTY);
                 ++words;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/PropertiesNameIndex.h"
+
 class BasicIO;
 class IODomain;
 class Properties;
@@ -106,6 +108,10 @@ public:
     const std::vector<std::string>& warnings() const { return m_warnings; }
     // True when the parse ended at a '}' that closes no block.
     bool endedAtStrayClose() const { return m_stray_close; }
+    // Nodes looked at so far while finding the earlier sibling a statement
+    // names and the node a reference names: it grows with the statements
+    // read, not with the siblings each one has.
+    size_t namesLookedAt() const;
 
 private:
     struct Source;
@@ -155,8 +161,18 @@ private:
     // is asked for (a block or a reference is to fill it), else null.
     Property* addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
                        std::string_view value, bool node);
+    // Starts gathering the children of node's block at depth, its own
+    // children indexed by name.
+    void openBlock(Property& node, int32_t depth);
     // Builds the children gathered at depth, all at once, in node.
     void commitGathered(Property& node, int32_t depth);
+    // What addChild does at the top level, where nodes are made at once.
+    Property& addTopLevel(Properties& tree, std::string_view name, std::string_view type, std::string_view value);
+    // The index of the first child of tree named name, or -1; tree is the
+    // one the parse fills.
+    int32_t findTopLevel(Properties& tree, std::string_view name);
+    // Indexes the children tree had before the parse, once.
+    void indexTopLevel(const Properties& tree);
     // Copies the gathered texts out of the blocks read ahead.
     void spillGathered();
     // What in-place reading would hold of the node whose block is open at
@@ -198,19 +214,20 @@ private:
         // Builds the node of a record with texts at the end of into.
         static void appendNode(std::vector<Property>& into, const Record& record);
         std::vector<Record> records;
-        // A key of each record's name (see nameKey): searches compare keys,
-        // one word each, and look at a name only when its key matches.
-        std::vector<uint64_t> keys;
         // The children that had to be nodes before their parent closed: a
         // block or a reference fills them.
         std::vector<Property> nodes;
         // Records from here on may still point into a block read ahead.
         size_t unspilled = 0;
+        // The named children of the block's node: those it had when the
+        // block opened (own of them, numbered by their index) and then the
+        // records, numbered from own.
+        PropertiesNameIndex index;
+        int32_t own = 0;
 
-        // The record of the child named name, whose nameKey is key and is
-        // also the last of keys, for no record yet; -1 when none.
-        int32_t find(std::string_view name, uint64_t key) const;
-        bool sameName(size_t record, std::string_view name) const;
+        // The name of entry number of the index, the block's node being
+        // parent.
+        std::string_view nameOf(const Properties& parent, int32_t number) const;
         void clear();
     };
     // Texts of gathered children that do not lie in a block read ahead (or
@@ -235,6 +252,10 @@ private:
     bool m_unspilled = false;
     std::vector<Gathered> m_gathered;
     std::vector<Property*> m_open;
+    // The named children of the tree being filled, which references name
+    // too; filled at the first statement or reference.
+    PropertiesNameIndex m_top;
+    bool m_top_indexed = false;
     size_t m_copy_nodes_left = SIZE_MAX;
     size_t m_copy_bytes_left = SIZE_MAX;
     std::vector<std::string> m_warnings;

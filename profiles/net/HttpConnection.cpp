@@ -43,8 +43,8 @@ bool holdsLineBreak(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
-// A decimal status code with an optional sign; reading stops at the first
-// other character, and a text without digits gives 0.
+// A decimal number with an optional sign; reading stops at the first other
+// character, and a text without digits gives 0.
 int32_t readDecimal(const std::string& text)
 {
     size_t i = 0;
@@ -58,6 +58,21 @@ int32_t readDecimal(const std::string& text)
         value = value * 10 + (text[i] - '0');
     }
     return negative ? -value : value;
+}
+
+// The code of a status line as HTTP/1.1 writes it: "HTTP/", a digit, '.', a
+// digit, a space, three digits, then a space before the reason or the end of
+// the line (a carriage return before its line feed aside); -1 for any other.
+int32_t statusCode(const std::string& line)
+{
+    size_t end = line.size();
+    if (end > 0 && line[end - 1] == '\r')
+        --end;
+    const auto digit = [&line](size_t i) { return line[i] >= '0' && line[i] <= '9'; };
+    if (end < 12 || line.compare(0, 5, "HTTP/") != 0 || !digit(5) || line[6] != '.' || !digit(7) ||
+        line[8] != ' ' || !digit(9) || !digit(10) || !digit(11) || (end > 12 && line[12] != ' '))
+        return -1;
+    return (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
 }
 
 // Content-Length: decimal digits only, within the body cap.
@@ -246,10 +261,10 @@ bool HttpConnection::readResponse()
     std::string line;
     if (readLine(line, head_bytes) != LineRead::Line)
         return refuseReply();
-    const size_t blank = line.find_first_of(" \t");
-    if (blank == std::string::npos)
+    const int32_t status = statusCode(line);
+    if (status < 0)
         return refuseReply();
-    m_status = readDecimal(trimmed(line, blank + 1));
+    m_status = status;
     for (;;) {
         const LineRead read = readLine(line, head_bytes);
         if (read == LineRead::TooLong)

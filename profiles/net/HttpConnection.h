@@ -24,10 +24,11 @@ struct HeaderNameLess {
 // next request lifts that limit again. Used by one thread; the socket is
 // owned and closed with the connection.
 //
-// Replies are outside input: the status line and every header line are at
-// most MAX_LINE_LENGTH characters, the whole head at most MAX_HEAD_BYTES, and
-// Content-Length must be a decimal number of at most MAX_BODY_BYTES, given
-// once. A body in a transfer coding (chunked) is not read. A reply that
+// Replies are outside input: the status line must be one as HTTP/1.1 writes
+// it ("HTTP/" digit "." digit, a space, three digits, then a space or the
+// line's end), it and every header line are at most MAX_LINE_LENGTH
+// characters, the whole head at most MAX_HEAD_BYTES, and Content-Length must
+// be a decimal number of at most MAX_BODY_BYTES, given once. A body in a transfer coding (chunked) is not read. A reply that
 // breaks one of these has no usable head (headRead() false) and an empty
 // body.
 class HttpConnection {
@@ -71,7 +72,7 @@ public:
     // The last reply's head was read whole, up to its empty line, and within
     // the limits; its body can be read from in().
     bool headRead() const { return m_head_read; }
-    // Of the last reply: 400 until a status line was read.
+    // Of the last reply whose status line could be read; 400 until one was.
     int32_t status() const { return m_status; }
     // The last Content-Length received: 0 until one was, and kept for a
     // reply without one.

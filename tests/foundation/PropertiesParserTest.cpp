@@ -149,6 +149,16 @@ TEST(PropertiesParser, TextsAndTheTreesTheyGive)
         {"r = 0 { 'ab' = 1; \"ab\" = 2 }", "r=0{ab=2}"},
         {"r = 0 { x = { y = 1 } x = { z = 2 } }", "r=0{x={y=1;z=2}}"},
         {"r = 0 { v1; v1 }", "r=0{=v1;=v1}"},
+        // Merged at the top level, then copied.
+        {"b = 1 { x = 1 }\nb = int : { x = 2; y = 3 }\nc = $b", "b=int:1{x=2;y=3};c=int:1{x=2;y=3}"},
+        // Copied into a block, then merged there by a later statement.
+        {"b = 1 { x = 1 }\nr = { c = $b; c = 2 { x = 3; z = 4 } }", "b=1{x=1};r={c=2{x=3;z=4}}"},
+        // A block closed and opened again at another depth keeps its own
+        // children apart from the first one's.
+        {"p = { a = 1 }\nq = { p = { a = 2 } }\np = { a = 3; b = 4 }\nq = { p = { b = 5 } }",
+         "p={a=3;b=4};q={p={a=2;b=5}}"},
+        // A reopened block's own children and those it gathers anew.
+        {"r = { a = 1; b = 2 }\nr = { c = 3; b = 4; c = 5; a = $r }", "r={a={a=1;b=4;c=5};b=4;c=5}"},
     };
     for (const Case& c : cases) {
         Outcome o = parseText(c.text);
@@ -685,6 +695,120 @@ TEST(PropertiesParser, NestingDepthIsBounded)
     Outcome deepCopy = parseText(chain + "b = { c = { d = $a } }");
     EXPECT_FALSE(deepCopy.ok);
     EXPECT_EQ(10, deepCopy.code);
+}
+
+// Writes random statements of names from a small pool, some of them blocks,
+// at up to four depths, and builds beside them the tree Properties::add
+// gives: a named statement updates the first earlier sibling of its name
+// (type and value when not empty), an anonymous one is appended.
+class MergingText {
+public:
+    explicit MergingText(uint32_t seed) : m_seed(seed) {}
+
+    void block(Properties& model, int depth, int statements)
+    {
+        for (int i = 0; i < statements; ++i) {
+            static const char* const kTypes[] = {"", "", "int", "color"};
+            const std::string name = pick() % 9 == 0 ? std::string() : nameOf(pick() % (depth == 0 ? 400 : 60));
+            const std::string type = kTypes[pick() % 4];
+            const bool opens = depth < 3 && pick() % 6 == 0;
+            // A statement needs a word or a block to make a node.
+            const std::string value = pick() % 4 == 0 && (opens || !type.empty()) ? "" : "v" + std::to_string(i);
+            text += std::string(static_cast<size_t>(depth), ' ');
+            if (!name.empty())
+                text += name + " = ";
+            if (!type.empty())
+                text += type + " : ";
+            text += value;
+            Property& node = name.empty() ? model.append("") : model.add(name.c_str());
+            if (!type.empty())
+                node.setType(type);
+            if (!value.empty())
+                node.setValue(value);
+            if (!opens) {
+                text += "\n";
+                continue;
+            }
+            text += " {\n";
+            block(node, depth + 1, static_cast<int>(pick() % (depth == 0 ? 40 : 12)));
+            text += std::string(static_cast<size_t>(depth), ' ') + "}\n";
+        }
+    }
+
+    std::string text;
+
+private:
+    uint32_t pick()
+    {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return m_seed >> 8;
+    }
+    // Short names and long ones that share their first and last bytes.
+    static std::string nameOf(uint32_t n)
+    {
+        return n % 3 == 0 ? "n" + std::to_string(n) : "name_" + std::to_string(n) + "_of_a_node";
+    }
+
+    uint32_t m_seed;
+};
+
+TEST(PropertiesParser, RepeatedNamesUpdateTheEarlierSiblingAtEveryDepth)
+{
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        // The tree parsed into already holds children, and a child named
+        // twice, of which the first is the one that is found.
+        Properties model;
+        model.add("name_1_of_a_node", "", "before").add("inner", "", "x");
+        model.append("n3", "first");
+        model.append("n3", "second");
+        Properties tree = model;
+        MergingText text(seed);
+        text.block(model, 0, 3000);
+        SBufIO stream(text.text.data(), static_cast<int32_t>(text.text.size()));
+        ASSERT_TRUE(tree.readStream(stream)) << seed;
+        EXPECT_EQ(dumpTree(model), dumpTree(tree)) << seed;
+
+        // Read again into the same tree, where every named statement finds
+        // its node among many that exist.
+        MergingText again(seed);
+        again.block(model, 0, 3000);
+        SBufIO stream2(again.text.data(), static_cast<int32_t>(again.text.size()));
+        ASSERT_TRUE(tree.readStream(stream2)) << seed;
+        EXPECT_EQ(dumpTree(model), dumpTree(tree)) << seed;
+    }
+}
+
+TEST(PropertiesParser, FindsAnEarlierSiblingWithoutLookingAtEveryOther)
+{
+    // Statements of n different names, each to be told apart from all the
+    // siblings before it: the nodes looked at grow with n, not with n * n.
+    const int n = 5000;
+    std::string flat;
+    std::string references = "c = {\n";
+    for (int i = 0; i < n; ++i) {
+        flat += "key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+        references += " r" + std::to_string(i) + " = $key" + std::to_string(i) + "\n";
+    }
+    references += "}\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int statements;
+    };
+    const Case cases[] = {
+        {"top level", flat, n},
+        {"in a block", "r = {\n" + flat + "}\n", n + 1},
+        {"named twice", "r = {\n" + flat + flat + "}\n", 2 * n + 1},
+        {"in a block opened again", "r = {\n" + flat + "}\nr = {\n" + flat + "}\n", 2 * n + 2},
+        {"references", flat + references, 3 * n + 1},
+    };
+    for (const Case& c : cases) {
+        SBufIO stream(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()));
+        PropertiesParser parser(stream);
+        Properties tree;
+        ASSERT_TRUE(parser.parse(tree)) << c.what;
+        EXPECT_LE(parser.namesLookedAt(), static_cast<size_t>(4 * c.statements)) << c.what;
+    }
 }
 
 }  // namespace

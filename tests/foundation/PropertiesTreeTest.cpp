@@ -216,6 +216,39 @@ TEST(PropertyCopyFrom, SelfAncestorAndDescendantSources)
     EXPECT_EQ("a={b=1};b=1", dumpTree(tree));
 }
 
+TEST(PropertyCopyFrom, ManyChildrenMergeAsEachWouldBeFound)
+{
+    // Lists long enough to be merged through an index: named children merge
+    // into the first of their name here, those of a name new here into one,
+    // anonymous ones are appended; each as a search for it would do.
+    Property target("t", "", "");
+    for (int i = 0; i < 30; ++i)
+        target.add(("k" + std::to_string(i)).c_str(), "", "t", i % 4 == 0 ? "c = 1" : nullptr);
+    target.append("k3", "second");
+    target.append("", "anon");
+    Property source("s", "type", "v");
+    for (int i = 20; i < 40; ++i)
+        source.append("k" + std::to_string(i), "s").add("c", "", std::to_string(i).c_str());
+    source.append("k35", "again");
+    source.append("", "anon2");
+    source.append("k3", "").add("d", "", "3");
+
+    Property expected = target;
+    expected.setType("type");
+    expected.setValue("v");
+    for (const Property& c : source.children()) {
+        Property* into = c.name().empty() ? nullptr : expected.find(c.name().c_str());
+        if (!into)
+            into = &expected.append(c.name());
+        into->copyFrom(c);
+    }
+    target.copyFrom(source);
+    EXPECT_EQ(dumpTree(expected), dumpTree(target));
+    EXPECT_EQ("again", target.find("k35")->value());
+    EXPECT_EQ("3", target.findPath("k3:d")->value());
+    EXPECT_EQ(43, target.count());
+}
+
 TEST(PropertiesTable, ItemsAndVisits)
 {
     Properties tree = parsed("a = 1; b = 2; c = 3; d = 4");

@@ -98,6 +98,10 @@ inline std::vector<CannedHttpReply> cannedHttpReplies()
                                         contentLength(body.size())},
                                        body)},
         {"status_without_blank", httpReply({"HTTP/1.1", contentLength(body.size())}, body)},
+        // Status lines that hold a 200 but not as HTTP/1.1 writes one.
+        {"status_200x", httpReply({"HTTP/1.1 200x", contentLength(body.size())}, body)},
+        {"status_not_http", httpReply({"XYZ 0200", contentLength(body.size())}, body)},
+        {"status_after_blank", httpReply({" HTTP/1.1 200 OK", contentLength(body.size())}, body)},
         {"garbage", "\x01\x02\xff\xfe not http at all\n\n\n"},
         {"empty", ""},
         // Well-formed replies a synchronisation must not merge.

@@ -142,6 +142,10 @@ TEST_F(HttpConnectionTest, HeadsThatCouldCarryInjectedLinesAreRefused)
 
 TEST_F(HttpConnectionTest, StatusLines)
 {
+    // A status line is read as HTTP/1.1 writes it: "HTTP/", a digit, '.', a
+    // digit, a space, three digits, then a space or the end of the line. Any
+    // other line leaves the status as it was (400 on a new connection) and
+    // the reply without a head or body.
     struct {
         std::string reply;
         bool result;
@@ -150,14 +154,28 @@ TEST_F(HttpConnectionTest, StatusLines)
     } rows[] = {
         {"HTTP/1.1 200 OK\r\n\r\n", true, 200, true},
         {"HTTP/1.1 200\r\n\r\n", true, 200, true},
+        {"HTTP/1.1 200 \r\n\r\n", true, 200, true},
+        {"HTTP/1.1 200  OK \n\n", true, 200, true},
         {"HTTP/1.0 404 Not Found\r\n\r\n", false, 404, true},
-        {"HTTP/1.1  201  Created\r\n\r\n", false, 201, true},
-        {"HTTP/1.1\t500\r\n\r\n", false, 500, true},
-        {"HTTP/1.1 abc\r\n\r\n", false, 0, true},
+        {"HTTP/1.1 200x\r\n\r\n", false, 400, false},
+        {"XYZ 0200\r\n\r\n", false, 400, false},
+        {"HTTP/1.1 0200\r\n\r\n", false, 400, false},
+        {"HTTP/1.1 20\r\n\r\n", false, 400, false},
+        {"HTTP/1.1 -200\r\n\r\n", false, 400, false},
+        {"HTTP/1.1 abc\r\n\r\n", false, 400, false},
+        {"HTTP/1.1  201  Created\r\n\r\n", false, 400, false},
+        {"HTTP/1.1\t500\r\n\r\n", false, 400, false},
+        {"HTTP/1.1 200\tOK\r\n\r\n", false, 400, false},
+        {" HTTP/1.1 200 OK\r\n\r\n", false, 400, false},
+        {"\r\nHTTP/1.1 200 OK\r\n\r\n", false, 400, false},
+        {"http/1.1 200 OK\r\n\r\n", false, 400, false},
+        {"HTTP/11 200 OK\r\n\r\n", false, 400, false},
+        {"HTTP/1.x 200 OK\r\n\r\n", false, 400, false},
+        {"HTTP/1.1 200\r\r\n\r\n", false, 400, false},
         // A head cut short keeps its status but has no body.
         {"HTTP/1.1 200 OK", true, 200, false},
         {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n", true, 200, false},
-        // No blank, no line or a line beyond the limit: the status stays.
+        // No line or a line beyond the limit: the status stays.
         {"HTTP/1.1\r\n\r\n", false, 400, false},
         {"", false, 400, false},
         {"HTTP/1.1 200 " + std::string(8191 - 13, 'k') + "\n\n", true, 200, true},

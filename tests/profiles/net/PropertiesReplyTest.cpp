@@ -85,7 +85,10 @@ TEST(PropertiesReplyTest, RepliesWellFormedOrHostile)
         {"syntax_error", -1, 0},
         {"long_header_line", -1, 0},
         {"status_without_blank", -1, 0},
-        {"garbage", 0, 0},
+        {"status_200x", -1, 0},
+        {"status_not_http", -1, 0},
+        {"status_after_blank", -1, 0},
+        {"garbage", -1, 0},
         {"empty", -1, 0},
     };
     // Waits far longer than any reply needs, so a reply that leaves the
