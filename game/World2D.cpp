@@ -121,7 +121,6 @@ void World2D::start()
     spawnPlacements();
 
     m_level_start = G2::Game::m_real_time;
-    clearPausedTime();
     const int32_t origin[2] = {viewSettings().m_map_position[0], viewSettings().m_map_position[1]};
     level->setOrg2(origin);
 
@@ -179,9 +178,7 @@ void World2D::update()
     }
     Node::update();
     disposeChildren(this, G2::NODE_DEAD);
-    // A pause stops the level's clock: the time shown and recorded is
-    // the time played.
-    setLevelTime((G2::Game::m_real_time - m_level_start - pausedTime()) / 100u);
+    setLevelTime((G2::Game::m_real_time - m_level_start) / 100u);
 }
 
 // --- physics --------------------------------------------------------------------------------
