@@ -10,7 +10,7 @@
 // there, a drag of the mouse jumps; its screens and replays show.
 //
 // The game runs in this process, stepped frame by frame as its main loop
-// steps it, so that every frame can be looked at: while a level or the level
+// steps it (SteppedGame.h), so that every frame can be looked at: while a level or the level
 // select shows (no transition, no pop-up), the creature must be seen whole
 // between the bands above and below the world, on every frame. A picture of
 // every screen is written to the build tree ("playthrough_<size>_<screen>.png").
@@ -27,27 +27,19 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "SteppedGame.h"
 #include "XDriver.h"
 #include "engine/DisplayLayer.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/LangText.h"
-#include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
-#include "game/GameContext.h"
 #include "game/UserProfile.h"
-#include "game/Vorla.h"
-#include "script/Item.h"
-#include "script/Machine.h"
 #include "support/TempFolder.h"
 #include "ui/LabelWidget.h"
 #include "ui/Widget.h"
 
 namespace {
 
-constexpr int kVirtualHeight = 850; // the game's choice for both windows below
-constexpr uint32_t kFrameMs = 40;
-// Frames a screen may take to come up, its transition included.
-constexpr int kScreenFrames = 120;
 // The sample maps' uids: "VORL" and the level number.
 constexpr uint32_t kUidHigh = 0x564F524C;
 
@@ -78,124 +70,30 @@ Seen findCreature(const E2E::XImagePixels& p)
     return seen;
 }
 
-// The game of this process in a window on the private server, stepped frame
-// by frame, with the driver that sends it input and reads its window.
-class Session {
+// The game with a picture of each screen and the checks of every frame.
+class Session : public E2E::SteppedGame {
 public:
     Session(const std::string& display, const std::string& shots, int width, int height)
-        : m_driver(display), m_shots(shots), m_size(std::to_string(width) + "x" + std::to_string(height))
+        : SteppedGame(display, width, height), m_shots(shots)
     {
-        m_args = {"vorla", "-w" + std::to_string(width), "-h" + std::to_string(height),
-                  E2E::dataDirectory("sample")};
-    }
-
-    bool start()
-    {
-        std::vector<char*> argv;
-        for (std::string& a : m_args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (m_game.start(int(m_args.size()), argv.data(), SDL_GetTicks()) != 0)
-            return false;
-        if (!m_driver.ok() || !m_driver.findWindow(getpid(), 30))
-            return false;
-        m_driver.setVirtualHeight(kVirtualHeight);
-        return true;
-    }
-
-    // Steps the game one frame (false once it ended), then looks at the
-    // creature when a room with it shows.
-    bool frame()
-    {
-        if (m_ended)
-            return false;
-        const bool running = m_game.step(SDL_GetTicks(), 1 + kFrameMs * m_frame++);
-        if (!running) {
-            m_ended = true;
-            return false;
-        }
-        checkCreature();
-        checkTimes();
-        return true;
-    }
-
-    void frames(int n)
-    {
-        for (int i = 0; i < n && frame(); ++i) {
-        }
-    }
-
-    // Frames until the game state `name` is current and its transition over.
-    bool waitFor(const char* name)
-    {
-        for (int i = 0; i < kScreenFrames; ++i) {
-            if (stateName() == name && !m_game.layer()->hasEffect())
-                return frame(), frame();
-            if (!frame())
-                return false;
-        }
-        return false;
-    }
-
-    std::string stateName() const
-    {
-        TollbeckScript::State* state = gameMachine().currentState();
-        return state && state->item() ? state->item()->name() : "";
-    }
-
-    bool popUpOpen() const { return m_game.layer()->modal() != nullptr; }
-    // The running game's profile; null before the start and after the finish.
-    UserProfile* profile() const { return m_game.context().playerProfile(); }
-    bool ended() const { return m_ended; }
-
-    G2::Widget* widget(const char* path) const
-    {
-        TollbeckScript::Item* item = resourceRoot() ? resourceRoot()->findPath(path) : nullptr;
-        return item ? TollbeckScript::tagCast<G2::Widget>(item->object()) : nullptr;
-    }
-
-    // A press and release of the left button in the middle of the widget.
-    void click(const char* path)
-    {
-        G2::Widget* w = widget(path);
-        ASSERT_NE(nullptr, w) << path;
-        int x = 0, y = 0;
-        w->rootPosition(&x, &y);
-        m_driver.moveToVirtual(x + w->rect().w / 2, y + w->rect().h / 2);
-        frames(2);
-        m_driver.click(1, 0);
-        frames(3);
-    }
-
-    void tap(unsigned long key)
-    {
-        m_driver.tap(key, 0);
-        frames(3);
     }
 
     // A drag of the left button between two virtual points, over `n` frames.
     void drag(int x0, int y0, int x1, int y1, int n)
     {
-        m_driver.moveToVirtual(x0, y0);
+        driver().moveToVirtual(x0, y0);
         frames(2);
-        m_driver.pressButton(1);
+        driver().pressButton(1);
         frames(2);
         for (int i = 1; i <= n; ++i) {
-            m_driver.moveToVirtual(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+            driver().moveToVirtual(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
             frame();
         }
-        m_driver.releaseButton(1);
+        driver().releaseButton(1);
     }
 
     // Where the creature shows now.
-    Seen creature() const { return findCreature(m_driver.capture()); }
-
-    // A key tapped, then the screen of game state `name` waited for.
-    bool step(unsigned long key, const char* name)
-    {
-        tap(key);
-        return waitFor(name);
-    }
+    Seen creature() { return findCreature(driver().capture()); }
 
     // P in a level, the pause menu's picture, and Escape to the level select.
     bool pauseAndLeave()
@@ -207,24 +105,21 @@ public:
         return step(XK_Escape, "levels") && open;
     }
 
-    // The key held for `n` frames.
-    void hold(unsigned long key, int n)
-    {
-        m_driver.keyDown(key);
-        frames(n);
-        m_driver.keyUp(key);
-    }
-
     void shot(const std::string& screen)
     {
-        m_driver.capture().writePng(m_shots + "/playthrough_" + m_size + "_" + screen + ".png");
+        driver().capture().writePng(m_shots + "/playthrough_" + size() + "_" + screen + ".png");
     }
-
-    int finish() { return m_game.finish(0); }
 
     const std::vector<std::string>& creatureFaults() const { return m_faults; }
     const std::vector<std::string>& timesFaults() const { return m_times_faults; }
     int creatureFrames() const { return m_creature_frames; }
+
+protected:
+    void afterFrame() override
+    {
+        checkCreature();
+        checkTimes();
+    }
 
 private:
     // The rooms where the creature stands, and the bands over their worlds.
@@ -246,7 +141,7 @@ private:
         G2::Widget* upper = widget((base + ":top").c_str());
         G2::Widget* lower = widget((base + ":bottom").c_str());
         int x = 0, y = 0;
-        const int h = m_driver.height();
+        const int h = driver().height();
         *top = 0;
         *bottom = h;
         if (upper) {
@@ -262,9 +157,9 @@ private:
     void checkCreature()
     {
         const char* stage = stagePath();
-        if (!stage || popUpOpen() || m_game.layer()->hasEffect())
+        if (!stage || popUpOpen() || game().layer()->hasEffect())
             return;
-        const E2E::XImagePixels picture = m_driver.capture();
+        const E2E::XImagePixels picture = driver().capture();
         const Seen seen = findCreature(picture);
         ++m_creature_frames;
         int top = 0, bottom = 0;
@@ -278,9 +173,10 @@ private:
                     std::to_string(top) + " to " + std::to_string(bottom);
         if (fault.empty())
             return;
-        m_faults.push_back(m_size + " frame " + std::to_string(m_frame) + " on " + stateName() + ": " + fault);
+        const std::string frame = std::to_string(frameCount());
+        m_faults.push_back(size() + " frame " + frame + " on " + stateName() + ": " + fault);
         if (m_faults.size() <= 3)
-            picture.writePng(m_shots + "/playthrough_" + m_size + "_lost_" + std::to_string(m_frame) + ".png");
+            picture.writePng(m_shots + "/playthrough_" + size() + "_lost_" + frame + ".png");
     }
 
     // The level's time and record above the world are those of the level
@@ -291,17 +187,11 @@ private:
         G2::Widget* times = widget("SCREENS:level:stage:top:hud");
         if (stateName() != "level" || !times || !times->isVisible() || !selectedLevel())
             return;
-        m_times_faults.push_back(m_size + " frame " + std::to_string(m_frame) + ": level " +
+        m_times_faults.push_back(size() + " frame " + std::to_string(frameCount()) + ": level " +
                                  std::to_string(selectedLevel()->levelNumber()) + " chosen");
     }
 
-    Vorla m_game;
-    E2E::XDriver m_driver;
     std::string m_shots;
-    std::string m_size;
-    std::vector<std::string> m_args;
-    uint32_t m_frame = 0;
-    bool m_ended = false;
     std::vector<std::string> m_faults;
     std::vector<std::string> m_times_faults;
     int m_creature_frames = 0;
