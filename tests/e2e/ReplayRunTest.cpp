@@ -1,0 +1,168 @@
+// Recordings made and watched as a player makes and watches them, with real
+// key and pointer events (SteppedGame.h): Replays, Record, a portal of the
+// recording's level select, the level recorded to its end; then the
+// recording picked in the replay list and played. A recording keeps no
+// record of the player's and opens no level; R in a recording records the
+// level again from its start; a replay whose input runs out before its level
+// ends goes back to the list by itself.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "SteppedGame.h"
+#include "XDriver.h"
+#include "foundation/FileSystem.h"
+#include "game/DemoSession.h"
+#include "game/GameContext.h"
+#include "game/UserProfile.h"
+#include "support/TempFolder.h"
+#include "ui/TableWidget.h"
+
+namespace {
+
+// The sample maps' uids: "VORL" and the level number.
+constexpr uint32_t kUidHigh = 0x564F524C;
+// Frames a level may take from the jump to its result.
+constexpr int kLevelFrames = 250;
+// Frames a replay may take to its end.
+constexpr int kReplayFrames = 500;
+constexpr const char* kReplayList = "SCREENS:demos:panel:box:recordings";
+
+class ReplayRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_server.name().empty()) << "no private X server";
+        ASSERT_NE(nullptr, getcwd(m_build_tree, sizeof m_build_tree));
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE))
+            << SDL_GetError();
+        m_game.emplace(m_server.name(), 1280, 720);
+        ASSERT_TRUE(m_game->start());
+        ASSERT_TRUE(m_game->waitFor("title"));
+        ASSERT_NE(nullptr, m_game->profile());
+    }
+
+    void TearDown() override
+    {
+        if (m_game)
+            m_game->finish();
+        m_game.reset();
+        SDL_Quit();
+        EXPECT_EQ(0, chdir(m_build_tree));
+    }
+
+    E2E::SteppedGame& game() { return *m_game; }
+    UserProfile& player() { return *m_game->profile(); }
+    DemoSession& demos() { return m_game->context().demo(); }
+
+    // The player has finished level n with the record `time` (tenths).
+    void finished(uint32_t level, uint32_t time)
+    {
+        player().setLevelLocked(level, kUidHigh, false);
+        player().recordLevelTime(level, kUidHigh, time);
+    }
+
+    uint32_t recordOf(uint32_t level) { return player().levelRecordTime(level, kUidHigh); }
+
+    // The title, the level select, Replays.
+    void openReplays()
+    {
+        ASSERT_TRUE(game().step(XK_Return, "levels"));
+        game().click("SCREENS:levels:stage:top:demos");
+        ASSERT_TRUE(game().waitFor("demos"));
+    }
+
+    // From the replay list: Record, and the jump into the portal of level 1
+    // (on the left) or level 2 (on the right); the recorded level shows.
+    void record(unsigned long side)
+    {
+        game().click("SCREENS:demos:panel:record");
+        ASSERT_TRUE(game().waitFor("levels_rec"));
+        game().hold(side, 14);
+        ASSERT_TRUE(game().waitFor("level")) << "the portal opens the recorded level";
+        EXPECT_TRUE(player().demoMode()) << "a recording plays in the demo slot";
+    }
+
+    // A charged jump of `charge` frames to the right; true when the level's
+    // result opened within kLevelFrames.
+    bool jumpToTheEnd(int charge)
+    {
+        game().hold(XK_Right, charge);
+        return game().framesUntil(kLevelFrames, [&] { return game().popUpOpen(); });
+    }
+
+    // The recordings in the player's folder.
+    std::vector<std::string> recordings()
+    {
+        std::vector<std::string> names;
+        scanDirectory((demoFolder() + "/*").c_str(), names);
+        return names;
+    }
+
+    // A left click on row `row` of the replay list.
+    void pickRow(int row)
+    {
+        auto* list = TollbeckScript::tagCast<G2::TableWidget>(game().widget(kReplayList));
+        ASSERT_NE(nullptr, list);
+        int x = 0, y = 0;
+        list->rootPosition(&x, &y);
+        const int rowY = y + list->border() + list->headerHeight() + list->rowHeight() * row + list->rowHeight() / 2;
+        game().driver().moveToVirtual(x + list->rect().w / 2, rowY);
+        game().frames(2);
+        game().driver().click(1, 0);
+        game().frames(3);
+    }
+
+    // The replay list's row picked; true when the replay showed and then
+    // ended (back on the list) within kReplayFrames.
+    bool replay(int row)
+    {
+        pickRow(row);
+        if (!game().waitFor("replay"))
+            return false;
+        return game().framesUntil(kReplayFrames, [&] { return game().stateName() == "demos"; });
+    }
+
+    // True while the last replay had input left: it ended at its portal.
+    bool replayEndedWithInputLeft()
+    {
+        const InputRecorder& recorder = demos().recorder();
+        return recorder.nextRecord() < recorder.records().size();
+    }
+
+private:
+    E2E::XServer m_server;
+    TempFolder m_user;
+    ScopedEnv m_profile{"USERPROFILE", m_user.path().c_str()};
+    ScopedEnv m_display{"DISPLAY", m_server.name().c_str()};
+    char m_build_tree[4096] = {};
+    std::optional<E2E::SteppedGame> m_game;
+};
+
+TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)
+{
+    finished(1, 9000);
+    finished(2, 9000);
+    openReplays();
+    record(XK_Right);
+    ASSERT_TRUE(jumpToTheEnd(25)) << "the recorded level 2 ends at its portal";
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    EXPECT_FALSE(player().demoMode());
+    EXPECT_EQ(9000u, recordOf(2)) << "a recording keeps no record";
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    ASSERT_TRUE(replay(0)) << "the replay ends";
+    EXPECT_TRUE(replayEndedWithInputLeft()) << "at its portal, as the recording did";
+}
+
+} // namespace
