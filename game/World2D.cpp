@@ -130,10 +130,12 @@ void World2D::start()
             m_zoomed_out = true;
             m_zoom = viewSettings().m_zoom_min;
         }
-        if (m_demo && m_demo->levelStarted(*level)) {
-            m_zoomed_out = false;
-            m_zoom = 1.0f;
-        }
+    }
+    // Told of every level, so that a recording cut short knows whether its
+    // own level comes back next.
+    if (m_demo && m_demo->levelStarted(*level)) {
+        m_zoomed_out = false;
+        m_zoom = 1.0f;
     }
     // The level has stepped once before it is first drawn.
     preUpdate();

@@ -165,4 +165,46 @@ TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)
     EXPECT_TRUE(replayEndedWithInputLeft()) << "at its portal, as the recording did";
 }
 
+TEST_F(ReplayRunTest, RInARecordingRecordsTheLevelAgainFromItsStart)
+{
+    finished(1, 9000);
+    openReplays();
+    record(XK_Left);
+    // A short hop, then R: the level starts again, still recorded (its
+    // help stays away), and the hop is not kept.
+    game().hold(XK_Right, 6);
+    game().frames(30);
+    game().tap(XK_r);
+    game().frames(10);
+    ASSERT_EQ("level", game().stateName());
+    EXPECT_TRUE(player().demoMode()) << "recorded again";
+    EXPECT_TRUE(recordings().empty()) << "the play before R is not kept";
+
+    ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    EXPECT_EQ(9000u, recordOf(1)) << "a recorded play never keeps a record";
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    ASSERT_TRUE(replay(0)) << "the replay ends";
+    EXPECT_TRUE(replayEndedWithInputLeft()) << "at its portal: the recording holds the play after R";
+}
+
+TEST_F(ReplayRunTest, AReplayWhoseInputRunsOutGoesBackToTheList)
+{
+    openReplays();
+    record(XK_Left);
+    game().hold(XK_Right, 6);
+    game().frames(10);
+    ASSERT_TRUE(game().step(XK_Escape, "levels")) << "the recording cut short";
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    ASSERT_TRUE(replay(0)) << "back on the list without a key";
+    EXPECT_FALSE(replayEndedWithInputLeft());
+    EXPECT_TRUE(game().step(XK_Escape, "levels")) << "the keys work again";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/GlobalSignal.h"
 #include "foundation/FileSystem.h"
 #include "foundation/SBufIO.h"
+#include "game/GameMachine.h"
 #include "game/PlayerItemStates.h"
 #include "support/FileBytes.h"
 #include "support/ScriptedInput.h"
@@ -183,6 +185,73 @@ TEST_F(DemoLevels, ARecordingPlaysBackTheSameEventsOnTheSameFrames)
     ASSERT_TRUE(session.levelStarted(dos));
     EXPECT_EQ(frame().size(), 1u);
     session.levelFinished(dos);
+}
+
+TEST_F(DemoLevels, ARecordingCutShortIsRecordedAgainOnlyWhenItsLevelStartsAgainAtOnce)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack& dos = *tree.map("Dos");
+    struct Case {
+        const char* name;
+        bool endedAtAPortal;
+        G2::MapStack* between;
+        bool recordedAgain;
+    };
+    const Case cases[] = {
+        {"a restart", false, nullptr, true},
+        {"another level first", false, &dos, false},
+        {"a restart after its portal", true, nullptr, false},
+    };
+    int second = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now.tm_sec = second++;
+        session.setInputMode(DEMO_INPUT_RECORD);
+        ASSERT_TRUE(session.levelStarted(uno));
+        real.addFrame({ScriptedInput::keyDown('r')});
+        frame();
+        // A portal selects the level it leads to; the next stage takes it.
+        setSelectedLevel(c.endedAtAPortal ? &dos : nullptr);
+        session.levelFinished(uno);
+        setSelectedLevel(nullptr);
+        const std::string cut = session.lastWrittenPath();
+        ASSERT_FALSE(cut.empty());
+        if (c.between) {
+            EXPECT_FALSE(session.levelStarted(*c.between));
+            session.levelFinished(*c.between);
+        }
+        EXPECT_EQ(session.levelStarted(uno), c.recordedAgain);
+        EXPECT_EQ(profile->demoMode(), c.recordedAgain);
+        EXPECT_EQ(::access(cut.c_str(), F_OK) == 0, !c.recordedAgain) << "the play before a restart goes";
+        if (!c.recordedAgain)
+            continue;
+        // The new recording counts its frames from the restart.
+        real.addFrame({ScriptedInput::keyDown('a')});
+        frame();
+        now.tm_sec = second++;
+        setSelectedLevel(&dos);
+        session.levelFinished(uno);
+        EXPECT_EQ(readFileBytes(session.lastWrittenPath()), demoBytes(0x11, 0x1, 1, {{1, ScriptedInput::keyDown('a')}}));
+    }
+}
+
+TEST_F(DemoLevels, AReplayWhoseInputRanOutLeavesOnceAsAKeyWould)
+{
+    G2::MapStack& dos = *tree.map("Dos");
+    const std::string name = record(dos, {{}, {ScriptedInput::keyDown('a')}});
+    ASSERT_TRUE(session.loadDemo(name.c_str()));
+    ASSERT_TRUE(session.levelStarted(dos));
+    MessageCounter menu(G2::GOTO_MENU);
+    const int tail = int(DemoSession::kReplayTailMs / stepPeriodMs());
+    for (int i = 0; i < 2 + tail - 1; ++i)
+        frame();
+    EXPECT_EQ(menu.count, 0) << "the last event came on frame 2";
+    frame();
+    EXPECT_EQ(menu.count, 1);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(menu.count, 1) << "once";
+    EXPECT_TRUE(session.levelFinished(dos));
 }
 
 TEST_F(DemoLevels, AfterAPlaybackThePlayersOwnLevelIsSelectedAgain)
