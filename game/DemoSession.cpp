@@ -168,6 +168,18 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     return true;
 }
 
+std::string DemoSession::fileRowText(const std::string& pattern, const std::string& name)
+{
+    if (pattern != std::string(kDemoFolder) + "/*" || !isDemoName(name.c_str()))
+        return "";
+    std::string text = demoTimeText(name.c_str());
+    DemoRecord head;
+    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular((demoFolder() + "/" + name).c_str());
+    if (const G2::MapStack* level = readDemoHead(head, *in) ? findLevelAt(head.uid_low, head.uid_high) : nullptr)
+        text += "   " + std::to_string(level->levelNumber()) + ". " + level->title();
+    return text;
+}
+
 void DemoSession::takeUpCutShort(G2::MapStack& map)
 {
     const CutShort cut = std::move(m_cut_short);

@@ -14,6 +14,7 @@
 #include "game/DemoFile.h"
 #include "game/InputRecorder.h"
 #include "game/LevelDemoSession.h"
+#include "ui/FileRowTexts.h"
 
 namespace G2 {
 class FileListWidget;
@@ -41,8 +42,9 @@ std::string demoFolder();
 // (record, play) waits for the next recordable level, whose start takes it;
 // requests made while that level runs wait for the level after. The level's
 // start installs the recorder as the game's input and its finish puts the
-// real input back. It is the physics world's demo hook. Main thread only.
-class DemoSession : public LevelDemoSession {
+// real input back. It is the physics world's demo hook, and gives the rows
+// of the file lists of its folder their texts. Main thread only.
+class DemoSession : public LevelDemoSession, public G2::FileRowTexts {
 public:
     // The local time a finished recording is named by; the system's clock
     // unless a test sets another.
@@ -89,6 +91,12 @@ public:
     // end of a playback is recorded as DEMO_PLAYED and selects the player's
     // own level again. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
+
+    // A recording of the demo folder (the pattern kDemoFolder "/*") as its
+    // row shows it: its time, then the number and title of its level when
+    // the catalogue has it ("2011-03-02 10:04:05   2. Agua y viento"). ""
+    // (the name itself) for any other name or folder.
+    std::string fileRowText(const std::string& pattern, const std::string& name) override;
 
     InputRecorder& recorder() { return m_recorder; }
     // The folder's demo names as last listed, sorted.

@@ -32,6 +32,7 @@
 #include "foundation/ZipCodecs.h"
 #include "game/Body2DCharacter.h"
 #include "game/BodyConditions.h"
+#include "game/DemoSession.h"
 #include "game/GameContext.h"
 #include "game/GameMachine.h"
 #include "game/GameState.h"
@@ -176,6 +177,7 @@ void bindGameContext(GameContext& context)
             row.registerFactory(row, &context);
     useVorlaValues(context.values());
     G2::registerStageWidget(&context.world(), &catalogueLevels());
+    G2::bindFileRowTexts(&context.demo());
 }
 
 } // namespace
@@ -239,6 +241,7 @@ void registerWidgetTypes(GameContext& context)
     G2::registerEditTypes();
     G2::registerScrollTypes();
     G2::registerListTypes();
+    G2::bindFileRowTexts(&context.demo());
     G2::registerComboBoxTypes();
     G2::registerItemRenderers();
     G2::registerProgressTypes();

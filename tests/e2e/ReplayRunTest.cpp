@@ -4,7 +4,9 @@
 // recording picked in the replay list and played. A recording keeps no
 // record of the player's and opens no level; R in a recording records the
 // level again from its start; a replay whose input runs out before its level
-// ends goes back to the list by itself.
+// ends goes back to the list by itself. The list shows when each recording
+// ended and its level, and a line while there is none: pictures of it at
+// 16:9 and 4:3 are written to the build tree ("replays_<size>_<what>.png").
 
 #include <gtest/gtest.h>
 
@@ -19,12 +21,14 @@
 #include "GameRun.h"
 #include "SteppedGame.h"
 #include "XDriver.h"
+#include "engine/maps/MapStack.h"
 #include "foundation/FileSystem.h"
 #include "game/DemoSession.h"
 #include "game/GameContext.h"
+#include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "support/TempFolder.h"
-#include "ui/TableWidget.h"
+#include "ui/TextListWidget.h"
 
 namespace {
 
@@ -38,13 +42,17 @@ constexpr const char* kReplayList = "SCREENS:demos:panel:box:recordings";
 
 class ReplayRunTest : public ::testing::Test {
 protected:
+    // A window of 16:9.
+    ReplayRunTest() : ReplayRunTest(1280, 720) {}
+    ReplayRunTest(int width, int height) : m_width(width), m_height(height) {}
+
     void SetUp() override
     {
         ASSERT_FALSE(m_server.name().empty()) << "no private X server";
         ASSERT_NE(nullptr, getcwd(m_build_tree, sizeof m_build_tree));
         ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE))
             << SDL_GetError();
-        m_game.emplace(m_server.name(), 1280, 720);
+        m_game.emplace(m_server.name(), m_width, m_height);
         ASSERT_TRUE(m_game->start());
         ASSERT_TRUE(m_game->waitFor("title"));
         ASSERT_NE(nullptr, m_game->profile());
@@ -107,10 +115,22 @@ protected:
         return names;
     }
 
+    G2::FileListWidget* replayList()
+    {
+        return TollbeckScript::tagCast<G2::FileListWidget>(game().widget(kReplayList));
+    }
+
+    // A picture of the window, "replays_<size>_<what>.png" in the build tree.
+    void shot(const char* what)
+    {
+        game().driver().capture().writePng(std::string(m_build_tree) + "/replays_" + game().size() + "_" + what +
+                                           ".png");
+    }
+
     // A left click on row `row` of the replay list.
     void pickRow(int row)
     {
-        auto* list = TollbeckScript::tagCast<G2::TableWidget>(game().widget(kReplayList));
+        G2::FileListWidget* list = replayList();
         ASSERT_NE(nullptr, list);
         int x = 0, y = 0;
         list->rootPosition(&x, &y);
@@ -139,6 +159,8 @@ protected:
     }
 
 private:
+    int m_width;
+    int m_height;
     E2E::XServer m_server;
     TempFolder m_user;
     ScopedEnv m_profile{"USERPROFILE", m_user.path().c_str()};
@@ -161,6 +183,7 @@ TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)
 
     game().click("SCREENS:levels:stage:top:demos");
     ASSERT_TRUE(game().waitFor("demos"));
+    shot("rows");
     ASSERT_TRUE(replay(0)) << "the replay ends";
     EXPECT_TRUE(replayEndedWithInputLeft()) << "at its portal, as the recording did";
 }
@@ -194,6 +217,7 @@ TEST_F(ReplayRunTest, RInARecordingRecordsTheLevelAgainFromItsStart)
 TEST_F(ReplayRunTest, AReplayWhoseInputRunsOutGoesBackToTheList)
 {
     openReplays();
+    shot("empty");
     record(XK_Left);
     game().hold(XK_Right, 6);
     game().frames(10);
@@ -205,6 +229,34 @@ TEST_F(ReplayRunTest, AReplayWhoseInputRunsOutGoesBackToTheList)
     ASSERT_TRUE(replay(0)) << "back on the list without a key";
     EXPECT_FALSE(replayEndedWithInputLeft());
     EXPECT_TRUE(game().step(XK_Escape, "levels")) << "the keys work again";
+}
+
+// The list at 4:3.
+class ReplayListTest : public ReplayRunTest {
+protected:
+    ReplayListTest() : ReplayRunTest(1024, 768) {}
+};
+
+TEST_F(ReplayListTest, TheListShowsWhenEachRecordingEndedAndItsLevelAndALineWhileThereIsNone)
+{
+    openReplays();
+    G2::FileListWidget* list = replayList();
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0, list->rowCount());
+    EXPECT_FALSE(list->emptyText().empty()) << "the line in the list's place";
+    shot("empty");
+
+    record(XK_Left);
+    ASSERT_TRUE(jumpToTheEnd(22));
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    ASSERT_EQ(1, list->rowCount());
+    const std::string name = list->cellValue(0, 0).asText();
+    const G2::MapStack* level = findLevelByNumber(1);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(demoTimeText(name.c_str()) + "   1. " + level->title(), list->shownText(name.c_str()));
+    shot("rows");
 }
 
 } // namespace

@@ -32,8 +32,8 @@ using TKAL::InputEvent;
 namespace {
 
 const std::initializer_list<LevelSpec> kLevels = {
-    {"Uno", 1, 0x11, 0x1, 101},
-    {"Dos", 2, 0x22, 0x2, 102},
+    {"Uno", 1, 0x11, 0x1, 101, "Primer salto"},
+    {"Dos", 2, 0x22, 0x2, 102, "Agua y viento"},
 };
 
 // A profile in a private home (so a private demo folder), the two levels,
@@ -324,6 +324,30 @@ TEST_F(DemoLevels, ARequestWaitsForTheNextRecordableLevel)
     EXPECT_TRUE(session.levelStarted(uno));
     session.levelFinished(uno);
     EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
+}
+
+TEST_F(DemoLevels, TheReplayListShowsWhenEachRecordingEndedAndItsLevel)
+{
+    writeDemoFile("20261215184150", demoBytes(0x22, 0x2, 0, {}));
+    writeDemoFile("20261215184209", demoBytes(0x99, 0x9, 0, {}));
+    writeDemoFile("20261215184210", {1, 2, 3});
+    writeDemoFile("notes.txt", demoBytes(0x22, 0x2, 0, {}));
+    const std::string list = std::string(kDemoFolder) + "/*";
+    struct Case {
+        std::string pattern;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {list, "20261215184150", "2026-12-15 18:41:50   2. Agua y viento"},
+        {list, "20261215184209", "2026-12-15 18:42:09"},
+        {list, "20261215184210", "2026-12-15 18:42:10"},
+        {list, "20261215184211", "2026-12-15 18:42:11"},
+        {list, "notes.txt", ""},
+        {"dd/*", "20261215184150", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(session.fileRowText(c.pattern, c.name), c.shown) << c.pattern << " " << c.name;
 }
 
 TEST_F(DemoLevels, TheRandomPickLoadsOneOfTheDemosInTheFolder)
