@@ -354,8 +354,10 @@ bool PropertiesParser::parse(Properties& tree)
     } finisher{*this};
     if (!parseStatements(tree, tree, 0))
         return false;
-    if (m_current->pushedBack == TOKEN_CLOSE)
+    if (m_current->pushedBack == TOKEN_CLOSE) {
+        m_stray_close = true;
         warn("'}' sin bloque abierto: se ignora el resto del texto");
+    }
     return true;
 }
 

@@ -103,6 +103,8 @@ public:
     // closes no block, which ends the parse; the end of a file inside a
     // quoted text.
     const std::vector<std::string>& warnings() const { return m_warnings; }
+    // True when the parse ended at a '}' that closes no block.
+    bool endedAtStrayClose() const { return m_stray_close; }
 
 private:
     struct Source;
@@ -235,4 +237,5 @@ private:
     size_t m_copy_nodes_left = SIZE_MAX;
     size_t m_copy_bytes_left = SIZE_MAX;
     std::vector<std::string> m_warnings;
+    bool m_stray_close = false;
 };

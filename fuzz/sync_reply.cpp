@@ -1,9 +1,11 @@
 // Bodies of the online service's replies, as the synchronisation takes them:
 // parsed as untrusted properties text, checked against the reply limits and
-// merged into a player slot that already holds levels. No crash, leak or
-// undefined behaviour; a merged reply never brings more level records than
-// the limits allow, and the slot still writes a text that reads back into a
-// slot writing the very same text.
+// merged into a player slot that already holds levels (for a body of odd
+// length, also values up to just below the slot's bound of pairs). No crash,
+// leak or undefined behaviour; a merged reply never brings more level
+// records than the limits allow nor takes the slot beyond its bounds, a
+// refused one leaves the slot as it was, and the slot still writes a text
+// that reads back into a slot writing the very same text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +19,25 @@
 #include "profiles/net/HttpConnection.h"
 
 namespace {
+
+using G2::Profiles;
+
+// Room left below the slot's bound of pairs in a nearly full slot.
+constexpr int64_t kRoom = 256;
+
+// Values for a slot that leave it kRoom pairs below its bound, made once.
+const Properties& nearlyFull()
+{
+    static const Properties values = [] {
+        Properties tree;
+        Property& key = tree.add("bprops").add("9");
+        // The slot's three level records and their keys count too.
+        for (int64_t i = 0; i < Profiles::kMaxSlotPairs - kRoom - 8; ++i)
+            key.append(std::to_string(i), "1");
+        return tree;
+    }();
+    return values;
+}
 
 std::string textOf(G2::Profiles::Slot& slot)
 {
@@ -43,11 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     slot.create("Ana");
     for (uint32_t i = 1; i <= 3; ++i)
         slot.level(i, 0).set(3 | G2::BProps::kPersistentBit, 6, 100);
+    const bool full = size % 2 == 1;
+    if (full)
+        slot.read(nearlyFull());
     const size_t before = slot.levels().size();
-    if (slot.mergeReply(reply) && slot.levels().size() > before + size_t(G2::kMaxReplyLevels))
+    const int64_t pairsBefore = slot.pairCount();
+    const std::string textBefore = textOf(slot);
+    if (slot.mergeReply(reply)) {
+        if (slot.levels().size() > before + size_t(G2::kMaxReplyLevels))
+            std::abort();
+    } else if (slot.pairCount() != pairsBefore || textOf(slot) != textBefore) {
         std::abort();
-    if (slot.levels().size() > size_t(G2::Profiles::kMaxSlotLevels))
+    }
+    if (slot.levels().size() > size_t(Profiles::kMaxSlotLevels) || slot.pairCount() > Profiles::kMaxSlotPairs ||
+        slot.textBytes() > Profiles::kMaxSlotBytes)
         std::abort();
+    if (full)
+        return 0;
 
     const std::string written = textOf(slot);
     std::string again = written;

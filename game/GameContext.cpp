@@ -38,16 +38,19 @@ UserProfile& GameContext::setProfile(std::unique_ptr<UserProfile> profile)
     return *m_profile;
 }
 
-void GameContext::clearProfile()
+bool GameContext::clearProfile()
 {
     if (m_world)
         m_world->setPlayerRules(nullptr);
     demo().setProfile(nullptr);
     m_values.setProfile(nullptr);
     setPlayer(nullptr);
-    if (m_profile)
-        initGameAux().setVersionObserver({});
+    if (!m_profile)
+        return true;
+    initGameAux().setVersionObserver({});
+    const bool saved = m_profile->shutdown();
     m_profile.reset();
+    return saved;
 }
 
 UserProfile& GameContext::profile() const
@@ -73,12 +76,13 @@ World2D& GameContext::world() const
     return *m_world;
 }
 
-void GameContext::finish()
+bool GameContext::finish()
 {
     if (m_world) {
         m_values.setSources({});
         lendWorld(nullptr);
         m_world.reset();
     }
-    clearProfile();
+    releaseVorlaValues(m_values);
+    return clearProfile();
 }

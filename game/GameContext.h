@@ -20,12 +20,11 @@ class ImageStore;
 // the type registration at step 16) and the finish takes it down in a fixed
 // order: the world, then the profile. It owns the profile, the world and the
 // values table (which owns the character index); the demo session is not
-// owned and must outlive it. Registered types keep the world given to them,
-// and the states and conditions that reach the game keep the context itself
-// (it is their registration scope), so the context must outlive every use
-// of them, or a later registration must bind another. Main thread only. As
-// the registration's scope it also lends its world (actorWorld, null without
-// one) to the states and conditions that act in it.
+// owned and must outlive it. It is the registration's scope: the states and
+// conditions that reach the game or act in the world, and the stage
+// prototype, read the player and the world from it when they act, so after
+// the finish they find neither. The context must outlive its registration,
+// or a later registration must bind another. Main thread only.
 // The values table's sources in the game: the protagonists are `world`'s
 // (which must outlive the sources' use) and the last portal is the one
 // "ConditionPortalDetect" reported last.
@@ -49,8 +48,9 @@ public:
     // Only while hasProfile().
     UserProfile& profile() const;
     // Deletes the profile (it saves); the world has no player rules until
-    // the next setProfile. Nothing without one.
-    void clearProfile();
+    // the next setProfile. Nothing without one. False when the profile's
+    // save at its end failed (Profiles::shutdown).
+    bool clearProfile();
 
     // Once: the world over `store` (which must outlive it), with the profile
     // as its player rules and the demo session as its hook; the values
@@ -66,11 +66,12 @@ public:
 
     // The world is deleted, its actors first (they hold characters of the
     // item tree, which must still exist; the screen that showed the world
-    // has finished its level by then), then the
+    // has finished its level by then), and is lent no more; the values
+    // table stops being the engine's and forgets its characters; then the
     // profile is deleted (its worker stops and it saves, reading the level
     // catalogue). The data's item tree is released after this. A second
-    // call does nothing.
-    void finish();
+    // call does nothing. What clearProfile returned.
+    bool finish();
 
 private:
     VorlaValues m_values;

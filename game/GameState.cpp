@@ -144,7 +144,7 @@ bool GameState::Proto::create(TollbeckScript::Item& item)
 namespace {
 
 constexpr TollbeckScript::MachineTypeRow kGameStateRows[] = {
-    boundStateRow<GameState>("GameState", TollbeckScript::ADMITTED_BY_GAME_MACHINE)
+    TollbeckScript::stateRow<GameState>("GameState", TollbeckScript::ADMITTED_BY_GAME_MACHINE)
         .withPrototype(&TollbeckScript::ownPrototype<GameState::Proto>),
 };
 

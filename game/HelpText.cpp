@@ -111,7 +111,7 @@ constexpr AttributeRow kHasHelp[] = {
 };
 
 constexpr MachineTypeRow kHelpConditionRows[] = {
-    boundConditionRow<HasHelp>("HasHelp", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kHasHelp))
+    conditionRow<HasHelp>("HasHelp", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kHasHelp))
         .withItemFlags(kHasHelpItemFlags),
 };
 

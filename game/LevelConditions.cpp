@@ -96,12 +96,11 @@ constexpr AttributeRow kUnlockedLevel[] = {
 };
 
 constexpr MachineTypeRow kLevelConditionRows[] = {
-    boundConditionRow<RecordedSignal>(
+    conditionRow<RecordedSignal>(
         "RecordedSignal", ADMITTED_BY_WIDGET_MACHINES | ADMITTED_BY_ACTOR_MACHINES | ADMITTED_BY_GAME_MACHINE,
         attributeRows(kRecordedSignal)),
-    boundConditionRow<ConditionUnlockedLevel>("UnlockedLevel", ADMITTED_BY_ACTOR_MACHINES,
-                                              attributeRows(kUnlockedLevel)),
-    boundConditionRow<ConditionOpenLevel>("OpenLevel", ADMITTED_BY_ACTOR_MACHINES),
+    conditionRow<ConditionUnlockedLevel>("UnlockedLevel", ADMITTED_BY_ACTOR_MACHINES, attributeRows(kUnlockedLevel)),
+    conditionRow<ConditionOpenLevel>("OpenLevel", ADMITTED_BY_ACTOR_MACHINES),
 };
 
 } // namespace

@@ -207,7 +207,7 @@ constexpr MachineTypeRow kMotionConditionRows[] = {
     conditionRow<Stopped>("ConditionStopped", kActors, attributeRows(kStopped)).withItemFlags(kConditionItemFlags),
     conditionRow<Body2DConditionNotStopped>("ConditionNotStopped", kActors, attributeRows(kStopped))
         .withItemFlags(kConditionItemFlags),
-    boundConditionRow<ConditionLevelTest>("ConditionLevelTest", kActors, attributeRows(kLevelTest))
+    conditionRow<ConditionLevelTest>("ConditionLevelTest", kActors, attributeRows(kLevelTest))
         .withItemFlags(kConditionItemFlags),
     conditionRow<Velocity>("VelocityTest", kActors, attributeRows(kVelocity)).withItemFlags(kConditionItemFlags),
     conditionRow<LinearVelocity>("LinearVelocityTest", kActors, attributeRows(kLinearVelocity))

@@ -111,14 +111,14 @@ using MovieProto = G2::MovieActor::State::Proto;
 constexpr uint8_t kActors = ADMITTED_BY_ACTOR_MACHINES;
 
 constexpr MachineTypeRow kPlayerItemStateRows[] = {
-    boundStateRow<ProfileNextItem, MovieProto>("NextItem", kActors).withClassFlags(PROTO_ACTION_STATE),
-    boundStateRow<ProfilePrevItem, MovieProto>("PrevItem", kActors).withClassFlags(PROTO_ACTION_STATE),
-    boundStateRow<ProfileSelectItem, MovieProto>("SelectItem", kActors),
-    boundStateRow<ProfileConsumeItem, MovieProto>("ConsumeItem", kActors),
-    boundStateRow<ActorAddItemToPlayer, MovieProto>("AddItemToPlayer", kActors).withClassFlags(PROTO_ACTION_STATE),
-    boundStateRow<ActorAddAllItemsToPlayer, MovieProto>("AddAllItemsToPlayer", kActors)
+    stateRow<ProfileNextItem, MovieProto>("NextItem", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<ProfilePrevItem, MovieProto>("PrevItem", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<ProfileSelectItem, MovieProto>("SelectItem", kActors),
+    stateRow<ProfileConsumeItem, MovieProto>("ConsumeItem", kActors),
+    stateRow<ActorAddItemToPlayer, MovieProto>("AddItemToPlayer", kActors).withClassFlags(PROTO_ACTION_STATE),
+    stateRow<ActorAddAllItemsToPlayer, MovieProto>("AddAllItemsToPlayer", kActors)
         .withClassFlags(PROTO_ACTION_STATE),
-    boundStateRow<StartDemoState>("StartDemo", ADMITTED_BY_WIDGET_MACHINES | kActors)
+    stateRow<StartDemoState>("StartDemo", ADMITTED_BY_WIDGET_MACHINES | kActors)
         .withClassFlags(PROTO_ACTION_STATE),
 };
 

@@ -178,9 +178,9 @@ constexpr AttributeRow kPortalDetect[] = {
 };
 
 constexpr MachineTypeRow kPortalRows[] = {
-    boundStateRow<Body2DStatePortal, MovieProto>("PortalSelect", kActors, attributeRows(kPortalSelect)),
-    boundStateRow<Body2DGoToPortal, MovieProto>("GoToPortal", kActors, attributeRows(kGoToPortal)),
-    boundConditionRow<Body2DConditionPortalDetect>("ConditionPortalDetect", kActors, attributeRows(kPortalDetect)),
+    stateRow<Body2DStatePortal, MovieProto>("PortalSelect", kActors, attributeRows(kPortalSelect)),
+    stateRow<Body2DGoToPortal, MovieProto>("GoToPortal", kActors, attributeRows(kGoToPortal)),
+    conditionRow<Body2DConditionPortalDetect>("ConditionPortalDetect", kActors, attributeRows(kPortalDetect)),
 };
 
 } // namespace

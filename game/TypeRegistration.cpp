@@ -165,18 +165,16 @@ void registerFileAccess()
     VFS::registerStandardDrivers();
 }
 
-// The parts of the registration that keep a piece of the game, given the
-// context's. The rows' factories keep the context of their registration (its
-// player, its demo session and the world it lends), so each row's factory is
-// entered again, bound to this one (the replaced factories stay, unreachable,
-// until exit).
+// The parts of the registration that read a piece of the game, bound to
+// the context of a new run: the same factories and the stage prototype read
+// its player and its world from now on, the file lists ask its demo session
+// for their rows' texts, and its values table becomes the engine's.
 void bindGameContext(GameContext& context)
 {
     for (const MachineTypeFamily& family : kMachineTypeFamilies)
-        for (const TollbeckScript::MachineTypeRow& row : family.rows())
-            row.registerFactory(row, &context);
+        TollbeckScript::registerMachineTypes(family.rows(), &context);
     useVorlaValues(context.values());
-    G2::registerStageWidget(&context.world(), &catalogueLevels());
+    G2::registerStageWidget(&context, &catalogueLevels());
     G2::bindFileRowTexts(&context.demo());
 }
 
@@ -246,7 +244,7 @@ void registerWidgetTypes(GameContext& context)
     G2::registerItemRenderers();
     G2::registerProgressTypes();
     G2::registerSpringWidgetTypes();
-    G2::registerStageWidget(&context.world(), &catalogueLevels());
+    G2::registerStageWidget(&context, &catalogueLevels());
     registerGameMachineTypes(context);
     registerFolder("Signal", "SIGNALS", 0x20);
     static G2::GlobalSignal::Proto signal(G2::predefinedSignals());

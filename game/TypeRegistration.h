@@ -24,10 +24,11 @@ class GameContext;
 // types and the states and conditions; registries keep what they got for the
 // run, and a prototype name registered twice keeps its first prototype.
 // Every call (a later one with a context that has no world yet makes it)
-// binds the registered parts that keep the game's pieces (the stage widgets
-// and the actor states and conditions that reach the world, the current
-// values table, the factories of the states and conditions that reach the
-// player or the demo session) to `context`, which must outlive their use.
+// binds the registered parts that read the game's pieces (the stage
+// prototype and the factories of the states and conditions that reach the
+// world, the player or the demo session, which read them from `context`
+// when they act; the current values table) to `context`, which must outlive
+// their use. A later call enters no factory again: it binds the same ones.
 void registerGameTypes(GameContext& context);
 
 // Its parts, in the order registerGameTypes runs them.

@@ -18,7 +18,7 @@ namespace {
 using namespace TollbeckScript;
 
 constexpr MachineTypeRow kUnlockProfileRows[] = {
-    boundStateRow<UnlockProfile, G2::MovieActor::State::Proto>("UnlockProfile", ADMITTED_BY_ACTOR_MACHINES)
+    stateRow<UnlockProfile, G2::MovieActor::State::Proto>("UnlockProfile", ADMITTED_BY_ACTOR_MACHINES)
         .withClassFlags(PROTO_ACTION_STATE),
 };
 

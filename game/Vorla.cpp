@@ -29,6 +29,7 @@
 #include "game/StopSignals.h"
 #include "game/TypeRegistration.h"
 #include "game/UserProfile.h"
+#include "profiles/UserFolder.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
@@ -271,11 +272,14 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes);
 #endif
 
-    // 1. The day's log in the per-user folder, written on the calling thread.
+    // 1. The day's log in the per-user folder, written on the calling thread;
+    // none without a folder of the player's own (the profile says so).
     XLogger& logger = globalLogger();
-    logger.setFolder((programUserFolder() + "/log-").c_str());
-    logger.m_keep_days = kLogKeepDays;
-    logger.attach(false);
+    if (G2::hasUsableUserFolder()) {
+        logger.setFolder((programUserFolder() + "/log-").c_str());
+        logger.m_keep_days = kLogKeepDays;
+        logger.attach(false);
+    }
 
     // 2. to 5. The command line, the data directory and where files come from.
     m_settings = parseStartupSettings(argc, argv);
@@ -296,13 +300,12 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     // 7. The user profile, its settings applied at once. The display is made
     // first: the profile's list of window resolutions asks it for its modes.
     TKAL::processDisplay();
-    UserProfile& profile = m_context->setProfile(std::make_unique<UserProfile>("vorla"));
+    G2::ProfileSettings profileSettings;
+    // What became of the player's files, for the person who ran the game.
+    profileSettings.notice = [](const std::string& text) { std::fprintf(stderr, "vorla: %s\n", text.c_str()); };
+    UserProfile& profile = m_context->setProfile(std::make_unique<UserProfile>("vorla", std::move(profileSettings)));
     profile.setSyncService(m_settings.serviceHost, m_settings.servicePort);
     profile.applySettings();
-    // The game goes on with the player's other files; this one is kept as it is.
-    for (const std::string& path : profile.unreadableFiles())
-        std::fprintf(stderr, "vorla: the profile file '%s' cannot be read; it is left as it is and not saved\n",
-                     path.c_str());
 
     // 8. to 11. The window and the virtual screen over it.
     if (!setVideoMode())
@@ -388,7 +391,8 @@ int Vorla::finish(int exitCode)
     setGlobalNode(nullptr, nullptr);
     // The world's actors hold characters of the item tree, and the profile
     // reads the level catalogue while it saves: both go before the tree.
-    m_context->finish();
+    if (!m_context->finish() && processExitStatus(exitCode) == 0)
+        exitCode = FINISH_PROFILE_NOT_SAVED;
     clearScriptContext();
     endSplash();
     m_layer.reset();

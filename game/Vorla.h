@@ -27,6 +27,13 @@ enum VorlaStartCode : int {
     START_NO_GAME_DATA = 2,
 };
 
+// Exit codes the finish gives in place of an end the player asked for.
+enum VorlaFinishCode : int {
+    // The profile's save at the end failed: what changed since the last
+    // save is lost. The files and causes went to stderr and the log.
+    FINISH_PROFILE_NOT_SAVED = 3,
+};
+
 // The status the process reports for the game's exit code: 0 for the ends a
 // player asks for (a stop request, which Quit and the stop signals raise, a
 // closed window, Escape), the code itself for a failed start or a fault.
@@ -57,7 +64,8 @@ public:
     // Leaves the screen (its world finishes the level), deletes the world
     // and then the user profile (its worker stops and its files are saved),
     // then releases the data's item tree and the resources. The code given,
-    // logged.
+    // logged; FINISH_PROFILE_NOT_SAVED in place of one whose status is 0
+    // when the profile's save failed.
     int finish(int exitCode) override;
 
     const StartupSettings& settings() const { return m_settings; }

@@ -497,3 +497,10 @@ void useVorlaValues(VorlaValues& values)
     setCurrentValues(&values);
     values.characters() = CharacterIndex();
 }
+
+void releaseVorlaValues(VorlaValues& values)
+{
+    if (&currentValues() == &values)
+        setCurrentValues(nullptr);
+    values.characters() = CharacterIndex();
+}

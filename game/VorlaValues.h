@@ -199,3 +199,7 @@ private:
 // Makes `values` the engine's current values table (before any screen
 // exists; it must outlive its use) and starts its characters map empty.
 void useVorlaValues(VorlaValues& values);
+// The engine goes back to its default table when `values` is its current
+// one, and `values` forgets its characters (they belong to the data, which
+// goes next). For the end of a run; useVorlaValues takes it up again.
+void releaseVorlaValues(VorlaValues& values);

@@ -213,6 +213,15 @@ bool BProps::firstWorkingKey(uint32_t* key) const
     return false;
 }
 
+int64_t BProps::persistentPairs() const
+{
+    int64_t pairs = 0;
+    for (const auto& [key, list] : m_map)
+        if (!isWorking(key))
+            pairs += 1 + static_cast<int64_t>(list.size());
+    return pairs;
+}
+
 void BProps::write(Properties& tree) const
 {
     Property& block = tree.add("bprops");

@@ -95,6 +95,10 @@ public:
     // 32 bits, is skipped (and counted in one warning).
     void read(const Properties& tree);
 
+    // The pairs of the persistent keys, each key counting one more (an
+    // empty one still makes an entry in the file).
+    int64_t persistentPairs() const;
+
     // True when some key exists in either form.
     bool hasEntry(uint32_t key) const { return m_map.count(key) != 0; }
     // The pairs of the exact key; null when it is absent.

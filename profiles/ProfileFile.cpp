@@ -1,8 +1,14 @@
 #include "profiles/ProfileFile.h"
 
-#include <cerrno>
-#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "foundation/ByteOrder.h"
 #include "foundation/DesIO.h"
@@ -20,12 +26,29 @@ namespace G2 {
 
 namespace {
 
-// Bounds the names tried for a quarantined file.
-constexpr int kMaxQuarantineNames = 100;
 // Hexadecimal digits of the integrity line's digest.
 constexpr size_t kDigestDigits = 32;
 
-bool pathExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+// Keeps what is written in a string, which grows geometrically, so that a
+// large text costs linear time.
+class StringOut : public BasicIO {
+public:
+    explicit StringOut(std::string& text) : m_text(text) {}
+
+    int32_t write(const void* data, int32_t n) override
+    {
+        if (n <= 0)
+            return 0;
+        m_text.append(static_cast<const char*>(data), static_cast<size_t>(n));
+        return n;
+    }
+    int64_t tell() override { return static_cast<int64_t>(m_text.size()); }
+    int64_t size() override { return static_cast<int64_t>(m_text.size()); }
+    bool isOpen() override { return true; }
+
+private:
+    std::string& m_text;
+};
 
 bool isLowerHex(std::string_view text)
 {
@@ -95,6 +118,20 @@ FileRead readOneFile(const std::string& path, const ProfileKey* key, const char*
     return FileRead::Damaged;
 }
 
+// Parses untrusted profile text into tree: true when it read whole, or, with
+// strayCloseEnds, when the only oddity was a '}' closing no block, which
+// ends the text.
+bool parseProfileText(BasicIO& in, Properties& tree, bool strayCloseEnds)
+{
+    PropertiesParser parser(in);
+    parser.setThrowOnError(false);
+    parser.setUntrusted();
+    if (!parser.parse(tree))
+        return false;
+    const size_t oddities = parser.warnings().size();
+    return oddities == 0 || (strayCloseEnds && oddities == 1 && parser.endedAtStrayClose());
+}
+
 // Moves a damaged file aside and says so.
 std::string setAside(const std::string& path, const std::string& reason)
 {
@@ -108,42 +145,102 @@ std::string setAside(const std::string& path, const std::string& reason)
     return moved;
 }
 
-// Writes bytes to a new file at path, for the owner alone.
-bool writeNewFile(const std::string& path, const void* bytes, int32_t length)
+// Whether a test's fault lets step run; errno tells why not.
+bool stepAllowed(const ProfileWrite& how, SaveStep step, const std::string& path)
 {
-    std::unique_ptr<FileDiskIO> out = FileDiskIO::createNew(path.c_str(), FileAccess::Private);
-    return out->isOpen() && writeFully(*out, bytes, length) == length;
+    if (!how.fault || !*how.fault)
+        return true;
+    const int error = (*how.fault)(step, path);
+    if (error == 0)
+        return true;
+    errno = error;
+    return false;
 }
 
-// What path holds becomes its previous copy: a second name of the same file
-// when the file system allows, else a copy. Nothing when path is missing.
-void keepPreviousCopy(const std::string& path)
+// Writes bytes to a new file at path, for the owner alone, after removing
+// what an interrupted save left there (or a link planted there, never
+// followed). Empty, or why not.
+std::string writeNewFile(const std::string& path, std::string_view bytes, const ProfileWrite& how,
+                         SaveStep step, const std::string& file)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return "'" + path + "' is in the way: " + std::strerror(errno);
+    std::unique_ptr<FileDiskIO> out = FileDiskIO::createNew(path.c_str(), FileAccess::Private);
+    if (!out->isOpen())
+        return "'" + path + "' cannot be made: " + std::strerror(errno);
+    const int32_t length = static_cast<int32_t>(bytes.size());
+    errno = EIO;
+    if (!stepAllowed(how, step, file) || writeFully(*out, bytes.data(), length) != length)
+        return std::strerror(errno);
+    return std::string();
+}
+
+// What path holds becomes its previous copy, a copy of its own (a second
+// name of the same file would take any change made in place with it).
+// Nothing when path is missing. Empty, or why an existing previous copy was
+// left as it was.
+std::string keepPreviousCopy(const std::string& path, const ProfileWrite& how)
 {
     const std::string previous = path + kPreviousSuffix;
-    const std::string staging = previous + ".tmp";
-    ::unlink(staging.c_str());
-    bool staged = ::link(path.c_str(), staging.c_str()) == 0;
-    if (!staged && errno == ENOENT)
-        return;
-    if (!staged) {
-        std::string bytes, reason;
-        staged = readFileBytes(path, bytes, reason) == FileRead::Whole &&
-                 writeNewFile(staging, bytes.data(), static_cast<int32_t>(bytes.size()));
+    struct stat info;
+    if (::lstat(previous.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return "not a regular file";
+        if (::access(previous.c_str(), R_OK) != 0)
+            return std::strerror(errno);
     }
-    if (staged && diskIODomain()->replaceFile(staging.c_str(), previous.c_str()))
-        return;
-    ::unlink(staging.c_str());
-    globalLog().log(LogLevel::Warning, "[Profiles] the previous copy of '%s' could not be kept", path.c_str());
+    std::string bytes, reason;
+    const FileRead read = readFileBytes(path, bytes, reason);
+    if (read == FileRead::Missing)
+        return std::string();
+    const std::string staging = previous + ".tmp";
+    if (read == FileRead::Whole) {
+        reason = writeNewFile(staging, bytes, how, SaveStep::KeepPrevious, path);
+        if (reason.empty() && !diskIODomain()->replaceFile(staging.c_str(), previous.c_str()))
+            reason = std::strerror(errno);
+    }
+    if (!reason.empty()) {
+        ::unlink(staging.c_str());
+        globalLog().log(LogLevel::Warning, "[Profiles] the previous copy of '%s' could not be kept (%s)",
+                        path.c_str(), reason.c_str());
+    }
+    return std::string();
+}
+
+// The damaged copies of the file `name` in folder, oldest first, by their
+// number (1 for the name without one).
+std::vector<std::pair<long long, std::string>> corruptCopies(const std::string& folder, const std::string& name)
+{
+    std::vector<std::pair<long long, std::string>> copies;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return copies;
+    const std::string suffix = kCorruptSuffix;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string other = entry->d_name;
+        if (other.size() < name.size() + suffix.size() || other.compare(0, name.size(), name) != 0 ||
+            other.compare(other.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string middle = other.substr(name.size(), other.size() - name.size() - suffix.size());
+        long long number = 0;
+        if (middle.empty())
+            number = 1;
+        else if (middle.size() > 1 && middle.size() <= 19 && middle[0] == '.' &&
+                 middle.find_first_not_of("0123456789", 1) == std::string::npos)
+            number = std::atoll(middle.c_str() + 1);
+        if (number > 0)
+            copies.emplace_back(number, folder + "/" + other);
+    }
+    ::closedir(dir);
+    std::sort(copies.begin(), copies.end());
+    return copies;
 }
 
 } // namespace
 
 bool readProfileText(BasicIO& in, Properties& tree)
 {
-    PropertiesParser parser(in);
-    parser.setThrowOnError(false);
-    parser.setUntrusted();
-    return parser.parse(tree) && parser.warnings().empty();
+    return parseProfileText(in, tree, false);
 }
 
 bool isWholeProfileText(std::string_view text, const char** reason)
@@ -199,7 +296,7 @@ bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tre
     if (!isWholeProfileText(text, reason))
         return false;
     SBufIO in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
-    if (!readProfileText(in, tree)) {
+    if (!parseProfileText(in, tree, true)) {
         *reason = "not a properties text";
         return false;
     }
@@ -230,16 +327,19 @@ bool isWholeDesContainer(const uint8_t* bytes, int64_t length)
 
 std::string quarantineFile(const std::string& path)
 {
-    for (int n = 1; n <= kMaxQuarantineNames; ++n) {
-        std::string target = n == 1 ? path + kCorruptSuffix
-                                    : path + "." + std::to_string(n) + kCorruptSuffix;
-        if (pathExists(target))
-            continue;
-        if (::rename(path.c_str(), target.c_str()) == 0)
-            return target;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto copies = corruptCopies(folder, name);
+    const long long number = copies.empty() ? 1 : copies.back().first + 1;
+    const std::string target =
+        number == 1 ? path + kCorruptSuffix : path + "." + std::to_string(number) + kCorruptSuffix;
+    if (::rename(path.c_str(), target.c_str()) != 0)
         return std::string();
-    }
-    return std::string();
+    // The new copy is the newest; the oldest beyond the kept ones go.
+    for (size_t i = 0; i + kKeptCorruptCopies <= copies.size(); ++i)
+        ::unlink(copies[i].second.c_str());
+    return target;
 }
 
 ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
@@ -264,27 +364,40 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
     result.status = ProfileFileStatus::Damaged;
     result.quarantinedAs = setAside(path, result.reason);
     const std::string previous = path + kPreviousSuffix;
-    std::string previousReason;
-    switch (readOneFile(previous, key, requiredChild, *result.tree, previousReason)) {
+    switch (readOneFile(previous, key, requiredChild, *result.tree, result.previousReason)) {
     case FileRead::Whole:
         result.status = ProfileFileStatus::Restored;
+        result.previous = ProfileFileStatus::Read;
         globalLog().log(LogLevel::Error, "[Profiles] '%s' read in place of the damaged '%s'", previous.c_str(),
                         path.c_str());
         break;
     case FileRead::Damaged:
-        setAside(previous, previousReason);
+        result.previous = ProfileFileStatus::Damaged;
+        result.previousQuarantinedAs = setAside(previous, result.previousReason);
+        break;
+    case FileRead::Unreadable:
+        result.previous = ProfileFileStatus::Unreadable;
+        globalLog().log(LogLevel::Error, "[Profiles] file '%s' cannot be read (%s); it is left as it is",
+                        previous.c_str(), result.previousReason.c_str());
         break;
     case FileRead::Missing:
-    case FileRead::Unreadable:
         break;
     }
     return result;
 }
 
+std::string propertiesText(const Properties& tree)
+{
+    std::string text;
+    StringOut out(text);
+    tree.write(out);
+    return text;
+}
+
 bool writeProfileText(const Properties& tree, BasicIO& out, const ProfileKey* key)
 {
-    SBufIO text;
-    if (!tree.write(text))
+    const std::string text = propertiesText(tree);
+    if (text.size() > size_t(INT32_MAX))
         return false;
     const int32_t length = static_cast<int32_t>(text.size());
     Md5Digest digest;
@@ -302,24 +415,29 @@ bool writeProfileText(const Properties& tree, BasicIO& out, const ProfileKey* ke
     return written && cipher.isOpen();
 }
 
-bool writeProfileFile(const Properties& tree, const std::string& path, const ProfileKey* key,
-                      bool keepPrevious)
+ProfileWriteResult writeProfileFile(const Properties& tree, const std::string& path, const ProfileWrite& how)
 {
+    ProfileWriteResult result;
+    std::string bytes;
+    StringOut out(bytes);
+    if (!writeProfileText(tree, out, how.key))
+        result.cause = "its text could not be made";
+    else if (bytes.size() > size_t(kMaxProfileFileBytes))
+        result.cause = "larger than the " + std::to_string(kMaxProfileFileBytes >> 20) + " MiB the game reads";
     const std::string temporary = path + ".tmp";
-    // What an interrupted save left, or a link planted there: it goes, and
-    // the file is made anew, so that nothing outside the folder is written.
-    bool written = ::unlink(temporary.c_str()) == 0 || errno == ENOENT;
-    if (written) {
-        std::unique_ptr<FileDiskIO> out = FileDiskIO::createNew(temporary.c_str(), FileAccess::Private);
-        written = out->isOpen() && writeProfileText(tree, *out, key);
+    if (result.cause.empty())
+        result.cause = writeNewFile(temporary, bytes, how, SaveStep::Write, path);
+    if (result.cause.empty() && how.keepPrevious)
+        result.previousLeft = keepPreviousCopy(path, how);
+    if (result.cause.empty() && !(stepAllowed(how, SaveStep::Replace, path) &&
+                                  diskIODomain()->replaceFile(temporary.c_str(), path.c_str())))
+        result.cause = std::strerror(errno);
+    result.written = result.cause.empty();
+    if (!result.written) {
+        ::unlink(temporary.c_str());
+        globalLog().log(LogLevel::Error, "[Profiles] cannot save '%s' (%s)", path.c_str(), result.cause.c_str());
     }
-    if (written && keepPrevious)
-        keepPreviousCopy(path);
-    if (written && diskIODomain()->replaceFile(temporary.c_str(), path.c_str()))
-        return true;
-    ::unlink(temporary.c_str());
-    globalLog().log(LogLevel::Error, "[Profiles] cannot save '%s'", path.c_str());
-    return false;
+    return result;
 }
 
 } // namespace G2

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ constexpr int64_t kMaxProfileFileBytes = 16 << 20;
 
 // Appended to the name of a damaged file when it is moved aside.
 constexpr const char* kCorruptSuffix = ".corrupt";
+// Damaged copies kept per file: the newest; older ones are removed when
+// another is moved aside, so they neither pile up nor run out of names.
+constexpr int kKeptCorruptCopies = 3;
 // Appended to a file's name for the copy of what it held before its last
 // save, which a damaged file falls back to.
 constexpr const char* kPreviousSuffix = ".prev";
@@ -53,6 +57,46 @@ struct ProfileFileResult {
     std::string quarantinedAs;
     // Why the file was damaged or unreadable; empty otherwise.
     std::string reason;
+    // For a damaged file, what its previous copy was found to be: Missing,
+    // Read (then status is Restored), Damaged (moved aside as well) or
+    // Unreadable (left as it is).
+    ProfileFileStatus previous = ProfileFileStatus::Missing;
+    std::string previousQuarantinedAs;
+    std::string previousReason;
+};
+
+// The steps of a save that can fail, in order.
+enum class SaveStep {
+    Write,        // the new text into the temporary file
+    KeepPrevious, // the old file copied to its previous copy
+    Replace,      // the temporary file renamed over the file
+};
+
+// Called before each step of a save with the step and the file's path: 0
+// lets the step run, an errno makes it fail as the system would with it. For
+// tests that stand in for a full disk, or for a kill between two steps.
+using SaveFault = std::function<int(SaveStep step, const std::string& path)>;
+
+// How writeProfileFile saves a file.
+struct ProfileWrite {
+    // Enciphers under this key when not null; not retained.
+    const ProfileKey* key = nullptr;
+    // What the file holds is whole (the caller read or wrote it) and becomes
+    // its previous copy first, unless a previous copy is there that is not a
+    // regular file or cannot be read: that one is left as it is.
+    bool keepPrevious = false;
+    // Not retained; none makes no step fail.
+    const SaveFault* fault = nullptr;
+};
+
+// What a save did.
+struct ProfileWriteResult {
+    bool written = false;
+    // Why it was not written; empty when it was. The same cause gives the
+    // same text every time.
+    std::string cause;
+    // Why an existing previous copy was left as it was; empty otherwise.
+    std::string previousLeft;
 };
 
 // Parses a profile text from in (plain properties text) into tree: includes
@@ -70,22 +114,25 @@ bool isWholeProfileText(std::string_view text, const char** reason);
 // Parses the bytes of a profile file (deciphered with key when not null) into
 // tree. True when they make a whole profile text: with a key, a whole
 // container (isWholeDesContainer); a text that isWholeProfileText accepts
-// and that reads as readProfileText wants; else false with a short reason.
-// tree keeps what was read.
+// and that reads as readProfileText wants, except that a '}' closing no
+// block ends the text, as it always did (a player may have edited it); else
+// false with a short reason. tree keeps what was read.
 bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
                       const char** reason);
 
 // Reads the profile file at path, deciphered with key when not null. A file
 // that was read but is not whole (larger than kMaxProfileFileBytes, empty, a
-// broken container, a text isWholeProfileText refuses, a failed parse, or
-// without the child requiredChild that every such file has) is damaged: it
-// is moved aside with kCorruptSuffix, so that no later save overwrites it,
-// and an ERROR line names it; then its previous copy (path + kPreviousSuffix)
-// is read the same way instead. A file that is there but cannot be read is
-// left in place, with an ERROR line. Opening never waits: a FIFO is not
-// read.
+// broken container, a text readProfileBytes refuses, or without the child
+// requiredChild that every such file has) is damaged: it is moved aside
+// (quarantineFile), so that no later save overwrites it, and an ERROR line
+// names it; then its previous copy (path + kPreviousSuffix) is read the same
+// way instead. A file that is there but cannot be read is left in place,
+// with an ERROR line. Opening never waits: a FIFO is not read.
 ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
                                   const char* requiredChild);
+
+// tree as properties text, as files hold it after their integrity line.
+std::string propertiesText(const Properties& tree);
 
 // Writes tree as properties text to out, after its integrity line, enciphered
 // as one DES block container (finished after the text) when key is not null.
@@ -95,14 +142,17 @@ bool writeProfileText(const Properties& tree, BasicIO& out, const ProfileKey* ke
 // Saves tree to path atomically: written to "<path>.tmp", created anew (a
 // link or file of that name is removed first, never followed) for the owner
 // alone, made durable and renamed over path, so path holds either its old or
-// its new content. With keepPrevious, what path held becomes
-// path + kPreviousSuffix first (the caller knows it to be whole). False, with
-// path untouched and an ERROR line, when any step fails.
-bool writeProfileFile(const Properties& tree, const std::string& path, const ProfileKey* key,
-                      bool keepPrevious = false);
+// its new content. With how.keepPrevious, what path held is first copied to
+// path + kPreviousSuffix, a file of its own at every moment. A text larger
+// than kMaxProfileFileBytes, which the reader would refuse, is not written.
+// On a failure path is untouched and an ERROR line names it.
+ProfileWriteResult writeProfileFile(const Properties& tree, const std::string& path,
+                                    const ProfileWrite& how = ProfileWrite());
 
-// Renames path to path + kCorruptSuffix, or to "<path>.<n>.corrupt" for the
-// first n from 2 that is free. The new name; empty when it could not move.
+// Renames path to path + kCorruptSuffix when no damaged copy of it exists,
+// else to "<path>.<n>.corrupt", n one above the newest; then removes the
+// oldest copies beyond kKeptCorruptCopies. The new name; empty when path
+// could not move.
 std::string quarantineFile(const std::string& path);
 
 // True when bytes form a complete DES block container as the encoder writes

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "foundation/Contract.h"
@@ -17,6 +18,7 @@
 #include "profiles/DecimalText.h"
 #include "profiles/ProfileSyncTask.h"
 #include "profiles/SyncTask.h"
+#include "profiles/UserFolder.h"
 
 namespace G2 {
 
@@ -210,23 +212,57 @@ void Profiles::Slot::merge(const Properties& tree)
 
 bool Profiles::Slot::mergeReply(const Properties& reply)
 {
-    size_t added = 0;
-    if (const Property* levels = reply.find("levels")) {
-        for (const Property& child : levels->children()) {
-            uint64_t id;
-            added += levelIdOf(child, &id) && !findLevel(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32));
-        }
-    }
-    if (m_levels.size() + added > size_t(kMaxSlotLevels)) {
-        globalLog().log(LogLevel::Warning, "[Profiles] a reply that would take slot %d beyond %d levels not merged",
-                        m_index, kMaxSlotLevels);
-        return false;
-    }
+    // What a refused merge puts back: new level records are taken off the
+    // end, the others get their keys again.
+    const uint32_t id = m_id;
+    const BProps keys = *this;
+    const size_t levelCount = m_levels.size();
+    std::vector<BProps> levelKeys;
+    levelKeys.reserve(levelCount);
+    for (const auto& level : m_levels)
+        levelKeys.push_back(*level);
     merge(reply);
-    // The service's id and values must survive an exit at which nothing else
-    // changed.
-    setDirty(true);
-    return true;
+    const char* passed = passedBound();
+    if (!passed) {
+        // The service's id and values must survive an exit at which nothing
+        // else changed.
+        setDirty(true);
+        return true;
+    }
+    m_id = id;
+    BProps::operator=(keys);
+    for (size_t i = levelCount; i < m_levels.size(); ++i)
+        m_level_index.erase(levelId(*m_levels[i]));
+    m_levels.resize(levelCount);
+    for (size_t i = 0; i < levelCount; ++i)
+        static_cast<BProps&>(*m_levels[i]) = levelKeys[i];
+    globalLog().log(LogLevel::Warning, "[Profiles] a reply that would take slot %d beyond %s not merged", m_index,
+                    passed);
+    return false;
+}
+
+const char* Profiles::Slot::passedBound() const
+{
+    if (m_levels.size() > size_t(kMaxSlotLevels))
+        return "its level records";
+    if (pairCount() > kMaxSlotPairs)
+        return "its pairs";
+    if (textBytes() > kMaxSlotBytes)
+        return "its bytes";
+    return nullptr;
+}
+
+int64_t Profiles::Slot::pairCount() const
+{
+    int64_t pairs = persistentPairs();
+    for (const auto& level : m_levels)
+        pairs += 1 + level->persistentPairs();
+    return pairs;
+}
+
+int64_t Profiles::Slot::textBytes() const
+{
+    return static_cast<int64_t>(propertiesText(*buildTree()).size());
 }
 
 void Profiles::Slot::load(const Properties& tree, int32_t index)
@@ -249,6 +285,11 @@ void Profiles::Slot::load(const Properties& tree, int32_t index)
 std::unique_ptr<Properties> Profiles::Slot::toProperties()
 {
     m_store->updateSlot(*this);
+    return buildTree();
+}
+
+std::unique_ptr<Properties> Profiles::Slot::buildTree() const
+{
     auto tree = std::make_unique<Properties>();
     tree->setInt("ok", m_in_use ? 1 : 0);
     if (!m_in_use)
@@ -267,15 +308,6 @@ std::unique_ptr<Properties> Profiles::Slot::toProperties()
     for (const auto& level : m_levels)
         level->write(levels.append(hex64ToText(levelId(*level))));
     return tree;
-}
-
-bool Profiles::Slot::save(const std::string& path, bool keepPrevious)
-{
-    std::unique_ptr<Properties> tree = toProperties();
-    if (!writeProfileFile(*tree, path, m_store->key(), keepPrevious))
-        return false;
-    markSaved();
-    return true;
 }
 
 // --- the store --------------------------------------------------------------
@@ -322,10 +354,10 @@ void Profiles::open()
     m_open = true;
 }
 
-void Profiles::shutdown()
+bool Profiles::shutdown()
 {
     if (!m_open)
-        return;
+        return true;
     m_open = false;
     if (m_queue && !m_queue->stop(m_settings.stop_timeout_ms))
         globalLog().log(LogLevel::Warning,
@@ -335,6 +367,7 @@ void Profiles::shutdown()
     m_queue.reset();
     dropReplies();
     save();
+    return !m_write_failed;
 }
 
 void Profiles::dropReplies()
@@ -364,34 +397,87 @@ std::string Profiles::systemText() const
 void Profiles::load()
 {
     setDirty(false);
-    // The user's root may be missing (a fresh home); the store's own two
-    // folders are private to the user.
-    const std::string parent = m_folder.substr(0, m_folder.rfind('/'));
-    makeParentDirectories(parent.c_str());
-    ::mkdir(parent.c_str(), 0700);
-    ::mkdir(m_folder.c_str(), 0700);
-    if (!isDirectory(m_folder.c_str()))
-        globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s'", m_folder.c_str());
-
-    ProfileFileResult rootFile = readProfileFile(rootPath(), key(), kRootRequiredChild);
+    const std::string problem = userFolderProblem();
+    m_no_folder = !problem.empty();
+    if (m_no_folder) {
+        tell("no usable home folder (" + problem + "): the game plays without saving");
+    } else {
+        // The user's root may be missing (a fresh home); the store's own two
+        // folders are private to the user.
+        const std::string parent = m_folder.substr(0, m_folder.rfind('/'));
+        makeParentDirectories(parent.c_str());
+        ::mkdir(parent.c_str(), 0700);
+        const int error = ::mkdir(m_folder.c_str(), 0700) == 0 ? 0 : errno;
+        if (!isDirectory(m_folder.c_str())) {
+            globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s'", m_folder.c_str());
+            tell("cannot make the profile folder '" + m_folder + "' (" + std::strerror(error) + ")");
+        }
+    }
+    // Without a folder every file reads as missing.
+    auto read = [this](const std::string& path, const char* requiredChild) {
+        if (!m_no_folder)
+            return readProfileFile(path, key(), requiredChild);
+        ProfileFileResult none;
+        none.tree = std::make_unique<Properties>();
+        return none;
+    };
+    ProfileFileResult rootFile = read(rootPath(), kRootRequiredChild);
     loadRoot(*rootFile.tree);
-    m_root_file = loadedFile(rootFile.status, *this);
+    m_root_file = loadedFile(rootPath(), rootFile, *this);
     for (int32_t i = 0; i < m_slot_count; ++i) {
-        ProfileFileResult slotFile = readProfileFile(slotPath(i), key(), kSlotRequiredChild);
+        ProfileFileResult slotFile = read(slotPath(i), kSlotRequiredChild);
         m_slots[i]->load(*slotFile.tree, i);
-        m_slot_files[i] = loadedFile(slotFile.status, *m_slots[i]);
+        m_slot_files[i] = loadedFile(slotPath(i), slotFile, *m_slots[i]);
     }
     repairSerials();
 }
 
-Profiles::FileState Profiles::loadedFile(ProfileFileStatus status, BProps& record)
+Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileFileResult& file, BProps& record)
 {
     FileState state;
-    state.locked = status == ProfileFileStatus::Unreadable;
-    state.whole = status == ProfileFileStatus::Read;
-    if (status == ProfileFileStatus::Restored)
+    const bool damaged = file.status == ProfileFileStatus::Damaged || file.status == ProfileFileStatus::Restored;
+    // A damaged file that could not be moved aside is kept like one that
+    // could not be read.
+    state.locked = file.status == ProfileFileStatus::Unreadable || (damaged && file.quarantinedAs.empty());
+    state.whole = file.status == ProfileFileStatus::Read;
+    state.previous_locked = file.previous == ProfileFileStatus::Unreadable ||
+                            (file.previous == ProfileFileStatus::Damaged && file.previousQuarantinedAs.empty());
+    if (file.status == ProfileFileStatus::Restored)
         record.setDirty(true);
+    if (file.status == ProfileFileStatus::Unreadable)
+        tell("the profile file '" + path + "' cannot be read (" + file.reason +
+             "); it is left as it is and not saved");
+    if (!damaged)
+        return state;
+    const std::string previous = path + kPreviousSuffix;
+    std::string text = "the profile file '" + path + "' is damaged (" + file.reason + ")";
+    text += state.locked ? " and could not be set aside; it is left as it is and not saved"
+                         : ": it was set aside as '" + file.quarantinedAs + "'";
+    switch (file.previous) {
+    case ProfileFileStatus::Read:
+        text += "; its previous copy '" + previous + "' was read in its place";
+        break;
+    case ProfileFileStatus::Damaged:
+        text += "; its previous copy is damaged too (" + file.previousReason + ")" +
+                (file.previousQuarantinedAs.empty() ? std::string(" and is left as it is")
+                                                    : " and was set aside as '" + file.previousQuarantinedAs + "'");
+        break;
+    case ProfileFileStatus::Unreadable:
+        text += "; its previous copy '" + previous + "' cannot be read (" + file.previousReason +
+                ") and is left as it is";
+        break;
+    default:
+        text += "; there is no previous copy to read";
+        break;
+    }
+    tell(text);
     return state;
+}
+
+void Profiles::tell(const std::string& text)
+{
+    if (m_settings.notice && m_told.insert(text).second)
+        m_settings.notice(text);
 }
 
 std::vector<std::string> Profiles::unreadableFiles() const
@@ -509,25 +595,52 @@ std::unique_ptr<Properties> Profiles::rootProperties() const
 
 bool Profiles::save()
 {
+    m_write_failed = false;
+    if (m_no_folder)
+        return true;
     bool saved = true;
     if (dirty()) {
-        if (!m_root_file.locked && writeProfileFile(*rootProperties(), rootPath(), key(), m_root_file.whole)) {
+        if (writeFile(*rootProperties(), rootPath(), m_root_file))
             setDirty(false);
-            m_root_file.whole = true;
-        } else {
+        else
             saved = false;
-        }
     }
     for (int32_t i = 0; i < m_slot_count; ++i) {
-        FileState& file = m_slot_files[i];
-        if (!m_slots[i]->changed())
+        Slot& slot = *m_slots[i];
+        if (!slot.changed())
             continue;
-        if (!file.locked && m_slots[i]->save(slotPath(i), file.whole))
-            file.whole = true;
+        // Not even the hook runs for a file that is not to be written.
+        if (m_slot_files[i].locked) {
+            saved = false;
+            continue;
+        }
+        if (writeFile(*slot.toProperties(), slotPath(i), m_slot_files[i]))
+            slot.markSaved();
         else
             saved = false;
     }
     return saved;
+}
+
+bool Profiles::writeFile(const Properties& tree, const std::string& path, FileState& file)
+{
+    if (file.locked)
+        return false;
+    ProfileWrite how;
+    how.key = key();
+    how.keepPrevious = file.whole && !file.previous_locked;
+    how.fault = &m_settings.save_fault;
+    const ProfileWriteResult result = writeProfileFile(tree, path, how);
+    if (!result.previousLeft.empty())
+        tell("the previous copy '" + path + kPreviousSuffix + "' of the profile file cannot be replaced (" +
+             result.previousLeft + "); it is left as it is");
+    if (!result.written) {
+        m_write_failed = true;
+        tell("cannot save the profile file '" + path + "' (" + result.cause + ")");
+        return false;
+    }
+    file.whole = true;
+    return true;
 }
 
 uint32_t Profiles::sync(int32_t i, const SyncTaskFactory& makeTask)

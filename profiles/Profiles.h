@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,13 @@ struct ProfileSettings {
     int32_t stop_timeout_ms = 5000;
     // Time limits of each connection to the online service.
     INet::Timeouts sync_timeouts;
+    // Where the store tells the player, besides the log, what became of
+    // their files: one set aside or that cannot be read, a save that failed,
+    // no folder to save in. Each text is told once. None: the log alone.
+    std::function<void(const std::string& text)> notice;
+    // Makes steps of the saves fail, for tests (see SaveFault); none in the
+    // game.
+    SaveFault save_fault;
 };
 
 // The store's own keys live in the root file; each player slot has its own
@@ -92,10 +100,6 @@ public:
         // The slot as a properties tree (owned by the caller), after the
         // store's updateSlot hook: "ok" alone for a slot not in use.
         std::unique_ptr<Properties> toProperties();
-        // Writes toProperties to path (enciphered under the store's key,
-        // keeping what path held as its previous copy with keepPrevious) and,
-        // when that succeeded, marks the slot and its levels unchanged.
-        bool save(const std::string& path, bool keepPrevious = false);
         // Takes the tree read from the slot's file: in use or not, and for a
         // slot in use its serial number, cheat, name, merged values and
         // current level; then the hook; leaves everything unchanged.
@@ -104,11 +108,17 @@ public:
         // the online service); marks nothing changed. A level name longer
         // than 16 digits is skipped.
         void merge(const Properties& tree);
-        // Merges a reply of the online service, unless it would make the
-        // slot hold more than kMaxSlotLevels level records (then false,
-        // logged); a merged slot is marked changed, so the next save keeps
-        // what the service gave.
+        // Merges a reply of the online service whole, or not at all when
+        // the slot would then pass kMaxSlotLevels, kMaxSlotPairs or
+        // kMaxSlotBytes (false, logged, the slot as it was); a merged slot is
+        // marked changed, so the next save keeps what the service gave.
         bool mergeReply(const Properties& reply);
+        // The pairs of the slot and of its level records, each key and each
+        // level record counting one more.
+        int64_t pairCount() const;
+        // The length of the slot's properties text as it stands (the hook
+        // is not run).
+        int64_t textBytes() const;
 
         // The slot or one of its level records changed since last written.
         bool changed() const;
@@ -130,6 +140,12 @@ public:
 
     private:
         friend class Profiles;
+
+        // The tree toProperties gives, without running the hook.
+        std::unique_ptr<Properties> buildTree() const;
+        // The first bound the slot passes, as a text for the log; null when
+        // it keeps within them all.
+        const char* passedBound() const;
 
         int32_t m_index = 0;
         uint32_t m_id = 0;
@@ -159,11 +175,15 @@ public:
 
     // Creates the folder (mode 0700), reads the root file and every player
     // slot file, selects the current slot and starts the worker. Once.
+    // Without a usable per-user folder (hasUsableUserFolder) the store reads
+    // and writes nothing, and tells so: the game plays without saving.
     void open();
     // Stops the worker (abandoning a task still running after the stop
     // timeout), drops finished synchronisations not yet merged, and saves.
-    // Nothing for a store not open.
-    void shutdown();
+    // False when a file it had to write could not be written; true for a
+    // store not open. Files the store leaves alone by rule (unreadable at
+    // open, no folder) do not count.
+    bool shutdown();
     bool isOpen() const { return m_open; }
 
     // Called with a slot right after its file was read and right before it
@@ -192,8 +212,10 @@ public:
     // player slot that changed, or whose level records did, each keeping
     // what it held before as its previous copy once the store knows it to be
     // whole. What was written is marked unchanged; what failed keeps its
-    // marks (and was logged). A file that could not be read at open is never
-    // written. True when everything needed was written.
+    // marks (logged, and told once per file and cause). A file that could
+    // not be read at open is never written, nor a previous copy that could
+    // not. True when everything needed was written; without a folder
+    // nothing is needed.
     bool save();
     // The files that were there at open but could not be read (no
     // permission, not a regular file); save leaves them as they are.
@@ -207,9 +229,17 @@ public:
     // queues nothing, so that a service slower than the game cannot pile up
     // requests and replies: each one sends the whole slot anyway.
     static constexpr int32_t kMaxPendingSyncs = 4;
-    // Level records a reply may bring a slot to; a reply that would make the
-    // slot hold more is not merged.
+    // Bounds of what a reply may bring a slot to; a reply that would make
+    // the slot pass one is not merged. Level records:
     static constexpr int32_t kMaxSlotLevels = 2000;
+    // Pairs of the slot and its level records, each key and each level
+    // record counting one more: twice what kMaxSlotLevels records of the
+    // game's keys hold, and many times a real player's slot.
+    static constexpr int64_t kMaxSlotPairs = 40000;
+    // Bytes of the slot's properties text: an eighth of the
+    // kMaxProfileFileBytes the reader takes, so that reading and saving the
+    // slot stay quick.
+    static constexpr int64_t kMaxSlotBytes = 2 << 20;
 
     // Queues the synchronisation of player slot i made by makeTask, with the
     // store's reply queue. Clears the merged flag whatever follows. 0 (nothing
@@ -254,17 +284,26 @@ public:
 private:
     // What the store knows of one of its files.
     struct FileState {
-        // It could not be read: it is never written, so nothing in it is lost.
+        // It could not be read (or, damaged, could not be moved aside): it
+        // is never written, so nothing in it is lost.
         bool locked = false;
         // It holds what the store read or wrote whole, so the next write may
         // keep it as the previous copy.
         bool whole = false;
+        // Its previous copy could not be read: it is never replaced.
+        bool previous_locked = false;
     };
 
     void load();
-    // The file's state after reading it; marks record changed when its
-    // previous copy was read, so the damaged file is replaced at the next save.
-    FileState loadedFile(ProfileFileStatus status, BProps& record);
+    // The file's state after reading it, told to the player when it was
+    // not read whole; marks record changed when its previous copy was read,
+    // so the damaged file is replaced at the next save.
+    FileState loadedFile(const std::string& path, const ProfileFileResult& file, BProps& record);
+    // Writes tree to path as file's state allows; false (told) when it
+    // could not.
+    bool writeFile(const Properties& tree, const std::string& path, FileState& file);
+    // Tells the player text through the settings' notice, once.
+    void tell(const std::string& text);
     void loadRoot(const Properties& tree);
     // Serial numbers after every slot was read: the counter takes the
     // largest in use, and slots without one, or sharing one, get a new one.
@@ -287,6 +326,10 @@ private:
     uint32_t m_last_sn = 0;
     uint32_t m_spfn = 0;
     bool m_demo_mode = false;
+    // No usable per-user folder: nothing is read or written.
+    bool m_no_folder = false;
+    // A write the last save attempted failed.
+    bool m_write_failed = false;
     bool m_open = false;
     bool m_opened_once = false;
     int32_t m_pending_syncs = 0;
@@ -295,6 +338,8 @@ private:
     std::unique_ptr<Worker::Queue> m_queue;
     Worker::ReplyQueue m_replies;
     std::unique_ptr<Properties> m_last_response;
+    // The texts told to the player so far.
+    std::set<std::string> m_told;
 };
 
 // A new installation id: 16 lower-case hexadecimal digits drawn from the

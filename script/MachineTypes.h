@@ -19,8 +19,9 @@
 // A class whose prototype must do more than declare rows (its own create,
 // extra class data) keeps its hand-written Proto and names it in the row
 // (.withPrototype(&ownPrototype<X::Proto>)). A class that needs a piece of
-// the running program gets it from the registration's scope through its
-// row's factory (.withFactory(...); engine/WorldScope.h lends the world).
+// the running program derives from ScopeBound<S> (below): its row's factory
+// binds every object to the scope S the registration lends
+// (engine/WorldScope.h lends the world, game/GameBound.h the game).
 // A family's register function, where one is kept for tests or tools, is
 // registerMachineTypes(theFamilyRows()).
 // A new family is one entry in game/TypeRegistration.cpp's family table;
@@ -29,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "script/AttributeRows.h"
 #include "script/MachineFactory.h"
@@ -56,6 +58,46 @@ public:
     virtual ~MachineTypeScope() = default;
 };
 
+// The scope a scope-bound factory holds for its objects, which read it each
+// time they act: binding another scope, or none, reaches every object of
+// the factory, those made before included. Owned by its factory, which the
+// registry keeps for the run.
+class ScopeBinding {
+public:
+    virtual ~ScopeBinding() = default;
+    // Holds `scope` when it is of the kind the objects read, else none.
+    // `scope` is not owned and must outlive its binding, or be replaced
+    // first.
+    virtual void bind(MachineTypeScope* scope) = 0;
+};
+
+template <class S> class ScopeBindingOf final : public ScopeBinding {
+public:
+    void bind(MachineTypeScope* scope) override { m_scope = dynamic_cast<S*>(scope); }
+    // Null while none is bound.
+    S* scope() const { return m_scope; }
+
+private:
+    S* m_scope = nullptr;
+};
+
+// A second base of a state or condition class that reads a scope S of the
+// running program when it acts. Its row's factory binds every object it
+// makes, copies of machines included; an object made otherwise reads none
+// until it is bound.
+template <class S> class ScopeBound {
+public:
+    using BoundScope = S;
+
+    // `binding` (its factory's, or a test's) must outlive the object.
+    void bindScope(const ScopeBindingOf<S>* binding) { m_binding = binding; }
+    // The scope bound now; null without a binding or while it holds none.
+    S* boundScope() const { return m_binding ? m_binding->scope() : nullptr; }
+
+private:
+    const ScopeBindingOf<S>* m_binding = nullptr;
+};
+
 // One data name of a state or condition class. Constant data: texts are
 // static and kept.
 struct MachineTypeRow {
@@ -63,8 +105,9 @@ struct MachineTypeRow {
     MachineTypeKind kind;
     uint8_t admittedBy; // MachineAdmission bits
     const TypeTag* (*tag)();
-    // Enters the class's factory under the row's name.
-    void (*registerFactory)(const MachineTypeRow& row, MachineTypeScope* scope);
+    // Enters the class's factory under the row's name; answers the factory's
+    // binding when its objects read a scope, else null.
+    ScopeBinding* (*registerFactory)(const MachineTypeRow& row);
     // The row's prototype, kept for the run by the registration.
     std::unique_ptr<Prototype> (*makePrototype)(const MachineTypeRow& row);
     AttributeRows attributes;
@@ -92,12 +135,6 @@ struct MachineTypeRow {
         row.factoryFlags = flags;
         return row;
     }
-    constexpr MachineTypeRow withFactory(void (*registerFactory)(const MachineTypeRow&, MachineTypeScope*)) const
-    {
-        MachineTypeRow row = *this;
-        row.registerFactory = registerFactory;
-        return row;
-    }
     constexpr MachineTypeRow withPrototype(std::unique_ptr<Prototype> (*make)(const MachineTypeRow&)) const
     {
         MachineTypeRow row = *this;
@@ -119,25 +156,68 @@ template <size_t N> constexpr MachineTypeRows machineTypeRows(const MachineTypeR
     return MachineTypeRows{rows, N};
 }
 
-// Registers a family, once per table (later calls with the same table do
-// nothing): every row's type tag in row order, then for each row in order
-// its factory and its prototype (a name registered before keeps its first
-// prototype, see Prototype::registerPrototype), then the row's class flags on
-// the prototype registered under its name. `scope` is handed to the
-// factories; it must outlive every machine. Main thread only.
+// Registers a family once per table: every row's type tag in row order,
+// then for each row in order its factory and its prototype (a name
+// registered before keeps its first prototype, see
+// Prototype::registerPrototype), then the row's class flags on the
+// prototype registered under its name. The factories whose objects read a
+// scope are bound to `scope`. A later call with the same table enters
+// nothing: it binds those same factories to its `scope` (a new run of the
+// game in the process). `scope` must outlive its binding, or be replaced
+// first. Main thread only.
 void registerMachineTypes(MachineTypeRows rows, MachineTypeScope* scope = nullptr);
 
 // --- row makers ------------------------------------------------------------------
 
-// The plain factories: X(name, owner), nothing else.
-template <class X> void registerStateFactoryOf(const MachineTypeRow& row, MachineTypeScope*)
+// Made (StateFactoryX<X> or ConditionFactoryX<X>, building Product for
+// Owner) whose objects, of a ScopeBound class X, read this factory's
+// binding.
+template <class X, class Made, class Product, class Owner> class ScopeBoundFactory final : public Made {
+public:
+    using Made::Made;
+
+    std::unique_ptr<Product> create(Owner* owner) const override
+    {
+        std::unique_ptr<Product> made = Made::create(owner);
+        static_cast<X&>(*made).bindScope(&m_binding);
+        return made;
+    }
+
+    ScopeBinding& binding() { return m_binding; }
+
+private:
+    ScopeBindingOf<typename X::BoundScope> m_binding;
+};
+
+// Whether X reads a scope when it acts (derives from ScopeBound).
+template <class X, class = void> constexpr bool kReadsScope = false;
+template <class X> constexpr bool kReadsScope<X, std::void_t<typename X::BoundScope>> = true;
+
+// Enters Made for the row, scope-bound when X reads a scope; its binding or
+// null.
+template <class X, class Made, class Product, class Owner>
+ScopeBinding* enterFactoryOf(const MachineTypeRow& row, void (*enter)(std::unique_ptr<MFactory<Product, Owner>>))
 {
-    registerStateFactory(std::make_unique<StateFactoryX<X>>(row.name, row.factoryFlags));
+    if constexpr (kReadsScope<X>) {
+        auto factory = std::make_unique<ScopeBoundFactory<X, Made, Product, Owner>>(row.name, row.factoryFlags);
+        ScopeBinding* binding = &factory->binding();
+        enter(std::move(factory));
+        return binding;
+    } else {
+        enter(std::make_unique<Made>(row.name, row.factoryFlags));
+        return nullptr;
+    }
 }
 
-template <class X> void registerConditionFactoryOf(const MachineTypeRow& row, MachineTypeScope*)
+// X(name, owner), bound to the registration's scope when X is ScopeBound.
+template <class X> ScopeBinding* registerStateFactoryOf(const MachineTypeRow& row)
 {
-    registerConditionFactory(std::make_unique<ConditionFactoryX<X>>(row.name, row.factoryFlags));
+    return enterFactoryOf<X, StateFactoryX<X>, State, Machine>(row, &registerStateFactory);
+}
+
+template <class X> ScopeBinding* registerConditionFactoryOf(const MachineTypeRow& row)
+{
+    return enterFactoryOf<X, ConditionFactoryX<X>, Condition, Conditions>(row, &registerConditionFactory);
 }
 
 // A RowProto over Base declaring the row's attributes.
@@ -156,7 +236,8 @@ template <class P> std::unique_ptr<Prototype> ownPrototype(const MachineTypeRow&
 }
 
 // The row of a state class X under `name`; its prototype is a RowProto over
-// Base (StateProto unless the class's family has its own).
+// Base (StateProto unless the class's family has its own). A ScopeBound X
+// is bound to the registration's scope.
 template <class X, class Base = StateProto>
 constexpr MachineTypeRow stateRow(const char* name, uint8_t admittedBy, AttributeRows attributes = {})
 {
@@ -166,7 +247,8 @@ constexpr MachineTypeRow stateRow(const char* name, uint8_t admittedBy, Attribut
 }
 
 // The row of a condition class X under `name`; its prototype is a RowProto
-// over Base (ConditionProto, parent "MachineCondition", unless said otherwise).
+// over Base (ConditionProto, parent "MachineCondition", unless said
+// otherwise). A ScopeBound X is bound to the registration's scope.
 template <class X, class Base = ConditionProto>
 constexpr MachineTypeRow conditionRow(const char* name, uint8_t admittedBy, AttributeRows attributes = {})
 {

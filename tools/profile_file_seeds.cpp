@@ -1,5 +1,6 @@
 // Writes seed inputs for the profile-file fuzz target: the files a profile
-// store saves, once plain and once enciphered under the target's key.
+// store saves, once plain and once enciphered under the target's key, and a
+// file from before the integrity line that a player edited.
 //
 //   profile_file_seeds OUTDIR
 //
@@ -13,10 +14,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/FileSystem.h"
+#include "foundation/Paths.h"
 #include "tools/profile_file_key.h"
 #include "profiles/Profiles.h"
 
@@ -71,7 +74,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string out = argv[1];
-    const std::string home = out + "/.home";
+    // Absolute: the store saves nothing under a relative home.
+    const std::string home = std::string(fullPath(out.c_str())) + "/.home";
     if (!makeDirectories(home.c_str())) {
         std::fprintf(stderr, "cannot make %s\n", home.c_str());
         return 1;
@@ -86,6 +90,9 @@ int main(int argc, char** argv)
     ::rmdir((home + "/.tollbeck/vorla").c_str());
     ::rmdir((home + "/.tollbeck").c_str());
     ::rmdir(home.c_str());
+    // Read up to its stray brace, which ends the text.
+    std::ofstream(out + "/edited.prop", std::ios::binary)
+        << "ok = 1\nsn = 3\nname = Ana\nbprops = { 1 = { 0 = 5 } }\n}\nname = Bea\n";
     if (!moved) {
         std::fprintf(stderr, "cannot move the seeds into %s\n", out.c_str());
         return 1;

@@ -14,8 +14,8 @@ using SceneToken = TollbeckScript::AC_Method_Token_Enum<&StageWidget::setScene, 
 
 } // namespace
 
-StageWidget::Proto::Proto(World* world, StageLevelSource* levels, TollbeckScript::Prototype& parent)
-    : Widget::Proto("StageWidget", &parent), m_world(world), m_levels(levels)
+StageWidget::Proto::Proto(const WorldScope* scope, StageLevelSource* levels, TollbeckScript::Prototype& parent)
+    : Widget::Proto("StageWidget", &parent), m_scope(scope), m_levels(levels)
 {
 }
 
@@ -49,27 +49,27 @@ bool StageWidget::Proto::create(TollbeckScript::Item& item)
 
 std::unique_ptr<Widget> StageWidget::Proto::createWidget(Widget* parent) const
 {
-    return std::make_unique<StageWidget>(parent, m_world, m_levels);
+    return std::make_unique<StageWidget>(parent, m_scope ? m_scope->lentWorld() : nullptr, m_levels);
 }
 
-void StageWidget::Proto::bind(World* world, StageLevelSource* levels)
+void StageWidget::Proto::bind(const WorldScope* scope, StageLevelSource* levels)
 {
-    m_world = world;
+    m_scope = scope;
     m_levels = levels;
 }
 
-void registerStageWidget(World* world, StageLevelSource* levels)
+void registerStageWidget(const WorldScope* scope, StageLevelSource* levels)
 {
     static StageWidget::Proto* registered = nullptr;
     if (registered) {
-        registered->bind(world, levels);
+        registered->bind(scope, levels);
         return;
     }
     registerWidgetTypes();
     StageWidget::staticTypeTag();
     TollbeckScript::Prototype* widget = TollbeckScript::Prototype::find("Widget");
     VORLA_CONTRACT(widget != nullptr);
-    static StageWidget::Proto prototype(world, levels, *widget);
+    static StageWidget::Proto prototype(scope, levels, *widget);
     registered = &prototype;
     TollbeckScript::Prototype::registerPrototype(prototype);
 }

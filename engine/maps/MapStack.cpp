@@ -28,6 +28,8 @@ namespace {
 // Header of the stack's chunk body: uid, flags word, seed, three triples and
 // the layer count.
 constexpr int32_t kHeaderBytes = 36;
+// IODomain::exists mode: a file, read-only or writable.
+constexpr uint32_t kAnyFile = 0x2;
 
 class StandardUidSource : public MapUidSource {
 public:
@@ -101,8 +103,6 @@ public:
 
     // False when the file cannot be read or its first chunk is no map stack.
     bool isMap() const { return m_inside; }
-    // False when no file could be opened at the path.
-    bool exists() const { return m_stream != nullptr; }
     ChunksReader& reader() { return *m_reader; }
 
 private:
@@ -391,9 +391,10 @@ void MapStack::setPath(const char* path)
     m_path = wanted;
     MapFileReader file(wanted);
     if (!file.isMap()) {
-        // A file still to be made: the layers the stack holds go there with
-        // its next save.
-        setModified(!file.exists() && layerCount() > 0);
+        // A file still to be made on the disk, where saves go: the layers
+        // the stack holds go there with its next save. A file the disk holds
+        // stays as it is, even where a mounted package hides it.
+        setModified(layerCount() > 0 && !diskIODomain()->exists(wanted, kAnyFile));
         return;
     }
     const LayerItems items(*this);

@@ -164,8 +164,8 @@ public:
     // when the file's first chunk is a map stack; items that showed the old
     // layers show the new layer of the same index and kind, or nothing. The
     // modified flag is cleared, except that a stack holding layers is marked
-    // modified when no file exists at the path yet, so that its next save
-    // writes them there.
+    // modified when the disk domain, where saves go, holds no file at the
+    // path yet, so that its next save writes them there.
     void setPath(const char* path);
     // Writes the map file through the disk domain: into a temporary file
     // beside it, moved over the path once complete. Success clears the

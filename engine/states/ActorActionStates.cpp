@@ -230,8 +230,7 @@ template <class X> constexpr MachineTypeRow silentRow(const char* name, Attribut
 
 constexpr MachineTypeRow kActorActionStateRows[] = {
     soundingRow<ActorSendMessage>("SendMessage", attributeRows(kSendMessage)),
-    soundingRow<SetActorOwner, SetActorOwner::Proto>(kSetActorOwnerName, attributeRows(kSetOwner))
-        .withFactory(&registerWorldBound<SetActorOwner>),
+    soundingRow<SetActorOwner, SetActorOwner::Proto>(kSetActorOwnerName, attributeRows(kSetOwner)),
     soundingRow<ActorAudioState>("SetAudio", attributeRows(kSetAudio)),
     silentRow<SetActorFlags>("SetActorFlags", attributeRows(kSetActorFlags)),
     silentRow<SetActorTimer>("SetActorTimer", attributeRows(kSetActorTimer)),
@@ -246,10 +245,9 @@ TollbeckScript::MachineTypeRows actorActionStateRows()
     return TollbeckScript::machineTypeRows(kActorActionStateRows);
 }
 
-void registerActorActionStates(World* world)
+void registerActorActionStates(WorldScope* scope)
 {
-    TollbeckScript::registerMachineTypes(actorActionStateRows());
-    SetActorOwner::Proto::setWorld(world);
+    TollbeckScript::registerMachineTypes(actorActionStateRows(), scope);
 }
 
 } // namespace G2

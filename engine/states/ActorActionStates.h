@@ -68,16 +68,16 @@ struct ActorOwnerSettings : AttachmentSettings {
 };
 
 // Gives the acting actor a new owner: none without "character"; else the
-// first actor of "character" in the world its factory was registered with
-// (Proto::world) that is not the acting actor, replaced by its own owner
-// with OWNER_OWNER. The acting actor is then attached with (position, angle,
-// mode). No candidate, or a candidate that is the acting actor itself
+// first actor of "character", other than the acting actor, in the world its
+// scope lends when it acts (none: no owner is found), replaced by its own
+// owner with OWNER_OWNER. The acting actor is then attached with (position,
+// angle, mode). No candidate, or a candidate that is the acting actor itself
 // (through OWNER_OWNER), changes nothing: an actor never owns itself. Then
 // the entry sound.
 class SetActorOwner : public TollbeckScript::WithSettings<SetActorOwner, Actor::State, ActorOwnerSettings>,
                       public WorldBound {
 public:
-    // The prototype class of "SetActorOwner", and the way to its world.
+    // The prototype class of "SetActorOwner".
     class Proto;
 
     using WithSettings::WithSettings;
@@ -197,21 +197,20 @@ public:
 inline constexpr char kSetActorOwnerName[] = "SetActorOwner";
 
 // "SetActorOwner": the sound attributes, then "character", "position",
-// "angle", "mode" (declared by its row). world() and setWorld(...) reach the
-// world of the registered factory, which its states look owners up in.
-class SetActorOwner::Proto : public Actor::State::Proto,
-                             public RegisteredWorld<SetActorOwner, kSetActorOwnerName> {
+// "angle", "mode" (declared by its row).
+class SetActorOwner::Proto : public Actor::State::Proto {
 public:
     using Actor::State::Proto::Proto;
 };
 
 // The rows of "SendMessage", "SetActorOwner", "SetAudio", "SetActorFlags",
 // "SetActorTimer", "Crea" and "Muere": action states of actor machines;
-// "SetActorOwner" takes the world of the registration's WorldScope.
+// "SetActorOwner" looks owners up in the world of the registration's
+// WorldScope.
 TollbeckScript::MachineTypeRows actorActionStateRows();
-// Registers those rows once (for tests and tools; the game walks the rows
-// with its context as the scope), then binds `world` (not owned) as
-// "SetActorOwner"'s world, as Proto::setWorld does, at every call.
-void registerActorActionStates(World* world);
+// Registers those rows (for tests and tools; the game walks the rows with
+// its context as the scope), "SetActorOwner" bound to `scope` (not owned,
+// may be null); a later call binds it to its own.
+void registerActorActionStates(WorldScope* scope);
 
 } // namespace G2

@@ -117,8 +117,7 @@ constexpr MachineTypeRow kActorConditionRows[] = {
     conditionRow<TestScene>("TestScene", kActors, attributeRows(kTestScene)).withItemFlags(kConditionItemFlags),
     conditionRow<CountActors, CountActors::Proto>(kCountActorsName, kActors | ADMITTED_BY_GAME_MACHINE,
                                                   attributeRows(kCount))
-        .withItemFlags(kConditionItemFlags)
-        .withFactory(&registerWorldBound<CountActors>),
+        .withItemFlags(kConditionItemFlags),
     conditionRow<Message>("ReceiveMessage", kActors, attributeRows(kReceiveMessage))
         .withItemFlags(kConditionItemFlags),
     conditionRow<ActorTimerExpired>("ActorTimerExpired", kActors),
@@ -131,10 +130,9 @@ TollbeckScript::MachineTypeRows actorConditionRows()
     return TollbeckScript::machineTypeRows(kActorConditionRows);
 }
 
-void registerActorConditions(World* world)
+void registerActorConditions(WorldScope* scope)
 {
-    TollbeckScript::registerMachineTypes(actorConditionRows());
-    ConditionCountActors::Proto::setWorld(world);
+    TollbeckScript::registerMachineTypes(actorConditionRows(), scope);
 }
 
 } // namespace G2

@@ -70,16 +70,16 @@ struct CountActorsSettings {
 };
 
 // Holds while min_actors <= n <= max_actors, n being the number of actors
-// of "character" (any for none) in the world its factory was registered
-// with (Proto::world), owned by the tested actor when "childs" is set (by
-// anyone otherwise, and when the context is not an actor). Actors killed
-// this frame still count until they are deleted. Without a world it never
+// of "character" (any for none) in the world its scope lends when it is
+// tested, owned by the tested actor when "childs" is set (by anyone
+// otherwise, and when the context is not an actor). Actors killed this
+// frame still count until they are deleted. Without a world it never
 // holds.
 class ConditionCountActors
     : public TollbeckScript::WithSettings<ConditionCountActors, TollbeckScript::Condition, CountActorsSettings>,
       public WorldBound {
 public:
-    // The prototype class of "CountActors", and the way to its world.
+    // The prototype class of "CountActors".
     class Proto;
 
     using WithSettings::WithSettings;
@@ -134,22 +134,19 @@ public:
 inline constexpr char kCountActorsName[] = "CountActors";
 
 // "CountActors": "character", "childs", "min_actors" and "max_actors"
-// (declared by its row). world() and setWorld(...) reach the world of the
-// registered factory, which its conditions count in (none: every test is
-// false).
-class ConditionCountActors::Proto : public TollbeckScript::ConditionProto,
-                                    public RegisteredWorld<ConditionCountActors, kCountActorsName> {
+// (declared by its row).
+class ConditionCountActors::Proto : public TollbeckScript::ConditionProto {
 public:
     using ConditionProto::ConditionProto;
 };
 
 // The rows of "AudioTest", "TestScene", "CountActors" (also on the game
-// machine; it takes the world of the registration's WorldScope),
+// machine; it counts in the world of the registration's WorldScope),
 // "ReceiveMessage" and "ActorTimerExpired".
 TollbeckScript::MachineTypeRows actorConditionRows();
-// Registers those rows once (for tests and tools; the game walks the rows
-// with its context as the scope), then binds `world` (not owned) as
-// "CountActors"' world, as Proto::setWorld does, at every call.
-void registerActorConditions(World* world);
+// Registers those rows (for tests and tools; the game walks the rows with
+// its context as the scope), "CountActors" bound to `scope` (not owned, may
+// be null); a later call binds it to its own.
+void registerActorConditions(WorldScope* scope);
 
 } // namespace G2

@@ -70,6 +70,12 @@ bool GameRun::start(const std::vector<std::string>& arguments)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!m_display.empty())
             setenv("DISPLAY", m_display.c_str(), 1);
+        for (const auto& [name, value] : m_variables) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
         const int err = open((m_user_root + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);

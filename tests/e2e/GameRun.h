@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TempFolder.h"
@@ -40,6 +41,12 @@ public:
     bool start(const std::vector<std::string>& arguments);
     // The next start names no video mode, so the profile's is used.
     void useProfileVideo() { m_profile_video = true; }
+    // The next start sets the variable (unsets it without a value) after
+    // USERPROFILE; stderr still goes below userRoot().
+    void setVariable(std::string name, std::optional<std::string> value)
+    {
+        m_variables.emplace_back(std::move(name), std::move(value));
+    }
     // The program's process id; -1 before start.
     pid_t pid() const { return m_pid; }
     // Waits up to `seconds` for the end; true when it ended.
@@ -74,6 +81,7 @@ private:
     bool m_exited = false;
     int m_status = -1;
     bool m_profile_video = false;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_variables;
 };
 
 } // namespace E2E

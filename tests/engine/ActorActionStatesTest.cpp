@@ -344,10 +344,10 @@ TEST_F(ActionStateTest, SetActorOwnerAttachesToTheNewOwner)
     EXPECT_EQ(actor->owner(), owner);
     EXPECT_EQ(actor->attachment, (std::vector<float>{1.0f, 2.0f, 0.25f, 5.0f}));
 
-    G2::SetActorOwner::Proto::setWorld(nullptr);
+    lending.lendWorld(nullptr);
     actor->setOwner(nullptr);
     actor->actorMachine()->state(0)->canEnter(nullptr, nullptr);
-    EXPECT_EQ(actor->owner(), nullptr) << "without a registered world no owner is found";
+    EXPECT_EQ(actor->owner(), nullptr) << "without a lent world no owner is found";
 }
 
 TEST_F(ActionStateTest, SetAudioStopsTheActorsSoundByDefaultOrPlaysItsClip)

@@ -82,28 +82,28 @@ TEST_F(ActorConditionTest, CountActorsCountsTheCharactersActorsBetweenItsBounds)
     Game::disposeDeadNodes();
     EXPECT_FALSE(count->test());
 
-    G2::ConditionCountActors::Proto::setWorld(nullptr);
+    lending.lendWorld(nullptr);
     count->setRange(0, 100);
-    EXPECT_FALSE(count->test()) << "without a registered world";
+    EXPECT_FALSE(count->test()) << "without a lent world";
 }
 
-TEST_F(ActorConditionTest, WorldBoundRowsCountInTheWorldTheirScopeLent)
+// A world-bound row binds its conditions to the registration's scope, which
+// they read when they test: the world it lends then, none from a scope of
+// another kind, and the scope of a later registration of the same table,
+// which binds the same factory again.
+TEST_F(ActorConditionTest, WorldBoundRowsCountInTheWorldTheirScopeLendsWhenTested)
 {
     using namespace TollbeckScript;
     static constexpr MachineTypeRow kLent[] = {
-        conditionRow<G2::ConditionCountActors>("CountActorsOfLentWorld", ADMITTED_BY_NONE)
-            .withPrototype(nullptr)
-            .withFactory(&G2::registerWorldBound<G2::ConditionCountActors>),
+        conditionRow<G2::ConditionCountActors>("CountActorsOfLentWorld", ADMITTED_BY_NONE).withPrototype(nullptr),
     };
     static constexpr MachineTypeRow kUnlent[] = {
-        conditionRow<G2::ConditionCountActors>("CountActorsOfNoWorld", ADMITTED_BY_NONE)
-            .withPrototype(nullptr)
-            .withFactory(&G2::registerWorldBound<G2::ConditionCountActors>),
+        conditionRow<G2::ConditionCountActors>("CountActorsOfNoWorld", ADMITTED_BY_NONE).withPrototype(nullptr),
     };
     World lent{nullptr, nullptr};
-    G2::WorldScope lending(&lent);
+    G2::WorldScope lendingOther(&lent);
     MachineTypeScope other;
-    registerMachineTypes(machineTypeRows(kLent), &lending);
+    registerMachineTypes(machineTypeRows(kLent), &lendingOther);
     registerMachineTypes(machineTypeRows(kUnlent), &other);
 
     TestCharacter counted;
@@ -122,14 +122,23 @@ TEST_F(ActorConditionTest, WorldBoundRowsCountInTheWorldTheirScopeLent)
             << c.name << ": 0..0 holds in a world without the fixture's actor, never without a world";
     }
 
-    std::unique_ptr<Condition> made = findConditionFactory("CountActorsOfLentWorld")->create(nullptr);
+    ConditionFactory* factory = findConditionFactory("CountActorsOfLentWorld");
+    std::unique_ptr<Condition> made = factory->create(nullptr);
     auto* count = tagCast<G2::ConditionCountActors>(made.get());
     count->setCharacter(&counted);
     count->setRange(1, 1);
     EXPECT_FALSE(count->test()) << "none in the lent world";
-    G2::registeredBinding<G2::ConditionCountActors>("CountActorsOfLentWorld")->world = &world;
-    EXPECT_TRUE(count->test()) << "a binding given later reaches a condition made before";
-    EXPECT_EQ(G2::registeredBinding<G2::ConditionCountActors>("AudioTest"), nullptr) << "not a world-bound factory";
+    lendingOther.lendWorld(&world);
+    EXPECT_TRUE(count->test()) << "a world lent later reaches a condition made before";
+    lendingOther.lendWorld(nullptr);
+    EXPECT_FALSE(count->test()) << "a scope that lends none: no world, the test refuses";
+
+    registerMachineTypes(machineTypeRows(kLent), &lending);
+    EXPECT_EQ(findConditionFactory("CountActorsOfLentWorld"), factory) << "bound again, not entered again";
+    EXPECT_EQ(count->boundWorld(), &world) << "the later registration's scope";
+    EXPECT_TRUE(count->test());
+    registerMachineTypes(machineTypeRows(kLent), nullptr);
+    EXPECT_EQ(count->boundWorld(), nullptr);
 }
 
 TEST_F(ActorConditionTest, CountActorsWithoutAnActorCountsEveryOwner)

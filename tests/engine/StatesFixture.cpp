@@ -56,14 +56,14 @@ StatesTest::Install::Install()
 
 StatesTest::StatesTest()
 {
-    G2::ConditionCountActors::Proto::setWorld(&world);
-    G2::SetActorOwner::Proto::setWorld(&world);
+    G2::registerActorConditions(&lending);
+    G2::registerActorActionStates(&lending);
 }
 
 StatesTest::~StatesTest()
 {
-    G2::ConditionCountActors::Proto::setWorld(nullptr);
-    G2::SetActorOwner::Proto::setWorld(nullptr);
+    G2::registerActorConditions(nullptr);
+    G2::registerActorActionStates(nullptr);
     G2::Node::disposeChildren(&world, 0);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The actor fixture with the engine's own states and conditions registered
-// and admitted by the actor machines, the counting and owners' world set to
-// the fixture's world, and helpers that wire action states to transitions.
+// and admitted by the actor machines, the counting and owners' world lent
+// by the fixture's scope, and helpers that wire action states to transitions.
 
 #include "ActorFixture.h"
+#include "engine/WorldScope.h"
 #include "script/Machine.h"
 
 namespace StatesFixture {
@@ -58,6 +59,8 @@ private:
     } m_install;
 
 protected:
+    // Lends the fixture's world to "CountActors" and "SetActorOwner".
+    G2::WorldScope lending{&world};
     Actor::Machine pattern{nullptr};
 };
 

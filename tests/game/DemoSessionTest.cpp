@@ -386,7 +386,7 @@ TEST_F(DemoLevels, StartDemoAnnouncesAPlaybackOnlyWhenADemoWasLoaded)
     registerPlayerItemStates(GameTest::sharedContext());
     MessageCounter play(G2::PLAY_LEVEL);
     StartDemoState state("StartDemo", nullptr);
-    state.bindGame(&GameTest::sharedContext());
+    state.bindScope(&GameTest::sharedBinding());
     {
         ScopedEnv elsewhere("USERPROFILE", (home.home() + "/other").c_str());
         EXPECT_FALSE(state.canEnter(nullptr, nullptr));

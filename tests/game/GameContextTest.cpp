@@ -230,17 +230,19 @@ TEST(GameContextTest, TheWorldPlaysByTheProfileAndTheFinishTakesBothDown)
     level.setUid(7, 8);
     level.setRecordable(true);
 
+    TValues& before = currentValues();
     for (const bool profileFirst : {true, false}) {
         GameContext context(demo);
+        useVorlaValues(context.values());
         EXPECT_FALSE(context.hasProfile());
         EXPECT_FALSE(context.hasWorld());
-        EXPECT_EQ(context.actorWorld(), nullptr) << "no world to lend the registration";
+        EXPECT_EQ(context.lentWorld(), nullptr) << "no world to lend the registration";
         auto profile = std::make_unique<UserProfile>();
         profile->setLevelZoomed(7, 8, true);
         if (profileFirst)
             context.setProfile(std::move(profile));
         World2D& world = context.makeWorld(store);
-        EXPECT_EQ(context.actorWorld(), &world) << "the world the registration lends";
+        EXPECT_EQ(context.lentWorld(), &world) << "the world the registration lends";
         if (!profileFirst)
             context.setProfile(std::move(profile));
         world.viewSettings().m_zoom_min = 0.5f;
@@ -253,11 +255,13 @@ TEST(GameContextTest, TheWorldPlaysByTheProfileAndTheFinishTakesBothDown)
         // go first, then the profile.
         context.finish();
         EXPECT_FALSE(context.hasWorld());
-        EXPECT_EQ(context.actorWorld(), nullptr) << "a deleted world is lent no more";
+        EXPECT_EQ(context.lentWorld(), nullptr) << "a deleted world is lent no more";
         EXPECT_FALSE(context.hasProfile());
         EXPECT_EQ(context.values().getInt(VALUE_AVATAR, 0), 0) << "the values table lost the world";
+        EXPECT_NE(&currentValues(), &context.values()) << "the engine reads the finished run's table no more";
         context.finish();
     }
+    setCurrentValues(&before);
 }
 
 } // namespace

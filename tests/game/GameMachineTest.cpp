@@ -325,7 +325,7 @@ TEST(GameState, MusicFollowsTheStatesSongAndFadeSettings)
         TKAL::MusicHandle* before = audio.current;
 
         GameState state("GameState", nullptr);
-        state.bindGame(&GameTest::sharedContext());
+        state.bindScope(&GameTest::sharedBinding());
         if (c.withSong)
             state.setMusic(&song);
         state.setLoopMusic(3);
@@ -346,7 +346,7 @@ TEST(GameState, EntryMutesEffectsAsAskedResetsSilverKeysAndStartsTheTransition)
     UiFakes::MapValues values;
     ScreenLayer screen;
     GameState state("GameState", nullptr);
-    state.bindGame(&GameTest::sharedContext());
+    state.bindScope(&GameTest::sharedBinding());
     state.setMuteAudio(true);
     state.setEffectIndex(2);
     values.setInt(GAME_VALUE_SILVER_KEYS, 0, 7);
@@ -371,10 +371,10 @@ TEST(GameState, EntryShowsTheScreenInPlaceOfTheLastOne)
     CountingScreen first;
     CountingScreen second;
     GameState a("GameState", nullptr);
-    a.bindGame(&GameTest::sharedContext());
+    a.bindScope(&GameTest::sharedBinding());
     a.setScreen(&first);
     GameState b("GameState", nullptr);
-    b.bindGame(&GameTest::sharedContext());
+    b.bindScope(&GameTest::sharedBinding());
     b.setScreen(&second);
 
     a.enter(nullptr, nullptr);
@@ -460,10 +460,10 @@ TEST_F(ProfileFixture, LeavingARecordingStateCreditsThePlayedLevel)
     UiFakes::MapValues values;
     LevelTree tree({{"Uno", 1, 0x10, 0x20}});
     GameState recording("GameState", nullptr);
-    recording.bindGame(&GameTest::sharedContext());
+    recording.bindScope(&GameTest::sharedBinding());
     recording.setRecordTest(true);
     GameState plain("GameState", nullptr);
-    plain.bindGame(&GameTest::sharedContext());
+    plain.bindScope(&GameTest::sharedBinding());
     values.setInt(GAME_VALUE_LEVEL_TIME, 0, 37);
 
     recording.leave(nullptr, nullptr); // no level played yet: nothing to credit
@@ -481,7 +481,7 @@ TEST_F(ProfileFixture, LeavingARecordingStateCreditsThePlayedLevel)
 TEST_F(ProfileFixture, LeavingAScreenAfterASettingChangedSavesTheProfile)
 {
     GameState options("GameState", nullptr);
-    options.bindGame(&GameTest::sharedContext());
+    options.bindScope(&GameTest::sharedBinding());
     ASSERT_TRUE(profile->save());
     options.leave(nullptr, nullptr);
     profile->setMusicVolume(42);

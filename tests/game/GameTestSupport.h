@@ -32,13 +32,25 @@
 namespace GameTest {
 
 // The context of every test in the program that registers the game's types:
-// the registries keep its world, so it lives until exit and is never a
-// fixture's.
+// the registered factories are bound to it, so it lives until exit and is
+// never a fixture's.
 inline GameContext& sharedContext()
 {
     static DemoSession* demo = new DemoSession;
     static GameContext* context = new GameContext(*demo);
     return *context;
+}
+
+// A binding to the shared context, for the states and conditions that a
+// test makes without their factory (object.bindScope(&sharedBinding())).
+inline const TollbeckScript::ScopeBindingOf<GameScope>& sharedBinding()
+{
+    static TollbeckScript::ScopeBindingOf<GameScope>* binding = [] {
+        auto* made = new TollbeckScript::ScopeBindingOf<GameScope>;
+        made->bind(&sharedContext());
+        return made;
+    }();
+    return *binding;
 }
 
 // The shared context's demo session.

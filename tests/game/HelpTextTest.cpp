@@ -47,7 +47,7 @@ TEST_F(HelpFixture, AHelpIsOfferedUpToItsMaximumPerPlayer)
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{3, 3}}) {
         HelpChunk own;
         HasHelp condition("HasHelp", nullptr);
-        condition.bindGame(&GameTest::sharedContext());
+        condition.bindScope(&GameTest::sharedBinding());
         condition.setHelp(&own);
         condition.setMaxShown(c.max);
         EXPECT_EQ(holds(condition, 5), c.held) << c.max;
@@ -55,7 +55,7 @@ TEST_F(HelpFixture, AHelpIsOfferedUpToItsMaximumPerPlayer)
     }
 
     HasHelp condition("HasHelp", nullptr);
-    condition.bindGame(&GameTest::sharedContext());
+    condition.bindScope(&GameTest::sharedBinding());
     EXPECT_FALSE(condition.test()) << "no help";
     condition.setHelp(&help);
     EXPECT_EQ(holds(condition, 2), 2);
@@ -71,13 +71,13 @@ TEST_F(HelpFixture, DemosNeverCountAHelp)
 {
     HelpChunk other;
     HasHelp shown("HasHelp", nullptr);
-    shown.bindGame(&GameTest::sharedContext());
+    shown.bindScope(&GameTest::sharedBinding());
     shown.setHelp(&other);
     ASSERT_TRUE(shown.test());
     ASSERT_EQ(currentHelpChunk(), &other);
 
     HasHelp condition("HasHelp", nullptr);
-    condition.bindGame(&GameTest::sharedContext());
+    condition.bindScope(&GameTest::sharedBinding());
     condition.setHelp(&help);
     profile->setDemoMode(true);
     EXPECT_EQ(holds(condition, 3), 0);
@@ -89,11 +89,11 @@ TEST_F(HelpFixture, DemosNeverCountAHelp)
 TEST_F(HelpFixture, ConditionsOnOneHelpShareItsCounterAndCopiesKeepTheSettings)
 {
     HasHelp first("HasHelp", nullptr);
-    first.bindGame(&GameTest::sharedContext());
+    first.bindScope(&GameTest::sharedBinding());
     first.setHelp(&help);
     first.setMaxShown(2);
     HasHelp copy("HasHelp", nullptr);
-    copy.bindGame(&GameTest::sharedContext());
+    copy.bindScope(&GameTest::sharedBinding());
     EXPECT_TRUE(copy.copyFrom(first));
     EXPECT_EQ(copy.help(), &help);
     EXPECT_EQ(copy.maxShown(), 2u);
@@ -107,7 +107,7 @@ TEST_F(HelpFixture, TheCurrentHelpGoesWithItsChunk)
 {
     auto shortLived = std::make_unique<HelpChunk>();
     HasHelp condition("HasHelp", nullptr);
-    condition.bindGame(&GameTest::sharedContext());
+    condition.bindScope(&GameTest::sharedBinding());
     condition.setHelp(shortLived.get());
     ASSERT_TRUE(condition.test());
     EXPECT_EQ(currentHelpChunk(), shortLived.get());

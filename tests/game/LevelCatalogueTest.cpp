@@ -167,7 +167,7 @@ TEST_F(ProfileFixture, UnlockingEveryLevelMarksACheatAndIsKept)
         EXPECT_TRUE(profile->isLevelLocked(level->uidLow(), level->uidHigh()));
 
     UnlockProfile state("UnlockProfile", nullptr);
-    state.bindGame(&GameTest::sharedContext());
+    state.bindScope(&GameTest::sharedBinding());
     EXPECT_FALSE(state.canEnter(nullptr, nullptr)) << "the machine stays where it is";
     for (G2::MapStack* level : levelList())
         EXPECT_FALSE(profile->isLevelLocked(level->uidLow(), level->uidHigh()));

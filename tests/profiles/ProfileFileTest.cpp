@@ -63,7 +63,7 @@ TEST(ProfileFile, AWrittenFileReadsBackPlainOrEnciphered)
     tree.add("bprops").add("3").setString("1", "5");
     for (const ProfileKey* key : {static_cast<const ProfileKey*>(nullptr), &kKey}) {
         const std::string path = home.path("file.prop");
-        ASSERT_TRUE(G2::writeProfileFile(tree, path, key));
+        ASSERT_TRUE(G2::writeProfileFile(tree, path, {key}).written);
         struct stat info;
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -119,7 +119,6 @@ TEST(ProfileFile, ADamagedFileIsMovedAsideWholeAndLogged)
         {"empty", "", nullptr},
         {"cut inside a block", good.substr(0, good.find("1 = 5")), nullptr},
         {"cut inside a quote", "ok = 1\nname = \"An", nullptr},
-        {"stray brace", "ok = 1\n}\nname = Ana\n", nullptr},
         {"no ok", "name = Ana\n", nullptr},
         {"binary garbage", std::string("\x01\xff{{\x00\x13=:=", 10), nullptr},
         // A NUL would make a child named "\0levels": the slot would load
@@ -150,6 +149,22 @@ TEST(ProfileFile, ADamagedFileIsMovedAsideWholeAndLogged)
     }
 }
 
+TEST(ProfileFile, AStrayBraceEndsAFileWithoutAnIntegrityLineAsItAlwaysDid)
+{
+    // Written before the integrity line, or edited by hand without it.
+    ProfileHome home;
+    home.write("P00000000.prop", "ok = 1\nname = Ana\nbprops = { 3 = { 1 = 5 } }\n}\nname = Bea\n");
+    ErrorLog errors;
+    G2::ProfileFileResult result = G2::readProfileFile(home.path("P00000000.prop"), nullptr, "ok");
+    EXPECT_EQ(result.status, ProfileFileStatus::Read);
+    EXPECT_STREQ(result.tree->getString("name", ""), "Ana");
+    const Property* pair = result.tree->findPath("bprops:3:1");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->value(), std::string("5"));
+    EXPECT_EQ(home.files(), std::vector<std::string>{"P00000000.prop"});
+    EXPECT_TRUE(errors.take().empty());
+}
+
 TEST(ProfileFile, ATooLargeFileCountsAsDamaged)
 {
     ProfileHome home;
@@ -174,6 +189,46 @@ TEST(ProfileFile, QuarantineNeverReplacesAnEarlierOne)
     EXPECT_EQ(G2::quarantineFile(home.path("missing.prop")), "");
 }
 
+TEST(ProfileFile, OnlyTheNewestDamagedCopiesOfAFileAreKept)
+{
+    ProfileHome home;
+    const std::string path = home.path("root.prop");
+    for (int i = 1; i <= 5; ++i) {
+        home.write("root.prop", "damage " + std::to_string(i));
+        EXPECT_NE(G2::quarantineFile(path), "");
+    }
+    EXPECT_EQ(home.files(), (std::vector<std::string>{"root.prop.3.corrupt", "root.prop.4.corrupt",
+                                                       "root.prop.5.corrupt"}));
+    EXPECT_EQ(home.read("root.prop.5.corrupt"), "damage 5");
+
+    // Copies left by many earlier runs, and another file's.
+    ProfileHome crowded;
+    for (int n = 1; n <= 120; ++n)
+        crowded.write(n == 1 ? "root.prop.corrupt" : "root.prop." + std::to_string(n) + ".corrupt", "old");
+    crowded.write("root.prop.prev.corrupt", "previous");
+    crowded.write("root.prop", "damage");
+    EXPECT_EQ(G2::quarantineFile(crowded.path("root.prop")), crowded.path("root.prop.121.corrupt"));
+    EXPECT_EQ(crowded.files(), (std::vector<std::string>{"root.prop.119.corrupt", "root.prop.120.corrupt",
+                                                          "root.prop.121.corrupt", "root.prop.prev.corrupt"}));
+    EXPECT_EQ(crowded.read("root.prop.121.corrupt"), "damage");
+}
+
+TEST(ProfileFile, ATextTheReaderWouldRefuseIsNotWritten)
+{
+    ProfileHome home;
+    home.write("P00000000.prop", "ok = 0\n");
+    Properties tree;
+    tree.setString("ok", "1");
+    tree.setString("name", std::string(size_t(G2::kMaxProfileFileBytes), 'x').c_str());
+    ErrorLog errors;
+    const G2::ProfileWriteResult result = G2::writeProfileFile(tree, home.path("P00000000.prop"));
+    EXPECT_FALSE(result.written);
+    EXPECT_NE(result.cause.find("MiB the game reads"), std::string::npos) << result.cause;
+    EXPECT_EQ(home.files(), std::vector<std::string>{"P00000000.prop"});
+    EXPECT_EQ(home.read("P00000000.prop"), "ok = 0\n");
+    EXPECT_EQ(errors.take().size(), 1u);
+}
+
 TEST(ProfileFile, AFailedSaveLeavesTheOldFileAsItWas)
 {
     ProfileHome home;
@@ -184,7 +239,9 @@ TEST(ProfileFile, AFailedSaveLeavesTheOldFileAsItWas)
     // for root, who ignores permissions.
     ASSERT_EQ(::mkdir(home.path("P00000000.prop.tmp").c_str(), 0700), 0);
     ErrorLog errors;
-    EXPECT_FALSE(G2::writeProfileFile(tree, home.path("P00000000.prop"), nullptr));
+    const G2::ProfileWriteResult result = G2::writeProfileFile(tree, home.path("P00000000.prop"));
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.cause, "'" + home.path("P00000000.prop.tmp") + "' is in the way: Is a directory");
     EXPECT_EQ(home.read("P00000000.prop"), "ok = 0\n");
     EXPECT_EQ(errors.take().size(), 1u);
 }

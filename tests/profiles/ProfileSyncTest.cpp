@@ -19,9 +19,9 @@ namespace {
 constexpr uint32_t P = G2::BProps::kPersistentBit;
 
 // A reply of one key holding `pairs` - 1 pairs: `pairs` entries in all.
-std::string pairsReply(int pairs)
+std::string pairsReply(int pairs, int key = 3, int id = 77)
 {
-    std::string text = "id = 77\nbprops = { 3 = {\n";
+    std::string text = "id = " + std::to_string(id) + "\nbprops = { " + std::to_string(key) + " = {\n";
     for (int i = 1; i < pairs; ++i)
         text += std::to_string(i) + " = 1\n";
     return text + "} }\n";
@@ -220,6 +220,51 @@ TEST(ProfileSync, AReplyIsNotMergedWhenItWouldTakeTheSlotBeyondItsLevels)
     }
     EXPECT_EQ(slot.levels().size(), size_t(Profiles::kMaxSlotLevels));
     EXPECT_EQ(slot.id(), 7u);
+    store.shutdown();
+}
+
+TEST(ProfileSync, RepliesThatWouldTakeTheSlotBeyondItsBoundsAreRefusedWhole)
+{
+    ProfileHome home;
+    Profiles store("vorla", 4);
+    store.open();
+    Profiles::Slot& slot = store.currentSlot();
+    // A hostile service: every reply within its own limits, each with new
+    // values under a key of its own.
+    const int kPairs = G2::kMaxReplyPairs - 1000;
+    const int64_t merges = Profiles::kMaxSlotPairs / kPairs;
+    for (int key = 10; key < 10 + merges + 2; ++key) {
+        SCOPED_TRACE(key);
+        const int64_t pairs = slot.pairCount();
+        const int64_t bytes = slot.textBytes();
+        const std::string reply = pairsReply(kPairs, key, key);
+        ASSERT_NE(store.sync(0, cannedReply(reply.c_str())), 0u);
+        ASSERT_TRUE(pollOne(store));
+        EXPECT_EQ(store.syncMerged(), key < 10 + merges);
+        if (!store.syncMerged()) {
+            EXPECT_EQ(slot.pairCount(), pairs) << "refused whole";
+            EXPECT_EQ(slot.textBytes(), bytes);
+        }
+        EXPECT_LE(slot.pairCount(), Profiles::kMaxSlotPairs);
+    }
+    EXPECT_EQ(slot.id(), uint32_t(10 + merges - 1));
+    EXPECT_EQ(slot.count(uint32_t(10 + merges) | P), 0) << "the refused key was taken back out";
+
+    // What the slot holds already may come again with other values.
+    const std::string again = "id = 5\nbprops = { 10 = { 1 = 2\n 2 = 2 } }\n";
+    ASSERT_NE(store.sync(0, cannedReply(again.c_str())), 0u);
+    ASSERT_TRUE(pollOne(store));
+    EXPECT_TRUE(store.syncMerged());
+    EXPECT_EQ(slot.get(10 | P, 2), 2);
+
+    // However few new values a reply brings, the slot's text may not pass
+    // its bytes.
+    slot.setName(std::string(size_t(Profiles::kMaxSlotBytes), 'n'));
+    ASSERT_NE(store.sync(0, cannedReply("id = 6\nlevels = { 1 = { bprops = { 1 = { 1 = 1 } } } }\n")), 0u);
+    ASSERT_TRUE(pollOne(store));
+    EXPECT_FALSE(store.syncMerged());
+    EXPECT_EQ(slot.id(), 5u);
+    EXPECT_EQ(slot.findLevel(1, 0), nullptr);
     store.shutdown();
 }
 

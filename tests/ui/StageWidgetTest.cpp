@@ -7,6 +7,7 @@
 
 #include "WidgetFixture.h"
 #include "engine/World.h"
+#include "engine/WorldScope.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/Properties.h"
 #include "script/AttributeController.h"
@@ -238,7 +239,7 @@ protected:
     StageProtoTest()
     {
         registerTestTypes();
-        G2::registerStageWidget(&sharedWorld(), nullptr);
+        G2::registerStageWidget(&sharedScope(), nullptr);
         root = Item::defaultPrototype().newItem(nullptr, "ROOT", nullptr);
     }
     ~StageProtoTest() override { root->release(); }
@@ -247,6 +248,20 @@ protected:
     {
         static RecordingWorld world;
         return world;
+    }
+    // Lends sharedWorld() to the prototype.
+    static G2::WorldScope& sharedScope()
+    {
+        static G2::WorldScope scope(&sharedWorld());
+        return scope;
+    }
+    // A stage item named `name` under the root, loaded as the data names it.
+    StageWidget* loadStage(const std::string& name)
+    {
+        Properties tree;
+        tree.readText((name + " = Item : {\n  view = StageWidget : {}\n}\n").c_str());
+        Item* view = context.loadItem(root, tree) ? root->findPath((name + ":view").c_str()) : nullptr;
+        return view ? TollbeckScript::tagCast<StageWidget>(view->object()) : nullptr;
     }
 
     TollbeckScript::FSContext context;
@@ -313,31 +328,29 @@ Screens = Item : {
     world.take();
 }
 
-TEST_F(StageProtoTest, ALaterRegistrationGivesTheItemsMadeAfterItItsWorld)
+// Each widget gets the world its prototype's scope lends when the widget is
+// made: that of a later registration's scope (a new run of the game in the
+// process), none once that run has finished and lends none.
+TEST_F(StageProtoTest, ItemsMadeLaterShowTheWorldTheScopeLendsThen)
 {
-    Properties tree;
-    tree.readText(R"TXT(
-First = Item : {
-  view = StageWidget : {}
-}
-)TXT");
-    ASSERT_TRUE(context.loadItem(root, tree));
-    RecordingWorld next;
+    StageWidget* first = loadStage("First");
+    RecordingWorld nextWorld;
+    G2::WorldScope next(&nextWorld);
     G2::registerStageWidget(&next, nullptr);
-    Properties more;
-    more.readText(R"TXT(
-Second = Item : {
-  view = StageWidget : {}
-}
-)TXT");
-    const bool loaded = context.loadItem(root, more);
-    // The fixture's world again before anything can fail.
-    G2::registerStageWidget(&sharedWorld(), nullptr);
-    ASSERT_TRUE(loaded);
-    auto* before = TollbeckScript::tagCast<StageWidget>(root->findPath("First:view")->object());
-    auto* after = TollbeckScript::tagCast<StageWidget>(root->findPath("Second:view")->object());
-    ASSERT_NE(nullptr, before);
-    ASSERT_NE(nullptr, after);
-    EXPECT_EQ(&sharedWorld(), before->world()) << "made before: kept";
-    EXPECT_EQ(&next, after->world()) << "a new run of the game shows its own world";
+    StageWidget* second = loadStage("Second");
+    next.lendWorld(nullptr);
+    StageWidget* third = loadStage("Third");
+    // The fixture's scope again before anything can fail.
+    G2::registerStageWidget(&sharedScope(), nullptr);
+    const struct {
+        StageWidget* widget;
+        G2::World* shown;
+        const char* when;
+    } cases[] = {{first, &sharedWorld(), "made before: kept"},
+                 {second, &nextWorld, "a new run of the game shows its own world"},
+                 {third, nullptr, "a finished run lends no world"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(nullptr, c.widget) << c.when;
+        EXPECT_EQ(c.shown, c.widget->world()) << c.when;
+    }
 }

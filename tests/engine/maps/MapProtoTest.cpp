@@ -9,7 +9,9 @@
 #include "engine/maps/MapStack.h"
 #include "engine/maps/PathMapLayer.h"
 #include "engine/maps/ShapeMapLayer.h"
+#include "foundation/IODomain.h"
 #include "foundation/Properties.h"
+#include "foundation/VFS.h"
 #include "script/FSContext.h"
 #include "script/Item.h"
 #include "script/Prototype.h"
@@ -377,4 +379,37 @@ TEST_F(MapProtoTest, NamingAFileStillToBeMadeKeepsTheLayersForTheSave)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->layerCount(), 4);
     EXPECT_EQ(back->randSeed(), 77);
+}
+
+// Saves go to the disk: a map named after a file there is not taken for one
+// still to be made because the current domain, a mounted package that does
+// not hold it, cannot see it, and the next save leaves that file alone.
+TEST_F(MapProtoTest, NamingADiskFileThePackageHidesKeepsThatFile)
+{
+    Item* root = load(kLevelText);
+    const std::string hiddenPath = folder.file("hidden.mst");
+    MapStack hidden;
+    hidden.addLayer(std::make_unique<G2::PathMapLayer>());
+    hidden.setRandSeed(99);
+    ASSERT_TRUE(hidden.saveFile(hiddenPath.c_str()));
+    TempFolder packaged;
+    VFS::registerStandardDrivers();
+    VFS::Domain package;
+    ASSERT_TRUE(package.mount(("disk:" + packaged.path()).c_str(), "/", VFS::MountReadOnly));
+
+    Item* level = root->childNamed("Level");
+    AttributeValue file;
+    file.putText(hiddenPath.c_str());
+    setCurrentIODomain(&package);
+    const bool named = level->setAttribute("file", file);
+    setCurrentIODomain(nullptr);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(objectOf<MapStack>(level)->layerCount(), 4) << "the package holds no map there to load";
+    EXPECT_FALSE(objectOf<MapStack>(level)->isModified()) << "the disk already holds the file";
+
+    saved(root);
+    std::unique_ptr<MapStack> back = MapStack::loadFile(hiddenPath.c_str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->randSeed(), 99) << "the disk file is left as it was";
+    EXPECT_EQ(back->layerCount(), 1);
 }

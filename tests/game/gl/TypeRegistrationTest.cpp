@@ -7,12 +7,16 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../GameTestSupport.h"
+#include "bindings/GameValues.h"
+#include "engine/states/ActorConditions.h"
 #include "game/BodyConditions.h"
+#include "game/DemoSession.h"
 #include "game/TypeRegistration.h"
 #include "game/World2D.h"
 #include "script/Condition.h"
@@ -22,6 +26,7 @@
 #include "script/MachineTypes.h"
 #include "script/Prototype.h"
 #include "script/State.h"
+#include "ui/StageWidget.h"
 
 using TollbeckScript::MachineDescriptor;
 using TollbeckScript::Prototype;
@@ -67,6 +72,53 @@ void expectDescriptorHonoured(const MachineDescriptor& descriptor, const std::ve
     }
 }
 
+// Every registered factory by kind and name.
+std::map<std::string, const void*> registeredFactories()
+{
+    std::map<std::string, const void*> factories;
+    std::vector<const char*> names;
+    TollbeckScript::listStateFactoryNames(names);
+    for (const char* name : names)
+        factories[std::string("state ") + name] = TollbeckScript::findStateFactory(name);
+    names.clear();
+    TollbeckScript::listConditionFactoryNames(names);
+    for (const char* name : names)
+        factories[std::string("condition ") + name] = TollbeckScript::findConditionFactory(name);
+    return factories;
+}
+
+// A "CountActors" condition on an actor machine, as the data makes one.
+struct CountingMachine {
+    CountingMachine()
+    {
+        TollbeckScript::State* source = machine.createState("VoidState");
+        count = TollbeckScript::tagCast<G2::ConditionCountActors>(
+            source->addTransition(source)->createCondition("CountActors"));
+    }
+    TollbeckScript::Machine machine{actorMachineDescriptor(), nullptr, nullptr};
+    G2::ConditionCountActors* count = nullptr;
+};
+
+// A stage widget made now from the registered prototype, with its item.
+struct MadeStage {
+    MadeStage() : item(Prototype::find("StageWidget")->newItem(nullptr, "view", nullptr))
+    {
+        stage = item ? TollbeckScript::tagCast<G2::StageWidget>(item->object()) : nullptr;
+    }
+    ~MadeStage()
+    {
+        if (item)
+            item->release();
+    }
+    TollbeckScript::Item* item;
+    G2::StageWidget* stage;
+};
+
+// Binds the shared context again when a test's own run is over.
+struct SharedRunAgain {
+    ~SharedRunAgain() { registerGameTypes(GameTest::sharedContext()); }
+};
+
 TEST_F(TypeRegistrationTest, TheGameHasOneWorldForItsStagesAndActors)
 {
     GameContext& context = GameTest::sharedContext();
@@ -74,6 +126,44 @@ TEST_F(TypeRegistrationTest, TheGameHasOneWorldForItsStagesAndActors)
     World2D* world = &context.world();
     registerGameTypes(context);
     EXPECT_EQ(world, &context.world()) << "a second call changes nothing";
+}
+
+// A second run of the game in the process binds the factories the first
+// entered, and what reads the game reads the new run's context; once that
+// run has finished nothing reaches into it: "CountActors" finds no world
+// and refuses, and neither the engine's values table nor a new stage widget
+// is the finished run's.
+TEST_F(TypeRegistrationTest, ARestartRebindsTheSameFactoriesAndAFinishedRunIsReachedNoMore)
+{
+    const std::map<std::string, const void*> entered = registeredFactories();
+    DemoSession demo;
+    GameContext run(demo);
+    SharedRunAgain again;
+    registerGameTypes(run);
+    EXPECT_EQ(registeredFactories(), entered) << "bound again, not entered again";
+    ASSERT_TRUE(run.hasWorld());
+    EXPECT_EQ(&currentValues(), &run.values());
+    CountingMachine before;
+    ASSERT_NE(before.count, nullptr);
+    EXPECT_EQ(before.count->boundWorld(), &run.world());
+    EXPECT_TRUE(before.count->test()) << "0..0: no actor in the new run's world";
+    {
+        MadeStage made;
+        ASSERT_NE(made.stage, nullptr);
+        EXPECT_EQ(made.stage->world(), &run.world());
+    }
+
+    run.finish();
+    CountingMachine after;
+    ASSERT_NE(after.count, nullptr);
+    for (G2::ConditionCountActors* count : {before.count, after.count}) {
+        EXPECT_EQ(count->boundWorld(), nullptr);
+        EXPECT_FALSE(count->test()) << "no world: no count";
+    }
+    EXPECT_NE(&currentValues(), &run.values());
+    MadeStage made;
+    ASSERT_NE(made.stage, nullptr);
+    EXPECT_EQ(made.stage->world(), nullptr);
 }
 
 TEST_F(TypeRegistrationTest, WidgetMachinesCreateTheirNamesAndRefuseOthers)

@@ -1,0 +1,188 @@
+// The game's program run as a player runs it, with player's files that are
+// not as the game left them, that cannot be saved, or no home folder to keep
+// them in: what it says on stderr, its exit status and what it leaves on
+// disk. Without a home folder the game is played, and quit, with the
+// player's keys.
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "GameRun.h"
+#include "SampleScreens.h"
+#include "XDriver.h"
+#include "game/Vorla.h"
+
+namespace {
+
+// Generous bounds for the sanitizer build on a busy machine.
+constexpr double kStartSeconds = 60;
+constexpr double kEndSeconds = 30;
+// A person's pause between two key presses: more than a frame.
+constexpr int kBetweenKeysMs = 300;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// Every path below folder with its size, one a line, sorted.
+std::string listing(const std::string& folder)
+{
+    std::string text;
+    if (FILE* find = popen(("cd '" + folder + "' && find . -printf '%p %s\\n' | sort").c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, find))
+            text += line;
+        pclose(find);
+    }
+    return text;
+}
+
+// Runs the game on data until its window shows (the profile is read by
+// then), then stops it as a desktop's logout does.
+void runToTheWindowAndStop(E2E::GameRun& run, const std::string& data)
+{
+    E2E::XServer server;
+    ASSERT_FALSE(server.name().empty());
+    run.setDisplay(server.name());
+    ASSERT_TRUE(run.start({data}));
+    E2E::XDriver x(server.name());
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds)) << run.errorOutput();
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForExit(kEndSeconds));
+}
+
+} // namespace
+
+TEST(ProfileFilesRunTest, AFailedSaveIsSaidOnceOnStderrAndTheExitStatusIsNotZero)
+{
+    const struct {
+        const char* name;
+        bool permissions; // depends on permissions: skipped for root
+        const char* folderMode;
+        const char* inTheWay;
+        const char* file;
+        const char* cause;
+    } cases[] = {
+        {"a folder in the way of the slot's temporary file", false, "700", "P00000000.prop.tmp", "P00000000.prop",
+         ".tmp' is in the way: Is a directory)"},
+        {"a read-only folder", true, "500", nullptr, "root.prop", "Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.permissions && ::geteuid() == 0)
+            continue; // root writes into read-only folders
+        E2E::GameRun run;
+        const std::string folder = run.userFolder();
+        ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+        if (c.inTheWay) {
+            ASSERT_EQ(0, system(("mkdir '" + folder + "/" + c.inTheWay + "'").c_str()));
+        }
+        ASSERT_EQ(0, system(("chmod " + std::string(c.folderMode) + " '" + folder + "'").c_str()));
+        runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+        EXPECT_EQ(0, system(("chmod 700 '" + folder + "'").c_str()));
+        EXPECT_EQ(FINISH_PROFILE_NOT_SAVED, run.exitStatus()) << run.errorOutput();
+        const std::string said = "vorla: cannot save the profile file '" + folder + "/" + c.file + "' (";
+        EXPECT_EQ(1u, occurrences(run.errorOutput(), said)) << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.errorOutput().find(c.cause)) << run.errorOutput();
+        if (!c.permissions) {
+            EXPECT_EQ(FINISH_PROFILE_NOT_SAVED, run.loggedExitCode()) << "the log's last line gives the code";
+        }
+    }
+}
+
+TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsButAStrayBraceWithoutTheLineIsRead)
+{
+    E2E::GameRun run;
+    const std::string folder = run.userFolder();
+    ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
+    // The player changed the root file and kept its integrity line.
+    const std::string edited = "# md5 0123456789abcdef0123456789abcdef\ncurrent = 0\nlast_sn = 7\n";
+    writeFile(folder + "/root.prop", edited);
+    writeFile(folder + "/root.prop.prev", "current = 0\nlast_sn = 1\n");
+    // A file from before the integrity line, edited by hand.
+    writeFile(folder + "/P00000000.prop", "ok = 1\nsn = 1\nname = Ana\n}\nname = Bea\n");
+    runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+
+    const std::string root = folder + "/root.prop";
+    EXPECT_EQ(1u, occurrences(run.errorOutput(),
+                              "vorla: the profile file '" + root +
+                                  "' is damaged (integrity line does not match): it was set aside as '" + root +
+                                  ".corrupt'; its previous copy '" + root + ".prev' was read in its place\n"))
+        << run.errorOutput();
+    EXPECT_EQ(edited, readFile(root + ".corrupt"));
+    EXPECT_EQ(std::string::npos, run.errorOutput().find("P00000000")) << run.errorOutput();
+    EXPECT_NE(std::string::npos, readFile(folder + "/P00000000.prop").find("name = Ana"));
+    EXPECT_FALSE(std::ifstream(folder + "/P00000000.prop.corrupt").good());
+}
+
+TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)
+{
+    // Laid out first: that starts the game in this process.
+    const int virtualHeight = E2E::sampleVirtualHeight();
+    ASSERT_NE(0, virtualHeight);
+    const struct {
+        const char* name;
+        std::optional<std::string> userProfile; // none: unset
+        std::optional<std::string> home;
+        const char* why;
+    } cases[] = {
+        {"both unset", std::nullopt, std::nullopt, "HOME and USERPROFILE are unset or empty"},
+        {"both empty", "", "", "HOME and USERPROFILE are unset or empty"},
+        {"a relative home", std::nullopt, "home", "the home folder 'home' is not an absolute path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::XServer server;
+        ASSERT_FALSE(server.name().empty());
+        E2E::GameRun run;
+        run.setDisplay(server.name());
+        const std::string data = run.userRoot() + "/data";
+        ASSERT_EQ(0, system(("cp -r '" + E2E::dataDirectory("e2e-menus") + "' '" + data + "'").c_str()));
+        const std::string before = listing(data);
+        run.setVariable("USERPROFILE", c.userProfile);
+        run.setVariable("HOME", c.home);
+        ASSERT_TRUE(run.start({data}));
+        E2E::XDriver x(server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds)) << run.errorOutput();
+        x.setVirtualHeight(virtualHeight);
+        ASSERT_TRUE(E2E::waitForScreen(x, E2E::SampleScreen::Title, kStartSeconds, "e2e_no_home"));
+        // The player quits from the title with the keys: Down, Down, Return.
+        for (unsigned long key : {XK_Down, XK_Down, XK_Return}) {
+            x.tap(key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
+        }
+        ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the title's Quit ends the game";
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+        EXPECT_EQ(std::string("vorla: no usable home folder (") + c.why + "): the game plays without saving\n",
+                  run.errorOutput());
+        EXPECT_EQ(before, listing(data)) << "nothing of the player's is written into the data";
+    }
+}

@@ -1,0 +1,263 @@
+// What the store does with the player's files when they are not as it left
+// them, when they cannot be saved, and when there is no folder to keep them
+// in; and what it tells the player about each.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ProfileTestSupport.h"
+#include "profiles/Profiles.h"
+#include "profiles/UserFolder.h"
+
+using G2::Profiles;
+using G2::ProfileSettings;
+using G2::SaveStep;
+
+namespace {
+
+constexpr uint32_t P = G2::BProps::kPersistentBit;
+
+// The texts a store tells the player, through the settings it makes.
+struct Told {
+    std::vector<std::string> texts;
+
+    ProfileSettings settings()
+    {
+        ProfileSettings settings;
+        settings.notice = [this](const std::string& text) { texts.push_back(text); };
+        return settings;
+    }
+    size_t mentioning(const std::string& part) const
+    {
+        size_t n = 0;
+        for (const std::string& text : texts)
+            n += text.find(part) != std::string::npos;
+        return n;
+    }
+};
+
+// The process's working directory for one scope.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path)
+    {
+        char* old = ::getcwd(nullptr, 0);
+        m_old = old ? old : "/";
+        std::free(old);
+        EXPECT_EQ(::chdir(path.c_str()), 0) << path;
+    }
+    ~WorkingDirectory() { EXPECT_EQ(::chdir(m_old.c_str()), 0); }
+
+private:
+    std::string m_old;
+};
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.' || (entry->d_name[1] && entry->d_name[1] != '.'))
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(ProfileStoreFiles, ThePreviousCopyIsAFileOfItsOwnAtEveryMomentOfASave)
+{
+    ProfileHome home;
+    const std::string slot = home.path("P00000000.prop");
+    ProfileSettings settings;
+    // From the second save on, the slot's saves stop right before their
+    // last rename, where a kill may stop them too.
+    bool interrupted = false;
+    settings.save_fault = [&](SaveStep step, const std::string& path) {
+        return interrupted && step == SaveStep::Replace && path == slot ? EINTR : 0;
+    };
+    {
+        Profiles store("vorla", 4, settings);
+        store.open();
+        store.currentSlot().set(2 | P, 1, 1);
+        ASSERT_TRUE(store.save());
+        interrupted = true;
+        store.currentSlot().set(2 | P, 1, 2);
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.shutdown()) << "the save at the end failed too";
+    }
+    struct stat file, previous;
+    ASSERT_EQ(::stat(slot.c_str(), &file), 0);
+    ASSERT_EQ(::stat((slot + ".prev").c_str(), &previous), 0);
+    EXPECT_NE(file.st_ino, previous.st_ino);
+    EXPECT_EQ(file.st_nlink, 1u);
+
+    // Changed in place, as an editor or a failing disk changes it.
+    std::string bytes = home.read("P00000000.prop");
+    bytes[bytes.size() / 2] ^= 0x10;
+    home.write("P00000000.prop", bytes);
+    Profiles store("vorla", 4);
+    store.open();
+    EXPECT_EQ(store.currentSlot().get(2 | P, 1), 1) << "the previous copy still holds the last save";
+    EXPECT_TRUE(home.exists("P00000000.prop.corrupt"));
+    store.shutdown();
+}
+
+TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
+{
+    enum class Kind { Fifo, Folder, NoPermission };
+    const struct {
+        const char* name;
+        bool damagedFile;
+        Kind previous;
+    } cases[] = {
+        {"a FIFO beside a whole file", false, Kind::Fifo},
+        {"a folder beside a whole file", false, Kind::Folder},
+        {"a FIFO beside a damaged file", true, Kind::Fifo},
+        {"a folder beside a damaged file", true, Kind::Folder},
+        {"a good copy without read permission beside a damaged file", true, Kind::NoPermission},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.previous == Kind::NoPermission && ::geteuid() == 0)
+            continue; // root reads it
+        ProfileHome home;
+        home.write("P00000000.prop", c.damagedFile ? "ok = 1\nname = \"An" : "ok = 1\nsn = 1\nname = Ana\n");
+        const std::string previous = home.path("P00000000.prop.prev");
+        switch (c.previous) {
+        case Kind::Fifo: ASSERT_EQ(::mkfifo(previous.c_str(), 0600), 0); break;
+        case Kind::Folder: ASSERT_EQ(::mkdir(previous.c_str(), 0700), 0); break;
+        case Kind::NoPermission:
+            home.write("P00000000.prop.prev", "ok = 1\nsn = 1\nname = Ana\n");
+            ASSERT_EQ(::chmod(previous.c_str(), 0), 0);
+            break;
+        }
+        Told told;
+        {
+            Profiles store("vorla", 4, told.settings());
+            store.open();
+            for (int32_t i = 1; i <= 3; ++i) {
+                store.currentSlot().set(2 | P, 1, i);
+                EXPECT_TRUE(store.save()) << "the file itself is saved";
+            }
+            EXPECT_TRUE(store.shutdown());
+        }
+        struct stat info;
+        ASSERT_EQ(::lstat(previous.c_str(), &info), 0);
+        EXPECT_EQ(S_ISFIFO(info.st_mode), c.previous == Kind::Fifo);
+        EXPECT_EQ(S_ISDIR(info.st_mode), c.previous == Kind::Folder);
+        if (c.previous == Kind::NoPermission) {
+            ASSERT_EQ(::chmod(previous.c_str(), 0600), 0);
+            EXPECT_EQ(home.read("P00000000.prop.prev"), "ok = 1\nsn = 1\nname = Ana\n");
+        }
+        EXPECT_EQ(told.mentioning("'" + previous + "'"), 1u) << ::testing::PrintToString(told.texts);
+        const Properties file = home.tree("P00000000.prop");
+        const Property* saved = file.findPath("bprops:2:1");
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->value(), std::string("3"));
+    }
+}
+
+TEST(ProfileStoreFiles, ThePlayerIsToldOnceWhatBecameOfEachFile)
+{
+    ProfileHome home;
+    {
+        Profiles store("vorla", 4);
+        store.open();
+        store.set(5 | P, 1, 1);
+        ASSERT_TRUE(store.save());
+        store.set(5 | P, 1, 2);
+        store.shutdown();
+    }
+    // The player edits the root file and keeps its integrity line.
+    std::string root = home.read("root.prop");
+    const size_t value = root.find("current = 0");
+    ASSERT_NE(value, std::string::npos) << root;
+    root[value + 10] = '1';
+    home.write("root.prop", root);
+
+    Told told;
+    ProfileSettings settings = told.settings();
+    int writeError = 0;
+    settings.save_fault = [&](SaveStep step, const std::string&) { return step == SaveStep::Write ? writeError : 0; };
+    Profiles store("vorla", 4, settings);
+    store.open();
+    EXPECT_EQ(store.get(5 | P, 1), 1) << "read from the previous copy";
+    const std::string rootPath = home.path("root.prop");
+    const std::string slotPath = home.path("P00000000.prop");
+    ASSERT_EQ(told.texts, std::vector<std::string>{"the profile file '" + rootPath +
+                                                   "' is damaged (integrity line does not match): it was set "
+                                                   "aside as '" + rootPath + ".corrupt'; its previous copy '" +
+                                                   rootPath + ".prev' was read in its place"});
+
+    // Saves that fail, again and again: each file and cause is told once.
+    ASSERT_EQ(::mkdir((slotPath + ".tmp").c_str(), 0700), 0);
+    store.currentSlot().setName("Ana");
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.save());
+    ASSERT_EQ(::rmdir((slotPath + ".tmp").c_str()), 0);
+    writeError = ENOSPC;
+    EXPECT_FALSE(store.save());
+    store.set(6 | P, 1, 1);
+    EXPECT_FALSE(store.save());
+    writeError = 0;
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(store.shutdown());
+    EXPECT_EQ(told.texts, (std::vector<std::string>{
+                              told.texts[0],
+                              "cannot save the profile file '" + slotPath + "' ('" + slotPath +
+                                  ".tmp' is in the way: Is a directory)",
+                              "cannot save the profile file '" + slotPath + "' (No space left on device)",
+                              "cannot save the profile file '" + rootPath + "' (No space left on device)",
+                          }));
+    EXPECT_STREQ(home.tree("P00000000.prop").getString("name", ""), "Ana");
+}
+
+TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
+{
+    const struct {
+        const char* name;
+        const char* userProfile; // null: unset
+        const char* home;
+        const char* why;
+    } cases[] = {
+        {"both unset", nullptr, nullptr, "HOME and USERPROFILE are unset or empty"},
+        {"both empty", "", "", "HOME and USERPROFILE are unset or empty"},
+        {"a relative home", nullptr, "players/ana", "the home folder 'players/ana' is not an absolute path"},
+        {"a relative profile folder", "ana", "/root", "the home folder 'ana' is not an absolute path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The working directory stands for the data folder.
+        TempFolder data;
+        WorkingDirectory inData(data.path());
+        ScopedEnv userProfile("USERPROFILE", c.userProfile);
+        ScopedEnv homeVariable("HOME", c.home);
+        EXPECT_FALSE(G2::hasUsableUserFolder());
+        Told told;
+        {
+            Profiles store("vorla", 4, told.settings());
+            store.open();
+            EXPECT_TRUE(store.currentSlot().inUse()) << "the game plays";
+            store.currentSlot().set(2 | P, 1, 1);
+            store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+            EXPECT_TRUE(store.save()) << "nothing is to be saved";
+            EXPECT_TRUE(store.shutdown());
+        }
+        EXPECT_TRUE(namesIn(data.path()).empty()) << ::testing::PrintToString(namesIn(data.path()));
+        EXPECT_EQ(told.texts,
+                  std::vector<std::string>{std::string("no usable home folder (") + c.why +
+                                           "): the game plays without saving"});
+    }
+    ProfileHome home;
+    EXPECT_TRUE(G2::hasUsableUserFolder());
+}
