@@ -36,7 +36,7 @@ add_custom_command(OUTPUT ${gd_sounds}
 set(gd_pictures)
 foreach(picture data/logo images/creature images/floor images/wall images/water images/field images/portal
                 images/portal_locked images/sky images/panel images/button images/button_hover images/button_hi
-                images/button_on images/button_on_hi images/button_down)
+                images/button_on images/button_on_hi images/button_down images/button_sunk images/popup)
   list(APPEND gd_pictures ${gd_files}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${gd_pictures}

@@ -174,7 +174,10 @@ public:
     static void clearKeyBindings();
     static void bindMouseButton(int32_t buttonMask, uint32_t mask);
     // ORs the code's mask into the frame's pressed or released bits; false
-    // when the code has no entry.
+    // when the code has no entry. A press bound to a focus step (NEXT, PREV)
+    // and to game keys that the focus's surroundings act on (a running
+    // world's jump keys, Node::gameKeysAroundFocus) presses the latter
+    // alone, so that one key has one meaning on a screen.
     static bool lookupBinding(const KeyBindings::Map& map, int32_t code, bool pressed);
     static bool lookupKeyBinding(int32_t code, bool pressed);
     static bool lookupMouseBinding(int32_t buttonMask, bool pressed);

@@ -30,6 +30,8 @@ constexpr SyntheticKey kSyntheticKeys[] = {
 constexpr int32_t kAxisDeadZone = 16000;
 // The pointer is at an edge within a sixth of the window.
 constexpr int32_t kEdgeDivisor = 6;
+// The game keys that step the focus.
+constexpr uint32_t kFocusStepKeys = NEXT | PREV;
 
 // base + offset wrapping at 32 bits: recorded demos replay event values from
 // a file, which must not overflow the code and movement arithmetic.
@@ -95,7 +97,16 @@ bool Game::lookupBinding(const KeyBindings::Map& map, int32_t code, bool pressed
     auto it = map.find(code);
     if (it == map.end())
         return false;
-    (pressed ? m_keys_down_acc : m_keys_up_acc) |= it->second;
+    if (!pressed) {
+        m_keys_up_acc |= it->second;
+        return true;
+    }
+    uint32_t mask = it->second;
+    // Up on the level select charges the creature's jump; it must not also
+    // move the focus to another button, which Enter would then press.
+    if ((mask & kFocusStepKeys) && (mask & ~kFocusStepKeys & Node::gameKeysAroundFocus()))
+        mask &= ~kFocusStepKeys;
+    m_keys_down_acc |= mask;
     return true;
 }
 

@@ -101,6 +101,11 @@ public:
     // edit field typing), so that the key is no game key that frame. False
     // here.
     virtual bool takesKey(const TKAL::InputEvent& event) const;
+    // The game keys that act on something of this node's own while the
+    // focus lies in it or below it (a running world's creature jumps on its
+    // fire keys): a key bound to one of them and to a focus step does the
+    // former alone, one key one meaning. 0 here.
+    virtual uint32_t ownGameKeys() const;
     // Once per frame after the pointer was offered; nothing here.
     virtual void endPointerFrame();
     // While active: enters the machine with `argument`, reset(false), then
@@ -199,6 +204,9 @@ public:
     // as data; its answer. Nothing (0) without a focus. Focus steps are the
     // input pump's (Game::stepFocus), one per key press.
     static int sendKeyToFocus(const TKAL::InputEvent& event);
+    // The ownGameKeys of the focused widget and of its ancestors; 0 without
+    // a focus.
+    static uint32_t gameKeysAroundFocus();
 
     static constexpr uint32_t kInitialFlags = NODE_NEEDS_REDRAW | NODE_ACTIVE | NODE_UPDATED;
     // The message sendKeyToFocus sends, by the name nodes know it.

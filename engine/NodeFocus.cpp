@@ -119,4 +119,17 @@ bool Node::takesKey(const TKAL::InputEvent&) const
     return false;
 }
 
+uint32_t Node::ownGameKeys() const
+{
+    return 0;
+}
+
+uint32_t Node::gameKeysAroundFocus()
+{
+    uint32_t keys = 0;
+    for (const Node* node = g_focused; node; node = node->m_parent)
+        keys |= node->ownGameKeys();
+    return keys;
+}
+
 } // namespace G2

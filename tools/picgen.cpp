@@ -9,7 +9,8 @@
 // images/wall.png, images/water.png, images/field.png, images/portal.png,
 // images/portal_locked.png, images/sky.png, images/panel.png,
 // images/button.png, images/button_hover.png, images/button_hi.png,
-// images/button_on.png, images/button_on_hi.png, images/button_down.png.
+// images/button_on.png, images/button_on_hi.png, images/button_down.png,
+// images/button_sunk.png, images/popup.png.
 
 #include <algorithm>
 #include <cerrno>
@@ -368,6 +369,10 @@ int main(int argc, char** argv)
         {"images/button_on.png", framePicture(0xFF102030, 0xFF2E8C5A, 0x40FFFFFF)},
         {"images/button_on_hi.png", framePicture(0xFFF2D25A, 0xFF3AA86C, 0x50FFFFFF)},
         {"images/button_down.png", framePicture(0xFFF2D25A, 0xFF1E4472, 0x20FFFFFF)},
+        // A toggle that is on: the pressed face without the focus's edge.
+        {"images/button_sunk.png", framePicture(0xFF102030, 0xFF1E4472, 0x20FFFFFF)},
+        // The pop-ups over a level: the panel, opaque.
+        {"images/popup.png", framePicture(0xFF101C30, 0xFF243C64, 0x30FFFFFF)},
     };
     for (const auto& out : outputs) {
         if (!out.picture.write(root + "/" + out.path)) {

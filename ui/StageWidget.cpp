@@ -1,5 +1,6 @@
 #include "ui/StageWidget.h"
 
+#include "engine/KeyBindings.h"
 #include "engine/World.h"
 #include "foundation/TypeTag.h"
 
@@ -84,6 +85,15 @@ void StageWidget::update()
     m_world->commitView();
     m_world->preUpdate();
     m_world->update();
+}
+
+uint32_t StageWidget::ownGameKeys() const
+{
+    // The fire keys that charge and aim the creature's jumps, and the keys
+    // that move and zoom the view.
+    constexpr uint32_t kWorldKeys = FIRE_UP | FIRE_DOWN | FIRE_LEFT | FIRE_RIGHT | VIEW_UP | VIEW_DOWN | VIEW_LEFT |
+                                    VIEW_RIGHT | ZOOM_IN | ZOOM_OUT;
+    return m_world && !m_pause ? kWorldKeys : 0;
 }
 
 void StageWidget::drawContent(TKAL::Canvas* canvas, int)

@@ -55,6 +55,9 @@ public:
     // view commit, pre-update pass and update (while NODE_UPDATED is set).
     // The world's paused flag follows the pause.
     void update() override;
+    // While a world runs here (not paused): the keys a player acts on it
+    // with, which then move no focus.
+    uint32_t ownGameKeys() const override;
 
     // Null: the catalogue chooses.
     void setIniMap(MapStack* map) { m_level = map; }

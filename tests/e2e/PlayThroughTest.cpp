@@ -1,80 +1,54 @@
-// The sample game played through as a new player plays it, in a window of
-// its own on a private X server, driven by real key and pointer events sent
+// The sample game played through as a new player plays it, in a window of its
+// own on a private X server, driven by real key and pointer events sent
 // through that server (XTEST): the title; the options (English, the music a
 // step quieter); the level select; level 1 entered through its portal and
-// finished by a charged jump; its result; level 2 finished by a jump over
-// the water and a ride up the lifting field; its result; the records on the
-// level select; a level's pause menu; the end by Quit. Then the game starts
-// again on the same player's files, in a window of another shape, and shows
-// English, the volume and both records kept; with mouse control switched on
-// there, a drag of the mouse jumps; its screens and replays show.
+// finished by a charged jump; its result; level 2 finished by a jump over the
+// water and a ride up the lifting field; its result, which says that every
+// level is done; the records on the level select; a level's pause menu; the
+// end by Quit. Then the game starts again on the same player's files, in a
+// window of another shape, and shows English, the volume and both records
+// kept; with mouse control switched on there, a drag of the mouse jumps; its
+// screens and replays show.
 //
 // The game runs in this process, stepped frame by frame as its main loop
-// steps it (SteppedGame.h), so that every frame can be looked at: while a level or the level
+// steps it, so that every frame can be looked at: while a level or the level
 // select shows (no transition, no pop-up), the creature must be seen whole
 // between the bands above and below the world, on every frame. A picture of
 // every screen is written to the build tree ("playthrough_<size>_<screen>.png").
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "GameRun.h"
-#include "SteppedGame.h"
-#include "XDriver.h"
+#include "GameSession.h"
 #include "engine/DisplayLayer.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/LangText.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
-#include "support/TempFolder.h"
+#include "script/Item.h"
 #include "ui/LabelWidget.h"
 #include "ui/Widget.h"
 
 namespace {
 
+constexpr int kVirtualHeight = 850; // the game's choice for both windows below
 // The sample maps' uids: "VORL" and the level number.
 constexpr uint32_t kUidHigh = 0x564F524C;
 
-// Where the creature shows in a picture: the pixels of its body's green.
-struct Seen {
-    int count = 0;
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-};
+using E2E::CreatureSeen;
 
-// Every other pixel of every other row: the creature is over 20 pixels
-// wide in the smallest window, and the frames are many.
-Seen findCreature(const E2E::XImagePixels& p)
-{
-    Seen seen;
-    for (int y = 0; y < p.height; y += 2) {
-        const uint8_t* px = &p.rgba[size_t(y) * size_t(p.width) * 4];
-        for (int x = 0; x < p.width; x += 2, px += 8) {
-            // The body 0x3FB45A, as the window's scaling blends it.
-            if (std::abs(px[0] - 0x3F) < 28 && std::abs(px[1] - 0xB4) < 28 && std::abs(px[2] - 0x5A) < 28) {
-                ++seen.count;
-                seen.x0 = std::min(seen.x0, x);
-                seen.y0 = std::min(seen.y0, y);
-                seen.x1 = std::max(seen.x1, x);
-                seen.y1 = std::max(seen.y1, y);
-            }
-        }
-    }
-    return seen;
-}
-
-// The game with a picture of each screen and the checks of every frame.
-class Session : public E2E::SteppedGame {
+// The game session with the checks of every frame: while a room with the
+// creature shows, the creature between the bands over its world, and the
+// level's times never those of another level.
+class Session : public E2E::GameSession {
 public:
     Session(const std::string& display, const std::string& shots, int width, int height)
-        : SteppedGame(display, width, height), m_shots(shots)
+        : GameSession(display, width, height), m_shots(shots)
     {
     }
 
@@ -92,9 +66,6 @@ public:
         driver().releaseButton(1);
     }
 
-    // Where the creature shows now.
-    Seen creature() { return findCreature(driver().capture()); }
-
     // P in a level, the pause menu's picture, and Escape to the level select.
     bool pauseAndLeave()
     {
@@ -107,7 +78,7 @@ public:
 
     void shot(const std::string& screen)
     {
-        driver().capture().writePng(m_shots + "/playthrough_" + size() + "_" + screen + ".png");
+        driver().capture().writePng(m_shots + "/playthrough_" + sizeName() + "_" + screen + ".png");
     }
 
     const std::vector<std::string>& creatureFaults() const { return m_faults; }
@@ -160,7 +131,7 @@ private:
         if (!stage || popUpOpen() || game().layer()->hasEffect())
             return;
         const E2E::XImagePixels picture = driver().capture();
-        const Seen seen = findCreature(picture);
+        const CreatureSeen seen = E2E::findCreature(picture);
         ++m_creature_frames;
         int top = 0, bottom = 0;
         freeRows(stage, &top, &bottom);
@@ -173,10 +144,10 @@ private:
                     std::to_string(top) + " to " + std::to_string(bottom);
         if (fault.empty())
             return;
-        const std::string frame = std::to_string(frameCount());
-        m_faults.push_back(size() + " frame " + frame + " on " + stateName() + ": " + fault);
+        const std::string frameName = std::to_string(frameCount());
+        m_faults.push_back(sizeName() + " frame " + frameName + " on " + stateName() + ": " + fault);
         if (m_faults.size() <= 3)
-            picture.writePng(m_shots + "/playthrough_" + size() + "_lost_" + frame + ".png");
+            picture.writePng(m_shots + "/playthrough_" + sizeName() + "_lost_" + frameName + ".png");
     }
 
     // The level's time and record above the world are those of the level
@@ -187,7 +158,7 @@ private:
         G2::Widget* times = widget("SCREENS:level:stage:top:hud");
         if (stateName() != "level" || !times || !times->isVisible() || !selectedLevel())
             return;
-        m_times_faults.push_back(size() + " frame " + std::to_string(frameCount()) + ": level " +
+        m_times_faults.push_back(sizeName() + " frame " + std::to_string(frameCount()) + ": level " +
                                  std::to_string(selectedLevel()->levelNumber()) + " chosen");
     }
 
@@ -205,21 +176,16 @@ uint32_t recordOf(const Session& game, uint32_t level)
 
 } // namespace
 
-TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextStart)
+class PlayThroughTest : public E2E::SessionTest {};
+
+TEST_F(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextStart)
 {
-    E2E::XServer server;
-    ASSERT_FALSE(server.name().empty()) << "no private X server";
-    TempFolder user;
-    ScopedEnv profile("USERPROFILE", user.path().c_str());
-    ScopedEnv display("DISPLAY", server.name().c_str());
-    char buildTree[4096];
-    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
     int32_t music = 0;
 
     // --- the first start: 1280 x 720 ---
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        Session game(server.name(), buildTree, 1280, 720);
+        Session game(display(), buildTree(), 1280, 720);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
         game.shot("title");
@@ -253,6 +219,9 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         game.frames(5);
         game.shot("level_done");
         EXPECT_GT(recordOf(game, 1), 0u) << "level 1's record";
+        G2::Widget* allDone = game.widget("SCREENS:level_done:all_done");
+        ASSERT_NE(nullptr, allDone) << "the line that says every level is done";
+        EXPECT_FALSE(allDone->isVisible()) << "after level 1";
 
         // Continue: level 2, where a full jump clears the water into the
         // lifting field, which carries the creature over the wall.
@@ -266,6 +235,9 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             game.frame();
         ASSERT_TRUE(game.popUpOpen()) << "level 2's result";
         EXPECT_GT(recordOf(game, 2), 0u) << "level 2's record";
+        game.frames(5);
+        game.shot("last_level_done");
+        EXPECT_TRUE(allDone->isVisible()) << "the last level's result says every level is done";
 
         // The records on the level select, then a level's pause menu.
         ASSERT_TRUE(game.step(XK_Escape, "levels"));
@@ -287,13 +259,12 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             ADD_FAILURE() << "the times show another level: " << fault;
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 
     // --- the next start, on the same files: 800 x 600 ---
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    ASSERT_TRUE(beginGame());
     {
-        Session game(server.name(), buildTree, 800, 600);
+        Session game(display(), buildTree(), 800, 600);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.waitFor("title"));
         game.shot("title");
@@ -318,10 +289,10 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
         ASSERT_TRUE(game.step(XK_Return, "level"));
         game.frames(10);
         game.shot("level");
-        const Seen standing = game.creature();
+        const CreatureSeen standing = game.creature();
         game.drag(560, 420, 760, 170, 12);
         game.frames(6);
-        const Seen leaping = game.creature();
+        const CreatureSeen leaping = game.creature();
         ASSERT_GT(leaping.count, 0);
         EXPECT_LT(leaping.y1, standing.y1 - 20) << "the drag jumped";
         EXPECT_GT(leaping.x0, standing.x0) << "to the right";
@@ -339,6 +310,5 @@ TEST(PlayThroughTest, ANewPlayerPlaysBothLevelsAndFindsEverythingKeptAtTheNextSt
             ADD_FAILURE() << "the creature is lost: " << fault;
         game.finish();
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    endGame();
 }

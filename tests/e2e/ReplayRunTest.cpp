@@ -1,5 +1,5 @@
 // Recordings made and watched as a player makes and watches them, with real
-// key and pointer events (SteppedGame.h): Replays, Record, a portal of the
+// key and pointer events (GameSession.h): Replays, Record, a portal of the
 // recording's level select, the level recorded to its end; then the
 // recording picked in the replay list and played. A recording keeps no
 // record of the player's and opens no level; R in a recording records the
@@ -10,16 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "GameRun.h"
-#include "SteppedGame.h"
+#include "GameSession.h"
 #include "XDriver.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/FileSystem.h"
@@ -27,7 +24,6 @@
 #include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
-#include "support/TempFolder.h"
 #include "ui/TextListWidget.h"
 
 namespace {
@@ -40,7 +36,7 @@ constexpr int kLevelFrames = 250;
 constexpr int kReplayFrames = 500;
 constexpr const char* kReplayList = "SCREENS:demos:panel:box:recordings";
 
-class ReplayRunTest : public ::testing::Test {
+class ReplayRunTest : public E2E::SessionTest {
 protected:
     // A window of 16:9.
     ReplayRunTest() : ReplayRunTest(1280, 720) {}
@@ -48,11 +44,11 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_FALSE(m_server.name().empty()) << "no private X server";
-        ASSERT_NE(nullptr, getcwd(m_build_tree, sizeof m_build_tree));
-        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE))
-            << SDL_GetError();
-        m_game.emplace(m_server.name(), m_width, m_height);
+        SessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(beginGame());
+        m_game.emplace(display(), m_width, m_height);
         ASSERT_TRUE(m_game->start());
         ASSERT_TRUE(m_game->waitFor("title"));
         ASSERT_NE(nullptr, m_game->profile());
@@ -60,16 +56,23 @@ protected:
 
     void TearDown() override
     {
-        if (m_game)
-            m_game->finish();
+        // The session finishes its game.
         m_game.reset();
-        SDL_Quit();
-        EXPECT_EQ(0, chdir(m_build_tree));
+        SessionTest::TearDown();
     }
 
-    E2E::SteppedGame& game() { return *m_game; }
+    E2E::GameSession& game() { return *m_game; }
     UserProfile& player() { return *m_game->profile(); }
-    DemoSession& demos() { return m_game->context().demo(); }
+    DemoSession& demos() { return m_game->game().context().demo(); }
+
+    // Frames until `done` holds, at most `n`; whether it held.
+    template <class Done> bool framesUntil(int n, Done done)
+    {
+        for (int i = 0; i < n && !done(); ++i)
+            if (!game().frame())
+                return false;
+        return done();
+    }
 
     // The player has finished level n with the record `time` (tenths).
     void finished(uint32_t level, uint32_t time)
@@ -104,7 +107,7 @@ protected:
     bool jumpToTheEnd(int charge)
     {
         game().hold(XK_Right, charge);
-        return game().framesUntil(kLevelFrames, [&] { return game().popUpOpen(); });
+        return framesUntil(kLevelFrames, [&] { return game().popUpOpen(); });
     }
 
     // The recordings in the player's folder.
@@ -123,8 +126,7 @@ protected:
     // A picture of the window, "replays_<size>_<what>.png" in the build tree.
     void shot(const char* what)
     {
-        game().driver().capture().writePng(std::string(m_build_tree) + "/replays_" + game().size() + "_" + what +
-                                           ".png");
+        game().driver().capture().writePng(buildTree() + "/replays_" + game().sizeName() + "_" + what + ".png");
     }
 
     // A left click on row `row` of the replay list.
@@ -148,7 +150,7 @@ protected:
         pickRow(row);
         if (!game().waitFor("replay"))
             return false;
-        return game().framesUntil(kReplayFrames, [&] { return game().stateName() == "demos"; });
+        return framesUntil(kReplayFrames, [&] { return game().stateName() == "demos"; });
     }
 
     // True while the last replay had input left: it ended at its portal.
@@ -161,12 +163,7 @@ protected:
 private:
     int m_width;
     int m_height;
-    E2E::XServer m_server;
-    TempFolder m_user;
-    ScopedEnv m_profile{"USERPROFILE", m_user.path().c_str()};
-    ScopedEnv m_display{"DISPLAY", m_server.name().c_str()};
-    char m_build_tree[4096] = {};
-    std::optional<E2E::SteppedGame> m_game;
+    std::optional<E2E::GameSession> m_game;
 };
 
 TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)

@@ -1,8 +1,14 @@
 // Every screen of the sample data laid out on the game's own window at the
 // sizes players use, in each of its languages: no visible widget pokes out of
 // its parent or the window, no two visible widgets overlap unless one lies
-// inside the other, and no text is drawn past its widget. A picture of each
-// screen at each size is written to the build tree ("layout_<screen>_<size>.png").
+// inside the other, no text is drawn past its widget, every line of a line
+// frame shows in the window (at least a pixel thick there, and nothing laid
+// over it), a button's edge wears the focus colour only while it has the
+// focus, and a pop-up (a screen that does not fill the window) hides what
+// lies behind it; the same again with the lines that screens' machines show
+// on occasion (a new record, every level done) shown. A picture of each
+// screen at each size is written to the build tree
+// ("layout_<screen>_<size>.png").
 
 #include <gtest/gtest.h>
 
@@ -10,12 +16,14 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameRun.h"
+#include "XDriver.h"
 #include "bindings/GameValues.h"
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
@@ -24,10 +32,12 @@
 #include "game/StartupSettings.h"
 #include "game/Vorla.h"
 #include "platform/Font.h"
+#include "platform/LFrame.h"
 #include "script/Item.h"
-#include "support/PngWriter.h"
 #include "support/TempFolder.h"
+#include "ui/ButtonWidget.h"
 #include "ui/LabelWidget.h"
+#include "ui/StackWidget.h"
 #include "ui/StageWidget.h"
 #include "ui/TextWidget.h"
 #include "ui/Widget.h"
@@ -43,13 +53,28 @@ struct WindowSize {
     // virtual height the full one would get: the same virtual screen, and a
     // window that fits the test's X screen.
     int virtualHeight;
+    // The height of the window the row stands for.
+    int realHeight;
 };
 
+// 4:3 and 16:9 from the smallest window the game takes, and 21:9.
 constexpr WindowSize kSizes[] = {
-    {"640x480", 640, 480, 0},
-    {"800x600", 800, 600, 0},
-    {"1280x720", 1280, 720, 0},
-    {"2560x1080", 1280, 540, 1080},
+    {"640x480", 640, 480, 0, 480},
+    {"800x600", 800, 600, 0, 600},
+    {"1024x768", 1024, 768, 0, 768},
+    {"1280x720", 1280, 720, 0, 720},
+    {"1440x810", 1440, 810, 0, 810},
+    {"1920x1080", 1920, 1080, 0, 1080},
+    {"2560x1080", 1280, 540, 1080, 1080},
+};
+
+// A screen as laid out: its virtual area (the layer's own coordinates), and
+// how many pixels a virtual unit takes in the picture drawn and in the
+// window the size stands for.
+struct View {
+    TKAL::Rect window;
+    double picturePixels;
+    double windowPixels;
 };
 
 // A widget as laid out: its rectangle in the display layer and where it
@@ -119,6 +144,18 @@ void collect(G2::Widget* widget, std::vector<Placed>& out)
             collect(w, out);
 }
 
+// The widgets of the subtree hidden by their own flag, which a machine
+// shows on occasion; a stack's other pages are no such lines.
+void collectHidden(G2::Widget* widget, std::vector<G2::Widget*>& out)
+{
+    if (!widget->getVisible() && widget->visibleId() == 0)
+        out.push_back(widget);
+    const bool stack = TollbeckScript::tagCast<G2::StackWidget>(widget) != nullptr;
+    for (G2::Node* child = widget->firstChild(); child; child = child->nextSibling())
+        if (auto* w = TollbeckScript::tagCast<G2::Widget>(child); w && (!stack || w->getVisible()))
+            collectHidden(w, out);
+}
+
 bool isAncestor(const G2::Widget* ancestor, const G2::Widget* widget)
 {
     for (const G2::Widget* w = widget->parentWidget(); w; w = w->parentWidget())
@@ -182,9 +219,81 @@ std::string textFault(const Placed& p)
     return out.str();
 }
 
-// Every fault of the laid-out screen.
-std::vector<std::string> layoutFaults(G2::Widget& screen, const TKAL::Rect& window)
+// The line frames the widget draws: its style frame, and its focus frame
+// while it has the focus.
+std::vector<const G2::LFrame*> lineFrames(const G2::Widget& widget)
 {
+    std::vector<const G2::LFrame*> frames;
+    for (TKAL::Frame* frame : {widget.style(), widget.onFocus() ? widget.focusFrame() : nullptr})
+        if (const auto* line = TollbeckScript::tagCast<G2::LFrame>(frame))
+            if (line->m_frame_width > 0 && (line->m_frame_color >> 24) != 0)
+                frames.push_back(line);
+    return frames;
+}
+
+// What hides a line of the widget's line frames, or "". The display scales
+// a line of `width` units into the window; under a pixel thick it shows at
+// some positions and not at others.
+std::string frameFault(const Placed& p, const std::vector<Placed>& placed, const View& view)
+{
+    std::ostringstream out;
+    for (const G2::LFrame* frame : lineFrames(*p.widget)) {
+        const int k = int(frame->m_frame_width);
+        const double pixels = k * view.windowPixels;
+        if (pixels < 1.0)
+            out << "lines of " << k << " units are " << pixels << " pixels thick in the window; ";
+        const TKAL::Rect& r = p.rect;
+        const TKAL::Rect lines[] = {
+            {r.x, r.y, r.w, int16_t(k)},
+            {r.x, int16_t(r.y + r.h - k), r.w, int16_t(k)},
+            {r.x, r.y, int16_t(k), r.h},
+            {int16_t(r.x + r.w - k), r.y, int16_t(k), r.h},
+        };
+        for (const Placed& q : placed)
+            if (q.widget != p.widget && !isAncestor(q.widget, p.widget) && q.rect.w > 0 && q.rect.h > 0)
+                for (const TKAL::Rect& line : lines)
+                    if (overlap(q.rect, line)) {
+                        out << q.path << " " << describe(q.rect) << " lies over a line; ";
+                        break;
+                    }
+    }
+    return out.str();
+}
+
+bool nearColour(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 48)
+            return false;
+    return true;
+}
+
+// A button's edge in the picture wears the colour of its focus frame's line
+// while it has the focus, and only then; "" when it does.
+std::string focusLookFault(const Placed& p, const E2E::XImagePixels& picture, const View& view)
+{
+    const auto* button = TollbeckScript::tagCast<G2::ButtonWidget>(p.widget);
+    const auto* focus = button ? TollbeckScript::tagCast<G2::LFrame>(button->focusFrame()) : nullptr;
+    if (!focus || p.rect.w <= 0 || p.rect.h <= 0)
+        return "";
+    // Down the middle of the top edge, over its outer two units.
+    const double s = view.picturePixels;
+    const int x = int((p.rect.x + p.rect.w / 2 - view.window.x) * s);
+    const int y0 = int((p.rect.y - view.window.y) * s);
+    const int y1 = int((p.rect.y + 2 - view.window.y) * s);
+    bool worn = false;
+    for (int y = y0; y <= y1 && !worn; ++y)
+        worn = nearColour(picture.at(x, y), focus->m_frame_color & 0xFFFFFF);
+    if (worn == button->onFocus())
+        return "";
+    return worn ? "wears the focus colour without the focus" : "has the focus without its colour";
+}
+
+// Every fault of the laid-out screen; with a picture of it, the looks too.
+std::vector<std::string> layoutFaults(G2::Widget& screen, const View& view,
+                                      const E2E::XImagePixels* picture = nullptr)
+{
+    const TKAL::Rect& window = view.window;
     std::vector<Placed> placed;
     collect(&screen, placed);
     std::vector<std::string> faults;
@@ -196,6 +305,12 @@ std::vector<std::string> layoutFaults(G2::Widget& screen, const TKAL::Rect& wind
         const std::string text = textFault(p);
         if (!text.empty())
             faults.push_back(p.path + ": " + text);
+        const std::string frame = frameFault(p, placed, view);
+        if (!frame.empty())
+            faults.push_back(p.path + " " + describe(p.rect) + ", its frame: " + frame);
+        const std::string look = picture ? focusLookFault(p, *picture, view) : "";
+        if (!look.empty())
+            faults.push_back(p.path + " " + look);
     }
     for (size_t i = 0; i < placed.size(); ++i)
         for (size_t j = i + 1; j < placed.size(); ++j) {
@@ -209,81 +324,225 @@ std::vector<std::string> layoutFaults(G2::Widget& screen, const TKAL::Rect& wind
     return faults;
 }
 
-void writePicture(const std::string& path, int w, int h)
+// The picture the window shows now, top row first.
+E2E::XImagePixels readPicture(int w, int h)
 {
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
     glReadBuffer(GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    PngPicture picture;
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    E2E::XImagePixels picture;
     picture.width = w;
     picture.height = h;
-    const size_t stride = pngRowBytes(picture);
-    picture.rows.resize(stride * size_t(h));
+    picture.rgba.resize(bottomUp.size());
+    const size_t stride = size_t(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels.begin() + std::ptrdiff_t(size_t(h - 1 - y) * stride), stride,
-                    picture.rows.begin() + std::ptrdiff_t(size_t(y) * stride));
-    const std::vector<uint8_t> bytes = encodePng(picture);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(h - 1 - y) * stride), stride,
+                    picture.rgba.begin() + std::ptrdiff_t(size_t(y) * stride));
+    return picture;
 }
 
-TEST(ScreenLayoutTest, EveryScreenFitsEveryWindowInEveryLanguage)
-{
-    TempFolder user;
-    ScopedEnv profile("USERPROFILE", user.path().c_str());
-    char buildTree[4096];
-    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+// The sample game started in this process, on which each screen is laid
+// out and drawn alone, with its initial focus, on windows of the sizes
+// asked.
+class ScreenLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        Vorla game;
+        ASSERT_NE(nullptr, getcwd(m_build_tree, sizeof m_build_tree));
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+        m_sdl = true;
         std::vector<std::string> args{"vorla", "-w640", "-h480", E2E::dataDirectory("sample")};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(0, game.start(int(args.size()), argv.data(), SDL_GetTicks()));
-        TollbeckScript::Item* screens = resourceRoot() ? resourceRoot()->childNamed("SCREENS") : nullptr;
-        ASSERT_NE(nullptr, screens);
-        G2::DisplayLayer* layer = game.layer();
-        ASSERT_NE(nullptr, layer);
-        layer->setPostDraw(nullptr);
-        const int languages = languageCount();
-        for (const WindowSize& size : kSizes) {
-            ASSERT_TRUE(game.SetVideo(size.width, size.height, 0)) << size.name;
-            game.setLogicalSize(0, size.virtualHeight ? size.virtualHeight : virtualScreenHeight(0, size.height));
-            // The layer covers the virtual screen, whose origin the display
-            // puts where the window's top left shows (negative while the
-            // virtual screen is larger than the window); widgets stand in
-            // the layer's own coordinates.
-            const TKAL::Rect view = G2::Game::m_view_rect;
-            const TKAL::Rect window{0, 0, view.w, view.h};
-            // A new mode brings a new GL context: the layer's canvas is set
-            // up afresh, as the start sets it up over the first mode.
-            layer->setRect(0, 0, 1, 1);
-            layer->setRect(view.x, view.y, view.w, view.h);
-            for (int language = languages - 1; language >= 0; --language) {
-                selectLanguageIndex(language);
-                for (int i = 0; i < screens->childCount(); ++i) {
-                    TollbeckScript::Item* item = screens->child(i);
-                    auto* screen = TollbeckScript::tagCast<G2::Widget>(item->object());
-                    if (!screen)
-                        continue;
-                    SCOPED_TRACE(std::string(item->name()) + " at " + size.name + " in language " + std::to_string(language));
-                    layer->setRoot(screen, nullptr);
-                    game.render();
-                    for (const std::string& fault : layoutFaults(*screen, window))
-                        ADD_FAILURE() << fault;
-                    if (language == 0)
-                        writePicture(std::string(buildTree) + "/layout_" + std::string(item->name()) + "_" + size.name + ".png",
-                                     size.width, size.height);
+        ASSERT_EQ(0, m_game.start(int(args.size()), argv.data(), SDL_GetTicks()));
+        m_started = true;
+        m_screens = resourceRoot() ? resourceRoot()->childNamed("SCREENS") : nullptr;
+        ASSERT_NE(nullptr, m_screens);
+        ASSERT_NE(nullptr, m_game.layer());
+        m_game.layer()->setPostDraw(nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_started) {
+            m_game.layer()->setRoot(nullptr, nullptr);
+            EXPECT_EQ(0, m_game.finish(0));
+        }
+        if (m_sdl)
+            SDL_Quit();
+        EXPECT_EQ(0, chdir(m_build_tree));
+    }
+
+    // The window of `size`; false when its mode could not be set.
+    bool resize(const WindowSize& size)
+    {
+        if (!m_game.SetVideo(size.width, size.height, 0))
+            return false;
+        const int virtualHeight = size.virtualHeight ? size.virtualHeight : virtualScreenHeight(0, size.height);
+        m_game.setLogicalSize(0, virtualHeight);
+        // The layer covers the virtual screen, whose origin the display
+        // puts where the window's top left shows (negative while the
+        // virtual screen is larger than the window); widgets stand in the
+        // layer's own coordinates.
+        const TKAL::Rect view = G2::Game::m_view_rect;
+        m_view = View{TKAL::Rect{0, 0, view.w, view.h}, double(size.height) / view.h,
+                      double(size.realHeight) / virtualHeight};
+        m_size = size;
+        // A new mode brings a new GL context: the layer's canvas is set up
+        // afresh, as the start sets it up over the first mode.
+        m_game.layer()->setRect(0, 0, 1, 1);
+        m_game.layer()->setRect(view.x, view.y, view.w, view.h);
+        return true;
+    }
+
+    // The screen item's widget laid out and drawn alone; null when the
+    // item holds none.
+    G2::Widget* show(TollbeckScript::Item& item)
+    {
+        auto* screen = TollbeckScript::tagCast<G2::Widget>(item.object());
+        if (screen) {
+            m_game.layer()->setRoot(screen, nullptr);
+            m_game.render();
+        }
+        return screen;
+    }
+
+    E2E::XImagePixels picture() const { return readPicture(m_size.width, m_size.height); }
+
+    // Pixels of the screen's rectangle, its rounded corners left out, that
+    // change when what lies behind it turns from black to white; 0 for a
+    // screen that fills the window, which nothing lies behind.
+    int showingThrough(G2::Widget& screen, const E2E::XImagePixels& overBlack)
+    {
+        if (screen.expand() == G2::EXPAND_BOTH)
+            return 0;
+        G2::DisplayLayer& layer = *m_game.layer();
+        const uint32_t background = layer.background();
+        layer.setBackground(0xFFFFFFFF);
+        m_game.render();
+        const E2E::XImagePixels overWhite = picture();
+        layer.setBackground(background);
+        m_game.render();
+        // The corners of the frames' pictures, in units.
+        constexpr int kCorner = 12;
+        const double s = m_view.picturePixels;
+        const TKAL::Rect r = screen.rect();
+        const int x0 = int(r.x * s), x1 = int((r.x + r.w) * s);
+        const int y0 = int(r.y * s), y1 = int((r.y + r.h) * s);
+        const int corner = int(kCorner * s) + 1;
+        int changed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const bool inCorner = (x < x0 + corner || x >= x1 - corner) && (y < y0 + corner || y >= y1 - corner);
+                changed += !inCorner && overBlack.at(x, y) != overWhite.at(x, y);
+            }
+        return changed;
+    }
+
+    std::string buildTree() const { return m_build_tree; }
+
+    TempFolder m_user;
+    ScopedEnv m_profile{"USERPROFILE", m_user.path().c_str()};
+    char m_build_tree[4096] = {};
+    bool m_sdl = false;
+    bool m_started = false;
+    Vorla m_game;
+    TollbeckScript::Item* m_screens = nullptr;
+    View m_view{};
+    WindowSize m_size{};
+};
+
+TEST_F(ScreenLayoutTest, EveryScreenFitsEveryWindowInEveryLanguage)
+{
+    const int languages = languageCount();
+    for (const WindowSize& size : kSizes) {
+        ASSERT_TRUE(resize(size)) << size.name;
+        for (int language = languages - 1; language >= 0; --language) {
+            selectLanguageIndex(language);
+            for (int i = 0; i < m_screens->childCount(); ++i) {
+                TollbeckScript::Item* item = m_screens->child(i);
+                SCOPED_TRACE(std::string(item->name()) + " at " + size.name + " in language " + std::to_string(language));
+                G2::Widget* screen = show(*item);
+                if (!screen)
+                    continue;
+                const E2E::XImagePixels drawn = picture();
+                for (const std::string& fault : layoutFaults(*screen, m_view, &drawn))
+                    ADD_FAILURE() << fault;
+                if (const int through = showingThrough(*screen, drawn))
+                    ADD_FAILURE() << "what lies behind shows through at " << through << " pixels";
+                std::vector<G2::Widget*> hidden;
+                collectHidden(screen, hidden);
+                if (!hidden.empty()) {
+                    for (G2::Widget* w : hidden)
+                        w->setVisible(true);
+                    m_game.render();
+                    for (const std::string& fault : layoutFaults(*screen, m_view))
+                        ADD_FAILURE() << "with every line shown: " << fault;
+                    for (G2::Widget* w : hidden)
+                        w->setVisible(false);
                 }
+                if (language == 0)
+                    drawn.writePng(buildTree() + "/layout_" + std::string(item->name()) + "_" + size.name + ".png");
             }
         }
-        layer->setRoot(nullptr, nullptr);
-        EXPECT_EQ(0, game.finish(0));
     }
-    SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+}
+
+// Whether a line of `colour` shows across the picture's rows y0..y1 at x, or
+// its columns x0..x1 at y.
+bool showsLine(const E2E::XImagePixels& picture, int x0, int x1, int y0, int y1, uint32_t colour)
+{
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (nearColour(picture.at(x, y), colour))
+                return true;
+    return false;
+}
+
+// The level select at the sizes where the hint line below the records once
+// hid the bottom line of their frame: each of the frame's four lines shows.
+TEST_F(ScreenLayoutTest, TheLevelSelectsRecordsShowTheirWholeFrame)
+{
+    TollbeckScript::Item* levels = m_screens->childNamed("levels");
+    ASSERT_NE(nullptr, levels);
+    for (const char* name : {"1440x810", "1280x720"}) {
+        SCOPED_TRACE(name);
+        const WindowSize* size = nullptr;
+        for (const WindowSize& s : kSizes)
+            if (std::string(s.name) == name)
+                size = &s;
+        ASSERT_NE(nullptr, size);
+        ASSERT_TRUE(resize(*size));
+        G2::Widget* screen = show(*levels);
+        ASSERT_NE(nullptr, screen);
+        std::vector<Placed> placed;
+        collect(screen, placed);
+        const Placed* records = nullptr;
+        for (const Placed& p : placed)
+            if (p.path == "SCREENS:levels:stage:bottom:records")
+                records = &p;
+        ASSERT_NE(nullptr, records);
+        ASSERT_EQ(1u, lineFrames(*records->widget).size());
+        EXPECT_EQ("", frameFault(*records, placed, m_view));
+
+        const E2E::XImagePixels drawn = picture();
+        // Blended over the band behind: near the line's colour, not on it.
+        const uint32_t colour = 0xB0A050;
+        const double s = m_view.picturePixels;
+        const TKAL::Rect& r = records->rect;
+        const int left = int(r.x * s), right = int((r.x + r.w) * s);
+        const int top = int(r.y * s), bottom = int((r.y + r.h) * s);
+        const int midX = int((r.x + r.w / 2) * s), midY = int((r.y + r.h / 2) * s);
+        EXPECT_TRUE(showsLine(drawn, midX, midX, top - 1, top + 1, colour)) << "top";
+        EXPECT_TRUE(showsLine(drawn, midX, midX, bottom - 2, bottom, colour)) << "bottom";
+        EXPECT_TRUE(showsLine(drawn, left - 1, left + 1, midY, midY, colour)) << "left";
+        EXPECT_TRUE(showsLine(drawn, right - 2, right, midY, midY, colour)) << "right";
+        if (HasFailure())
+            drawn.writePng(buildTree() + "/layout_records_" + name + ".png");
+    }
 }
 
 } // namespace

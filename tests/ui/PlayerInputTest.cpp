@@ -10,6 +10,7 @@
 #include "engine/Game.h"
 #include "engine/GlobalSignal.h"
 #include "engine/KeyBindings.h"
+#include "engine/World.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
 #include "support/ScriptedInput.h"
@@ -17,6 +18,7 @@
 #include "ui/EditWidget.h"
 #include "ui/ListProtos.h"
 #include "ui/PushButtonWidget.h"
+#include "ui/StageWidget.h"
 
 using namespace WidgetFixture;
 using G2::ButtonWidget;
@@ -26,7 +28,8 @@ using TKAL::InputEvent;
 
 namespace {
 
-// Key symbols of the sample key map's keys.
+// Key symbols of the sample key map's keys; Up is bound to a jump and to
+// the previous button.
 enum Key : int {
     KEY_TAB = 9,
     KEY_RETURN = 13,
@@ -427,6 +430,47 @@ TEST_F(PlayerInputTest, AComboBoxInAPopUpDialogOpensAboveTheDialogAndLeavesIt)
     // Closing the dialog gives the focus back behind it.
     screen.layer().setModal(nullptr, false);
     EXPECT_EQ(buttons[1], G2::Node::focused());
+}
+
+TEST_F(PlayerInputTest, OnARunningWorldAKeyBoundToAJumpAndAFocusStepOnlyJumps)
+{
+    // As on the level select: buttons on the stage that runs the world.
+    G2::World world(nullptr, nullptr);
+    auto stage = std::make_unique<G2::StageWidget>(nullptr, &world);
+    ButtonWidget* const onStage[2] = {new ButtonWidget(stage.get(), 0, true), new ButtonWidget(stage.get(), 1, true)};
+    constexpr uint32_t kJump = FIRE_LEFT | FIRE_RIGHT;
+    const struct {
+        const char* name;
+        bool paused;
+        bool tapped;
+        uint32_t pressed;
+        ButtonWidget* focus;
+    } cases[] = {
+        {"Up held", false, false, kJump, onStage[1]},
+        {"Up tapped", false, true, kJump, onStage[1]},
+        // A paused world (a pop-up over it) takes no keys: Up is both again.
+        {"Up held, paused", true, false, kJump | PREV, onStage[0]},
+        {"Up tapped, paused", true, true, kJump | PREV, onStage[0]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage->setPause(c.paused);
+        G2::Node::setFocus(onStage[1]);
+        pressedKeys = 0;
+        c.tapped ? tap(KEY_UP) : press(KEY_UP);
+        frame();
+        EXPECT_EQ(c.pressed, pressedKeys & (kJump | PREV));
+        EXPECT_EQ(c.focus, G2::Node::focused());
+        EXPECT_EQ(0u, Game::m_keys_current & (kJump | PREV)) << "nothing held after the key-up";
+    }
+
+    // The focus keys that jump nothing still move the focus there.
+    stage->setPause(false);
+    G2::Node::setFocus(onStage[0]);
+    press(KEY_DOWN);
+    EXPECT_EQ(onStage[1], G2::Node::focused());
+    tap(KEY_TAB);
+    EXPECT_EQ(onStage[0], G2::Node::focused());
 }
 
 } // namespace
