@@ -66,6 +66,9 @@ bool writeDemo(const DemoRecord& demo, BasicIO& out);
 // (and no events) when the records cannot be read; the uid and value read
 // before that stay.
 bool readDemo(DemoRecord& demo, BasicIO& in);
+// Reads the uid and value only (the events stay as they are): false when
+// the stream is not open or shorter.
+bool readDemoHead(DemoRecord& demo, BasicIO& in);
 // The size a file of `records` records has.
 constexpr int64_t demoFileSize(uint32_t records)
 {
@@ -78,3 +81,6 @@ bool isDemoName(const char* name);
 // The name of a recording that ended at `local` (local time):
 // "%04d%02d%02d%02u%02u%02u" of year, month, day, hour, minute, second.
 std::string demoFileName(const std::tm& local);
+// The time a demo name gives, as people read it: "2011-03-02 10:04:05" for
+// "20110302100405"; "" for a name that is no demo name.
+std::string demoTimeText(const char* name);

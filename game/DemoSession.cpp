@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine/Emitter.h"
 #include "engine/Game.h"
 #include "engine/GlobalSignal.h"
@@ -12,6 +14,7 @@
 #include "foundation/Paths.h"
 #include "foundation/ValueType.h"
 #include "foundation/XLog2.h"
+#include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
@@ -104,6 +107,7 @@ bool DemoSession::loadPickedDemo(TollbeckScript::Condition* cause)
 
 bool DemoSession::levelStarted(G2::MapStack& map)
 {
+    takeUpCutShort(map);
     if (!map.isRecordable())
         return false;
     UserProfile* profile = m_profile;
@@ -116,7 +120,8 @@ bool DemoSession::levelStarted(G2::MapStack& map)
         m_recorder.startRecording(real);
     } else if (m_mode == DEMO_INPUT_PLAYBACK && m_demo) {
         // The demo keeps its events, so it can be played again.
-        m_recorder.startPlayback(m_demo->events, real, stopDemoOnKey, nullptr);
+        m_recorder.startPlayback(m_demo->events, real, filterPlayback, this);
+        m_replay_left = false;
     } else {
         return false;
     }
@@ -147,6 +152,9 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
         m_demo->events = m_recorder.takeRecords();
         writeRecording();
+        // A portal ends a level by selecting the next one.
+        if (!selectedLevel())
+            m_cut_short = {&map, m_last_written};
     }
     if (mode != DEMO_INPUT_PLAYBACK)
         return false;
@@ -158,6 +166,51 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     else
         setSelectedLevel(findLevelByNumber(1));
     return true;
+}
+
+std::string DemoSession::fileRowText(const std::string& pattern, const std::string& name)
+{
+    if (pattern != std::string(kDemoFolder) + "/*" || !isDemoName(name.c_str()))
+        return "";
+    std::string text = demoTimeText(name.c_str());
+    DemoRecord head;
+    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular((demoFolder() + "/" + name).c_str());
+    if (const G2::MapStack* level = readDemoHead(head, *in) ? findLevelAt(head.uid_low, head.uid_high) : nullptr)
+        text += "   " + std::to_string(level->levelNumber()) + ". " + level->title();
+    return text;
+}
+
+void DemoSession::takeUpCutShort(G2::MapStack& map)
+{
+    const CutShort cut = std::move(m_cut_short);
+    m_cut_short = {};
+    if (cut.level != &map || m_mode != DEMO_INPUT_NORMAL)
+        return;
+    if (!cut.path.empty() && ::unlink(cut.path.c_str()) != 0)
+        globalLog().log(LogLevel::Warning, "[Demo] '%s' cut short cannot be removed", cut.path.c_str());
+    m_listing_stale = true;
+    m_mode = DEMO_INPUT_RECORD;
+}
+
+bool DemoSession::filterPlayback(TKAL::Input& real, TKAL::InputEvent& passed, void* session)
+{
+    const bool quit = stopDemoOnKey(real, passed, nullptr);
+    static_cast<DemoSession*>(session)->leaveWhenInputRanOut();
+    return quit;
+}
+
+void DemoSession::leaveWhenInputRanOut()
+{
+    const InputRecords& records = m_recorder.records();
+    if (m_replay_left || m_recorder.nextRecord() < records.size())
+        return;
+    const uint32_t last = records.empty() ? 0 : records.back().frame;
+    // Frames of the game's period (at least 1 ms, at most a second).
+    const uint32_t tail = std::max<uint32_t>(1, kReplayTailMs / stepPeriodMs());
+    if (m_recorder.elapsedFrames() - last < tail)
+        return;
+    m_replay_left = true;
+    G2::globalEmitter().emit(G2::GOTO_MENU, nullptr);
 }
 
 void DemoSession::refreshListing()

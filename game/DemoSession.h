@@ -14,6 +14,7 @@
 #include "game/DemoFile.h"
 #include "game/InputRecorder.h"
 #include "game/LevelDemoSession.h"
+#include "ui/FileRowTexts.h"
 
 namespace G2 {
 class FileListWidget;
@@ -41,8 +42,9 @@ std::string demoFolder();
 // (record, play) waits for the next recordable level, whose start takes it;
 // requests made while that level runs wait for the level after. The level's
 // start installs the recorder as the game's input and its finish puts the
-// real input back. It is the physics world's demo hook. Main thread only.
-class DemoSession : public LevelDemoSession {
+// real input back. It is the physics world's demo hook, and gives the rows
+// of the file lists of its folder their texts. Main thread only.
+class DemoSession : public LevelDemoSession, public G2::FileRowTexts {
 public:
     // The local time a finished recording is named by; the system's clock
     // unless a test sets another.
@@ -74,18 +76,27 @@ public:
     // or not the row names a demo that loads; a loaded demo is the selected
     // level, to play back. False for any other cause.
     bool loadPickedDemo(TollbeckScript::Condition* cause) override;
-    // A recordable level starts (the map must be the level being started):
-    // a waiting request begins recording or playing over the game's input.
-    // True when it did; false for a map that is not recordable or nothing
-    // requested.
+    // A level starts (the map must be the level being started). When it is
+    // recordable, a waiting request begins recording or playing over the
+    // game's input; so does a recording cut short by the level's previous
+    // finish when this start is its level again before any other (a
+    // restart), whose file then goes: the level is recorded again from its
+    // start. True when recording or playback began.
     bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the
     // profile leaves its demo slot. A recording becomes a new file named by
     // the clock (one that exists already is never replaced: the recording
-    // then stays in memory only); the end of a playback is recorded as
-    // DEMO_PLAYED and selects the player's own level again. True when a
-    // playback ended.
+    // then stays in memory only); one that no portal ended (no level is
+    // selected) is cut short, which the next start may take up again. The
+    // end of a playback is recorded as DEMO_PLAYED and selects the player's
+    // own level again. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
+
+    // A recording of the demo folder (the pattern kDemoFolder "/*") as its
+    // row shows it: its time, then the number and title of its level when
+    // the catalogue has it ("2011-03-02 10:04:05   2. Agua y viento"). ""
+    // (the name itself) for any other name or folder.
+    std::string fileRowText(const std::string& pattern, const std::string& name) override;
 
     InputRecorder& recorder() { return m_recorder; }
     // The folder's demo names as last listed, sorted.
@@ -99,10 +110,30 @@ public:
     // the default. The game context sets its profile.
     void setProfile(UserProfile* profile) { m_profile = profile; }
 
+    // How long a replay goes on after its last recorded event before it
+    // leaves as a key would: a recording cut short by the player or the
+    // program has nothing more to show, while the play's last jump has had
+    // time to land in a portal.
+    static constexpr uint32_t kReplayTailMs = 2000;
+
 private:
+    // A recording no portal ended: its level and the file it was written to
+    // ("" when none), until the next level start.
+    struct CutShort {
+        G2::MapStack* level = nullptr;
+        std::string path;
+    };
+
     // Lists the folder when it changed or a demo was written since.
     void refreshListing();
     void writeRecording();
+    // The restart of a recording cut short: its file goes and the level is
+    // recorded again. Any other start forgets it.
+    void takeUpCutShort(G2::MapStack& map);
+    // The playback filter: stopDemoOnKey, then the end of a replay whose
+    // input ran out kReplayTailMs ago (GOTO_MENU, once).
+    static bool filterPlayback(TKAL::Input& real, TKAL::InputEvent& passed, void* session);
+    void leaveWhenInputRanOut();
 
     InputRecorder m_recorder;
     std::unique_ptr<DemoRecord> m_demo;
@@ -117,6 +148,9 @@ private:
     LocalClock m_clock;
     std::string m_last_written;
     UserProfile* m_profile = nullptr;
+    CutShort m_cut_short;
+    // GOTO_MENU went out for the replay running now.
+    bool m_replay_left = false;
 };
 
 // The file list whose row pick opened a screen through `cause`: a

@@ -18,8 +18,9 @@ public:
     // The screen was opened by `cause`: when it picked a demo in a file
     // list, loads it and answers true (loaded or not); else false.
     virtual bool loadPickedDemo(TollbeckScript::Condition* cause) = 0;
-    // A recordable level starts: true when recording or playback began,
-    // which shows the level unzoomed.
+    // A level with a map starts, recordable or not: true when recording or
+    // playback began (only in a recordable level), which shows the level
+    // unzoomed.
     virtual bool levelStarted(G2::MapStack& map) = 0;
     // A recordable level finishes (after the real input is back); ends the
     // input mode. True when a playback ended.

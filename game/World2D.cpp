@@ -121,7 +121,6 @@ void World2D::start()
     spawnPlacements();
 
     m_level_start = G2::Game::m_real_time;
-    clearPausedTime();
     const int32_t origin[2] = {viewSettings().m_map_position[0], viewSettings().m_map_position[1]};
     level->setOrg2(origin);
 
@@ -131,10 +130,12 @@ void World2D::start()
             m_zoomed_out = true;
             m_zoom = viewSettings().m_zoom_min;
         }
-        if (m_demo && m_demo->levelStarted(*level)) {
-            m_zoomed_out = false;
-            m_zoom = 1.0f;
-        }
+    }
+    // Told of every level, so that a recording cut short knows whether its
+    // own level comes back next.
+    if (m_demo && m_demo->levelStarted(*level)) {
+        m_zoomed_out = false;
+        m_zoom = 1.0f;
     }
     // The level has stepped once before it is first drawn.
     preUpdate();
@@ -179,9 +180,7 @@ void World2D::update()
     }
     Node::update();
     disposeChildren(this, G2::NODE_DEAD);
-    // A pause stops the level's clock: the time shown and recorded is
-    // the time played.
-    setLevelTime((G2::Game::m_real_time - m_level_start - pausedTime()) / 100u);
+    setLevelTime((G2::Game::m_real_time - m_level_start) / 100u);
 }
 
 // --- physics --------------------------------------------------------------------------------

@@ -67,7 +67,7 @@ public:
     // One physics frame while NODE_UPDATED: view commit, the actors'
     // pre-updates, the dead deleted, the physics step, the actors' updates,
     // the dead deleted, LEVEL_TIME (the real time since the start, pauses
-    // left out).
+    // included: it stands while paused and catches up at the next update).
     void update() override;
     // The map point at the centre of the view; (0, 0) from activation to the
     // first draw.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/GlobalSignal.h"
 #include "foundation/FileSystem.h"
 #include "foundation/SBufIO.h"
+#include "game/GameMachine.h"
 #include "game/PlayerItemStates.h"
 #include "support/FileBytes.h"
 #include "support/ScriptedInput.h"
@@ -30,8 +32,8 @@ using TKAL::InputEvent;
 namespace {
 
 const std::initializer_list<LevelSpec> kLevels = {
-    {"Uno", 1, 0x11, 0x1, 101},
-    {"Dos", 2, 0x22, 0x2, 102},
+    {"Uno", 1, 0x11, 0x1, 101, "Primer salto"},
+    {"Dos", 2, 0x22, 0x2, 102, "Agua y viento"},
 };
 
 // A profile in a private home (so a private demo folder), the two levels,
@@ -185,6 +187,73 @@ TEST_F(DemoLevels, ARecordingPlaysBackTheSameEventsOnTheSameFrames)
     session.levelFinished(dos);
 }
 
+TEST_F(DemoLevels, ARecordingCutShortIsRecordedAgainOnlyWhenItsLevelStartsAgainAtOnce)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack& dos = *tree.map("Dos");
+    struct Case {
+        const char* name;
+        bool endedAtAPortal;
+        G2::MapStack* between;
+        bool recordedAgain;
+    };
+    const Case cases[] = {
+        {"a restart", false, nullptr, true},
+        {"another level first", false, &dos, false},
+        {"a restart after its portal", true, nullptr, false},
+    };
+    int second = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now.tm_sec = second++;
+        session.setInputMode(DEMO_INPUT_RECORD);
+        ASSERT_TRUE(session.levelStarted(uno));
+        real.addFrame({ScriptedInput::keyDown('r')});
+        frame();
+        // A portal selects the level it leads to; the next stage takes it.
+        setSelectedLevel(c.endedAtAPortal ? &dos : nullptr);
+        session.levelFinished(uno);
+        setSelectedLevel(nullptr);
+        const std::string cut = session.lastWrittenPath();
+        ASSERT_FALSE(cut.empty());
+        if (c.between) {
+            EXPECT_FALSE(session.levelStarted(*c.between));
+            session.levelFinished(*c.between);
+        }
+        EXPECT_EQ(session.levelStarted(uno), c.recordedAgain);
+        EXPECT_EQ(profile->demoMode(), c.recordedAgain);
+        EXPECT_EQ(::access(cut.c_str(), F_OK) == 0, !c.recordedAgain) << "the play before a restart goes";
+        if (!c.recordedAgain)
+            continue;
+        // The new recording counts its frames from the restart.
+        real.addFrame({ScriptedInput::keyDown('a')});
+        frame();
+        now.tm_sec = second++;
+        setSelectedLevel(&dos);
+        session.levelFinished(uno);
+        EXPECT_EQ(readFileBytes(session.lastWrittenPath()), demoBytes(0x11, 0x1, 1, {{1, ScriptedInput::keyDown('a')}}));
+    }
+}
+
+TEST_F(DemoLevels, AReplayWhoseInputRanOutLeavesOnceAsAKeyWould)
+{
+    G2::MapStack& dos = *tree.map("Dos");
+    const std::string name = record(dos, {{}, {ScriptedInput::keyDown('a')}});
+    ASSERT_TRUE(session.loadDemo(name.c_str()));
+    ASSERT_TRUE(session.levelStarted(dos));
+    MessageCounter menu(G2::GOTO_MENU);
+    const int tail = int(DemoSession::kReplayTailMs / stepPeriodMs());
+    for (int i = 0; i < 2 + tail - 1; ++i)
+        frame();
+    EXPECT_EQ(menu.count, 0) << "the last event came on frame 2";
+    frame();
+    EXPECT_EQ(menu.count, 1);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(menu.count, 1) << "once";
+    EXPECT_TRUE(session.levelFinished(dos));
+}
+
 TEST_F(DemoLevels, AfterAPlaybackThePlayersOwnLevelIsSelectedAgain)
 {
     G2::MapStack& uno = *tree.map("Uno");
@@ -255,6 +324,30 @@ TEST_F(DemoLevels, ARequestWaitsForTheNextRecordableLevel)
     EXPECT_TRUE(session.levelStarted(uno));
     session.levelFinished(uno);
     EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
+}
+
+TEST_F(DemoLevels, TheReplayListShowsWhenEachRecordingEndedAndItsLevel)
+{
+    writeDemoFile("20261215184150", demoBytes(0x22, 0x2, 0, {}));
+    writeDemoFile("20261215184209", demoBytes(0x99, 0x9, 0, {}));
+    writeDemoFile("20261215184210", {1, 2, 3});
+    writeDemoFile("notes.txt", demoBytes(0x22, 0x2, 0, {}));
+    const std::string list = std::string(kDemoFolder) + "/*";
+    struct Case {
+        std::string pattern;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {list, "20261215184150", "2026-12-15 18:41:50   2. Agua y viento"},
+        {list, "20261215184209", "2026-12-15 18:42:09"},
+        {list, "20261215184210", "2026-12-15 18:42:10"},
+        {list, "20261215184211", "2026-12-15 18:42:11"},
+        {list, "notes.txt", ""},
+        {"dd/*", "20261215184150", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(session.fileRowText(c.pattern, c.name), c.shown) << c.pattern << " " << c.name;
 }
 
 TEST_F(DemoLevels, TheRandomPickLoadsOneOfTheDemosInTheFolder)
