@@ -118,9 +118,11 @@ bool DemoSession::levelStarted(G2::MapStack& map)
         m_demo->uid_high = map.uidHigh();
         m_demo->value = profile ? profile->levelGoldKeys(0, 0) : 0;
         m_recorder.startRecording(real);
+        m_course.startRecording(stepPeriodMs());
     } else if (m_mode == DEMO_INPUT_PLAYBACK && m_demo) {
         // The demo keeps its events, so it can be played again.
         m_recorder.startPlayback(m_demo->events, real, filterPlayback, this);
+        m_course.startPlayback(m_demo->events, stepPeriodMs());
         m_replay_left = false;
     } else {
         return false;
@@ -146,11 +148,12 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     const int32_t mode = m_level_mode;
     m_level_mode = DEMO_INPUT_NORMAL;
     const bool recorded = m_recorder.mode() == InputRecorder::Mode::Recording;
+    const uint32_t end = m_recorder.elapsedFrames();
     m_recorder.stop();
     if (!map.isRecordable())
         return false;
     if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
-        m_demo->events = m_recorder.takeRecords();
+        m_demo->events = mergeRecords(m_recorder.takeRecords(), m_course.takeMarks(end));
         writeRecording();
         // A portal ends a level by selecting the next one.
         if (!selectedLevel())
@@ -166,6 +169,26 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     else
         setSelectedLevel(findLevelByNumber(1));
     return true;
+}
+
+uint32_t DemoSession::levelStepped(uint32_t clockMs)
+{
+    const uint32_t frame = m_recorder.elapsedFrames();
+    switch (m_recorder.mode()) {
+    case InputRecorder::Mode::Recording:
+        m_course.noteStep(frame, clockMs);
+        break;
+    case InputRecorder::Mode::Playback:
+        return m_course.clock(frame);
+    case InputRecorder::Mode::Idle:
+        break;
+    }
+    return clockMs;
+}
+
+bool DemoSession::holdsLevel() const
+{
+    return m_recorder.mode() == InputRecorder::Mode::Playback && m_course.holds(m_recorder.elapsedFrames());
 }
 
 std::string DemoSession::fileRowText(const std::string& pattern, const std::string& name)

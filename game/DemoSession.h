@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "game/DemoCourse.h"
 #include "game/DemoFile.h"
 #include "game/InputRecorder.h"
 #include "game/LevelDemoSession.h"
@@ -84,13 +85,19 @@ public:
     // start. True when recording or playback began.
     bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the
-    // profile leaves its demo slot. A recording becomes a new file named by
-    // the clock (one that exists already is never replaced: the recording
-    // then stays in memory only); one that no portal ended (no level is
-    // selected) is cut short, which the next start may take up again. The
+    // profile leaves its demo slot. A recording (its input and the marks of
+    // its course, DemoCourse) becomes a new file named by the clock (one
+    // that exists already is never replaced: the recording then stays in
+    // memory only); one that no portal ended (no level is selected) is cut
+    // short, which the next start may take up again. The
     // end of a playback is recorded as DEMO_PLAYED and selects the player's
     // own level again. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
+    // A recording notes the step and the clock (DemoCourse); a replay answers
+    // its recording's clock. Otherwise the clock as it is.
+    uint32_t levelStepped(uint32_t clockMs) override;
+    // A replay on a frame its recording stood still.
+    bool holdsLevel() const override;
 
     // A recording of the demo folder (the pattern kDemoFolder "/*") as its
     // row shows it: its time, then the number and title of its level when
@@ -136,6 +143,7 @@ private:
     void leaveWhenInputRanOut();
 
     InputRecorder m_recorder;
+    DemoCourse m_course;
     std::unique_ptr<DemoRecord> m_demo;
     int32_t m_mode = DEMO_INPUT_NORMAL;
     // What the level running now does: the request its start took.
