@@ -18,6 +18,7 @@
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
+#include "profiles/UserFolder.h"
 #include "ui/TextListWidget.h"
 
 namespace {
@@ -45,6 +46,12 @@ std::string demoFolder()
     return resolveUserPath(kDemoFolder);
 }
 
+std::string demoPath(const char* name)
+{
+    const std::string folder = demoFolder();
+    return folder.empty() ? folder : folder + "/" + name;
+}
+
 DemoSession::DemoSession() : m_clock(systemLocalTime) {}
 
 DemoSession::~DemoSession()
@@ -70,9 +77,9 @@ bool DemoSession::setInputMode(int32_t mode)
 
 bool DemoSession::loadDemo(const char* name)
 {
-    if (!isDemoName(name))
+    const std::string path = isDemoName(name) ? demoPath(name) : std::string();
+    if (path.empty())
         return false;
-    const std::string path = demoFolder() + "/" + name;
     auto demo = std::make_unique<DemoRecord>();
     {
         // A FIFO in the folder must not hold the game.
@@ -197,7 +204,7 @@ std::string DemoSession::fileRowText(const std::string& pattern, const std::stri
         return "";
     std::string text = demoTimeText(name.c_str());
     DemoRecord head;
-    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular((demoFolder() + "/" + name).c_str());
+    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular(demoPath(name.c_str()).c_str());
     if (const G2::MapStack* level = readDemoHead(head, *in) ? findLevelAt(head.uid_low, head.uid_high) : nullptr)
         text += "   " + std::to_string(level->levelNumber()) + ". " + level->title();
     return text;
@@ -242,7 +249,8 @@ void DemoSession::refreshListing()
     if (!m_listing_stale && folder == m_listed_folder)
         return;
     std::vector<std::string> names;
-    scanDirectory((folder + "/*").c_str(), names);
+    if (!folder.empty())
+        scanDirectory((folder + "/*").c_str(), names);
     m_listing.clear();
     for (std::string& name : names)
         if (isDemoName(name.c_str()))
@@ -255,6 +263,12 @@ void DemoSession::writeRecording()
 {
     m_last_written.clear();
     const std::string folder = demoFolder();
+    if (folder.empty()) {
+        if (!m_told_unkept && m_notice)
+            m_notice("no usable home folder (" + G2::userFolderProblem() + "): recordings are played but not kept");
+        m_told_unkept = true;
+        return;
+    }
     const std::string path = folder + "/" + demoFileName(m_clock());
     if (!makeDirectories(folder.c_str())) {
         globalLog().log(LogLevel::Warning, "[Demo] the folder '%s' cannot be made", folder.c_str());

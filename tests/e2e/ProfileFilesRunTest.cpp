@@ -2,7 +2,7 @@
 // not as the game left them, that cannot be saved, or no home folder to keep
 // them in: what it says on stderr, its exit status and what it leaves on
 // disk. Without a home folder the game is played, and quit, with the
-// player's keys.
+// player's keys, and a level is recorded, which is not kept.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@ constexpr double kStartSeconds = 60;
 constexpr double kEndSeconds = 30;
 // A person's pause between two key presses: more than a frame.
 constexpr int kBetweenKeysMs = 300;
+// Left held this long on the level select jumps into the portal of level 1.
+constexpr int kJumpToPortalMs = 560;
 
 std::string readFile(const std::string& path)
 {
@@ -185,4 +187,66 @@ TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNo
                   run.errorOutput());
         EXPECT_EQ(before, listing(data)) << "nothing of the player's is written into the data";
     }
+}
+
+TEST(ProfileFilesRunTest, WithoutAHomeFolderARecordingIsPlayedButNotKept)
+{
+    // Laid out first: that starts the game in this process.
+    const int virtualHeight = E2E::sampleVirtualHeight();
+    ASSERT_NE(0, virtualHeight);
+    E2E::XServer server;
+    ASSERT_FALSE(server.name().empty());
+    E2E::GameRun run;
+    run.setDisplay(server.name());
+    const std::string data = run.userRoot() + "/data";
+    ASSERT_EQ(0, system(("cp -r '" + E2E::dataDirectory("sample") + "' '" + data + "'").c_str()));
+    const std::string before = listing(data);
+    run.setVariable("USERPROFILE", std::nullopt);
+    run.setVariable("HOME", std::nullopt);
+    ASSERT_TRUE(run.start({data}));
+    E2E::XDriver x(server.name());
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds)) << run.errorOutput();
+    x.setVirtualHeight(virtualHeight);
+    auto reaches = [&x](E2E::SampleScreen screen) {
+        return E2E::waitForScreen(x, screen, kStartSeconds, std::string("e2e_unkept_") + E2E::screenName(screen));
+    };
+    auto click = [&x](E2E::SampleScreen screen, const char* path) {
+        const E2E::VirtualPoint at = E2E::widgetCentre(screen, path);
+        x.moveToVirtual(at.x, at.y);
+        x.click();
+    };
+    auto tap = [&x](unsigned long key) {
+        x.tap(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
+    };
+
+    // Play, Replays, Record, the jump into the portal of level 1; a hop in
+    // the recorded level, and back to the level select, which ends the
+    // recording.
+    ASSERT_TRUE(reaches(E2E::SampleScreen::Title));
+    tap(XK_Return);
+    ASSERT_TRUE(reaches(E2E::SampleScreen::Levels));
+    click(E2E::SampleScreen::Levels, "stage:top:demos");
+    ASSERT_TRUE(reaches(E2E::SampleScreen::Replays));
+    click(E2E::SampleScreen::Replays, "panel:record");
+    ASSERT_TRUE(reaches(E2E::SampleScreen::RecordLevels));
+    x.tap(XK_Left, kJumpToPortalMs);
+    ASSERT_TRUE(reaches(E2E::SampleScreen::Level));
+    x.tap(XK_Right, kBetweenKeysMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
+    tap(XK_Escape);
+    ASSERT_TRUE(reaches(E2E::SampleScreen::Levels));
+    // Escape to the title, whose Quit ends the game.
+    tap(XK_Escape);
+    ASSERT_TRUE(reaches(E2E::SampleScreen::Title));
+    for (unsigned long key : {XK_Down, XK_Down, XK_Return})
+        tap(key);
+    ASSERT_TRUE(run.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ("vorla: no usable home folder (HOME and USERPROFILE are unset or empty): the game plays without saving\n"
+              "vorla: no usable home folder (HOME and USERPROFILE are unset or empty): recordings are played but "
+              "not kept\n",
+              run.errorOutput());
+    EXPECT_EQ(before, listing(data)) << "no recording is written into the data";
 }

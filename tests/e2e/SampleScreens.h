@@ -12,8 +12,9 @@
 
 namespace E2E {
 
-// LevelDone opens over the level.
-enum class SampleScreen { Title, Options, Levels, Replays, Level, LevelDone, Other };
+// LevelDone opens over the level; RecordLevels is the level select whose
+// portals record.
+enum class SampleScreen { Title, Options, Levels, Replays, RecordLevels, Level, LevelDone, Other };
 
 // "title", "options", "replays", ...: for messages and file names.
 const char* screenName(SampleScreen screen);

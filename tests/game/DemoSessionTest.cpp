@@ -24,6 +24,7 @@
 #include "support/FileBytes.h"
 #include "support/HexBytes.h"
 #include "support/ScriptedInput.h"
+#include "support/TempFolder.h"
 
 using GameTest::LevelSpec;
 using GameTest::LevelTree;
@@ -241,6 +242,39 @@ TEST_F(DemoLevels, AReplayStandsStillWhereItsRecordingDidAndShowsItsClock)
     }
     session.levelFinished(uno);
     EXPECT_FALSE(session.holdsLevel()) << "only during the replay";
+}
+
+TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndNoneIsFound)
+{
+    // The working directory, the game's data, holds a demo where the
+    // per-user folder would be without HOME or USERPROFILE.
+    TempFolder data;
+    ScopedWorkingDirectory inData(data.path());
+    ASSERT_TRUE(makeDirectories("./.tollbeck/vorla/dd"));
+    const std::vector<uint8_t> left = demoBytes(0x11, 0x1, 0, {{1, ScriptedInput::keyDown('a')}});
+    ASSERT_TRUE(writeFileBytes("./.tollbeck/vorla/dd/20110302100400", left));
+    ScopedEnv noProfile("USERPROFILE", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    std::vector<std::string> told;
+    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+
+    EXPECT_FALSE(session.setInputMode(DEMO_INPUT_PLAYBACK)) << "no demo to pick";
+    EXPECT_FALSE(session.loadDemo("20110302100400"));
+    G2::MapStack& uno = *tree.map("Uno");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}}), "");
+        EXPECT_EQ(session.demoRecord()->events.size(), 2u) << "played and recorded all the same";
+        now.tm_sec += 10;
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"no usable home folder (HOME and USERPROFILE are unset or empty): "
+                                             "recordings are played but not kept"})
+        << "once";
+    std::vector<std::string> names;
+    scanDirectoryPaths((data.path() + "/*").c_str(), names);
+    EXPECT_EQ(names, std::vector<std::string>{data.path() + "/.tollbeck"});
+    names.clear();
+    scanDirectory("./.tollbeck/vorla/dd/*", names);
+    EXPECT_EQ(names, std::vector<std::string>{"20110302100400"}) << "nothing written beside it";
 }
 
 TEST_F(DemoLevels, ARecordingCutShortIsRecordedAgainOnlyWhenItsLevelStartsAgainAtOnce)
