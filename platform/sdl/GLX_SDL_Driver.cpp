@@ -87,6 +87,9 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
     readDesktop();
     const VideoModeRequest r =
         chooseVideoMode(width, height, depth, flags, m_desktop_width, m_desktop_height, m_desktop_depth);
+    if (r.full_screen && width != 0 && height != 0 && (width != r.width || height != r.height))
+        globalLog().log(LogLevel::Info, "Full screen at the desktop's %dx%d, not %dx%d", r.width, r.height, width,
+                        height);
     width = r.width;
     height = r.height;
     depth = r.depth;
@@ -113,6 +116,9 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
         globalLog().log(LogLevel::Fatal, "SDL_SetVideoMode(%d,%d,%d,0x%X)", width, height, depth, m_sdl_flags);
         return false;
     }
+    // The caller lays out and draws by what SDL made.
+    width = m_surface->w;
+    height = m_surface->h;
     // SDL places only a new window; an existing one is moved here.
     if (centre && hadWindow)
         moveWindow(x, y);

@@ -14,7 +14,9 @@ public:
     GLX_SDL_Driver() = default;
 
     uintptr_t windowHandle() override;
-    // Logs a refused mode at FATAL level and forgets the old surface.
+    // See chooseVideoMode for what is asked of SDL; width and height come
+    // back as the surface SDL made. Logs a refused mode at FATAL level and
+    // forgets the old surface.
     bool setVideoMode(int& width, int& height, int& depth, int flags) override;
     void swapRect(const TKAL::Rect& area) override;
     void swap() override;

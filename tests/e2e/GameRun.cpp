@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -106,6 +107,17 @@ void GameRun::signal(int sig)
 {
     if (m_pid > 0 && !m_exited)
         kill(m_pid, sig);
+}
+
+void GameRun::storeVideoSettings(bool fullScreen, int width, int height) const
+{
+    const std::string mkdir = "mkdir -p -m 700 '" + userFolder() + "'";
+    if (system(mkdir.c_str()) != 0)
+        return;
+    // The settings' list: 10 the windowed flag, 11 the size packed as
+    // height << 16 | width.
+    std::ofstream(userFolder() + "/root.prop") << "last_sn = 0\nbprops = {\n  2 = {\n    10 = " << (fullScreen ? 0 : 1)
+                                               << "\n    11 = " << (height << 16 | width) << "\n  }\n}\n";
 }
 
 std::string GameRun::userFolder() const

@@ -40,6 +40,10 @@ public:
     bool start(const std::vector<std::string>& arguments);
     // The next start names no video mode, so the profile's is used.
     void useProfileVideo() { m_profile_video = true; }
+    // Writes the profile's root file of a new player holding only the video
+    // settings: full screen or a window, and the window size (0 x 0 for
+    // "auto"). Before start.
+    void storeVideoSettings(bool fullScreen, int width, int height) const;
     // The program's process id; -1 before start.
     pid_t pid() const { return m_pid; }
     // Waits up to `seconds` for the end; true when it ended.
