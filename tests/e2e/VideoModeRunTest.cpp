@@ -1,7 +1,8 @@
 // The window the game's program opens for the sizes a player asks for, on a
 // desktop of 1920 x 1080 that cannot switch its mode (Xvfb): a full screen
 // asked at any size shows the whole title at the desktop's size and takes
-// real clicks.
+// real clicks; a size given alone on the command line gets the other from
+// the desktop's shape.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,25 @@ TEST(VideoModeRunTest, AFullScreenAskedAtAnySizeShowsTheWholeTitleAndTakesClicks
         x.click();
         EXPECT_TRUE(E2E::waitForScreen(x, SampleScreen::Options, kStartSeconds, picture + "_options"))
             << "a click on Options reaches it";
+    }
+}
+
+TEST(VideoModeRunTest, ASizeGivenAloneTakesTheOtherFromTheDesktopsShape)
+{
+    for (const char* size : {"-w1280", "-h720"}) {
+        SCOPED_TRACE(size);
+        E2E::XServer server(kDesktopWidth, kDesktopHeight);
+        ASSERT_FALSE(server.name().empty());
+        E2E::GameRun run;
+        run.setDisplay(server.name());
+        run.useProfileVideo();
+        ASSERT_TRUE(run.start({size, E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find("Win: w=1280, h=720,")) << run.log();
+        E2E::XDriver x(server.name());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_EQ(1280, x.width());
+        EXPECT_EQ(720, x.height());
     }
 }
 

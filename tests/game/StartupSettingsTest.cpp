@@ -70,6 +70,12 @@ TEST(StartupSettingsTest, VideoModeComesFromTheCommandLineTheProfileOrTheDesktop
         int32_t w, h, d;
     } cases[] = {
         {"command line over the profile", cmd, {true, 1920, 1200}, 800, 600, 0},
+        {"a width alone", parse({"-w1280"}), {}, 1280, 720, 0},
+        {"a height alone", parse({"-h720"}), {}, 1280, 720, 0},
+        {"a width alone, truncated", parse({"-w1000", "-d32"}), {}, 1000, 562, 32},
+        {"a width of 0 alone fills the desktop", parse({"-w0"}), {}, 0, 0, 0},
+        {"only -v keeps the defaults", parse({"-v900"}), {}, 1024, 0, 0},
+        {"a huge height alone", parse({"-h2000000000"}), {}, INT32_MAX, 2000000000, 0},
         {"auto window on a 1920x1080 desktop", {}, {false, 0, 0}, 1440, 810, 0},
         {"stored window", {}, {false, 1280, 720}, 1280, 720, 0},
         {"stored full screen", {}, {true, 1280, 720}, 1280, 720, 1},
