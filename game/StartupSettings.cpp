@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "game/ScreenFit.h"
+
 namespace {
 
 // A 32-bit decimal number from the text's start; 0 without digits, the
@@ -27,6 +29,13 @@ int32_t switchNumber(const char* text)
 int32_t proportional(int32_t value, int32_t numerator, int32_t denominator)
 {
     return static_cast<int32_t>(std::min<int64_t>(int64_t(value) * numerator / denominator, INT32_MAX));
+}
+
+// Three quarters of the desktop's side, but no less than the smallest
+// window's, or than the whole side when that is smaller.
+int32_t autoSide(int32_t desktop, int32_t smallest)
+{
+    return std::max(desktop * 3 / 4, std::min(smallest, desktop));
 }
 
 } // namespace
@@ -71,7 +80,7 @@ VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo
         return {profile.width, profile.height, 1};
     if (profile.width != 0 && profile.height != 0)
         return {profile.width, profile.height, 0};
-    return {desktopWidth * 3 / 4, desktopHeight * 3 / 4, 0};
+    return {autoSide(desktopWidth, kMinWindowWidth), autoSide(desktopHeight, kMinWindowHeight), 0};
 }
 
 int32_t virtualScreenHeight(int32_t requested, int32_t realHeight)

@@ -51,8 +51,9 @@ struct ProfileVideo {
 // height given alone and not 0 with the other in the desktop's proportion,
 // truncated); a full screen
 // stored in the profile (depth 1, the platform filling in a size of 0 and a
-// depth below 16 from the desktop); a stored window size; else three
-// quarters of the desktop in a window.
+// depth below 16 from the desktop); a stored window size; else "auto":
+// three quarters of the desktop in a window, raised to the smallest window
+// the game opens (ScreenFit.h) while the desktop holds that.
 VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo& profile, int32_t desktopWidth,
                              int32_t desktopHeight);
 

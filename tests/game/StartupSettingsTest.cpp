@@ -88,6 +88,15 @@ TEST(StartupSettingsTest, VideoModeComesFromTheCommandLineTheProfileOrTheDesktop
         EXPECT_EQ(c.d, r.depth) << c.what;
     }
     EXPECT_EQ(1023, chooseVideoMode({}, {}, 1365, 767).width) << "three quarters, truncated";
+    // "auto" opens where three quarters of the desktop would be too small.
+    const struct {
+        int32_t desktopWidth, desktopHeight, w, h;
+    } small[] = {{800, 600, 640, 480}, {1024, 600, 768, 480}, {600, 400, 600, 400}};
+    for (const auto& c : small) {
+        const VideoRequest r = chooseVideoMode({}, {false, 0, 0}, c.desktopWidth, c.desktopHeight);
+        EXPECT_EQ(c.w, r.width) << c.desktopWidth << "x" << c.desktopHeight;
+        EXPECT_EQ(c.h, r.height) << c.desktopWidth << "x" << c.desktopHeight;
+    }
 }
 
 TEST(StartupSettingsTest, VirtualHeightThresholds)
