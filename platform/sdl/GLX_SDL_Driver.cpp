@@ -11,6 +11,7 @@
 
 #include "foundation/XLog2.h"
 #include "platform/Display.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/VideoModeChoice.h"
 
 namespace {
@@ -119,6 +120,9 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
     // The caller lays out and draws by what SDL made.
     width = m_surface->w;
     height = m_surface->h;
+    SDL_SysWMinfo info;
+    if (windowInfo(info) && info.subsystem == SDL_SYSWM_X11)
+        watchXWindow(info.info.x11.display, info.info.x11.window);
     // SDL places only a new window; an existing one is moved here.
     if (centre && hadWindow)
         moveWindow(x, y);

@@ -15,8 +15,9 @@ public:
 
     uintptr_t windowHandle() override;
     // See chooseVideoMode for what is asked of SDL; width and height come
-    // back as the surface SDL made. Logs a refused mode at FATAL level and
-    // forgets the old surface.
+    // back as the surface SDL made, whose X window is watched for its loss
+    // (DisplayLoss.h). Logs a refused mode at FATAL level and forgets the
+    // old surface.
     bool setVideoMode(int& width, int& height, int& depth, int flags) override;
     void swapRect(const TKAL::Rect& area) override;
     void swap() override;
