@@ -13,6 +13,7 @@ namespace {
 using SetErrorHandlerFn = XErrorHandler (*)(XErrorHandler);
 using SetIOErrorHandlerFn = XIOErrorHandler (*)(XIOErrorHandler);
 using SetIOErrorExitHandlerFn = void (*)(Display*, XIOErrorExitHandler, void*);
+using CheckTypedWindowEventFn = Bool (*)(Display*, Window, int, XEvent*);
 
 std::atomic<int> g_loss{int(XLoss::Nothing)};
 bool g_installed = false;
@@ -87,12 +88,23 @@ void watchXWindow(void* display, unsigned long window)
         return;
     g_display = static_cast<Display*>(display);
     g_window = window;
-    if (!g_display || g_display == g_survived)
+    if (!g_display)
         return;
     if (const auto setExit = lookUp<SetIOErrorExitHandlerFn>("XSetIOErrorExitHandler")) {
         setExit(g_display, onIOErrorExit, nullptr);
         g_survived = g_display;
     }
+}
+
+void checkXWindow()
+{
+    if (!g_installed || !g_display || g_window == 0 || xLoss() != XLoss::Nothing)
+        return;
+    static const auto checkEvent = lookUp<CheckTypedWindowEventFn>("XCheckTypedWindowEvent");
+    // SDL does nothing with the notice: taking it is no loss to it.
+    XEvent event;
+    if (checkEvent && checkEvent(g_display, g_window, DestroyNotify, &event))
+        note(XLoss::Window);
 }
 
 XLoss xLoss()

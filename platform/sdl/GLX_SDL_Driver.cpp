@@ -151,12 +151,15 @@ void GLX_SDL_Driver::moveWindow(int x, int y)
 
 void GLX_SDL_Driver::swapRect(const TKAL::Rect&)
 {
-    SDL_GL_SwapBuffers();
+    swap();
 }
 
 void GLX_SDL_Driver::swap()
 {
-    SDL_GL_SwapBuffers();
+    // Nothing is shown in a window that is gone.
+    checkXWindow();
+    if (xLoss() == XLoss::Nothing)
+        SDL_GL_SwapBuffers();
 }
 
 int GLX_SDL_Driver::listModes(TKAL::VideoMode* modes, int capacity)

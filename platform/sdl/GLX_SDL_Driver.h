@@ -19,6 +19,8 @@ public:
     // (DisplayLoss.h). Logs a refused mode at FATAL level and forgets the
     // old surface.
     bool setVideoMode(int& width, int& height, int& depth, int flags) override;
+    // Both show the whole frame; nothing once the window or its display is
+    // lost (DisplayLoss.h).
     void swapRect(const TKAL::Rect& area) override;
     void swap() override;
     int listModes(TKAL::VideoMode* modes, int capacity) override;

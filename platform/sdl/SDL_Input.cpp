@@ -96,6 +96,7 @@ SDL_Input::SDL_Input()
 
 void SDL_Input::beginFrame()
 {
+    checkXWindow();
 }
 
 bool SDL_Input::poll(InputEvent& event)

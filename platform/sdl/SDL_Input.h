@@ -14,6 +14,8 @@ public:
     // 0 when there is one); never destroyed.
     static SDL_Input& instance();
 
+    // Takes in a loss of the window or its display (checkXWindow), for the
+    // frame's first poll to tell.
     void beginFrame() override;
     // Takes one SDL event. False with nothing queued (the record is left as
     // it was) and for an event that has no translation (the record's type is
