@@ -49,11 +49,11 @@ struct ProfileVideo {
 
 // The mode to ask for: the command line's when it names one (a width or a
 // height given alone and not 0 with the other in the desktop's proportion,
-// truncated); a full screen
-// stored in the profile (depth 1, the platform filling in a size of 0 and a
-// depth below 16 from the desktop); a stored window size; else "auto":
-// three quarters of the desktop in a window, raised to the smallest window
-// the game opens (ScreenFit.h) while the desktop holds that.
+// truncated); a full screen stored in the profile (depth 1: the platform
+// opens every full screen at the desktop's size, and at its depth for one
+// below 16); a stored window size; else "auto": three quarters of the
+// desktop in a window, raised to the smallest window the game opens
+// (ScreenFit.h) while the desktop holds that.
 VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo& profile, int32_t desktopWidth,
                              int32_t desktopHeight);
 
