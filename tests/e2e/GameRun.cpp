@@ -1,5 +1,7 @@
 #include "GameRun.h"
 
+#include <SDL.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "game/Vorla.h"
 
 namespace E2E {
 
@@ -43,6 +47,16 @@ template <class Done> bool waitUntil(double seconds, Done done)
 std::string dataDirectory(const char* name)
 {
     return std::string(VORLA_GAMEDATA) + "/" + name;
+}
+
+int startHere(Vorla& game, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "vorla");
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return game.start(int(arguments.size()), argv.data(), SDL_GetTicks());
 }
 
 GameRun::GameRun() : m_own_user(std::in_place), m_user_root(m_own_user->path()) {}

@@ -171,14 +171,10 @@ Layout::Layout(int width, int height) : m_width(width), m_height(height)
         return;
     {
         Vorla game;
-        std::vector<std::string> args{"vorla", "-w" + std::to_string(width), "-h" + std::to_string(height),
-                                      dataDirectory("sample")};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         TollbeckScript::Item* screens = nullptr;
-        if (game.start(int(args.size()), argv.data(), SDL_GetTicks()) == 0 && game.layer() && resourceRoot())
+        const int started =
+            startHere(game, {"-w" + std::to_string(width), "-h" + std::to_string(height), dataDirectory("sample")});
+        if (started == 0 && game.layer() && resourceRoot())
             screens = resourceRoot()->childNamed("SCREENS");
         if (screens) {
             m_view = G2::Game::m_view_rect;

@@ -142,12 +142,7 @@ TEST(VideoModeRunTest, TheOptionsOfferOnlyWindowSizesTheGameCanShow)
     std::vector<std::string> offered;
     {
         Vorla game;
-        std::vector<std::string> args{"vorla", "-w1024", "-h768", E2E::dataDirectory("sample")};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(0, game.start(int(args.size()), argv.data(), SDL_GetTicks()));
+        ASSERT_EQ(0, E2E::startHere(game, {"-w1024", "-h768", E2E::dataDirectory("sample")}));
         const G2::WindowResolutions& sizes = game.context().profile().windowResolutions();
         for (int32_t row = 0; row < sizes.count(); ++row)
             offered.emplace_back(sizes.item(row).asText());
