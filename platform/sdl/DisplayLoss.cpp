@@ -1,5 +1,7 @@
 #include "platform/sdl/DisplayLoss.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -98,12 +100,18 @@ void watchXWindow(void* display, unsigned long window)
 
 void checkXWindow()
 {
-    if (!g_installed || !g_display || g_window == 0 || xLoss() != XLoss::Nothing)
+    if (!g_installed || xLoss() != XLoss::Nothing)
         return;
+    // Asked of SDL each time: a connection SDL closed is never used again.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    watchXWindow(info.info.x11.display, info.info.x11.window);
     static const auto checkEvent = lookUp<CheckTypedWindowEventFn>("XCheckTypedWindowEvent");
     // SDL does nothing with the notice: taking it is no loss to it.
     XEvent event;
-    if (checkEvent && checkEvent(g_display, g_window, DestroyNotify, &event))
+    if (checkEvent && checkEvent(info.info.x11.display, info.info.x11.window, DestroyNotify, &event))
         note(XLoss::Window);
 }
 

@@ -26,12 +26,12 @@ void watchXErrors();
 // not yet. Main thread.
 void watchXWindow(void* display, unsigned long window);
 
-// Takes in what the server has sent the game's connection: a window
-// destroyed from outside is noted by its notice, before anything is drawn
-// into it (the GL library, failing to learn its size, would make buffers of
-// any size), and an ended connection is found. No round trip; nothing
-// without a window or once something was lost. Main thread, outside SDL's
-// calls.
+// Takes in what the server has sent the connection of SDL's window now: a
+// window destroyed from outside is noted by its notice, before anything is
+// drawn into it (the GL library, failing to learn its size, would make
+// buffers of any size), and an ended connection is found. No round trip;
+// nothing without a window or once something was lost. Main thread,
+// outside SDL's calls.
 void checkXWindow();
 
 // What was lost first; Nothing while the window and its connection are there.
