@@ -15,6 +15,13 @@ bool earlierFrame(const InputRecord& a, const InputRecord& b)
     return a.frame < b.frame;
 }
 
+// The last of `count` (at least 1) frames from `first`, or the last frame
+// of all for a stillness that would run past it.
+uint32_t lastFrameOf(uint32_t first, uint32_t count)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(first) + count - 1, UINT32_MAX));
+}
+
 } // namespace
 
 void DemoCourse::startRecording(uint32_t periodMs)
@@ -53,7 +60,7 @@ void DemoCourse::startPlayback(const InputRecords& records, uint32_t periodMs)
     for (const InputRecord& r : records) {
         const uint32_t value = static_cast<uint32_t>(r.event.a);
         if (r.event.type == DEMO_MARK_HOLD && value > 0)
-            m_holds.push_back({r.frame, value});
+            m_holds.push_back({r.frame, lastFrameOf(r.frame, value)});
         else if (r.event.type == DEMO_MARK_CLOCK)
             m_clocks.push_back({r.frame, value});
     }
@@ -64,13 +71,10 @@ void DemoCourse::startPlayback(const InputRecords& records, uint32_t periodMs)
                      [](const ClockMark& a, const ClockMark& b) { return a.frame < b.frame; });
     std::vector<Span> joined;
     for (const Span& span : m_holds) {
-        const uint64_t end = uint64_t(span.first) + span.count;
-        if (!joined.empty() && span.first - joined.back().first <= joined.back().count) {
-            const uint64_t joinedEnd = std::max<uint64_t>(uint64_t(joined.back().first) + joined.back().count, end);
-            joined.back().count = static_cast<uint32_t>(std::min<uint64_t>(joinedEnd - joined.back().first, UINT32_MAX));
-        } else {
+        if (!joined.empty() && uint64_t(span.first) <= uint64_t(joined.back().last) + 1)
+            joined.back().last = std::max(joined.back().last, span.last);
+        else
             joined.push_back(span);
-        }
     }
     m_holds = std::move(joined);
 }
@@ -79,7 +83,7 @@ bool DemoCourse::holds(uint32_t frame) const
 {
     const auto after = std::upper_bound(m_holds.begin(), m_holds.end(), frame,
                                         [](uint32_t f, const Span& span) { return f < span.first; });
-    return after != m_holds.begin() && frame - std::prev(after)->first < std::prev(after)->count;
+    return after != m_holds.begin() && frame <= std::prev(after)->last;
 }
 
 uint32_t DemoCourse::clock(uint32_t frame) const

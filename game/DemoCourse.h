@@ -38,9 +38,10 @@ public:
     uint32_t clock(uint32_t frame) const;
 
 private:
+    // The frames first to last, both held.
     struct Span {
         uint32_t first;
-        uint32_t count;
+        uint32_t last;
     };
     struct ClockMark {
         uint32_t frame;

@@ -39,4 +39,10 @@ TEST(DemoCourse, MarksInAnyOrderHoldEveryFrameTheyCoverAndSetTheClock)
             EXPECT_EQ(course.clock(f.frame), f.clock) << "frame " << f.frame;
         }
     }
+
+    // A stillness that would run past the last frame holds up to it, joined
+    // to one from the first frame.
+    course.startPlayback({mark(0, DEMO_MARK_HOLD, 0x80000000u), mark(0x70000000u, DEMO_MARK_HOLD, 0xF0000000u)}, 40);
+    EXPECT_TRUE(course.holds(0));
+    EXPECT_TRUE(course.holds(UINT32_MAX));
 }
