@@ -150,6 +150,11 @@ void World::start() {}
 
 void World::finish() {}
 
+bool World::heldStill() const
+{
+    return false;
+}
+
 void World::setView(MapStack* map)
 {
     m_map = map;

@@ -95,6 +95,10 @@ public:
     // Level start and end; nothing here.
     virtual void start();
     virtual void finish();
+    // True while the world must stand still whatever its stage says (a
+    // replay where its recording was paused): the stage treats it as paused.
+    // False here.
+    virtual bool heldStill() const;
 
     ImageStore* imageStore() const { return m_image_store; }
     void setImageStore(ImageStore* store) { m_image_store = store; }

@@ -10,6 +10,11 @@
 //
 // A file is named by the local date and time its recording ended,
 // "YYYYMMDDhhmmss", in the per-user demo folder.
+//
+// Beside the input, the records hold marks of the level's course (types
+// DEMO_MARK_*, which no input event has): what the replay must do that no
+// input tells it. Input replay passes them over, as a reader that does not
+// know them does.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +34,14 @@ struct InputRecord {
     TKAL::InputEvent event;
 };
 using InputRecords = std::vector<InputRecord>;
+
+// A mark's type word; its frame is the record's, its value the event's a.
+enum DemoMark : int32_t {
+    // From this frame on the world stood still for `a` frames (a pause).
+    DEMO_MARK_HOLD = 0x10000,
+    // On this frame's step the level's clock read `a` ms since its start.
+    DEMO_MARK_CLOCK = 0x20000,
+};
 
 constexpr int32_t kDemoHeaderBytes = 16;
 constexpr int32_t kInputRecordBytes = 28;

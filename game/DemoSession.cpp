@@ -18,6 +18,7 @@
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
+#include "profiles/UserFolder.h"
 #include "ui/TextListWidget.h"
 
 namespace {
@@ -45,6 +46,12 @@ std::string demoFolder()
     return resolveUserPath(kDemoFolder);
 }
 
+std::string demoPath(const char* name)
+{
+    const std::string folder = demoFolder();
+    return folder.empty() ? folder : folder + "/" + name;
+}
+
 DemoSession::DemoSession() : m_clock(systemLocalTime) {}
 
 DemoSession::~DemoSession()
@@ -70,9 +77,9 @@ bool DemoSession::setInputMode(int32_t mode)
 
 bool DemoSession::loadDemo(const char* name)
 {
-    if (!isDemoName(name))
+    const std::string path = isDemoName(name) ? demoPath(name) : std::string();
+    if (path.empty())
         return false;
-    const std::string path = demoFolder() + "/" + name;
     auto demo = std::make_unique<DemoRecord>();
     {
         // A FIFO in the folder must not hold the game.
@@ -118,9 +125,11 @@ bool DemoSession::levelStarted(G2::MapStack& map)
         m_demo->uid_high = map.uidHigh();
         m_demo->value = profile ? profile->levelGoldKeys(0, 0) : 0;
         m_recorder.startRecording(real);
+        m_course.startRecording(stepPeriodMs());
     } else if (m_mode == DEMO_INPUT_PLAYBACK && m_demo) {
         // The demo keeps its events, so it can be played again.
         m_recorder.startPlayback(m_demo->events, real, filterPlayback, this);
+        m_course.startPlayback(m_demo->events, stepPeriodMs());
         m_replay_left = false;
     } else {
         return false;
@@ -146,11 +155,12 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     const int32_t mode = m_level_mode;
     m_level_mode = DEMO_INPUT_NORMAL;
     const bool recorded = m_recorder.mode() == InputRecorder::Mode::Recording;
+    const uint32_t end = m_recorder.elapsedFrames();
     m_recorder.stop();
     if (!map.isRecordable())
         return false;
     if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
-        m_demo->events = m_recorder.takeRecords();
+        m_demo->events = mergeRecords(m_recorder.takeRecords(), m_course.takeMarks(end));
         writeRecording();
         // A portal ends a level by selecting the next one.
         if (!selectedLevel())
@@ -168,13 +178,33 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     return true;
 }
 
+uint32_t DemoSession::levelStepped(uint32_t clockMs)
+{
+    const uint32_t frame = m_recorder.elapsedFrames();
+    switch (m_recorder.mode()) {
+    case InputRecorder::Mode::Recording:
+        m_course.noteStep(frame, clockMs);
+        break;
+    case InputRecorder::Mode::Playback:
+        return m_course.clock(frame);
+    case InputRecorder::Mode::Idle:
+        break;
+    }
+    return clockMs;
+}
+
+bool DemoSession::holdsLevel() const
+{
+    return m_recorder.mode() == InputRecorder::Mode::Playback && m_course.holds(m_recorder.elapsedFrames());
+}
+
 std::string DemoSession::fileRowText(const std::string& pattern, const std::string& name)
 {
     if (pattern != std::string(kDemoFolder) + "/*" || !isDemoName(name.c_str()))
         return "";
     std::string text = demoTimeText(name.c_str());
     DemoRecord head;
-    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular((demoFolder() + "/" + name).c_str());
+    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular(demoPath(name.c_str()).c_str());
     if (const G2::MapStack* level = readDemoHead(head, *in) ? findLevelAt(head.uid_low, head.uid_high) : nullptr)
         text += "   " + std::to_string(level->levelNumber()) + ". " + level->title();
     return text;
@@ -219,7 +249,8 @@ void DemoSession::refreshListing()
     if (!m_listing_stale && folder == m_listed_folder)
         return;
     std::vector<std::string> names;
-    scanDirectory((folder + "/*").c_str(), names);
+    if (!folder.empty())
+        scanDirectory((folder + "/*").c_str(), names);
     m_listing.clear();
     for (std::string& name : names)
         if (isDemoName(name.c_str()))
@@ -232,6 +263,12 @@ void DemoSession::writeRecording()
 {
     m_last_written.clear();
     const std::string folder = demoFolder();
+    if (folder.empty()) {
+        if (!m_told_unkept && m_notice)
+            m_notice("no usable home folder (" + G2::userFolderProblem() + "): recordings are played but not kept");
+        m_told_unkept = true;
+        return;
+    }
     const std::string path = folder + "/" + demoFileName(m_clock());
     if (!makeDirectories(folder.c_str())) {
         globalLog().log(LogLevel::Warning, "[Demo] the folder '%s' cannot be made", folder.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "game/DemoCourse.h"
 #include "game/DemoFile.h"
 #include "game/InputRecorder.h"
 #include "game/LevelDemoSession.h"
@@ -35,8 +36,11 @@ enum DemoInputMode : int32_t {
 // may not be writable). A file list with the pattern "user:dd/*" shows the
 // recordings.
 constexpr const char* kDemoFolder = "user:dd";
-// kDemoFolder on disk.
+// kDemoFolder on disk; "" while the per-user folder is not the player's own
+// (userFolderIsOwn): no recording is kept or found then.
 std::string demoFolder();
+// The demo file `name` of the folder; "" when there is no folder.
+std::string demoPath(const char* name);
 
 // The game owns one for the run; tests make their own. A request
 // (record, play) waits for the next recordable level, whose start takes it;
@@ -49,6 +53,8 @@ public:
     // The local time a finished recording is named by; the system's clock
     // unless a test sets another.
     using LocalClock = std::function<std::tm()>;
+    // Tells the person who runs the game what became of their recordings.
+    using Notice = std::function<void(const std::string& text)>;
 
     DemoSession();
     ~DemoSession() override;
@@ -84,13 +90,21 @@ public:
     // start. True when recording or playback began.
     bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the
-    // profile leaves its demo slot. A recording becomes a new file named by
-    // the clock (one that exists already is never replaced: the recording
-    // then stays in memory only); one that no portal ended (no level is
-    // selected) is cut short, which the next start may take up again. The
+    // profile leaves its demo slot. A recording (its input and the marks of
+    // its course, DemoCourse) becomes a new file named by the clock (one
+    // that exists already is never replaced: the recording then stays in
+    // memory only); one that no portal ended (no level is selected) is cut
+    // short, which the next start may take up again. The
     // end of a playback is recorded as DEMO_PLAYED and selects the player's
-    // own level again. True when a playback ended.
+    // own level again. Without a demo folder (demoFolder) the recording is
+    // not kept, which the notice hears once per session. True when a
+    // playback ended.
     bool levelFinished(G2::MapStack& map) override;
+    // A recording notes the step and the clock (DemoCourse); a replay answers
+    // its recording's clock. Otherwise the clock as it is.
+    uint32_t levelStepped(uint32_t clockMs) override;
+    // A replay on a frame its recording stood still.
+    bool holdsLevel() const override;
 
     // A recording of the demo folder (the pattern kDemoFolder "/*") as its
     // row shows it: its time, then the number and title of its level when
@@ -105,6 +119,8 @@ public:
     // could not be written or none was.
     const std::string& lastWrittenPath() const { return m_last_written; }
     void setClock(LocalClock clock) { m_clock = std::move(clock); }
+    // None by default: nothing is told.
+    void setNotice(Notice notice) { m_notice = std::move(notice); }
     // The player whose demo slot and level the session switches (not owned;
     // it must outlive its use here, or be replaced first); null for none,
     // the default. The game context sets its profile.
@@ -136,6 +152,7 @@ private:
     void leaveWhenInputRanOut();
 
     InputRecorder m_recorder;
+    DemoCourse m_course;
     std::unique_ptr<DemoRecord> m_demo;
     int32_t m_mode = DEMO_INPUT_NORMAL;
     // What the level running now does: the request its start took.
@@ -146,6 +163,8 @@ private:
     // The random pick's own generator: the game's is seeded by every level.
     Random m_random;
     LocalClock m_clock;
+    Notice m_notice;
+    bool m_told_unkept = false;
     std::string m_last_written;
     UserProfile* m_profile = nullptr;
     CutShort m_cut_short;

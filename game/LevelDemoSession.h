@@ -1,6 +1,8 @@
 #pragma once
-// The part the demo recorder and player take in a recordable level's start
-// and finish.
+// The part the demo recorder and player take in a recordable level's start,
+// steps and finish.
+
+#include <cstdint>
 
 namespace G2 {
 class MapStack;
@@ -25,4 +27,11 @@ public:
     // A recordable level finishes (after the real input is back); ends the
     // input mode. True when a playback ended.
     virtual bool levelFinished(G2::MapStack& map) = 0;
+    // The level stepped with its clock at `clockMs` (real ms since its
+    // start): the clock it shows, which a replay takes from its recording.
+    // Here the clock as it is.
+    virtual uint32_t levelStepped(uint32_t clockMs);
+    // True while a replay holds the level still where its recording stood
+    // still (paused); false here.
+    virtual bool holdsLevel() const;
 };

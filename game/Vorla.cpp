@@ -308,7 +308,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     TKAL::processDisplay();
     G2::ProfileSettings profileSettings;
     // What became of the player's files, for the person who ran the game.
-    profileSettings.notice = [](const std::string& text) { std::fprintf(stderr, "vorla: %s\n", text.c_str()); };
+    const auto notice = [](const std::string& text) { std::fprintf(stderr, "vorla: %s\n", text.c_str()); };
+    profileSettings.notice = notice;
+    m_demo->setNotice(notice);
     UserProfile& profile = m_context->setProfile(std::make_unique<UserProfile>("vorla", std::move(profileSettings)));
     profile.setSyncService(m_settings.serviceHost, m_settings.servicePort);
     profile.applySettings();

@@ -45,6 +45,16 @@ const Shape* recordOf(Physics::Shape* shape)
 
 LevelDemoSession::~LevelDemoSession() = default;
 
+uint32_t LevelDemoSession::levelStepped(uint32_t clockMs)
+{
+    return clockMs;
+}
+
+bool LevelDemoSession::holdsLevel() const
+{
+    return false;
+}
+
 PhysicsStep physicsStepFor(uint32_t tickMs, double timeScale)
 {
     const long double seconds = static_cast<long double>(tickMs) / 1000.0L * static_cast<long double>(timeScale);
@@ -180,7 +190,13 @@ void World2D::update()
     }
     Node::update();
     disposeChildren(this, G2::NODE_DEAD);
-    setLevelTime((G2::Game::m_real_time - m_level_start) / 100u);
+    const uint32_t clock = G2::Game::m_real_time - m_level_start;
+    setLevelTime((m_demo ? m_demo->levelStepped(clock) : clock) / 100u);
+}
+
+bool World2D::heldStill() const
+{
+    return m_demo && m_demo->holdsLevel();
 }
 
 // --- physics --------------------------------------------------------------------------------

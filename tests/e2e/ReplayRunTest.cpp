@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
+#include "game/WorldValues.h"
 #include "ui/TextListWidget.h"
 
 namespace {
@@ -153,6 +155,21 @@ protected:
         return framesUntil(kReplayFrames, [&] { return game().stateName() == "demos"; });
     }
 
+    // Where a recorded or replayed level reached its portal: the frame since
+    // the level's start and the level time then.
+    struct PortalEnd {
+        uint32_t frame = 0;
+        uint32_t time = 0;
+    };
+    // Frames until the portal of level 1 chose level 2, at most n.
+    std::optional<PortalEnd> framesUntilPortal(int n)
+    {
+        const G2::MapStack* next = findLevelByNumber(2);
+        if (!framesUntil(n, [next] { return selectedLevel() == next; }))
+            return std::nullopt;
+        return PortalEnd{demos().recorder().elapsedFrames(), levelTime()};
+    }
+
     // True while the last replay had input left: it ended at its portal.
     bool replayEndedWithInputLeft()
     {
@@ -227,6 +244,55 @@ TEST_F(ReplayRunTest, AReplayWhoseInputRunsOutGoesBackToTheList)
     EXPECT_FALSE(replayEndedWithInputLeft());
     EXPECT_TRUE(game().step(XK_Escape, "levels")) << "the keys work again";
 }
+
+// How a player pauses a level and goes on: P and P again, or Enter on the
+// Pause button, focused from the start, and Enter on the pause menu's
+// Continue.
+struct PauseKeys {
+    const char* name;
+    unsigned long pause;
+    unsigned long resume;
+};
+
+void PrintTo(const PauseKeys& keys, std::ostream* out)
+{
+    *out << keys.name;
+}
+
+class PausedReplayTest : public ReplayRunTest, public ::testing::WithParamInterface<PauseKeys> {};
+
+TEST_P(PausedReplayTest, APauseInARecordingIsAPauseInItsReplay)
+{
+    openReplays();
+    record(XK_Left);
+    // The jump, paused in flight for a while.
+    game().hold(XK_Right, 22);
+    game().frames(4);
+    game().tap(GetParam().pause);
+    ASSERT_TRUE(game().popUpOpen()) << "the pause menu";
+    game().frames(60);
+    game().tap(GetParam().resume);
+    ASSERT_FALSE(game().popUpOpen()) << "the level goes on";
+    const std::optional<PortalEnd> recorded = framesUntilPortal(kLevelFrames);
+    ASSERT_TRUE(recorded) << "the recorded jump reaches the portal";
+    ASSERT_TRUE(framesUntil(kLevelFrames, [&] { return game().popUpOpen(); }));
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    pickRow(0);
+    ASSERT_TRUE(game().waitFor("replay"));
+    const std::optional<PortalEnd> replayed = framesUntilPortal(kReplayFrames);
+    ASSERT_TRUE(replayed) << "the replay reaches the portal";
+    EXPECT_EQ(recorded->frame, replayed->frame) << "on the frame the recording did";
+    EXPECT_NEAR(recorded->time, replayed->time, 1) << "at the level time of the recording, within a frame";
+    EXPECT_TRUE(framesUntil(E2E::kScreenFrames, [&] { return game().stateName() == "demos"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PausedReplayTest,
+                         ::testing::Values(PauseKeys{"P", XK_p, XK_p}, PauseKeys{"Buttons", XK_Return, XK_Return}),
+                         [](const ::testing::TestParamInfo<PauseKeys>& info) { return info.param.name; });
 
 // The list at 4:3.
 class ReplayListTest : public ReplayRunTest {

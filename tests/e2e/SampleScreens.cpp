@@ -48,6 +48,7 @@ constexpr Named kNames[] = {
     {SampleScreen::Title, "title", "title"},       {SampleScreen::Options, "options", "options"},
     {SampleScreen::Levels, "levels", "levels"},    {SampleScreen::Replays, "demos", "replays"},
     {SampleScreen::Level, "level", "level"},       {SampleScreen::LevelDone, "level_done", "level_done"},
+    {SampleScreen::RecordLevels, "levels_rec", "record_levels"},
 };
 
 SampleScreen screenOfItem(const std::string& item)

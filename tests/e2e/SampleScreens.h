@@ -16,8 +16,9 @@ namespace E2E {
 constexpr int kSampleWidth = 640;
 constexpr int kSampleHeight = 480;
 
-// LevelDone opens over the level.
-enum class SampleScreen { Title, Options, Levels, Replays, Level, LevelDone, Other };
+// LevelDone opens over the level; RecordLevels is the level select whose
+// portals record.
+enum class SampleScreen { Title, Options, Levels, Replays, RecordLevels, Level, LevelDone, Other };
 
 // "title", "options", "replays", ...: for messages and file names.
 const char* screenName(SampleScreen screen);

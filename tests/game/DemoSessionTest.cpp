@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "game/GameMachine.h"
 #include "game/PlayerItemStates.h"
 #include "support/FileBytes.h"
+#include "support/HexBytes.h"
 #include "support/ScriptedInput.h"
+#include "support/TempFolder.h"
 
 using GameTest::LevelSpec;
 using GameTest::LevelTree;
@@ -185,6 +188,93 @@ TEST_F(DemoLevels, ARecordingPlaysBackTheSameEventsOnTheSameFrames)
     ASSERT_TRUE(session.levelStarted(dos));
     EXPECT_EQ(frame().size(), 1u);
     session.levelFinished(dos);
+}
+
+TEST_F(DemoLevels, AReplayStandsStillWhereItsRecordingDidAndShowsItsClock)
+{
+    // The recorded level's steps, frame by frame: paused on frames 3 to 6
+    // (the clock then includes the pause) and from frame 10 to the end on
+    // frame 12; frame 9 ran late.
+    struct Step {
+        bool stepped;
+        uint32_t clock;
+    };
+    const Step course[] = {{true, 0},    {true, 40},   {true, 80},  {false, 0}, {false, 0}, {false, 0},
+                           {false, 0},   {true, 760},  {true, 800}, {true, 905}, {false, 0}, {false, 0}};
+    // uid, value 0, five records: the key press on frame 1, a hold of 4
+    // frames from frame 3, the clock 760 ms on frame 7 and 905 ms on frame
+    // 9, and a hold of 2 frames from frame 10.
+    const std::vector<uint8_t> golden = hexBytes("11000000 01000000 00000000 05000000"
+                                                 " 01000000 02000000 61000000 00000000 00000000 00000000 00000000"
+                                                 " 03000000 00000100 04000000 00000000 00000000 00000000 00000000"
+                                                 " 07000000 00000200 F8020000 00000000 00000000 00000000 00000000"
+                                                 " 09000000 00000200 89030000 00000000 00000000 00000000 00000000"
+                                                 " 0A000000 00000100 02000000 00000000 00000000 00000000 00000000");
+    G2::MapStack& uno = *tree.map("Uno");
+    profile->setLevelGoldKeys(0, 0, 0);
+    ASSERT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+    ASSERT_TRUE(session.levelStarted(uno));
+    real.addFrame({ScriptedInput::keyDown('a')});
+    for (uint32_t f = 0; f < std::size(course); ++f) {
+        if (f > 0)
+            frame();
+        if (course[f].stepped) {
+            EXPECT_EQ(session.levelStepped(course[f].clock), course[f].clock) << "a recording shows its own clock";
+        }
+    }
+    ++G2::Game::m_frame;
+    session.levelFinished(uno);
+    const std::string written = session.lastWrittenPath();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(readFileBytes(written), golden);
+
+    // The file written by hand, played on a machine twice as slow.
+    writeDemoFile("20110302100406", golden);
+    ASSERT_TRUE(session.loadDemo("20110302100406"));
+    ASSERT_TRUE(session.levelStarted(uno));
+    for (uint32_t f = 0; f < std::size(course); ++f) {
+        const std::vector<InputEvent> played = f > 0 ? frame() : std::vector<InputEvent>();
+        EXPECT_EQ(played.size(), f == 1 ? 1u : 0u) << "frame " << f << ": the marks are no input";
+        EXPECT_EQ(session.holdsLevel(), !course[f].stepped) << "frame " << f;
+        if (course[f].stepped) {
+            EXPECT_EQ(session.levelStepped(2 * f * 40), course[f].clock) << "frame " << f;
+        }
+    }
+    session.levelFinished(uno);
+    EXPECT_FALSE(session.holdsLevel()) << "only during the replay";
+}
+
+TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndNoneIsFound)
+{
+    // The working directory, the game's data, holds a demo where the
+    // per-user folder would be without HOME or USERPROFILE.
+    TempFolder data;
+    ScopedWorkingDirectory inData(data.path());
+    ASSERT_TRUE(makeDirectories("./.tollbeck/vorla/dd"));
+    const std::vector<uint8_t> left = demoBytes(0x11, 0x1, 0, {{1, ScriptedInput::keyDown('a')}});
+    ASSERT_TRUE(writeFileBytes("./.tollbeck/vorla/dd/20110302100400", left));
+    ScopedEnv noProfile("USERPROFILE", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    std::vector<std::string> told;
+    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+
+    EXPECT_FALSE(session.setInputMode(DEMO_INPUT_PLAYBACK)) << "no demo to pick";
+    EXPECT_FALSE(session.loadDemo("20110302100400"));
+    G2::MapStack& uno = *tree.map("Uno");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}}), "");
+        EXPECT_EQ(session.demoRecord()->events.size(), 2u) << "played and recorded all the same";
+        now.tm_sec += 10;
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"no usable home folder (HOME and USERPROFILE are unset or empty): "
+                                             "recordings are played but not kept"})
+        << "once";
+    std::vector<std::string> names;
+    scanDirectoryPaths((data.path() + "/*").c_str(), names);
+    EXPECT_EQ(names, std::vector<std::string>{data.path() + "/.tollbeck"});
+    names.clear();
+    scanDirectory("./.tollbeck/vorla/dd/*", names);
+    EXPECT_EQ(names, std::vector<std::string>{"20110302100400"}) << "nothing written beside it";
 }
 
 TEST_F(DemoLevels, ARecordingCutShortIsRecordedAgainOnlyWhenItsLevelStartsAgainAtOnce)
