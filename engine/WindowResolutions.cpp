@@ -1,6 +1,7 @@
 #include "engine/WindowResolutions.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/Display.h"
 #include "platform/gl/GL_Display.h"
@@ -16,7 +17,7 @@ uint32_t packed(const TKAL::VideoMode& mode)
 
 } // namespace
 
-WindowResolutions::WindowResolutions(TKAL::Display* display)
+WindowResolutions::WindowResolutions(TKAL::Display* display, SizeTest shows)
 {
     m_modes.push_back({0, 0, 0});
     m_labels.emplace_back("auto");
@@ -32,6 +33,24 @@ WindowResolutions::WindowResolutions(TKAL::Display* display)
         m_modes.push_back(modes[i]);
         m_labels.emplace_back(label);
     }
+    if (shows)
+        keepOnly(shows);
+}
+
+void WindowResolutions::keepOnly(SizeTest shows)
+{
+    size_t kept = 1;
+    for (size_t row = 1; row < m_modes.size(); ++row) {
+        if (!shows(m_modes[row].width, m_modes[row].height))
+            continue;
+        if (kept != row) {
+            m_modes[kept] = m_modes[row];
+            m_labels[kept] = std::move(m_labels[row]);
+        }
+        ++kept;
+    }
+    m_modes.resize(kept);
+    m_labels.resize(kept);
 }
 
 int32_t WindowResolutions::count() const

@@ -14,15 +14,23 @@ class Display;
 
 namespace G2 {
 
-// Row 0 is "auto" (mode 0 x 0); then the display's modes, at most
-// kMaxModes, in its order, labelled "<width>x<height>". Fixed once built.
+// Row 0 is "auto" (mode 0 x 0); then the display's modes that the game can
+// show, of at most kMaxModes, in its order, labelled "<width>x<height>".
+// Rows change only through keepOnly.
 class WindowResolutions : public StringItemsTable {
 public:
     static constexpr int kMaxModes = 60;
+    // Whether the game can show a window of that size.
+    using SizeTest = bool (*)(int32_t width, int32_t height);
 
     // `display` is asked once, not kept; null means the process's display,
-    // and without any display only the "auto" row is there.
-    explicit WindowResolutions(TKAL::Display* display = nullptr);
+    // and without any display only the "auto" row is there. A mode that
+    // `shows` refuses gets no row; without a test every mode does.
+    explicit WindowResolutions(TKAL::Display* display = nullptr, SizeTest shows = nullptr);
+
+    // Drops the rows, "auto" kept, whose size `shows` refuses; the rows
+    // after them move up. Before a list shows the table.
+    void keepOnly(SizeTest shows);
 
     int32_t count() const override;
 

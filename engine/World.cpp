@@ -142,26 +142,6 @@ void World::setCameraMode(int32_t mode)
 
 void World::setUserData(void*) {}
 
-void World::setPaused(uint8_t value)
-{
-    if (value && !m_paused)
-        m_paused_since = Game::m_real_time;
-    else if (!value && m_paused)
-        m_paused_time += Game::m_real_time - m_paused_since;
-    m_paused = value;
-}
-
-uint32_t World::pausedTime() const
-{
-    return m_paused ? m_paused_time + (Game::m_real_time - m_paused_since) : m_paused_time;
-}
-
-void World::clearPausedTime()
-{
-    m_paused = 0;
-    m_paused_time = 0;
-}
-
 void World::updateView(const TKAL::Rect&, int) {}
 
 void World::clampView(const TKAL::Rect&, int) {}
@@ -169,6 +149,11 @@ void World::clampView(const TKAL::Rect&, int) {}
 void World::start() {}
 
 void World::finish() {}
+
+bool World::heldStill() const
+{
+    return false;
+}
 
 void World::setView(MapStack* map)
 {

@@ -95,6 +95,10 @@ public:
     // Level start and end; nothing here.
     virtual void start();
     virtual void finish();
+    // True while the world must stand still whatever its stage says (a
+    // replay where its recording was paused): the stage treats it as paused.
+    // False here.
+    virtual bool heldStill() const;
 
     ImageStore* imageStore() const { return m_image_store; }
     void setImageStore(ImageStore* store) { m_image_store = store; }
@@ -136,16 +140,9 @@ public:
     bool inputEnabled() const { return m_input_enabled != 0; }
     void setInputEnabled(bool on) { m_input_enabled = on ? 1 : 0; }
     int32_t cameraMode() const { return m_camera_mode; }
-    // Kept for the derived world (its pause). Switching it on and off counts
-    // the real-clock milliseconds spent paused, for the level's clock.
+    // Kept for the derived world (its pause).
     uint8_t paused() const { return m_paused; }
-    void setPaused(uint8_t value);
-    // Real-clock milliseconds spent paused since the last clearPausedTime,
-    // a pause still on included.
-    uint32_t pausedTime() const;
-    // A level start: the count starts again from 0 with the world running
-    // (the stage's next update pauses it again when the stage is paused).
-    void clearPausedTime();
+    void setPaused(uint8_t value) { m_paused = value; }
     // 1 << the stage's scene number.
     uint32_t sceneMask() const { return m_scene_mask; }
     void setSceneMask(uint32_t mask) { m_scene_mask = mask; }
@@ -159,8 +156,6 @@ private:
     uint8_t m_input_enabled = 1;
     int32_t m_camera_mode = CAMERA_PROTA;
     uint8_t m_paused = 0;
-    uint32_t m_paused_since = 0;
-    uint32_t m_paused_time = 0;
     uint32_t m_scene_mask = 0;
     WorldViewSettings m_view;
 };

@@ -75,7 +75,10 @@ const char* AT_Strings::itemString(int32_t i) const
 void AT_Directory::refresh()
 {
     m_names.clear();
-    scanDirectory(resolveUserPath(m_pattern.c_str()).c_str(), m_names);
+    // A pattern of the player's files names none without a folder of theirs.
+    const std::string pattern = resolveUserPath(m_pattern.c_str());
+    if (!pattern.empty())
+        scanDirectory(pattern.c_str(), m_names);
 }
 
 int32_t AT_Directory::count() const

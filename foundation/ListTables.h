@@ -56,7 +56,8 @@ private:
 };
 
 // The names of the files that a wildcard pattern such as "dd/*" matches; a
-// pattern beginning "user:" looks in the per-user folder (resolveUserPath).
+// pattern beginning "user:" looks in the per-user folder (resolveUserPath),
+// and lists nothing while that is not the player's own.
 class AT_Directory : public StringItemsTable {
 public:
     void setPattern(const std::string& pattern) { m_pattern = pattern; }

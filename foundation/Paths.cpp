@@ -34,6 +34,8 @@ const char* userFolder() {
     return ".";
 }
 
+bool userFolderIsOwn() { return userFolder()[0] == '/'; }
+
 std::string userAppFolder(const char* application, bool create) {
     std::string folder = userFolder();
     folder += "/.tollbeck";
@@ -54,6 +56,8 @@ std::string resolveUserPath(const char* path) {
     const size_t prefix = std::strlen(kUserPathPrefix);
     if (std::strncmp(path, kUserPathPrefix, prefix) != 0)
         return path;
+    if (!userFolderIsOwn())
+        return std::string();
     return programUserFolder(false) + "/" + (path + prefix);
 }
 

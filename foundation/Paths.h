@@ -10,6 +10,11 @@
 // than 2048 characters, else "HOME" on the same terms, else ".". Static buffer.
 const char* userFolder();
 
+// True when userFolder() is absolute, a folder of the player's own; "." (no
+// HOME or USERPROFILE) or a relative root would put the player's files in the
+// working directory, which the game makes its data directory.
+bool userFolderIsOwn();
+
 // userFolder() + "/.tollbeck/" + application: one application's per-user
 // folder. With create set, makes the missing folders below userFolder() with
 // mode 0700 (existing ones keep theirs).
@@ -22,7 +27,9 @@ std::string programUserFolder(bool create = true);
 // "user:dd/*" is the pattern "dd/*" inside programUserFolder().
 constexpr const char* kUserPathPrefix = "user:";
 // path with a leading kUserPathPrefix replaced by programUserFolder(false)
-// and '/'; any other path as it is. Null reads as "".
+// and '/'; "" for such a path while the user folder is not the player's own
+// (userFolderIsOwn): it names no file then. Any other path as it is. Null
+// reads as "".
 std::string resolveUserPath(const char* path);
 
 // The last '/' or '\' of path, pointing into it; null when it has neither.

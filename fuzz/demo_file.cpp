@@ -1,14 +1,16 @@
 // Demo files from outside (the demo folder is the player's to write): read as
 // a playback reads them, without a crash, leak or undefined behaviour, never
 // holding more records than the bytes carry; a demo that reads writes back
-// as the very bytes it came from; and its playback delivers its records in
-// order without reading past the last.
+// as the very bytes it came from; its playback delivers its records in
+// order without reading past the last; and the marks of its course hold
+// and time each frame as the plain reading of every mark does.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/Game.h"
 #include "foundation/SBufIO.h"
+#include "game/DemoCourse.h"
 #include "game/DemoFile.h"
 #include "game/InputRecorder.h"
 
@@ -18,6 +20,34 @@ namespace {
 constexpr uint32_t kFramesPlayed = 512;
 // Polls in one frame beyond the records, to find a poll that never ends.
 constexpr size_t kSparePolls = 4;
+constexpr uint32_t kPeriodMs = 40;
+// Records whose frames the course is checked on against every mark.
+constexpr size_t kRecordsChecked = 64;
+
+// Whether a hold mark covers the frame, asked of every mark.
+bool heldByAnyMark(const InputRecords& records, uint32_t frame)
+{
+    for (const InputRecord& r : records) {
+        const uint32_t count = static_cast<uint32_t>(r.event.a);
+        if (r.event.type == DEMO_MARK_HOLD && r.frame <= frame && frame - r.frame < count)
+            return true;
+    }
+    return false;
+}
+
+// The clock of the latest clock mark up to the frame (the later one in the
+// file among marks of one frame), advanced by the period for each frame
+// since.
+uint32_t clockOfMarks(const InputRecords& records, uint32_t frame)
+{
+    uint32_t base = 0, ms = 0;
+    for (const InputRecord& r : records)
+        if (r.event.type == DEMO_MARK_CLOCK && r.frame <= frame && r.frame >= base) {
+            base = r.frame;
+            ms = static_cast<uint32_t>(r.event.a);
+        }
+    return ms + (frame - base) * kPeriodMs;
+}
 
 } // namespace
 
@@ -57,5 +87,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (delivered > demo.events.size() || player.nextRecord() > demo.events.size())
         std::abort();
+
+    DemoCourse course;
+    course.startPlayback(demo.events, kPeriodMs);
+    auto check = [&](uint32_t frame) {
+        if (course.holds(frame) != heldByAnyMark(demo.events, frame) ||
+            course.clock(frame) != clockOfMarks(demo.events, frame))
+            std::abort();
+    };
+    // The frames the first records name and those around them, and a few
+    // fixed ones.
+    for (size_t i = 0; i < demo.events.size() && i < kRecordsChecked; ++i) {
+        const InputRecord& r = demo.events[i];
+        for (uint32_t frame : {r.frame - 1, r.frame, r.frame + 1, r.frame + uint32_t(r.event.a)})
+            check(frame);
+    }
+    for (uint32_t frame : {0u, 1u, kFramesPlayed, UINT32_MAX})
+        check(frame);
     return 0;
 }

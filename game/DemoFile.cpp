@@ -114,17 +114,22 @@ bool writeDemo(const DemoRecord& demo, BasicIO& out)
     return writeAll(out, header, sizeof header) && writeInputRecords(out, demo.events);
 }
 
-bool readDemo(DemoRecord& demo, BasicIO& in)
+bool readDemoHead(DemoRecord& demo, BasicIO& in)
 {
-    demo.events.clear();
-    if (!in.isOpen())
-        return false;
     uint8_t header[12];
-    if (!readAll(in, header, sizeof header))
+    if (!in.isOpen() || !readAll(in, header, sizeof header))
         return false;
     demo.uid_low = loadLittle32(header);
     demo.uid_high = loadLittle32(header + 4);
     demo.value = static_cast<int32_t>(loadLittle32(header + 8));
+    return true;
+}
+
+bool readDemo(DemoRecord& demo, BasicIO& in)
+{
+    demo.events.clear();
+    if (!readDemoHead(demo, in))
+        return false;
     std::optional<InputRecords> records = readInputRecords(in);
     if (!records)
         return false;
@@ -146,4 +151,13 @@ std::string demoFileName(const std::tm& local)
                   local.tm_mday, static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min),
                   static_cast<unsigned>(local.tm_sec));
     return name;
+}
+
+std::string demoTimeText(const char* name)
+{
+    if (!isDemoName(name))
+        return "";
+    const std::string n(name);
+    return n.substr(0, 4) + "-" + n.substr(4, 2) + "-" + n.substr(6, 2) + " " + n.substr(8, 2) + ":" +
+           n.substr(10, 2) + ":" + n.substr(12, 2);
 }

@@ -10,6 +10,11 @@
 //
 // A file is named by the local date and time its recording ended,
 // "YYYYMMDDhhmmss", in the per-user demo folder.
+//
+// Beside the input, the records hold marks of the level's course (types
+// DEMO_MARK_*, which no input event has): what the replay must do that no
+// input tells it. Input replay passes them over, as a reader that does not
+// know them does.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +34,14 @@ struct InputRecord {
     TKAL::InputEvent event;
 };
 using InputRecords = std::vector<InputRecord>;
+
+// A mark's type word; its frame is the record's, its value the event's a.
+enum DemoMark : int32_t {
+    // From this frame on the world stood still for `a` frames (a pause).
+    DEMO_MARK_HOLD = 0x10000,
+    // On this frame's step the level's clock read `a` ms since its start.
+    DEMO_MARK_CLOCK = 0x20000,
+};
 
 constexpr int32_t kDemoHeaderBytes = 16;
 constexpr int32_t kInputRecordBytes = 28;
@@ -66,6 +79,9 @@ bool writeDemo(const DemoRecord& demo, BasicIO& out);
 // (and no events) when the records cannot be read; the uid and value read
 // before that stay.
 bool readDemo(DemoRecord& demo, BasicIO& in);
+// Reads the uid and value only (the events stay as they are): false when
+// the stream is not open or shorter.
+bool readDemoHead(DemoRecord& demo, BasicIO& in);
 // The size a file of `records` records has.
 constexpr int64_t demoFileSize(uint32_t records)
 {
@@ -78,3 +94,6 @@ bool isDemoName(const char* name);
 // The name of a recording that ended at `local` (local time):
 // "%04d%02d%02d%02u%02u%02u" of year, month, day, hour, minute, second.
 std::string demoFileName(const std::tm& local);
+// The time a demo name gives, as people read it: "2011-03-02 10:04:05" for
+// "20110302100405"; "" for a name that is no demo name.
+std::string demoTimeText(const char* name);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine/Emitter.h"
 #include "engine/Game.h"
 #include "engine/GlobalSignal.h"
@@ -12,9 +14,11 @@
 #include "foundation/Paths.h"
 #include "foundation/ValueType.h"
 #include "foundation/XLog2.h"
+#include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
+#include "profiles/UserFolder.h"
 #include "ui/TextListWidget.h"
 
 namespace {
@@ -42,6 +46,12 @@ std::string demoFolder()
     return resolveUserPath(kDemoFolder);
 }
 
+std::string demoPath(const char* name)
+{
+    const std::string folder = demoFolder();
+    return folder.empty() ? folder : folder + "/" + name;
+}
+
 DemoSession::DemoSession() : m_clock(systemLocalTime) {}
 
 DemoSession::~DemoSession()
@@ -67,9 +77,9 @@ bool DemoSession::setInputMode(int32_t mode)
 
 bool DemoSession::loadDemo(const char* name)
 {
-    if (!isDemoName(name))
+    const std::string path = isDemoName(name) ? demoPath(name) : std::string();
+    if (path.empty())
         return false;
-    const std::string path = demoFolder() + "/" + name;
     auto demo = std::make_unique<DemoRecord>();
     {
         // A FIFO in the folder must not hold the game.
@@ -104,6 +114,7 @@ bool DemoSession::loadPickedDemo(TollbeckScript::Condition* cause)
 
 bool DemoSession::levelStarted(G2::MapStack& map)
 {
+    takeUpCutShort(map);
     if (!map.isRecordable())
         return false;
     UserProfile* profile = m_profile;
@@ -114,9 +125,12 @@ bool DemoSession::levelStarted(G2::MapStack& map)
         m_demo->uid_high = map.uidHigh();
         m_demo->value = profile ? profile->levelGoldKeys(0, 0) : 0;
         m_recorder.startRecording(real);
+        m_course.startRecording(stepPeriodMs());
     } else if (m_mode == DEMO_INPUT_PLAYBACK && m_demo) {
         // The demo keeps its events, so it can be played again.
-        m_recorder.startPlayback(m_demo->events, real, stopDemoOnKey, nullptr);
+        m_recorder.startPlayback(m_demo->events, real, filterPlayback, this);
+        m_course.startPlayback(m_demo->events, stepPeriodMs());
+        m_replay_left = false;
     } else {
         return false;
     }
@@ -141,12 +155,16 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     const int32_t mode = m_level_mode;
     m_level_mode = DEMO_INPUT_NORMAL;
     const bool recorded = m_recorder.mode() == InputRecorder::Mode::Recording;
+    const uint32_t end = m_recorder.elapsedFrames();
     m_recorder.stop();
     if (!map.isRecordable())
         return false;
     if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
-        m_demo->events = m_recorder.takeRecords();
+        m_demo->events = mergeRecords(m_recorder.takeRecords(), m_course.takeMarks(end));
         writeRecording();
+        // A portal ends a level by selecting the next one.
+        if (!selectedLevel())
+            m_cut_short = {&map, m_last_written};
     }
     if (mode != DEMO_INPUT_PLAYBACK)
         return false;
@@ -160,13 +178,79 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     return true;
 }
 
+uint32_t DemoSession::levelStepped(uint32_t clockMs)
+{
+    const uint32_t frame = m_recorder.elapsedFrames();
+    switch (m_recorder.mode()) {
+    case InputRecorder::Mode::Recording:
+        m_course.noteStep(frame, clockMs);
+        break;
+    case InputRecorder::Mode::Playback:
+        return m_course.clock(frame);
+    case InputRecorder::Mode::Idle:
+        break;
+    }
+    return clockMs;
+}
+
+bool DemoSession::holdsLevel() const
+{
+    return m_recorder.mode() == InputRecorder::Mode::Playback && m_course.holds(m_recorder.elapsedFrames());
+}
+
+std::string DemoSession::fileRowText(const std::string& pattern, const std::string& name)
+{
+    if (pattern != std::string(kDemoFolder) + "/*" || !isDemoName(name.c_str()))
+        return "";
+    std::string text = demoTimeText(name.c_str());
+    DemoRecord head;
+    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular(demoPath(name.c_str()).c_str());
+    if (const G2::MapStack* level = readDemoHead(head, *in) ? findLevelAt(head.uid_low, head.uid_high) : nullptr)
+        text += "   " + std::to_string(level->levelNumber()) + ". " + level->title();
+    return text;
+}
+
+void DemoSession::takeUpCutShort(G2::MapStack& map)
+{
+    const CutShort cut = std::move(m_cut_short);
+    m_cut_short = {};
+    if (cut.level != &map || m_mode != DEMO_INPUT_NORMAL)
+        return;
+    if (!cut.path.empty() && ::unlink(cut.path.c_str()) != 0)
+        globalLog().log(LogLevel::Warning, "[Demo] '%s' cut short cannot be removed", cut.path.c_str());
+    m_listing_stale = true;
+    m_mode = DEMO_INPUT_RECORD;
+}
+
+bool DemoSession::filterPlayback(TKAL::Input& real, TKAL::InputEvent& passed, void* session)
+{
+    const bool quit = stopDemoOnKey(real, passed, nullptr);
+    static_cast<DemoSession*>(session)->leaveWhenInputRanOut();
+    return quit;
+}
+
+void DemoSession::leaveWhenInputRanOut()
+{
+    const InputRecords& records = m_recorder.records();
+    if (m_replay_left || m_recorder.nextRecord() < records.size())
+        return;
+    const uint32_t last = records.empty() ? 0 : records.back().frame;
+    // Frames of the game's period (at least 1 ms, at most a second).
+    const uint32_t tail = std::max<uint32_t>(1, kReplayTailMs / stepPeriodMs());
+    if (m_recorder.elapsedFrames() - last < tail)
+        return;
+    m_replay_left = true;
+    G2::globalEmitter().emit(G2::GOTO_MENU, nullptr);
+}
+
 void DemoSession::refreshListing()
 {
     const std::string folder = demoFolder();
     if (!m_listing_stale && folder == m_listed_folder)
         return;
     std::vector<std::string> names;
-    scanDirectory((folder + "/*").c_str(), names);
+    if (!folder.empty())
+        scanDirectory((folder + "/*").c_str(), names);
     m_listing.clear();
     for (std::string& name : names)
         if (isDemoName(name.c_str()))
@@ -179,6 +263,12 @@ void DemoSession::writeRecording()
 {
     m_last_written.clear();
     const std::string folder = demoFolder();
+    if (folder.empty()) {
+        if (!m_told_unkept && m_notice)
+            m_notice("no usable home folder (" + G2::userFolderProblem() + "): recordings are played but not kept");
+        m_told_unkept = true;
+        return;
+    }
     const std::string path = folder + "/" + demoFileName(m_clock());
     if (!makeDirectories(folder.c_str())) {
         globalLog().log(LogLevel::Warning, "[Demo] the folder '%s' cannot be made", folder.c_str());

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "game/DemoCourse.h"
 #include "game/DemoFile.h"
 #include "game/InputRecorder.h"
 #include "game/LevelDemoSession.h"
+#include "ui/FileRowTexts.h"
 
 namespace G2 {
 class FileListWidget;
@@ -34,19 +36,25 @@ enum DemoInputMode : int32_t {
 // may not be writable). A file list with the pattern "user:dd/*" shows the
 // recordings.
 constexpr const char* kDemoFolder = "user:dd";
-// kDemoFolder on disk.
+// kDemoFolder on disk; "" while the per-user folder is not the player's own
+// (userFolderIsOwn): no recording is kept or found then.
 std::string demoFolder();
+// The demo file `name` of the folder; "" when there is no folder.
+std::string demoPath(const char* name);
 
 // The game owns one for the run; tests make their own. A request
 // (record, play) waits for the next recordable level, whose start takes it;
 // requests made while that level runs wait for the level after. The level's
 // start installs the recorder as the game's input and its finish puts the
-// real input back. It is the physics world's demo hook. Main thread only.
-class DemoSession : public LevelDemoSession {
+// real input back. It is the physics world's demo hook, and gives the rows
+// of the file lists of its folder their texts. Main thread only.
+class DemoSession : public LevelDemoSession, public G2::FileRowTexts {
 public:
     // The local time a finished recording is named by; the system's clock
     // unless a test sets another.
     using LocalClock = std::function<std::tm()>;
+    // Tells the person who runs the game what became of their recordings.
+    using Notice = std::function<void(const std::string& text)>;
 
     DemoSession();
     ~DemoSession() override;
@@ -74,18 +82,35 @@ public:
     // or not the row names a demo that loads; a loaded demo is the selected
     // level, to play back. False for any other cause.
     bool loadPickedDemo(TollbeckScript::Condition* cause) override;
-    // A recordable level starts (the map must be the level being started):
-    // a waiting request begins recording or playing over the game's input.
-    // True when it did; false for a map that is not recordable or nothing
-    // requested.
+    // A level starts (the map must be the level being started). When it is
+    // recordable, a waiting request begins recording or playing over the
+    // game's input; so does a recording cut short by the level's previous
+    // finish when this start is its level again before any other (a
+    // restart), whose file then goes: the level is recorded again from its
+    // start. True when recording or playback began.
     bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the
-    // profile leaves its demo slot. A recording becomes a new file named by
-    // the clock (one that exists already is never replaced: the recording
-    // then stays in memory only); the end of a playback is recorded as
-    // DEMO_PLAYED and selects the player's own level again. True when a
+    // profile leaves its demo slot. A recording (its input and the marks of
+    // its course, DemoCourse) becomes a new file named by the clock (one
+    // that exists already is never replaced: the recording then stays in
+    // memory only); one that no portal ended (no level is selected) is cut
+    // short, which the next start may take up again. The
+    // end of a playback is recorded as DEMO_PLAYED and selects the player's
+    // own level again. Without a demo folder (demoFolder) the recording is
+    // not kept, which the notice hears once per session. True when a
     // playback ended.
     bool levelFinished(G2::MapStack& map) override;
+    // A recording notes the step and the clock (DemoCourse); a replay answers
+    // its recording's clock. Otherwise the clock as it is.
+    uint32_t levelStepped(uint32_t clockMs) override;
+    // A replay on a frame its recording stood still.
+    bool holdsLevel() const override;
+
+    // A recording of the demo folder (the pattern kDemoFolder "/*") as its
+    // row shows it: its time, then the number and title of its level when
+    // the catalogue has it ("2011-03-02 10:04:05   2. Agua y viento"). ""
+    // (the name itself) for any other name or folder.
+    std::string fileRowText(const std::string& pattern, const std::string& name) override;
 
     InputRecorder& recorder() { return m_recorder; }
     // The folder's demo names as last listed, sorted.
@@ -94,17 +119,40 @@ public:
     // could not be written or none was.
     const std::string& lastWrittenPath() const { return m_last_written; }
     void setClock(LocalClock clock) { m_clock = std::move(clock); }
+    // None by default: nothing is told.
+    void setNotice(Notice notice) { m_notice = std::move(notice); }
     // The player whose demo slot and level the session switches (not owned;
     // it must outlive its use here, or be replaced first); null for none,
     // the default. The game context sets its profile.
     void setProfile(UserProfile* profile) { m_profile = profile; }
 
+    // How long a replay goes on after its last recorded event before it
+    // leaves as a key would: a recording cut short by the player or the
+    // program has nothing more to show, while the play's last jump has had
+    // time to land in a portal.
+    static constexpr uint32_t kReplayTailMs = 2000;
+
 private:
+    // A recording no portal ended: its level and the file it was written to
+    // ("" when none), until the next level start.
+    struct CutShort {
+        G2::MapStack* level = nullptr;
+        std::string path;
+    };
+
     // Lists the folder when it changed or a demo was written since.
     void refreshListing();
     void writeRecording();
+    // The restart of a recording cut short: its file goes and the level is
+    // recorded again. Any other start forgets it.
+    void takeUpCutShort(G2::MapStack& map);
+    // The playback filter: stopDemoOnKey, then the end of a replay whose
+    // input ran out kReplayTailMs ago (GOTO_MENU, once).
+    static bool filterPlayback(TKAL::Input& real, TKAL::InputEvent& passed, void* session);
+    void leaveWhenInputRanOut();
 
     InputRecorder m_recorder;
+    DemoCourse m_course;
     std::unique_ptr<DemoRecord> m_demo;
     int32_t m_mode = DEMO_INPUT_NORMAL;
     // What the level running now does: the request its start took.
@@ -115,8 +163,13 @@ private:
     // The random pick's own generator: the game's is seeded by every level.
     Random m_random;
     LocalClock m_clock;
+    Notice m_notice;
+    bool m_told_unkept = false;
     std::string m_last_written;
     UserProfile* m_profile = nullptr;
+    CutShort m_cut_short;
+    // GOTO_MENU went out for the replay running now.
+    bool m_replay_left = false;
 };
 
 // The file list whose row pick opened a screen through `cause`: a

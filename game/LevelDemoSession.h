@@ -1,6 +1,8 @@
 #pragma once
-// The part the demo recorder and player take in a recordable level's start
-// and finish.
+// The part the demo recorder and player take in a recordable level's start,
+// steps and finish.
+
+#include <cstdint>
 
 namespace G2 {
 class MapStack;
@@ -18,10 +20,18 @@ public:
     // The screen was opened by `cause`: when it picked a demo in a file
     // list, loads it and answers true (loaded or not); else false.
     virtual bool loadPickedDemo(TollbeckScript::Condition* cause) = 0;
-    // A recordable level starts: true when recording or playback began,
-    // which shows the level unzoomed.
+    // A level with a map starts, recordable or not: true when recording or
+    // playback began (only in a recordable level), which shows the level
+    // unzoomed.
     virtual bool levelStarted(G2::MapStack& map) = 0;
     // A recordable level finishes (after the real input is back); ends the
     // input mode. True when a playback ended.
     virtual bool levelFinished(G2::MapStack& map) = 0;
+    // The level stepped with its clock at `clockMs` (real ms since its
+    // start): the clock it shows, which a replay takes from its recording.
+    // Here the clock as it is.
+    virtual uint32_t levelStepped(uint32_t clockMs);
+    // True while a replay holds the level still where its recording stood
+    // still (paused); false here.
+    virtual bool holdsLevel() const;
 };

@@ -283,16 +283,25 @@ bool PlayerProgress::selectSlot(int32_t i)
 
 bool PlayerProgress::isLevelLocked(uint32_t low, uint32_t high)
 {
-    G2::Profiles::Level* level = m_store.currentSlot().findLevel(low, high);
-    return !level || peek(*level, kWorking, LEVEL_UNLOCKED) == 0;
+    return isLockedIn(m_store.currentSlot(), low, high);
 }
 
 bool PlayerProgress::isLevelOpen(const G2::MapStack& level)
 {
-    if (level.levelNumber() == 1 || !isLevelLocked(level.uidLow(), level.uidHigh()))
+    // The player's own progress, also while a recording or a replay plays
+    // in the demo slot: the demo slot has none, and the level it plays was
+    // open to the player who recorded it.
+    Slot& player = *m_store.slot(m_store.currentIndex());
+    if (level.levelNumber() == 1 || !isLockedIn(player, level.uidLow(), level.uidHigh()))
         return true;
     const G2::MapStack* before = findLevelByNumber(level.levelNumber() - 1);
-    return before && !isLevelLocked(before->uidLow(), before->uidHigh());
+    return before && !isLockedIn(player, before->uidLow(), before->uidHigh());
+}
+
+bool PlayerProgress::isLockedIn(Slot& slot, uint32_t low, uint32_t high)
+{
+    G2::Profiles::Level* level = slot.findLevel(low, high);
+    return !level || peek(*level, kWorking, LEVEL_UNLOCKED) == 0;
 }
 
 void PlayerProgress::setLevelLocked(uint32_t low, uint32_t high, bool locked)

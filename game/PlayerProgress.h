@@ -113,7 +113,9 @@ public:
     bool isLevelLocked(uint32_t low, uint32_t high);
     void setLevelLocked(uint32_t low, uint32_t high, bool locked);
     // Open to play: the level is numbered 1, or it or the catalogue's level
-    // numbered before it is unlocked.
+    // numbered before it is unlocked for the selected player, also while the
+    // demo slot is current (a recorded or replayed level is as open as the
+    // player's own).
     bool isLevelOpen(const G2::MapStack& level);
     int32_t levelGoldKeys(uint32_t low, uint32_t high);
     // Also counts one more gold key for the player.
@@ -147,6 +149,7 @@ public:
     void unlockAllLevels();
 
 private:
+    static bool isLockedIn(Slot& slot, uint32_t low, uint32_t high);
     // Player slot i; null outside the player slots.
     Slot* playerSlot(int32_t i);
     int32_t slotValue(int32_t i, uint32_t key, int32_t subkey);

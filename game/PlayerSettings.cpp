@@ -6,6 +6,7 @@
 #include "foundation/LangText.h"
 #include "game/ProfileKeys.h"
 #include "game/ProfileLists.h"
+#include "game/ScreenFit.h"
 #include "platform/media/SoundChannel.h"
 
 using namespace ProfileKeys;
@@ -35,7 +36,8 @@ float volumeLevel(int32_t v)
 } // namespace
 
 PlayerSettings::PlayerSettings(G2::Profiles& store, InfoLevels& levelList)
-    : m_store(store), m_level_list(levelList), m_resolutions(std::make_unique<G2::WindowResolutions>())
+    : m_store(store), m_level_list(levelList),
+      m_resolutions(std::make_unique<G2::WindowResolutions>(nullptr, windowLargeEnough))
 {
 }
 
@@ -126,7 +128,12 @@ void PlayerSettings::setWindowResolution(int32_t row)
 
 int32_t PlayerSettings::windowResolution() const
 {
-    return m_resolutions->indexOfPacked(static_cast<uint32_t>(setting(SETTING_WINDOW_SIZE)));
+    return m_resolutions->indexOfPacked(storedWindowSize());
+}
+
+uint32_t PlayerSettings::storedWindowSize() const
+{
+    return static_cast<uint32_t>(setting(SETTING_WINDOW_SIZE));
 }
 
 void PlayerSettings::setMouseControl(int32_t v)

@@ -23,7 +23,8 @@ public:
     // Volumes as stored: 0 to 99, 0 read as "not set".
     static constexpr int32_t kMaxVolume = 99;
 
-    // Makes the list of window resolutions (it asks the display for its modes).
+    // Makes the list of window resolutions (it asks the display for its
+    // modes, and keeps those at least the smallest window the game opens).
     PlayerSettings(G2::Profiles& store, InfoLevels& levelList);
     ~PlayerSettings();
 
@@ -54,8 +55,12 @@ public:
     // The packed size of that row of windowResolutions() (0, "auto", for a
     // row outside it).
     void setWindowResolution(int32_t row);
-    // The row holding the stored size; 0 when none does.
+    // The row holding the stored size; 0 when none does (the display does
+    // not offer it, or the game cannot show it).
     int32_t windowResolution() const;
+    // The stored size packed as height << 16 | width, listed or not; 0 for
+    // "auto".
+    uint32_t storedWindowSize() const;
     G2::WindowResolutions& windowResolutions() { return *m_resolutions; }
     void setMouseControl(int32_t v);
     int32_t mouseControl() const;

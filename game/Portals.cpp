@@ -75,7 +75,9 @@ bool Body2DStatePortal::recordFinish(G2::MapStack& zone)
         profile->countSignal(signal->id());
         signal->emit(level);
     }
-    return beaten;
+    // A recorded play keeps its times in the demo slot, apart from the
+    // player's: an earlier recording's time is no record to beat.
+    return beaten && !profile->demoMode();
 }
 
 bool Body2DStatePortal::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)

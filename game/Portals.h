@@ -20,8 +20,9 @@ class MapStack;
 
 // "PortalSelect": never entered. When the machine's body actor stands in a
 // level zone, its accept check selects the zone's level and emits
-// LEVEL_SELECTED, or LEVEL_RECORD when a protagonist beat its record in a
-// game state with "record_test"; a protagonist finishing the level being
+// LEVEL_SELECTED, or LEVEL_RECORD when a protagonist beat the player's
+// record in a game state with "record_test" (never in a recorded play,
+// whose times the demo slot keeps); a protagonist finishing the level being
 // played under "record_test" first unlocks it (when the portal leads
 // elsewhere), records its time (the profile commits and saves), and counts
 // and emits the level's signal (with the level as data). With

@@ -5,6 +5,7 @@
 
 #include "game/GameMachine.h"
 #include "game/GameState.h"
+#include "game/StartupSettings.h"
 #include "script/Item.h"
 #include "script/Machine.h"
 #include "ui/Widget.h"
@@ -48,9 +49,14 @@ void screenNeeds(G2::Widget& screen, int32_t* width, int32_t* height)
     *height = h + 2 * screen.border();
 }
 
+bool windowLargeEnough(int32_t width, int32_t height)
+{
+    return width >= kMinWindowWidth && height >= kMinWindowHeight;
+}
+
 std::string windowTooSmall(int32_t width, int32_t height)
 {
-    if (width >= kMinWindowWidth && height >= kMinWindowHeight)
+    if (windowLargeEnough(width, height))
         return std::string();
     char text[256];
     std::snprintf(text, sizeof text, "the window of %dx%d is smaller than the smallest the game shows, %dx%d", width,
@@ -79,4 +85,13 @@ std::string screenTooLarge(int32_t width, int32_t height)
         return text;
     }
     return std::string();
+}
+
+bool windowShowsScreens(int32_t width, int32_t height)
+{
+    if (!windowLargeEnough(width, height))
+        return false;
+    // As the display derives the virtual width from the window's shape.
+    const int32_t virtualHeight = virtualScreenHeight(0, height);
+    return screenTooLarge(int32_t(int64_t(virtualHeight) * width / height), virtualHeight).empty();
 }

@@ -23,8 +23,14 @@ void screenNeeds(G2::Widget& screen, int32_t* width, int32_t* height);
 // Why a window of `width` x `height` pixels is too small to read; "" when
 // it is not.
 std::string windowTooSmall(int32_t width, int32_t height);
+// Whether a window of that size is at least the smallest the game opens.
+bool windowLargeEnough(int32_t width, int32_t height);
 
 // Why a virtual screen of `width` x `height` cannot show the game's screens
 // (those of the global game machine's states, once the data is loaded); ""
 // when it can. Main thread only.
 std::string screenTooLarge(int32_t width, int32_t height);
+// Whether a window of that size is large enough and its virtual screen (of
+// the height the start chooses for it) holds the game's screens. Main
+// thread only, once the data is loaded.
+bool windowShowsScreens(int32_t width, int32_t height);

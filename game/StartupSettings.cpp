@@ -1,8 +1,11 @@
 #include "game/StartupSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "game/ScreenFit.h"
 
 namespace {
 
@@ -22,6 +25,19 @@ int32_t switchNumber(const char* text)
     return static_cast<int32_t>(value);
 }
 
+// value x numerator / denominator, truncated, at most INT32_MAX.
+int32_t proportional(int32_t value, int32_t numerator, int32_t denominator)
+{
+    return static_cast<int32_t>(std::min<int64_t>(int64_t(value) * numerator / denominator, INT32_MAX));
+}
+
+// Three quarters of the desktop's side, but no less than the smallest
+// window's, or than the whole side when that is smaller.
+int32_t autoSide(int32_t desktop, int32_t smallest)
+{
+    return std::max(desktop * 3 / 4, std::min(smallest, desktop));
+}
+
 } // namespace
 
 StartupSettings parseStartupSettings(int argc, char** argv)
@@ -35,8 +51,8 @@ StartupSettings parseStartupSettings(int argc, char** argv)
         }
         const char* value = arg[1] ? arg + 2 : arg + 1;
         switch (arg[1]) {
-        case 'w': s.width = switchNumber(value); s.videoFromCommandLine = true; break;
-        case 'h': s.height = switchNumber(value); s.videoFromCommandLine = true; break;
+        case 'w': s.width = switchNumber(value); s.widthGiven = s.videoFromCommandLine = true; break;
+        case 'h': s.height = switchNumber(value); s.heightGiven = s.videoFromCommandLine = true; break;
         case 'd': s.depth = switchNumber(value); s.videoFromCommandLine = true; break;
         case 'v': s.virtualHeight = switchNumber(value); s.videoFromCommandLine = true; break;
         case 's': s.serviceHost = value; break;
@@ -50,13 +66,21 @@ StartupSettings parseStartupSettings(int argc, char** argv)
 VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo& profile, int32_t desktopWidth,
                              int32_t desktopHeight)
 {
-    if (settings.videoFromCommandLine)
-        return {settings.width, settings.height, settings.depth};
+    if (settings.videoFromCommandLine) {
+        VideoRequest r{settings.width, settings.height, settings.depth};
+        if (desktopWidth <= 0 || desktopHeight <= 0 || settings.widthGiven == settings.heightGiven)
+            return r;
+        if (settings.widthGiven && r.width > 0)
+            r.height = proportional(r.width, desktopHeight, desktopWidth);
+        else if (settings.heightGiven && r.height > 0)
+            r.width = proportional(r.height, desktopWidth, desktopHeight);
+        return r;
+    }
     if (profile.fullScreen)
         return {profile.width, profile.height, 1};
     if (profile.width != 0 && profile.height != 0)
         return {profile.width, profile.height, 0};
-    return {desktopWidth * 3 / 4, desktopHeight * 3 / 4, 0};
+    return {autoSide(desktopWidth, kMinWindowWidth), autoSide(desktopHeight, kMinWindowHeight), 0};
 }
 
 int32_t virtualScreenHeight(int32_t requested, int32_t realHeight)

@@ -15,8 +15,11 @@ struct StartupSettings {
     int32_t depth = 0;          // "-d": 0 a window, else full screen
     int32_t virtualHeight = 0;  // "-v": 0 chooses by the window's height
     // Set by any of "-w", "-h", "-d" and "-v": the mode is the four values
-    // above as they stand, defaults included, and the profile's is not used.
+    // above as they stand, defaults included, and the profile's is not used;
+    // but a size given alone takes the other from the desktop's shape.
     bool videoFromCommandLine = false;
+    bool widthGiven = false;
+    bool heightGiven = false;
     // "-s": the online service's host; empty (the default) sends nothing.
     std::string serviceHost;
     int32_t servicePort = kDefaultServicePort; // "-p"
@@ -44,10 +47,13 @@ struct ProfileVideo {
     int32_t height = 0;
 };
 
-// The mode to ask for: the command line's when it names one; a full screen
-// stored in the profile (depth 1, the platform filling in a size of 0 and a
-// depth below 16 from the desktop); a stored window size; else three
-// quarters of the desktop in a window.
+// The mode to ask for: the command line's when it names one (a width or a
+// height given alone and not 0 with the other in the desktop's proportion,
+// truncated); a full screen stored in the profile (depth 1: the platform
+// opens every full screen at the desktop's size, and at its depth for one
+// below 16); a stored window size; else "auto": three quarters of the
+// desktop in a window, raised to the smallest window the game opens
+// (ScreenFit.h) while the desktop holds that.
 VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo& profile, int32_t desktopWidth,
                              int32_t desktopHeight);
 

@@ -32,6 +32,7 @@
 #include "foundation/ZipCodecs.h"
 #include "game/Body2DCharacter.h"
 #include "game/BodyConditions.h"
+#include "game/DemoSession.h"
 #include "game/GameContext.h"
 #include "game/GameMachine.h"
 #include "game/GameState.h"
@@ -166,14 +167,15 @@ void registerFileAccess()
 
 // The parts of the registration that read a piece of the game, bound to
 // the context of a new run: the same factories and the stage prototype read
-// its player and its world from now on, and its values table becomes the
-// engine's.
+// its player and its world from now on, the file lists ask its demo session
+// for their rows' texts, and its values table becomes the engine's.
 void bindGameContext(GameContext& context)
 {
     for (const MachineTypeFamily& family : kMachineTypeFamilies)
         TollbeckScript::registerMachineTypes(family.rows(), &context);
     useVorlaValues(context.values());
     G2::registerStageWidget(&context, &catalogueLevels());
+    G2::bindFileRowTexts(&context.demo());
 }
 
 } // namespace
@@ -237,6 +239,7 @@ void registerWidgetTypes(GameContext& context)
     G2::registerEditTypes();
     G2::registerScrollTypes();
     G2::registerListTypes();
+    G2::bindFileRowTexts(&context.demo());
     G2::registerComboBoxTypes();
     G2::registerItemRenderers();
     G2::registerProgressTypes();

@@ -244,9 +244,15 @@ bool Vorla::setVideoMode()
     UserProfile& profile = m_context->profile();
     ProfileVideo stored;
     stored.fullScreen = profile.isFullScreen();
-    const TKAL::VideoMode& size = profile.windowResolutions().modeAt(profile.windowResolution());
+    const int32_t row = profile.windowResolution();
+    const TKAL::VideoMode& size = profile.windowResolutions().modeAt(row);
     stored.width = size.width;
     stored.height = size.height;
+    // The list holds only sizes this display offers and the game can show.
+    if (const uint32_t packed = profile.settings().storedWindowSize();
+        packed != 0 && row == 0 && !stored.fullScreen && !m_settings.videoFromCommandLine)
+        globalLog().log(LogLevel::Warning, "The stored window size %ux%u is not one the game can show here: \"auto\"",
+                        unsigned(packed & 0xFFFF), unsigned(packed >> 16));
     const VideoRequest mode = chooseVideoMode(m_settings, stored, desktopWidth, desktopHeight);
     if (!SetVideo(mode.width, mode.height, mode.depth)) {
         reportStartFailure("no video mode of %dx%d (depth %d) could be set", mode.width, mode.height, mode.depth);
@@ -356,7 +362,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     TKAL::processDisplay();
     G2::ProfileSettings profileSettings;
     // What became of the player's files, for the person who ran the game.
-    profileSettings.notice = [](const std::string& text) { std::fprintf(stderr, "vorla: %s\n", text.c_str()); };
+    const auto notice = [](const std::string& text) { std::fprintf(stderr, "vorla: %s\n", text.c_str()); };
+    profileSettings.notice = notice;
+    m_demo->setNotice(notice);
     UserProfile& profile = m_context->setProfile(std::make_unique<UserProfile>("vorla", std::move(profileSettings)));
     profile.setSyncService(m_settings.serviceHost, m_settings.servicePort);
     profile.applySettings();
@@ -397,6 +405,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     useGameAudio();
     if (!loadGameData())
         return START_NO_GAME_DATA;
+    // The options offer only the window sizes whose virtual screen holds
+    // every screen.
+    profile.windowResolutions().keepOnly(windowShowsScreens);
     // A screen wider or higher than the virtual screen could only be shown
     // with its widgets over each other.
     if (const std::string large = screenTooLarge(m_view_rect.w, m_view_rect.h); !large.empty()) {

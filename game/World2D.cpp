@@ -45,6 +45,16 @@ const Shape* recordOf(Physics::Shape* shape)
 
 LevelDemoSession::~LevelDemoSession() = default;
 
+uint32_t LevelDemoSession::levelStepped(uint32_t clockMs)
+{
+    return clockMs;
+}
+
+bool LevelDemoSession::holdsLevel() const
+{
+    return false;
+}
+
 PhysicsStep physicsStepFor(uint32_t tickMs, double timeScale)
 {
     const long double seconds = static_cast<long double>(tickMs) / 1000.0L * static_cast<long double>(timeScale);
@@ -121,7 +131,6 @@ void World2D::start()
     spawnPlacements();
 
     m_level_start = G2::Game::m_real_time;
-    clearPausedTime();
     const int32_t origin[2] = {viewSettings().m_map_position[0], viewSettings().m_map_position[1]};
     level->setOrg2(origin);
 
@@ -131,10 +140,12 @@ void World2D::start()
             m_zoomed_out = true;
             m_zoom = viewSettings().m_zoom_min;
         }
-        if (m_demo && m_demo->levelStarted(*level)) {
-            m_zoomed_out = false;
-            m_zoom = 1.0f;
-        }
+    }
+    // Told of every level, so that a recording cut short knows whether its
+    // own level comes back next.
+    if (m_demo && m_demo->levelStarted(*level)) {
+        m_zoomed_out = false;
+        m_zoom = 1.0f;
     }
     // The level has stepped once before it is first drawn.
     preUpdate();
@@ -179,9 +190,13 @@ void World2D::update()
     }
     Node::update();
     disposeChildren(this, G2::NODE_DEAD);
-    // A pause stops the level's clock: the time shown and recorded is
-    // the time played.
-    setLevelTime((G2::Game::m_real_time - m_level_start - pausedTime()) / 100u);
+    const uint32_t clock = G2::Game::m_real_time - m_level_start;
+    setLevelTime((m_demo ? m_demo->levelStepped(clock) : clock) / 100u);
+}
+
+bool World2D::heldStill() const
+{
+    return m_demo && m_demo->holdsLevel();
 }
 
 // --- physics --------------------------------------------------------------------------------

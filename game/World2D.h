@@ -67,8 +67,11 @@ public:
     // One physics frame while NODE_UPDATED: view commit, the actors'
     // pre-updates, the dead deleted, the physics step, the actors' updates,
     // the dead deleted, LEVEL_TIME (the real time since the start, pauses
-    // left out).
+    // included: it stands while paused and catches up at the next update;
+    // in a replay the recording's, as the demo session answers).
     void update() override;
+    // While the demo session replays a recording where it stood still.
+    bool heldStill() const override;
     // The map point at the centre of the view; (0, 0) from activation to the
     // first draw.
     void listenerPosition(float* x, float* y) override;

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // LEVEL_TIME: tenths of a second of real time since the level started, its
-// pauses left out; written by the world at the end of each of its updates.
+// pauses included; written by the world at the end of each of its updates,
+// so it stands while the world is paused.
 uint32_t levelTime();
 void setLevelTime(uint32_t tenths);
 

@@ -10,6 +10,7 @@
 
 #include "foundation/Paths.h"
 #include "platform/MainLoop.h"
+#include "platform/sdl/DisplayLoss.h"
 
 namespace TKAL {
 
@@ -80,6 +81,8 @@ const char* appDirectory()
 
 int runProcess(int argc, char** argv)
 {
+    // First: SDL keeps the X error handler it finds.
+    watchXErrors();
     if (SDL_Init(kSdlInitFlags) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return kSdlInitFailed;
@@ -89,7 +92,13 @@ int runProcess(int argc, char** argv)
     char* arguments[kArgumentSlots];
     const int count = buildArgumentList(argc, argv, programPath(), arguments);
     const int result = runMainLoop(count, arguments);
-    SDL_Quit();
+    // Closing a window over a connection that has ended, SDL would wait for
+    // the server's answer for ever: the rest is shut down, the system takes
+    // back what the window held.
+    if (xLoss() == XLoss::Connection)
+        SDL_QuitSubSystem(kSdlInitFlags & ~SDL_INIT_VIDEO);
+    else
+        SDL_Quit();
     return result;
 }
 

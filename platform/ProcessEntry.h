@@ -8,8 +8,9 @@ constexpr int kMaxArguments = 9;
 // Slots of the argument array: the path, the arguments and a closing null.
 constexpr int kArgumentSlots = kMaxArguments + 2;
 
-// Starts SDL with every subsystem and no crash handler (33, with SDL's error
-// on stderr, when that fails), turns on key translation, records the program
+// Watches for the loss of the X window or display (DisplayLoss.h), starts
+// SDL with every subsystem and no crash handler (33, with SDL's error on
+// stderr, when that fails), turns on key translation, records the program
 // path, runs the main loop on the registered application with at most 9 of
 // argv's arguments, shuts SDL down and returns the loop's result.
 int runProcess(int argc, char** argv);

@@ -18,9 +18,9 @@ bool isUnset(const char* variable)
 
 std::string userFolderProblem()
 {
-    const char* root = userFolder();
-    if (root[0] == '/')
+    if (userFolderIsOwn())
         return std::string();
+    const char* root = userFolder();
     if (isUnset("HOME") && isUnset("USERPROFILE"))
         return "HOME and USERPROFILE are unset or empty";
     return std::string("the home folder '") + root + "' is not an absolute path";

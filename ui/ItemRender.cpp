@@ -100,16 +100,16 @@ void TCR_Text::draw(TKAL::Canvas*, const TKAL::Rect& cell, const AttributeValue&
         drawText(cell, value.asText());
 }
 
-void TCR_Text::drawText(const TKAL::Rect& cell, const char* text) const
+void TCR_Text::drawText(const TKAL::Rect& cell, const char* text, int align) const
 {
     TKAL::Font* font = m_font ? m_font : m_table.textFont();
     if (!font)
         return;
     const int width = font->textWidth(text, 0);
     int x = (cell.w - width) / 2;
-    if (m_align == ALIGN_LEFT)
+    if (align == ALIGN_LEFT)
         x = 0;
-    else if (m_align == ALIGN_RIGHT)
+    else if (align == ALIGN_RIGHT)
         x = cell.w - width;
     const int y = cell.y + (cell.h - font->lineHeight()) / 2;
     font->drawText(cell.x + x, y, 0, text, m_color, 0);

@@ -102,9 +102,10 @@ public:
     int align() const { return m_align; }
 
 protected:
-    // One line of 8-bit (UTF-8) text placed in the cell; nothing without a
-    // font.
-    void drawText(const TKAL::Rect& cell, const char* text) const;
+    // One line of 8-bit (UTF-8) text placed in the cell by the alignment
+    // (the renderer's, or `align` given); nothing without a font.
+    void drawText(const TKAL::Rect& cell, const char* text) const { drawText(cell, text, m_align); }
+    void drawText(const TKAL::Rect& cell, const char* text, int align) const;
 
 private:
     TKAL::Font* m_font;

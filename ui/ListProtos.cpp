@@ -198,6 +198,13 @@ void TextListWidget::Proto::declareAttributes()
 
 FileListWidget::Proto::Proto(TableWidget::Proto& table) : WidgetClassProto("FileListWidget", &table) {}
 
+std::unique_ptr<Widget> FileListWidget::Proto::createWidget(Widget* parent) const
+{
+    auto list = std::make_unique<FileListWidget>(parent);
+    list->setRowTexts(m_row_texts);
+    return list;
+}
+
 void FileListWidget::Proto::declareAttributes()
 {
     using namespace TollbeckScript;
@@ -248,6 +255,17 @@ void ComboBoxWidget::Proto::declareAttributes()
 
 // --- registration ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The "FileListWidget" prototype registerListTypes made; null before.
+FileListWidget::Proto*& registeredFileList()
+{
+    static FileListWidget::Proto* proto = nullptr;
+    return proto;
+}
+
+} // namespace
+
 void registerListTypes()
 {
     registerScrollTypes();
@@ -259,11 +277,18 @@ void registerListTypes()
     static TableWidget::Proto table(list);
     static TextListWidget::Proto textList(table);
     static FileListWidget::Proto fileList(table);
+    registeredFileList() = &fileList;
     registerWidgetFamily({&ListWidget::staticTypeTag, &ListWidget::ItemStyle::staticTypeTag,
                           &ListContainerWidget::staticTypeTag, &TableWidget::staticTypeTag,
                           &TableWidget::Style::staticTypeTag, &TextListWidget::staticTypeTag,
                           &FileListWidget::staticTypeTag},
                          {&itemStyle, &tableStyle, &list, &container, &table, &textList, &fileList});
+}
+
+void bindFileRowTexts(FileRowTexts* texts)
+{
+    registerListTypes();
+    registeredFileList()->bind(texts);
 }
 
 void registerComboBoxTypes()

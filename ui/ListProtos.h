@@ -74,10 +74,21 @@ public:
 };
 
 // The table rows, then "item_color", "item_font", "item_align", "pattern".
+// The lists it makes show their names through the row texts it is bound to
+// (none at first).
 class FileListWidget::Proto : public WidgetClassProto<FileListWidget, TableWidget::Proto> {
 public:
     explicit Proto(TableWidget::Proto& table);
     void declareAttributes() override;
+    // Lists made from now on get `texts` (not owned; null for none); those
+    // made before keep theirs.
+    void bind(FileRowTexts* texts) { m_row_texts = texts; }
+
+protected:
+    std::unique_ptr<Widget> createWidget(Widget* parent) const override;
+
+private:
+    FileRowTexts* m_row_texts = nullptr;
 };
 
 // The push button rows, then the parts' settings ("container_style" to
@@ -94,6 +105,12 @@ public:
 // scroll bars first). Part of the game's type registration, after "Style"
 // and "Frame".
 void registerListTypes();
+
+// The file lists made from now on show their names through `texts` (which
+// must outlive them; null for the names themselves). Part of the game's
+// type registration, after registerListTypes; a later call binds the texts
+// of a new run of the game.
+void bindFileRowTexts(FileRowTexts* texts);
 
 // Registers, once, the combo box (the lists and buttons first).
 void registerComboBoxTypes();

@@ -77,7 +77,7 @@ void StageWidget::update()
     if (!m_world)
         return;
     m_world->setPaused(1);
-    if (m_pause)
+    if (m_pause || m_world->heldStill())
         return;
     m_world->setPaused(0);
     if (!hasFlags(NODE_UPDATED))

@@ -51,9 +51,9 @@ public:
     void activate(TollbeckScript::Condition* cause) override;
     // While NODE_ACTIVE: the widget, then the world (which ends its level).
     void deactivate() override;
-    // The widget's machine and children; then, unless paused, the world's
-    // view commit, pre-update pass and update (while NODE_UPDATED is set).
-    // The world's paused flag follows the pause.
+    // The widget's machine and children; then, unless paused or the world
+    // is held still, the world's view commit, pre-update pass and update
+    // (while NODE_UPDATED is set). The world's paused flag follows both.
     void update() override;
     // While a world runs here (not paused): the keys a player acts on it
     // with, which then move no focus.

@@ -5,11 +5,13 @@
 // sources need no column definitions.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "foundation/ListTables.h"
 #include "foundation/TypeTag.h"
+#include "ui/FileRowTexts.h"
 #include "ui/TableWidget.h"
 
 namespace G2 {
@@ -27,8 +29,8 @@ public:
     int itemAlign() const { return m_renderer->align(); }
 
 protected:
-    // A renderer for `table`, which it draws the single column of.
-    explicit TextRowLook(TableWidget& table) : m_renderer(std::make_unique<TCR_Text>(table)) {}
+    // `renderer` draws the single column of its table.
+    explicit TextRowLook(std::unique_ptr<TCR_Text> renderer) : m_renderer(std::move(renderer)) {}
     TCR_Text* renderer() const { return m_renderer.get(); }
 
 private:
@@ -72,6 +74,10 @@ private:
 // The names of the entries of a folder that a path pattern (relative to
 // the working directory, such as "dd/*") matches, sorted, read again when
 // the pattern is set and at every reset (each time its screen is shown).
+// Each row's cell is the name; the row shows the text the row texts give
+// for it (asked at the first draw after the folder was read), else the
+// name. Without rows, the first row slot shows the column definition's
+// "empty" text, centred. The row texts are referenced, never owned.
 class FileListWidget : public TableWidget, public TextRowLook {
 public:
     class Proto;
@@ -89,8 +95,31 @@ public:
     const std::string& pattern() const { return m_directory.pattern(); }
     const AT_Directory& directory() const { return m_directory; }
 
+    // Null shows the names. Reads the folder again.
+    void setRowTexts(FileRowTexts* texts);
+    // The text a row of `name` shows, as of the last draw.
+    const char* shownText(const char* name) const;
+    // The column definition's "empty" text; "" for none.
+    const std::string& emptyText() const;
+
+protected:
+    // The table, then the empty text while there are no rows.
+    void drawContent(TKAL::Canvas* canvas, int scene) override;
+
 private:
+    class RowRender;
+
+    void readFolder();
+    // The row texts of the names read, once after each reading: not while
+    // the data that makes the list is still loading.
+    void askRowTexts();
+
     AT_Directory m_directory;
+    FileRowTexts* m_row_texts = nullptr;
+    // Name -> shown text, for the names the texts changed.
+    std::map<std::string, std::string> m_shown;
+    bool m_texts_asked = false;
+    RowRender* m_rows;
 };
 
 } // namespace G2

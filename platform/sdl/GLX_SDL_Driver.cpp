@@ -11,6 +11,7 @@
 
 #include "foundation/XLog2.h"
 #include "platform/Display.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/VideoModeChoice.h"
 
 namespace {
@@ -87,6 +88,9 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
     readDesktop();
     const VideoModeRequest r =
         chooseVideoMode(width, height, depth, flags, m_desktop_width, m_desktop_height, m_desktop_depth);
+    if (r.full_screen && width != 0 && height != 0 && (width != r.width || height != r.height))
+        globalLog().log(LogLevel::Info, "Full screen at the desktop's %dx%d, not %dx%d", r.width, r.height, width,
+                        height);
     width = r.width;
     height = r.height;
     depth = r.depth;
@@ -113,6 +117,12 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
         globalLog().log(LogLevel::Fatal, "SDL_SetVideoMode(%d,%d,%d,0x%X)", width, height, depth, m_sdl_flags);
         return false;
     }
+    // The caller lays out and draws by what SDL made.
+    width = m_surface->w;
+    height = m_surface->h;
+    SDL_SysWMinfo info;
+    if (windowInfo(info) && info.subsystem == SDL_SYSWM_X11)
+        watchXWindow(info.info.x11.display, info.info.x11.window);
     // SDL places only a new window; an existing one is moved here.
     if (centre && hadWindow)
         moveWindow(x, y);
@@ -141,12 +151,15 @@ void GLX_SDL_Driver::moveWindow(int x, int y)
 
 void GLX_SDL_Driver::swapRect(const TKAL::Rect&)
 {
-    SDL_GL_SwapBuffers();
+    swap();
 }
 
 void GLX_SDL_Driver::swap()
 {
-    SDL_GL_SwapBuffers();
+    // Nothing is shown in a window that is gone.
+    checkXWindow();
+    if (xLoss() == XLoss::Nothing)
+        SDL_GL_SwapBuffers();
 }
 
 int GLX_SDL_Driver::listModes(TKAL::VideoMode* modes, int capacity)

@@ -14,8 +14,13 @@ public:
     GLX_SDL_Driver() = default;
 
     uintptr_t windowHandle() override;
-    // Logs a refused mode at FATAL level and forgets the old surface.
+    // See chooseVideoMode for what is asked of SDL; width and height come
+    // back as the surface SDL made, whose X window is watched for its loss
+    // (DisplayLoss.h). Logs a refused mode at FATAL level and forgets the
+    // old surface.
     bool setVideoMode(int& width, int& height, int& depth, int flags) override;
+    // Both show the whole frame; nothing once the window or its display is
+    // lost (DisplayLoss.h).
     void swapRect(const TKAL::Rect& area) override;
     void swap() override;
     int listModes(TKAL::VideoMode* modes, int capacity) override;

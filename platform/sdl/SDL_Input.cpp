@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdio>
+
+#include "foundation/XLog2.h"
+#include "platform/sdl/DisplayLoss.h"
+
 using TKAL::InputEvent;
 
 int32_t modifierBits(uint32_t sdl)
@@ -90,10 +96,21 @@ SDL_Input::SDL_Input()
 
 void SDL_Input::beginFrame()
 {
+    checkXWindow();
 }
 
 bool SDL_Input::poll(InputEvent& event)
 {
+    // A window or display lost is a quit, once: the game ends through its
+    // own shutdown, as when its window is closed.
+    if (const XLoss loss = xLoss(); loss != XLoss::Nothing && !m_loss_told) {
+        m_loss_told = true;
+        std::fprintf(stderr, "%s: %s; the game ends as when its window is closed\n", program_invocation_short_name,
+                     xLossText(loss));
+        globalLog().log(LogLevel::Error, "%s", xLossText(loss));
+        event.type = TKAL::EVENT_QUIT;
+        return true;
+    }
     SDL_Event sdl;
     if (!SDL_PollEvent(&sdl))
         return false;

@@ -10,10 +10,11 @@ VideoModeRequest chooseVideoMode(int width, int height, int depth, int flags, in
     VideoModeRequest r{width, height, depth, depth != 0, 0};
     if (depth < 16)
         r.depth = desktopDepth;
-    if (width == 0 || height == 0) {
+    if (width == 0 || height == 0)
+        r.full_screen = true;
+    if (r.full_screen) {
         r.width = desktopWidth;
         r.height = desktopHeight;
-        r.full_screen = true;
     }
     r.sdl_flags = SDL_OPENGL;
     if (flags & TKAL::Display::Resizable)

@@ -18,8 +18,11 @@ struct VideoModeRequest {
 // A request of width x height at depth (0 = a window) with the display's
 // mode flags (1 no frame, 2 centre, 4 resizable): a depth other than 0 asks
 // for full screen, and one below 16 becomes the desktop's; a window takes
-// the desktop's depth; a width or height of 0 gives full screen at the
-// desktop's size.
+// the desktop's depth; a width or height of 0 asks for full screen. A full
+// screen is always the desktop's size: SDL here never switches the
+// display's mode but scales a smaller picture up to the desktop, which
+// shows cropped wherever the window is not made as large (no window
+// manager, or one that refuses).
 VideoModeRequest chooseVideoMode(int width, int height, int depth, int flags, int desktopWidth, int desktopHeight,
                                  int desktopDepth);
 

@@ -1,6 +1,7 @@
 // The game's program run as a player runs it: a stop signal in the middle of
-// a level ends it as a stop request, and closing its window (titled "Vorla")
-// as a quit, each with the profile saved and exit status 0; data that is
+// a level ends it as a stop request, and closing its window (titled "Vorla"),
+// or losing it to another program, as a quit, each with the profile saved
+// and exit status 0; data that is
 // missing or damaged, or a window too small for the game's screens, ends the
 // start with a message on stderr and in the log and a non-zero status, never
 // a crash; so does a second game on a per-user folder in use, while the
@@ -53,25 +54,42 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
     }
 }
 
-TEST(GameLifeTest, TheWindowIsTitledVorlaAndClosingItEndsTheGameWithStatusZero)
+TEST(GameLifeTest, TheWindowIsTitledVorlaAndClosingOrLosingItEndsTheGameWithStatusZero)
 {
-    E2E::XServer server;
-    ASSERT_FALSE(server.name().empty());
-    E2E::GameRun run;
-    run.setDisplay(server.name());
-    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
-    ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
-    E2E::XDriver x(server.name());
-    ASSERT_TRUE(x.ok());
-    ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
-    EXPECT_EQ("Vorla", x.title()) << "the caption task bars show";
+    const struct {
+        const char* name;
+        void (E2E::XDriver::*end)();
+        // What the game says on stderr; null for nothing.
+        const char* message;
+    } cases[] = {
+        {"closed", &E2E::XDriver::closeWindow, nullptr},
+        // By another program: no window manager message, only X errors.
+        {"destroyed", &E2E::XDriver::destroyWindow, "the window was destroyed"},
+        {"connection cut", &E2E::XDriver::killOwner, "the connection to the X display was lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::XServer server;
+        ASSERT_FALSE(server.name().empty());
+        E2E::GameRun run;
+        run.setDisplay(server.name());
+        ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        E2E::XDriver x(server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_EQ("Vorla", x.title()) << "the caption task bars show";
 
-    x.closeWindow();
-    ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "a closed window ends the game";
-    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
-    EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode()) << "the log keeps the quit code";
-    const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
-    EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
+        (x.*c.end)();
+        ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the game ends";
+        EXPECT_EQ(0, run.exitStatus()) << "no signal, no failure:\n" << run.errorOutput();
+        EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode()) << "the log keeps the quit code";
+        if (c.message) {
+            EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
+        }
+        const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
+        EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
+    }
 }
 
 TEST(GameLifeTest, ASecondGameOnAFolderInUseSaysSoAndEndsWhileTheFirstPlaysOn)

@@ -1,5 +1,7 @@
 #include "GameRun.h"
 
+#include <SDL.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -8,9 +10,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "game/Vorla.h"
 
 namespace E2E {
 
@@ -64,6 +69,16 @@ std::string withoutAllocatorWarning(const std::string& output)
 std::string dataDirectory(const char* name)
 {
     return std::string(VORLA_GAMEDATA) + "/" + name;
+}
+
+int startHere(Vorla& game, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "vorla");
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return game.start(int(arguments.size()), argv.data(), SDL_GetTicks());
 }
 
 GameRun::GameRun() : m_own_user(std::in_place), m_user_root(m_own_user->path()) {}
@@ -134,6 +149,17 @@ void GameRun::signal(int sig)
 {
     if (m_pid > 0 && !m_exited)
         kill(m_pid, sig);
+}
+
+void GameRun::storeVideoSettings(bool fullScreen, int width, int height) const
+{
+    const std::string mkdir = "mkdir -p -m 700 '" + userFolder() + "'";
+    if (system(mkdir.c_str()) != 0)
+        return;
+    // The settings' list: 10 the windowed flag, 11 the size packed as
+    // height << 16 | width.
+    std::ofstream(userFolder() + "/root.prop") << "last_sn = 0\nbprops = {\n  2 = {\n    10 = " << (fullScreen ? 0 : 1)
+                                               << "\n    11 = " << (height << 16 | width) << "\n  }\n}\n";
 }
 
 std::string GameRun::userFolder() const

@@ -13,6 +13,8 @@
 
 #include "support/TempFolder.h"
 
+class Vorla;
+
 namespace E2E {
 
 // `output`, a program's stderr, without the warning a sanitizer build's
@@ -22,6 +24,10 @@ std::string withoutAllocatorWarning(const std::string& output);
 // gamedata/<name> of the build tree: "sample", "e2e-scripted", "e2e-keys",
 // "e2e-menus".
 std::string dataDirectory(const char* name);
+
+// Starts `game` in this process, SDL being initialised, as the program's
+// entry starts it: "vorla" and then `arguments`. Start's result.
+int startHere(Vorla& game, std::vector<std::string> arguments);
 
 // One run of the game's program. The per-user folder lives as long as the
 // object; the process is killed when it is still running at destruction.
@@ -74,6 +80,10 @@ public:
     // USERPROFILE of the run; files put there before start are the
     // player's.
     const std::string& userRoot() const { return m_user_root; }
+    // Writes the profile's root file of a new player holding only the video
+    // settings: full screen or a window, and the window size (0 x 0 for
+    // "auto"). Before start.
+    void storeVideoSettings(bool fullScreen, int width, int height) const;
     // True when the log says the data named a type this build lacks.
     bool missesType(const char* name) const;
 

@@ -2,7 +2,7 @@
 // not as the game left them, that cannot be saved, or no home folder to keep
 // them in: what it says on stderr, its exit status and what it leaves on
 // disk. Without a home folder the game is played, and quit, with the
-// player's keys.
+// player's keys, and a level is recorded, which is not kept.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@ constexpr double kStartSeconds = 60;
 constexpr double kEndSeconds = 30;
 // A person's pause between two key presses: more than a frame.
 constexpr int kBetweenKeysMs = 300;
+// Left held this long on the level select jumps into the portal of level 1.
+constexpr int kJumpToPortalMs = 560;
 
 std::string readFile(const std::string& path)
 {
@@ -76,6 +78,66 @@ void runToTheWindowAndStop(E2E::GameRun& run, const std::string& data)
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForExit(kEndSeconds));
 }
+
+// The game run by a player on a copy of a data directory below the run's
+// user root, in an X server of its own, with real keys and clicks.
+struct RunOnACopy {
+    E2E::XServer server;
+    E2E::GameRun run;
+    E2E::XDriver x{server.name()};
+    // The copy, and a listing of it before the start.
+    std::string data;
+    std::string before;
+
+    // Copies the data directory `name`, starts the game on the copy with
+    // USERPROFILE and HOME as given (none: unset), and waits for its title.
+    void start(const char* name, std::optional<std::string> userProfile, std::optional<std::string> home)
+    {
+        // Laid out first: that starts the game in this process.
+        const int virtualHeight = E2E::sampleVirtualHeight();
+        ASSERT_NE(0, virtualHeight);
+        ASSERT_FALSE(server.name().empty());
+        run.setDisplay(server.name());
+        data = run.userRoot() + "/data";
+        ASSERT_EQ(0, system(("cp -r '" + E2E::dataDirectory(name) + "' '" + data + "'").c_str()));
+        before = listing(data);
+        run.setVariable("USERPROFILE", std::move(userProfile));
+        run.setVariable("HOME", std::move(home));
+        ASSERT_TRUE(run.start({data}));
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds)) << run.errorOutput();
+        x.setVirtualHeight(virtualHeight);
+        ASSERT_TRUE(reaches(E2E::SampleScreen::Title));
+    }
+
+    // Waits for the screen; a failure leaves "e2e_copy_<screen>.png".
+    bool reaches(E2E::SampleScreen screen)
+    {
+        return E2E::waitForScreen(x, screen, kStartSeconds, std::string("e2e_copy_") + E2E::screenName(screen));
+    }
+    // A tap and a person's pause after it.
+    void tap(unsigned long key)
+    {
+        x.tap(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
+    }
+    // A quick click on the widget `path` of the screen.
+    void click(E2E::SampleScreen screen, const char* path)
+    {
+        const E2E::VirtualPoint at = E2E::widgetCentre(screen, path);
+        x.moveToVirtual(at.x, at.y);
+        x.click();
+    }
+    // From the title, Down, Down, Return: Quit, and the game ends with
+    // status 0.
+    void quitFromTheTitle()
+    {
+        for (unsigned long key : {XK_Down, XK_Down, XK_Return})
+            tap(key);
+        ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the title's Quit ends the game";
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    }
+};
 
 } // namespace
 
@@ -144,9 +206,6 @@ TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsButAStrayBraceWithou
 
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)
 {
-    // Laid out first: that starts the game in this process.
-    const int virtualHeight = E2E::sampleVirtualHeight();
-    ASSERT_NE(0, virtualHeight);
     const struct {
         const char* name;
         std::optional<std::string> userProfile; // none: unset
@@ -159,30 +218,39 @@ TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        E2E::XServer server;
-        ASSERT_FALSE(server.name().empty());
-        E2E::GameRun run;
-        run.setDisplay(server.name());
-        const std::string data = run.userRoot() + "/data";
-        ASSERT_EQ(0, system(("cp -r '" + E2E::dataDirectory("e2e-menus") + "' '" + data + "'").c_str()));
-        const std::string before = listing(data);
-        run.setVariable("USERPROFILE", c.userProfile);
-        run.setVariable("HOME", c.home);
-        ASSERT_TRUE(run.start({data}));
-        E2E::XDriver x(server.name());
-        ASSERT_TRUE(x.ok());
-        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds)) << run.errorOutput();
-        x.setVirtualHeight(virtualHeight);
-        ASSERT_TRUE(E2E::waitForScreen(x, E2E::SampleScreen::Title, kStartSeconds, "e2e_no_home"));
-        // The player quits from the title with the keys: Down, Down, Return.
-        for (unsigned long key : {XK_Down, XK_Down, XK_Return}) {
-            x.tap(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
-        }
-        ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the title's Quit ends the game";
-        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+        RunOnACopy game;
+        ASSERT_NO_FATAL_FAILURE(game.start("e2e-menus", c.userProfile, c.home));
+        ASSERT_NO_FATAL_FAILURE(game.quitFromTheTitle());
         EXPECT_EQ(std::string("vorla: no usable home folder (") + c.why + "): the game plays without saving\n",
-                  E2E::withoutAllocatorWarning(run.errorOutput()));
-        EXPECT_EQ(before, listing(data)) << "nothing of the player's is written into the data";
+                  E2E::withoutAllocatorWarning(game.run.errorOutput()));
+        EXPECT_EQ(game.before, listing(game.data)) << "nothing of the player's is written into the data";
     }
+}
+
+TEST(ProfileFilesRunTest, WithoutAHomeFolderARecordingIsPlayedButNotKept)
+{
+    RunOnACopy game;
+    ASSERT_NO_FATAL_FAILURE(game.start("sample", std::nullopt, std::nullopt));
+    // Play, Replays, Record, the jump into the portal of level 1; a hop in
+    // the recorded level, and back to the level select, which ends the
+    // recording; Escape to the title, and Quit.
+    game.tap(XK_Return);
+    ASSERT_TRUE(game.reaches(E2E::SampleScreen::Levels));
+    game.click(E2E::SampleScreen::Levels, "stage:top:demos");
+    ASSERT_TRUE(game.reaches(E2E::SampleScreen::Replays));
+    game.click(E2E::SampleScreen::Replays, "panel:record");
+    ASSERT_TRUE(game.reaches(E2E::SampleScreen::RecordLevels));
+    game.x.tap(XK_Left, kJumpToPortalMs);
+    ASSERT_TRUE(game.reaches(E2E::SampleScreen::Level));
+    game.x.tap(XK_Right, kBetweenKeysMs);
+    game.tap(XK_Escape);
+    ASSERT_TRUE(game.reaches(E2E::SampleScreen::Levels));
+    game.tap(XK_Escape);
+    ASSERT_TRUE(game.reaches(E2E::SampleScreen::Title));
+    ASSERT_NO_FATAL_FAILURE(game.quitFromTheTitle());
+    EXPECT_EQ("vorla: no usable home folder (HOME and USERPROFILE are unset or empty): the game plays without saving\n"
+              "vorla: no usable home folder (HOME and USERPROFILE are unset or empty): recordings are played but "
+              "not kept\n",
+              E2E::withoutAllocatorWarning(game.run.errorOutput()));
+    EXPECT_EQ(game.before, listing(game.data)) << "no recording is written into the data";
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -28,9 +29,6 @@ namespace E2E {
 
 namespace {
 
-// The window the runs use (GameRun's default).
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 // A label drawing fewer pixels in its colour is no signature: empty until
 // the game fills it, or drawn in the colour of what lies behind it.
 constexpr int kMinSignaturePixels = 60;
@@ -50,6 +48,7 @@ constexpr Named kNames[] = {
     {SampleScreen::Title, "title", "title"},       {SampleScreen::Options, "options", "options"},
     {SampleScreen::Levels, "levels", "levels"},    {SampleScreen::Replays, "demos", "replays"},
     {SampleScreen::Level, "level", "level"},       {SampleScreen::LevelDone, "level_done", "level_done"},
+    {SampleScreen::RecordLevels, "levels_rec", "record_levels"},
 };
 
 SampleScreen screenOfItem(const std::string& item)
@@ -114,29 +113,29 @@ struct Signature {
     }
 };
 
-// The front buffer, top row first.
-XImagePixels frontBuffer()
+// The front buffer of a window of width x height, top row first.
+XImagePixels frontBuffer(int width, int height)
 {
     XImagePixels picture;
-    picture.width = kWidth;
-    picture.height = kHeight;
-    std::vector<uint8_t> bottomUp(size_t(kWidth) * kHeight * 4);
+    picture.width = width;
+    picture.height = height;
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
     glReadBuffer(GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const size_t stride = size_t(kWidth) * 4;
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const size_t stride = size_t(width) * 4;
     picture.rgba.resize(bottomUp.size());
-    for (int y = 0; y < kHeight; ++y)
-        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(kHeight - 1 - y) * stride), stride,
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(height - 1 - y) * stride), stride,
                     picture.rgba.begin() + std::ptrdiff_t(size_t(y) * stride));
     return picture;
 }
 
 // Every screen of the sample data as the game lays it out and draws it in
-// a window of kWidth x kHeight.
+// a window of width x height.
 class Layout {
 public:
-    Layout();
+    Layout(int width, int height);
 
     bool ok() const { return m_ok; }
     int virtualHeight() const { return m_view.h; }
@@ -154,13 +153,15 @@ private:
                  Signature& signature);
     PixelRect toWindow(const G2::Widget& widget) const;
 
+    int m_width;
+    int m_height;
     bool m_ok = false;
     TKAL::Rect m_view{0, 0, 0, 0};
     std::map<std::string, VirtualPoint> m_centres;
     std::vector<Signature> m_signatures;
 };
 
-Layout::Layout()
+Layout::Layout(int width, int height) : m_width(width), m_height(height)
 {
     TempFolder user;
     ScopedEnv profile("USERPROFILE", user.path().c_str());
@@ -171,14 +172,10 @@ Layout::Layout()
         return;
     {
         Vorla game;
-        std::vector<std::string> args{"vorla", "-w" + std::to_string(kWidth), "-h" + std::to_string(kHeight),
-                                      dataDirectory("sample")};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         TollbeckScript::Item* screens = nullptr;
-        if (game.start(int(args.size()), argv.data(), SDL_GetTicks()) == 0 && game.layer() && resourceRoot())
+        const int started =
+            startHere(game, {"-w" + std::to_string(width), "-h" + std::to_string(height), dataDirectory("sample")});
+        if (started == 0 && game.layer() && resourceRoot())
             screens = resourceRoot()->childNamed("SCREENS");
         if (screens) {
             m_view = G2::Game::m_view_rect;
@@ -227,7 +224,7 @@ bool Layout::drawEach(Vorla& game, TollbeckScript::Item& screens)
         if (isPopUp)
             popUp->second->canEnter(nullptr, nullptr);
         game.render();
-        pictures.emplace_back(item->name(), frontBuffer());
+        pictures.emplace_back(item->name(), frontBuffer(m_width, m_height));
         learn(item->name(), *screen, root + ":" + item->name() + ":", pictures.back().second, isPopUp);
     }
     layer->setRoot(nullptr, nullptr);
@@ -329,18 +326,22 @@ PixelRect Layout::toWindow(const G2::Widget& widget) const
 {
     int x = 0, y = 0;
     widget.rootPosition(&x, &y);
-    const int left = std::max(0, x * kWidth / m_view.w);
-    const int top = std::max(0, y * kHeight / m_view.h);
-    const int right = std::min(kWidth, ((x + widget.rect().w) * kWidth + m_view.w - 1) / m_view.w);
-    const int bottom = std::min(kHeight, ((y + widget.rect().h) * kHeight + m_view.h - 1) / m_view.h);
+    const int left = std::max(0, x * m_width / m_view.w);
+    const int top = std::max(0, y * m_height / m_view.h);
+    const int right = std::min(m_width, ((x + widget.rect().w) * m_width + m_view.w - 1) / m_view.w);
+    const int bottom = std::min(m_height, ((y + widget.rect().h) * m_height + m_view.h - 1) / m_view.h);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-// Laid out at the first use: a start of the game takes seconds.
-const Layout& layout()
+// Laid out at the first use of each window size: a start of the game
+// takes seconds.
+const Layout& layout(int width, int height)
 {
-    static const Layout instance;
-    return instance;
+    static std::map<std::pair<int, int>, std::unique_ptr<const Layout>> layouts;
+    std::unique_ptr<const Layout>& known = layouts[{width, height}];
+    if (!known)
+        known = std::make_unique<const Layout>(width, height);
+    return *known;
 }
 
 } // namespace
@@ -353,9 +354,10 @@ const char* screenName(SampleScreen screen)
 
 SampleScreen sampleScreen(const XImagePixels& p)
 {
-    if (p.width != kWidth || p.height != kHeight)
+    if (p.empty())
         return SampleScreen::Other;
-    const std::string* item = layout().screenIn(p);
+    const Layout& known = layout(p.width, p.height);
+    const std::string* item = known.ok() ? known.screenIn(p) : nullptr;
     return item ? screenOfItem(*item) : SampleScreen::Other;
 }
 
@@ -373,16 +375,19 @@ bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     picture.writePng(png + ".png");
-    std::cerr << "no " << screenName(screen) << " screen in " << png << ".png; its signatures match";
-    for (const Signature& s : layout().signatures())
-        std::cerr << " " << s.item << " " << s.match(picture);
+    std::cerr << "no " << screenName(screen) << " screen in " << png << ".png";
+    if (!picture.empty()) {
+        std::cerr << "; its signatures match";
+        for (const Signature& s : layout(picture.width, picture.height).signatures())
+            std::cerr << " " << s.item << " " << s.match(picture);
+    }
     std::cerr << "\n";
     return false;
 }
 
-VirtualPoint widgetCentre(SampleScreen screen, const std::string& path)
+VirtualPoint widgetCentre(SampleScreen screen, const std::string& path, int width, int height)
 {
-    const auto& centres = layout().centres();
+    const auto& centres = layout(width, height).centres();
     const Named* names = namesOf(screen);
     const auto found = names ? centres.find(std::string(names->item) + ":" + path) : centres.end();
     if (found == centres.end()) {
@@ -392,9 +397,10 @@ VirtualPoint widgetCentre(SampleScreen screen, const std::string& path)
     return found->second;
 }
 
-int sampleVirtualHeight()
+int sampleVirtualHeight(int width, int height)
 {
-    return layout().ok() ? layout().virtualHeight() : 0;
+    const Layout& known = layout(width, height);
+    return known.ok() ? known.virtualHeight() : 0;
 }
 
 } // namespace E2E

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -24,15 +23,6 @@ constexpr int kDesktopWidth = 854;
 constexpr int kDesktopHeight = 640;
 // Long enough for a hover to fade and a still screen to be drawn.
 constexpr int kSettleMs = 1500;
-
-// The profile's root file of a new player holding only the video settings:
-// a window (not full screen) of the packed size height << 16 | width.
-void writeVideoSettings(const E2E::GameRun& run, int width, int height)
-{
-    ASSERT_EQ(0, system(("mkdir -p '" + run.userFolder() + "'").c_str()));
-    std::ofstream(run.userFolder() + "/root.prop") << "last_sn = 0\nbprops = {\n  2 = {\n    10 = 1\n    11 = "
-                                                   << (height << 16 | width) << "\n  }\n}\n";
-}
 
 // Pixels that differ between two pictures of one size.
 int differingPixels(const E2E::XImagePixels& a, const E2E::XImagePixels& b)
@@ -85,7 +75,7 @@ private:
 TEST(SettingsRunTest, TheStoredWindowSizeOpensWhenTheCommandLineNamesNone)
 {
     E2E::GameRun run;
-    writeVideoSettings(run, 1024, 768);
+    run.storeVideoSettings(false, 1024, 768);
     run.useProfileVideo();
     ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
     ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();

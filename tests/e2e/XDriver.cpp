@@ -373,6 +373,22 @@ void XDriver::closeWindow()
     sync();
 }
 
+void XDriver::destroyWindow()
+{
+    if (!m_display || !m_window)
+        return;
+    XDestroyWindow(m_display, m_window);
+    sync();
+}
+
+void XDriver::killOwner()
+{
+    if (!m_display || !m_window)
+        return;
+    XKillClient(m_display, m_window);
+    sync();
+}
+
 void XDriver::sync() const
 {
     XSync(m_display, False);

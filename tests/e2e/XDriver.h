@@ -121,6 +121,13 @@ public:
     // Asks the window to close as a window manager does when its close
     // button is pressed (WM_DELETE_WINDOW).
     void closeWindow();
+    // Destroys the window from this connection, as another program may
+    // (xdotool windowclose): its owner is not asked and learns it from the
+    // errors its next requests on the window get.
+    void destroyWindow();
+    // Ends the connection of the window's owner to the server, as xkill
+    // does: its next request finds the connection gone.
+    void killOwner();
 
 private:
     void sync() const;

@@ -434,6 +434,28 @@ TEST(WindowResolutionsTest, ListsAutoThenTheDisplaysModes)
     EXPECT_EQ(table.indexOfPacked(480u << 16 | 640u), 0);
 }
 
+TEST(WindowResolutionsTest, ListsOnlyTheSizesTheGameCanShow)
+{
+    RecordingDisplay display;
+    display.modes = {{1920, 1080, 0}, {720, 400, 0}, {1080, 1920, 0}, {640, 360, 0}, {640, 480, 0}};
+    G2::WindowResolutions table(&display, [](int32_t w, int32_t h) { return w >= 640 && h >= 480; });
+    const auto labels = [&table] {
+        Strings out;
+        for (int32_t row = 0; row < table.count(); ++row)
+            out.emplace_back(table.item(row).asText());
+        return out;
+    };
+    EXPECT_EQ(labels(), (Strings{"auto", "1920x1080", "1080x1920", "640x480"}));
+    EXPECT_EQ(table.indexOfPacked(400u << 16 | 720u), 0) << "a stored size left out reads as auto";
+
+    // Once the screens are known, the narrow ones go too; the rows after
+    // them move up with their labels.
+    table.keepOnly([](int32_t w, int32_t h) { return w >= h; });
+    EXPECT_EQ(labels(), (Strings{"auto", "1920x1080", "640x480"}));
+    EXPECT_EQ(table.modeAt(2).width, 640);
+    EXPECT_EQ(table.indexOfPacked(480u << 16 | 640u), 2);
+}
+
 TEST(WindowResolutionsTest, KeepsAtMostSixtyModes)
 {
     RecordingDisplay display;

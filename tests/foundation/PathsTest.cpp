@@ -1,5 +1,6 @@
 #include "foundation/Paths.h"
 
+#include "foundation/ListTables.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,41 @@ TEST(Paths, UserPathsLieInTheProgramUserFolder) {
         EXPECT_EQ(resolveUserPath(c.path), c.expected) << (c.path ? c.path : "null");
     struct stat info;
     EXPECT_NE(::stat(folder.file(".tollbeck").c_str(), &info), 0) << "resolving makes no folder";
+}
+
+TEST(Paths, UserPathsNameNothingWithoutAFolderOfThePlayersOwn) {
+    TempFolder folder;
+    ScopedWorkingDirectory inFolder(folder.path());
+    // What the per-user folder would be, relative to the working directory,
+    // holds a file for each root.
+    for (const char* root : {".", "home"}) {
+        const std::string dd = std::string(root) + "/.tollbeck/vorla/dd";
+        ASSERT_EQ(std::system(("mkdir -p " + dd + " && touch " + dd + "/20110302100405").c_str()), 0);
+    }
+    struct Case {
+        const char* name;
+        const char* userProfile; // null: unset
+        const char* home;
+        bool own;
+    };
+    const std::string absolute = folder.path();
+    const Case cases[] = {
+        {"both unset", nullptr, nullptr, false},
+        {"both empty", "", "", false},
+        {"a relative home", nullptr, "home", false},
+        {"a relative user profile", "home", nullptr, false},
+        {"an absolute home", nullptr, absolute.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv profile("USERPROFILE", c.userProfile);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(userFolderIsOwn(), c.own);
+        EXPECT_EQ(resolveUserPath("user:dd/*").empty(), !c.own);
+        EXPECT_EQ(resolveUserPath("dd/*"), "dd/*") << "other paths are as they are";
+        AT_Directory list;
+        list.setPattern("user:dd/*");
+        list.refresh();
+        EXPECT_EQ(list.count(), c.own ? 1 : 0);
+    }
 }

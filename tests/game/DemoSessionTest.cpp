@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,12 @@
 #include "engine/GlobalSignal.h"
 #include "foundation/FileSystem.h"
 #include "foundation/SBufIO.h"
+#include "game/GameMachine.h"
 #include "game/PlayerItemStates.h"
 #include "support/FileBytes.h"
+#include "support/HexBytes.h"
 #include "support/ScriptedInput.h"
+#include "support/TempFolder.h"
 
 using GameTest::LevelSpec;
 using GameTest::LevelTree;
@@ -30,8 +35,8 @@ using TKAL::InputEvent;
 namespace {
 
 const std::initializer_list<LevelSpec> kLevels = {
-    {"Uno", 1, 0x11, 0x1, 101},
-    {"Dos", 2, 0x22, 0x2, 102},
+    {"Uno", 1, 0x11, 0x1, 101, "Primer salto"},
+    {"Dos", 2, 0x22, 0x2, 102, "Agua y viento"},
 };
 
 // A profile in a private home (so a private demo folder), the two levels,
@@ -185,6 +190,160 @@ TEST_F(DemoLevels, ARecordingPlaysBackTheSameEventsOnTheSameFrames)
     session.levelFinished(dos);
 }
 
+TEST_F(DemoLevels, AReplayStandsStillWhereItsRecordingDidAndShowsItsClock)
+{
+    // The recorded level's steps, frame by frame: paused on frames 3 to 6
+    // (the clock then includes the pause) and from frame 10 to the end on
+    // frame 12; frame 9 ran late.
+    struct Step {
+        bool stepped;
+        uint32_t clock;
+    };
+    const Step course[] = {{true, 0},    {true, 40},   {true, 80},  {false, 0}, {false, 0}, {false, 0},
+                           {false, 0},   {true, 760},  {true, 800}, {true, 905}, {false, 0}, {false, 0}};
+    // uid, value 0, five records: the key press on frame 1, a hold of 4
+    // frames from frame 3, the clock 760 ms on frame 7 and 905 ms on frame
+    // 9, and a hold of 2 frames from frame 10.
+    const std::vector<uint8_t> golden = hexBytes("11000000 01000000 00000000 05000000"
+                                                 " 01000000 02000000 61000000 00000000 00000000 00000000 00000000"
+                                                 " 03000000 00000100 04000000 00000000 00000000 00000000 00000000"
+                                                 " 07000000 00000200 F8020000 00000000 00000000 00000000 00000000"
+                                                 " 09000000 00000200 89030000 00000000 00000000 00000000 00000000"
+                                                 " 0A000000 00000100 02000000 00000000 00000000 00000000 00000000");
+    G2::MapStack& uno = *tree.map("Uno");
+    profile->setLevelGoldKeys(0, 0, 0);
+    ASSERT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+    ASSERT_TRUE(session.levelStarted(uno));
+    real.addFrame({ScriptedInput::keyDown('a')});
+    for (uint32_t f = 0; f < std::size(course); ++f) {
+        if (f > 0)
+            frame();
+        if (course[f].stepped) {
+            EXPECT_EQ(session.levelStepped(course[f].clock), course[f].clock) << "a recording shows its own clock";
+        }
+    }
+    ++G2::Game::m_frame;
+    session.levelFinished(uno);
+    const std::string written = session.lastWrittenPath();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(readFileBytes(written), golden);
+
+    // The file written by hand, played on a machine twice as slow.
+    writeDemoFile("20110302100406", golden);
+    ASSERT_TRUE(session.loadDemo("20110302100406"));
+    ASSERT_TRUE(session.levelStarted(uno));
+    for (uint32_t f = 0; f < std::size(course); ++f) {
+        const std::vector<InputEvent> played = f > 0 ? frame() : std::vector<InputEvent>();
+        EXPECT_EQ(played.size(), f == 1 ? 1u : 0u) << "frame " << f << ": the marks are no input";
+        EXPECT_EQ(session.holdsLevel(), !course[f].stepped) << "frame " << f;
+        if (course[f].stepped) {
+            EXPECT_EQ(session.levelStepped(2 * f * 40), course[f].clock) << "frame " << f;
+        }
+    }
+    session.levelFinished(uno);
+    EXPECT_FALSE(session.holdsLevel()) << "only during the replay";
+}
+
+TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndNoneIsFound)
+{
+    // The working directory, the game's data, holds a demo where the
+    // per-user folder would be without HOME or USERPROFILE.
+    TempFolder data;
+    ScopedWorkingDirectory inData(data.path());
+    ASSERT_TRUE(makeDirectories("./.tollbeck/vorla/dd"));
+    const std::vector<uint8_t> left = demoBytes(0x11, 0x1, 0, {{1, ScriptedInput::keyDown('a')}});
+    ASSERT_TRUE(writeFileBytes("./.tollbeck/vorla/dd/20110302100400", left));
+    ScopedEnv noProfile("USERPROFILE", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    std::vector<std::string> told;
+    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+
+    EXPECT_FALSE(session.setInputMode(DEMO_INPUT_PLAYBACK)) << "no demo to pick";
+    EXPECT_FALSE(session.loadDemo("20110302100400"));
+    G2::MapStack& uno = *tree.map("Uno");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}}), "");
+        EXPECT_EQ(session.demoRecord()->events.size(), 2u) << "played and recorded all the same";
+        now.tm_sec += 10;
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"no usable home folder (HOME and USERPROFILE are unset or empty): "
+                                             "recordings are played but not kept"})
+        << "once";
+    std::vector<std::string> names;
+    scanDirectoryPaths((data.path() + "/*").c_str(), names);
+    EXPECT_EQ(names, std::vector<std::string>{data.path() + "/.tollbeck"});
+    names.clear();
+    scanDirectory("./.tollbeck/vorla/dd/*", names);
+    EXPECT_EQ(names, std::vector<std::string>{"20110302100400"}) << "nothing written beside it";
+}
+
+TEST_F(DemoLevels, ARecordingCutShortIsRecordedAgainOnlyWhenItsLevelStartsAgainAtOnce)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack& dos = *tree.map("Dos");
+    struct Case {
+        const char* name;
+        bool endedAtAPortal;
+        G2::MapStack* between;
+        bool recordedAgain;
+    };
+    const Case cases[] = {
+        {"a restart", false, nullptr, true},
+        {"another level first", false, &dos, false},
+        {"a restart after its portal", true, nullptr, false},
+    };
+    int second = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now.tm_sec = second++;
+        session.setInputMode(DEMO_INPUT_RECORD);
+        ASSERT_TRUE(session.levelStarted(uno));
+        real.addFrame({ScriptedInput::keyDown('r')});
+        frame();
+        // A portal selects the level it leads to; the next stage takes it.
+        setSelectedLevel(c.endedAtAPortal ? &dos : nullptr);
+        session.levelFinished(uno);
+        setSelectedLevel(nullptr);
+        const std::string cut = session.lastWrittenPath();
+        ASSERT_FALSE(cut.empty());
+        if (c.between) {
+            EXPECT_FALSE(session.levelStarted(*c.between));
+            session.levelFinished(*c.between);
+        }
+        EXPECT_EQ(session.levelStarted(uno), c.recordedAgain);
+        EXPECT_EQ(profile->demoMode(), c.recordedAgain);
+        EXPECT_EQ(::access(cut.c_str(), F_OK) == 0, !c.recordedAgain) << "the play before a restart goes";
+        if (!c.recordedAgain)
+            continue;
+        // The new recording counts its frames from the restart.
+        real.addFrame({ScriptedInput::keyDown('a')});
+        frame();
+        now.tm_sec = second++;
+        setSelectedLevel(&dos);
+        session.levelFinished(uno);
+        EXPECT_EQ(readFileBytes(session.lastWrittenPath()), demoBytes(0x11, 0x1, 1, {{1, ScriptedInput::keyDown('a')}}));
+    }
+}
+
+TEST_F(DemoLevels, AReplayWhoseInputRanOutLeavesOnceAsAKeyWould)
+{
+    G2::MapStack& dos = *tree.map("Dos");
+    const std::string name = record(dos, {{}, {ScriptedInput::keyDown('a')}});
+    ASSERT_TRUE(session.loadDemo(name.c_str()));
+    ASSERT_TRUE(session.levelStarted(dos));
+    MessageCounter menu(G2::GOTO_MENU);
+    const int tail = int(DemoSession::kReplayTailMs / stepPeriodMs());
+    for (int i = 0; i < 2 + tail - 1; ++i)
+        frame();
+    EXPECT_EQ(menu.count, 0) << "the last event came on frame 2";
+    frame();
+    EXPECT_EQ(menu.count, 1);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(menu.count, 1) << "once";
+    EXPECT_TRUE(session.levelFinished(dos));
+}
+
 TEST_F(DemoLevels, AfterAPlaybackThePlayersOwnLevelIsSelectedAgain)
 {
     G2::MapStack& uno = *tree.map("Uno");
@@ -255,6 +414,30 @@ TEST_F(DemoLevels, ARequestWaitsForTheNextRecordableLevel)
     EXPECT_TRUE(session.levelStarted(uno));
     session.levelFinished(uno);
     EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
+}
+
+TEST_F(DemoLevels, TheReplayListShowsWhenEachRecordingEndedAndItsLevel)
+{
+    writeDemoFile("20261215184150", demoBytes(0x22, 0x2, 0, {}));
+    writeDemoFile("20261215184209", demoBytes(0x99, 0x9, 0, {}));
+    writeDemoFile("20261215184210", {1, 2, 3});
+    writeDemoFile("notes.txt", demoBytes(0x22, 0x2, 0, {}));
+    const std::string list = std::string(kDemoFolder) + "/*";
+    struct Case {
+        std::string pattern;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {list, "20261215184150", "2026-12-15 18:41:50   2. Agua y viento"},
+        {list, "20261215184209", "2026-12-15 18:42:09"},
+        {list, "20261215184210", "2026-12-15 18:42:10"},
+        {list, "20261215184211", "2026-12-15 18:42:11"},
+        {list, "notes.txt", ""},
+        {"dd/*", "20261215184150", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(session.fileRowText(c.pattern, c.name), c.shown) << c.pattern << " " << c.name;
 }
 
 TEST_F(DemoLevels, TheRandomPickLoadsOneOfTheDemosInTheFolder)

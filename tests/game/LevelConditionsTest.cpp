@@ -115,6 +115,24 @@ TEST_F(LevelConditions, AnActorsLabelNamesTheLevelItTests)
     EXPECT_EQ(indexOf(byPlayer), 0);
 }
 
+TEST_F(LevelConditions, ARecordedPlayOpensLevelsAsThePlayersOwnProgressDoes)
+{
+    G2::World world(nullptr, nullptr);
+    LabelledActor cinco(&world, nullptr, nullptr, 105);
+    LabelledActor siete(&world, nullptr, nullptr, 107);
+    auto* fifth = condition<ConditionOpenLevel>("OpenLevel", &cinco);
+    auto* seventh = condition<ConditionOpenLevel>("OpenLevel", &siete);
+    unlock("Cuatro");
+    // A recording or a replay plays in the demo slot, which has no progress.
+    profile->setDemoMode(true);
+    EXPECT_TRUE(fifth->test()) << "open after the player's level 4";
+    unlock("Siete");
+    EXPECT_FALSE(seventh->test()) << "what the recorded play unlocks opens nothing";
+    profile->setDemoMode(false);
+    EXPECT_FALSE(seventh->test()) << "nor does the player's progress see it";
+    EXPECT_TRUE(fifth->test());
+}
+
 TEST_F(LevelConditions, RecordedSignalHoldsWhileTheCounterIsInRangeAndCopiesKeepTheRange)
 {
     G2::GlobalSignal signal;

@@ -145,6 +145,29 @@ TEST_F(PortalTest, PortalSelectKeepsTheRecordAndSelectsThePortalsLevel)
     }
 }
 
+TEST_F(PortalTest, ARecordedPlayNeverAnnouncesARecordNorKeepsOne)
+{
+    G2::MapStack& uno = level("Uno");
+    creatures();
+    setPlayingLevel(&uno);
+    enterGameState(true);
+    auto* portal = state<Body2DStatePortal>(0, "PortalSelect");
+    // Two recordings of the level, the second faster.
+    profile->setDemoMode(true);
+    for (uint32_t time : {500u, 400u}) {
+        MessageCounter selected(G2::LEVEL_SELECTED);
+        MessageCounter record(G2::LEVEL_RECORD);
+        setSelectedLevel(nullptr);
+        setLevelTime(time);
+        EXPECT_FALSE(portal->canEnter(nullptr, nullptr));
+        EXPECT_EQ(record.count, 0) << time;
+        EXPECT_EQ(selected.count, 1) << time;
+    }
+    profile->setDemoMode(false);
+    EXPECT_EQ(profile->levelRecordTime(uno.uidLow(), uno.uidHigh()), 0u);
+    EXPECT_TRUE(profile->isLevelLocked(uno.uidLow(), uno.uidHigh()));
+}
+
 TEST_F(PortalTest, WithoutARecordTestAPortalOnlySelects)
 {
     G2::MapStack& uno = level("Uno");

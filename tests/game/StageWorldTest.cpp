@@ -55,15 +55,12 @@ TEST_F(StageWorldTest, TheSelectedLevelPlaysUntilTheStageGoes)
     EXPECT_EQ(time, levelTime());
     EXPECT_EQ(1, world.paused());
 
-    // After the pause the clock goes on from where it stood: the time shown
-    // and recorded is the time played.
+    // The first frame after the pause counts the real time, pause included.
     stage.setPause(false);
     stageFrame(stage);
     EXPECT_EQ(0, world.paused());
     EXPECT_GT(a.position().y, y);
-    for (int i = 0; i < 23; ++i)
-        stageFrame(stage);
-    EXPECT_EQ((2u + 23u) * 40u / 100u, levelTime()) << "two frames before the pause, 23 after it";
+    EXPECT_EQ((32u * 40u) / 100u, levelTime()) << "two frames, 30 paused, one after";
 
     // A level started again while paused counts from its own start.
     stage.setPause(true);

@@ -70,6 +70,12 @@ TEST(StartupSettingsTest, VideoModeComesFromTheCommandLineTheProfileOrTheDesktop
         int32_t w, h, d;
     } cases[] = {
         {"command line over the profile", cmd, {true, 1920, 1200}, 800, 600, 0},
+        {"a width alone", parse({"-w1280"}), {}, 1280, 720, 0},
+        {"a height alone", parse({"-h720"}), {}, 1280, 720, 0},
+        {"a width alone, truncated", parse({"-w1000", "-d32"}), {}, 1000, 562, 32},
+        {"a width of 0 alone fills the desktop", parse({"-w0"}), {}, 0, 0, 0},
+        {"only -v keeps the defaults", parse({"-v900"}), {}, 1024, 0, 0},
+        {"a huge height alone", parse({"-h2000000000"}), {}, INT32_MAX, 2000000000, 0},
         {"auto window on a 1920x1080 desktop", {}, {false, 0, 0}, 1440, 810, 0},
         {"stored window", {}, {false, 1280, 720}, 1280, 720, 0},
         {"stored full screen", {}, {true, 1280, 720}, 1280, 720, 1},
@@ -82,6 +88,15 @@ TEST(StartupSettingsTest, VideoModeComesFromTheCommandLineTheProfileOrTheDesktop
         EXPECT_EQ(c.d, r.depth) << c.what;
     }
     EXPECT_EQ(1023, chooseVideoMode({}, {}, 1365, 767).width) << "three quarters, truncated";
+    // "auto" opens where three quarters of the desktop would be too small.
+    const struct {
+        int32_t desktopWidth, desktopHeight, w, h;
+    } small[] = {{800, 600, 640, 480}, {1024, 600, 768, 480}, {600, 400, 600, 400}};
+    for (const auto& c : small) {
+        const VideoRequest r = chooseVideoMode({}, {false, 0, 0}, c.desktopWidth, c.desktopHeight);
+        EXPECT_EQ(c.w, r.width) << c.desktopWidth << "x" << c.desktopHeight;
+        EXPECT_EQ(c.h, r.height) << c.desktopWidth << "x" << c.desktopHeight;
+    }
 }
 
 TEST(StartupSettingsTest, VirtualHeightThresholds)

@@ -308,6 +308,16 @@ TEST_F(WorldLevelTest, RecordableLevelsRememberTheirZoomAndTellTheDemos)
     setSelectedLevel(nullptr);
     world.finish();
     world.setView(&map);
+
+    // Every start is told, so that a recording cut short knows what comes
+    // after it; only a recordable level's finish is.
+    map.setRecordable(false);
+    session.picks = false;
+    session.calls.clear();
+    world.clearFlags(G2::WORLD_STARTED);
+    world.activate(nullptr);
+    world.finish();
+    EXPECT_EQ((std::vector<std::string>{"picked", "started"}), session.calls);
     world.setDemoSession(nullptr);
     world.setPlayerRules(nullptr);
 }

@@ -20,8 +20,12 @@ TEST(VideoModeChoice, OnA1920x1080Desktop)
         {"window", 800, 600, 0, 2, 800, 600, 32, false, SDL_OPENGL},
         {"desktop size", 0, 0, 0, 0, 1920, 1080, 32, true, SDL_OPENGL | SDL_FULLSCREEN},
         {"zero height", 1024, 0, 0, 0, 1920, 1080, 32, true, SDL_OPENGL | SDL_FULLSCREEN},
-        {"depth 8", 1024, 768, 8, 0, 1024, 768, 32, true, SDL_OPENGL | SDL_FULLSCREEN},
-        {"depth 16", 1024, 768, 16, 0, 1024, 768, 16, true, SDL_OPENGL | SDL_FULLSCREEN},
+        // A full screen of another size would be the desktop's picture
+        // scaled from it, cropped where the window does not grow.
+        {"depth 8", 1024, 768, 8, 0, 1920, 1080, 32, true, SDL_OPENGL | SDL_FULLSCREEN},
+        {"depth 16", 1024, 768, 16, 0, 1920, 1080, 16, true, SDL_OPENGL | SDL_FULLSCREEN},
+        {"full screen at 640x480", 640, 480, 32, 0, 1920, 1080, 32, true, SDL_OPENGL | SDL_FULLSCREEN},
+        {"window larger than the desktop", 2560, 1080, 0, 0, 2560, 1080, 32, false, SDL_OPENGL},
         {"no frame, resizable", 640, 480, 0, 5, 640, 480, 32, false, SDL_OPENGL | SDL_RESIZABLE | SDL_NOFRAME},
     };
     for (const ModeCase& c : cases) {

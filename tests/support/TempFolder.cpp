@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ftw.h>
 #include <unistd.h>
@@ -50,4 +51,18 @@ ScopedEnv::~ScopedEnv() {
         ::setenv(m_name.c_str(), m_old.c_str(), 1);
     else
         ::unsetenv(m_name.c_str());
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& path) {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here))
+        m_previous = here;
+    EXPECT_FALSE(m_previous.empty());
+    EXPECT_EQ(::chdir(path.c_str()), 0) << path;
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+    if (!m_previous.empty()) {
+        EXPECT_EQ(::chdir(m_previous.c_str()), 0) << m_previous;
+    }
 }

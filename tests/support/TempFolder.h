@@ -35,3 +35,17 @@ private:
     std::string m_old;
     bool m_had_old;
 };
+
+// Makes a folder the working directory for one scope and puts back the
+// previous one afterwards. Fails the current test when it cannot enter it.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::string& path);
+    ~ScopedWorkingDirectory();
+
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::string m_previous;
+};

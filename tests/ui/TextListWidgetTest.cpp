@@ -199,6 +199,58 @@ TEST_F(TextListTest, AFileListShowsTheMatchingNamesSortedAndReadsTheFolderAgainW
     EXPECT_EQ("", demos.pattern());
 }
 
+TEST_F(TextListTest, AFileListShowsTheTextsGivenForItsNamesAndItsEmptyLineWithoutRows)
+{
+    // Texts for the names of one folder; the others show as they are.
+    class Texts : public G2::FileRowTexts {
+    public:
+        std::string fileRowText(const std::string& pattern, const std::string& name) override
+        {
+            ++asked;
+            return pattern == listed && name == "b.dem" ? "Bee" : "";
+        }
+        std::string listed;
+        int asked = 0;
+    } given;
+    TempFolder folder;
+    for (const char* name : {"a.dem", "b.dem"})
+        ASSERT_TRUE(writeFileBytes(folder.file(name), {1}));
+    given.listed = folder.path() + "/*.dem";
+
+    ItemTree tree;
+    G2::bindFileRowTexts(&given);
+    tree.load(R"TXT(
+Screen = FileListWidget : {
+  size = "200,80"
+  item_height = 20
+  header_opts = "{empty=\"None yet\""
+}
+)TXT");
+    G2::bindFileRowTexts(nullptr);
+    auto* demos = tree.object<FileListWidget>("Screen");
+    ASSERT_NE(nullptr, demos);
+    demos->setItemFont(&font);
+    demos->setPattern(given.listed.c_str());
+    screen.show(demos);
+    screen.draw();
+    EXPECT_EQ(std::vector<std::string>({"a.dem@0,5", "Bee@0,25"}), texts());
+    EXPECT_STREQ("b.dem", demos->cellValue(1, 0).asText()) << "the cell a pick reads is the name";
+    EXPECT_EQ(2, given.asked);
+    screen.draw();
+    EXPECT_EQ(2, given.asked) << "asked once for each reading of the folder";
+
+    // Without rows: the empty line, centred in the first row's place.
+    EXPECT_EQ("None yet", demos->emptyText());
+    demos->setPattern((folder.path() + "/*.zip").c_str());
+    screen.draw();
+    EXPECT_EQ(std::vector<std::string>({"None yet@60,5"}), texts());
+    screen.show(nullptr);
+
+    FileListWidget plain(nullptr);
+    plain.setPattern(given.listed.c_str());
+    EXPECT_STREQ("b.dem", plain.shownText("b.dem")) << "no texts given";
+}
+
 TEST_F(TextListTest, ScreensNameTextAndFileListsWithTheirRows)
 {
     ItemTree tree;

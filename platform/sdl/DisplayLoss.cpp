@@ -1,0 +1,131 @@
+#include "platform/sdl/DisplayLoss.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+// Looked up where libX11 is: the GL library has loaded it, nothing is linked
+// for it. The I/O error exit handler is newer than the rest (libX11 1.7).
+using SetErrorHandlerFn = XErrorHandler (*)(XErrorHandler);
+using SetIOErrorHandlerFn = XIOErrorHandler (*)(XIOErrorHandler);
+using SetIOErrorExitHandlerFn = void (*)(Display*, XIOErrorExitHandler, void*);
+using CheckTypedWindowEventFn = Bool (*)(Display*, Window, int, XEvent*);
+
+std::atomic<int> g_loss{int(XLoss::Nothing)};
+bool g_installed = false;
+XErrorHandler g_previous = nullptr;
+// The game's window and its connection; the handlers compare, never call.
+Display* g_display = nullptr;
+unsigned long g_window = 0;
+// The connection whose end is survived (its exit handler returns).
+Display* g_survived = nullptr;
+
+template <class Fn> Fn lookUp(const char* name)
+{
+    return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+}
+
+void note(XLoss loss)
+{
+    int none = int(XLoss::Nothing);
+    g_loss.compare_exchange_strong(none, int(loss));
+}
+
+// Called inside Xlib with the display locked: no Xlib call from here.
+int onError(Display* display, XErrorEvent* error)
+{
+    if (g_window != 0 && display == g_display && error->resourceid == g_window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable))
+        note(XLoss::Window);
+    // Once the window is gone, whatever is still asked of it fails too,
+    // SDL's own clean-up among it.
+    if (xLoss() != XLoss::Nothing)
+        return 0;
+    return g_previous ? g_previous(display, error) : 0;
+}
+
+int onIOError(Display* display)
+{
+    note(XLoss::Connection);
+    if (display == g_survived && display)
+        return 0;
+    // Xlib would end the process once this returns: end it here, without
+    // running anything of a frame that is still under way.
+    static const char text[] = "the connection to the X display was lost; the game cannot go on\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    _exit(kExitDisplayLost);
+}
+
+// Returning tells Xlib to go on with the connection marked dead: its calls
+// then fail, and the game leaves at its next input poll.
+void onIOErrorExit(Display*, void*)
+{
+}
+
+} // namespace
+
+void watchXErrors()
+{
+    if (g_installed)
+        return;
+    const auto setError = lookUp<SetErrorHandlerFn>("XSetErrorHandler");
+    const auto setIOError = lookUp<SetIOErrorHandlerFn>("XSetIOErrorHandler");
+    if (!setError || !setIOError)
+        return;
+    g_installed = true;
+    g_previous = setError(onError);
+    setIOError(onIOError);
+}
+
+void watchXWindow(void* display, unsigned long window)
+{
+    watchXErrors();
+    if (!g_installed)
+        return;
+    g_display = static_cast<Display*>(display);
+    g_window = window;
+    if (!g_display)
+        return;
+    if (const auto setExit = lookUp<SetIOErrorExitHandlerFn>("XSetIOErrorExitHandler")) {
+        setExit(g_display, onIOErrorExit, nullptr);
+        g_survived = g_display;
+    }
+}
+
+void checkXWindow()
+{
+    if (!g_installed || xLoss() != XLoss::Nothing)
+        return;
+    // Asked of SDL each time: a connection SDL closed is never used again.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    watchXWindow(info.info.x11.display, info.info.x11.window);
+    static const auto checkEvent = lookUp<CheckTypedWindowEventFn>("XCheckTypedWindowEvent");
+    // SDL does nothing with the notice: taking it is no loss to it.
+    XEvent event;
+    if (checkEvent && checkEvent(info.info.x11.display, info.info.x11.window, DestroyNotify, &event))
+        note(XLoss::Window);
+}
+
+XLoss xLoss()
+{
+    return XLoss(g_loss.load());
+}
+
+const char* xLossText(XLoss loss)
+{
+    switch (loss) {
+    case XLoss::Window: return "the window was destroyed from outside the game";
+    case XLoss::Connection: return "the connection to the X display was lost";
+    case XLoss::Nothing: break;
+    }
+    return "";
+}

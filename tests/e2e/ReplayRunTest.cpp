@@ -1,0 +1,325 @@
+// Recordings made and watched as a player makes and watches them, with real
+// key and pointer events (GameSession.h): Replays, Record, a portal of the
+// recording's level select, the level recorded to its end; then the
+// recording picked in the replay list and played. A recording keeps no
+// record of the player's and opens no level; R in a recording records the
+// level again from its start; a replay whose input runs out before its level
+// ends goes back to the list by itself. The list shows when each recording
+// ended and its level, and a line while there is none: pictures of it at
+// 16:9 and 4:3 are written to the build tree ("replays_<size>_<what>.png").
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GameSession.h"
+#include "XDriver.h"
+#include "engine/maps/MapStack.h"
+#include "foundation/FileSystem.h"
+#include "game/DemoSession.h"
+#include "game/GameContext.h"
+#include "game/LevelCatalogue.h"
+#include "game/UserProfile.h"
+#include "game/WorldValues.h"
+#include "ui/TextListWidget.h"
+
+namespace {
+
+// The sample maps' uids: "VORL" and the level number.
+constexpr uint32_t kUidHigh = 0x564F524C;
+// Frames a level may take from the jump to its result.
+constexpr int kLevelFrames = 250;
+// Frames a replay may take to its end.
+constexpr int kReplayFrames = 500;
+constexpr const char* kReplayList = "SCREENS:demos:panel:box:recordings";
+
+class ReplayRunTest : public E2E::SessionTest {
+protected:
+    // A window of 16:9.
+    ReplayRunTest() : ReplayRunTest(1280, 720) {}
+    ReplayRunTest(int width, int height) : m_width(width), m_height(height) {}
+
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(beginGame());
+        m_game.emplace(display(), m_width, m_height);
+        ASSERT_TRUE(m_game->start());
+        ASSERT_TRUE(m_game->waitFor("title"));
+        ASSERT_NE(nullptr, m_game->profile());
+    }
+
+    void TearDown() override
+    {
+        // The session finishes its game.
+        m_game.reset();
+        SessionTest::TearDown();
+    }
+
+    E2E::GameSession& game() { return *m_game; }
+    UserProfile& player() { return *m_game->profile(); }
+    DemoSession& demos() { return m_game->game().context().demo(); }
+
+    // Frames until `done` holds, at most `n`; whether it held.
+    template <class Done> bool framesUntil(int n, Done done)
+    {
+        for (int i = 0; i < n && !done(); ++i)
+            if (!game().frame())
+                return false;
+        return done();
+    }
+
+    // The player has finished level n with the record `time` (tenths).
+    void finished(uint32_t level, uint32_t time)
+    {
+        player().setLevelLocked(level, kUidHigh, false);
+        player().recordLevelTime(level, kUidHigh, time);
+    }
+
+    uint32_t recordOf(uint32_t level) { return player().levelRecordTime(level, kUidHigh); }
+
+    // The title, the level select, Replays.
+    void openReplays()
+    {
+        ASSERT_TRUE(game().step(XK_Return, "levels"));
+        game().click("SCREENS:levels:stage:top:demos");
+        ASSERT_TRUE(game().waitFor("demos"));
+    }
+
+    // From the replay list: Record, and the jump into the portal of level 1
+    // (on the left) or level 2 (on the right); the recorded level shows.
+    void record(unsigned long side)
+    {
+        game().click("SCREENS:demos:panel:record");
+        ASSERT_TRUE(game().waitFor("levels_rec"));
+        game().hold(side, 14);
+        ASSERT_TRUE(game().waitFor("level")) << "the portal opens the recorded level";
+        EXPECT_TRUE(player().demoMode()) << "a recording plays in the demo slot";
+    }
+
+    // A charged jump of `charge` frames to the right; true when the level's
+    // result opened within kLevelFrames.
+    bool jumpToTheEnd(int charge)
+    {
+        game().hold(XK_Right, charge);
+        return framesUntil(kLevelFrames, [&] { return game().popUpOpen(); });
+    }
+
+    // The recordings in the player's folder.
+    std::vector<std::string> recordings()
+    {
+        std::vector<std::string> names;
+        scanDirectory((demoFolder() + "/*").c_str(), names);
+        return names;
+    }
+
+    G2::FileListWidget* replayList()
+    {
+        return TollbeckScript::tagCast<G2::FileListWidget>(game().widget(kReplayList));
+    }
+
+    // A picture of the window, "replays_<size>_<what>.png" in the build tree.
+    void shot(const char* what)
+    {
+        game().driver().capture().writePng(buildTree() + "/replays_" + game().sizeName() + "_" + what + ".png");
+    }
+
+    // A left click on row `row` of the replay list.
+    void pickRow(int row)
+    {
+        G2::FileListWidget* list = replayList();
+        ASSERT_NE(nullptr, list);
+        int x = 0, y = 0;
+        list->rootPosition(&x, &y);
+        const int rowY = y + list->border() + list->headerHeight() + list->rowHeight() * row + list->rowHeight() / 2;
+        game().driver().moveToVirtual(x + list->rect().w / 2, rowY);
+        game().frames(2);
+        game().driver().click(1, 0);
+        game().frames(3);
+    }
+
+    // The replay list's row picked; true when the replay showed and then
+    // ended (back on the list) within kReplayFrames.
+    bool replay(int row)
+    {
+        pickRow(row);
+        if (!game().waitFor("replay"))
+            return false;
+        return framesUntil(kReplayFrames, [&] { return game().stateName() == "demos"; });
+    }
+
+    // Where a recorded or replayed level reached its portal: the frame since
+    // the level's start and the level time then.
+    struct PortalEnd {
+        uint32_t frame = 0;
+        uint32_t time = 0;
+    };
+    // Frames until the portal of level 1 chose level 2, at most n.
+    std::optional<PortalEnd> framesUntilPortal(int n)
+    {
+        const G2::MapStack* next = findLevelByNumber(2);
+        if (!framesUntil(n, [next] { return selectedLevel() == next; }))
+            return std::nullopt;
+        return PortalEnd{demos().recorder().elapsedFrames(), levelTime()};
+    }
+
+    // True while the last replay had input left: it ended at its portal.
+    bool replayEndedWithInputLeft()
+    {
+        const InputRecorder& recorder = demos().recorder();
+        return recorder.nextRecord() < recorder.records().size();
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::optional<E2E::GameSession> m_game;
+};
+
+TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)
+{
+    finished(1, 9000);
+    finished(2, 9000);
+    openReplays();
+    record(XK_Right);
+    ASSERT_TRUE(jumpToTheEnd(25)) << "the recorded level 2 ends at its portal";
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    EXPECT_FALSE(player().demoMode());
+    EXPECT_EQ(9000u, recordOf(2)) << "a recording keeps no record";
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    shot("rows");
+    ASSERT_TRUE(replay(0)) << "the replay ends";
+    EXPECT_TRUE(replayEndedWithInputLeft()) << "at its portal, as the recording did";
+}
+
+TEST_F(ReplayRunTest, RInARecordingRecordsTheLevelAgainFromItsStart)
+{
+    finished(1, 9000);
+    openReplays();
+    record(XK_Left);
+    // A short hop, then R: the level starts again, still recorded (its
+    // help stays away), and the hop is not kept.
+    game().hold(XK_Right, 6);
+    game().frames(30);
+    game().tap(XK_r);
+    game().frames(10);
+    ASSERT_EQ("level", game().stateName());
+    EXPECT_TRUE(player().demoMode()) << "recorded again";
+    EXPECT_TRUE(recordings().empty()) << "the play before R is not kept";
+
+    ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    EXPECT_EQ(9000u, recordOf(1)) << "a recorded play never keeps a record";
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    ASSERT_TRUE(replay(0)) << "the replay ends";
+    EXPECT_TRUE(replayEndedWithInputLeft()) << "at its portal: the recording holds the play after R";
+}
+
+TEST_F(ReplayRunTest, AReplayWhoseInputRunsOutGoesBackToTheList)
+{
+    openReplays();
+    shot("empty");
+    record(XK_Left);
+    game().hold(XK_Right, 6);
+    game().frames(10);
+    ASSERT_TRUE(game().step(XK_Escape, "levels")) << "the recording cut short";
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    ASSERT_TRUE(replay(0)) << "back on the list without a key";
+    EXPECT_FALSE(replayEndedWithInputLeft());
+    EXPECT_TRUE(game().step(XK_Escape, "levels")) << "the keys work again";
+}
+
+// How a player pauses a level and goes on: P and P again, or Enter on the
+// Pause button, focused from the start, and Enter on the pause menu's
+// Continue.
+struct PauseKeys {
+    const char* name;
+    unsigned long pause;
+    unsigned long resume;
+};
+
+void PrintTo(const PauseKeys& keys, std::ostream* out)
+{
+    *out << keys.name;
+}
+
+class PausedReplayTest : public ReplayRunTest, public ::testing::WithParamInterface<PauseKeys> {};
+
+TEST_P(PausedReplayTest, APauseInARecordingIsAPauseInItsReplay)
+{
+    openReplays();
+    record(XK_Left);
+    // The jump, paused in flight for a while.
+    game().hold(XK_Right, 22);
+    game().frames(4);
+    game().tap(GetParam().pause);
+    ASSERT_TRUE(game().popUpOpen()) << "the pause menu";
+    game().frames(60);
+    game().tap(GetParam().resume);
+    ASSERT_FALSE(game().popUpOpen()) << "the level goes on";
+    const std::optional<PortalEnd> recorded = framesUntilPortal(kLevelFrames);
+    ASSERT_TRUE(recorded) << "the recorded jump reaches the portal";
+    ASSERT_TRUE(framesUntil(kLevelFrames, [&] { return game().popUpOpen(); }));
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    ASSERT_EQ(1u, recordings().size());
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    pickRow(0);
+    ASSERT_TRUE(game().waitFor("replay"));
+    const std::optional<PortalEnd> replayed = framesUntilPortal(kReplayFrames);
+    ASSERT_TRUE(replayed) << "the replay reaches the portal";
+    EXPECT_EQ(recorded->frame, replayed->frame) << "on the frame the recording did";
+    EXPECT_NEAR(recorded->time, replayed->time, 1) << "at the level time of the recording, within a frame";
+    EXPECT_TRUE(framesUntil(E2E::kScreenFrames, [&] { return game().stateName() == "demos"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PausedReplayTest,
+                         ::testing::Values(PauseKeys{"P", XK_p, XK_p}, PauseKeys{"Buttons", XK_Return, XK_Return}),
+                         [](const ::testing::TestParamInfo<PauseKeys>& info) { return info.param.name; });
+
+// The list at 4:3.
+class ReplayListTest : public ReplayRunTest {
+protected:
+    ReplayListTest() : ReplayRunTest(1024, 768) {}
+};
+
+TEST_F(ReplayListTest, TheListShowsWhenEachRecordingEndedAndItsLevelAndALineWhileThereIsNone)
+{
+    openReplays();
+    G2::FileListWidget* list = replayList();
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0, list->rowCount());
+    EXPECT_FALSE(list->emptyText().empty()) << "the line in the list's place";
+    shot("empty");
+
+    record(XK_Left);
+    ASSERT_TRUE(jumpToTheEnd(22));
+    ASSERT_TRUE(game().step(XK_Escape, "levels"));
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    ASSERT_EQ(1, list->rowCount());
+    const std::string name = list->cellValue(0, 0).asText();
+    const G2::MapStack* level = findLevelByNumber(1);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(demoTimeText(name.c_str()) + "   1. " + level->title(), list->shownText(name.c_str()));
+    shot("rows");
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The window the game's program opens for the sizes a player asks for, on a
+// desktop of 1920 x 1080 that cannot switch its mode (Xvfb): a full screen
+// asked at any size shows the whole title at the desktop's size and takes
+// real clicks; a size given alone on the command line gets the other from
+// the desktop's shape; the options offer only window sizes the game can
+// show, and a stored window setting it cannot show gives way to one it can
+// instead of ending the start.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "SampleScreens.h"
+#include "XDriver.h"
+#include "engine/WindowResolutions.h"
+#include "game/GameContext.h"
+#include "game/UserProfile.h"
+#include "game/Vorla.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+constexpr double kStartSeconds = 60;
+constexpr int kDesktopWidth = 1920;
+constexpr int kDesktopHeight = 1080;
+
+TEST(VideoModeRunTest, AFullScreenAskedAtAnySizeShowsTheWholeTitleAndTakesClicks)
+{
+    using E2E::SampleScreen;
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        // The profile asks for it instead of the command line.
+        bool stored;
+    } cases[] = {
+        {"cmdline_640x480", {"-w640", "-h480", "-d32"}, false},
+        {"cmdline_1280x720", {"-w1280", "-h720", "-d32"}, false},
+        {"stored_640x480", {}, true},
+    };
+    // The screens as the game lays them out on the whole desktop.
+    const int virtualHeight = E2E::sampleVirtualHeight(kDesktopWidth, kDesktopHeight);
+    ASSERT_GT(virtualHeight, 0);
+    const E2E::VirtualPoint options = E2E::widgetCentre(SampleScreen::Title, "menu:options", kDesktopWidth, kDesktopHeight);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::XServer server(kDesktopWidth, kDesktopHeight);
+        ASSERT_FALSE(server.name().empty());
+        E2E::GameRun run;
+        run.setDisplay(server.name());
+        std::vector<std::string> arguments = c.arguments;
+        if (c.stored) {
+            run.storeVideoSettings(true, 640, 480);
+            run.useProfileVideo();
+        }
+        arguments.push_back(E2E::dataDirectory("sample"));
+        ASSERT_TRUE(run.start(arguments));
+        E2E::XDriver x(server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds)) << run.log() << run.errorOutput();
+        const std::string picture = std::string("fullscreen_") + c.name;
+        ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Title, kStartSeconds, picture))
+            << "the whole title, laid out for the desktop:\n" << run.log();
+        x.capture().writePng(picture + ".png");
+        EXPECT_EQ(kDesktopWidth, x.width());
+        EXPECT_EQ(kDesktopHeight, x.height());
+
+        x.setVirtualHeight(virtualHeight);
+        x.moveToVirtual(options.x, options.y);
+        x.click();
+        EXPECT_TRUE(E2E::waitForScreen(x, SampleScreen::Options, kStartSeconds, picture + "_options"))
+            << "a click on Options reaches it";
+    }
+}
+
+TEST(VideoModeRunTest, ASizeGivenAloneTakesTheOtherFromTheDesktopsShape)
+{
+    for (const char* size : {"-w1280", "-h720"}) {
+        SCOPED_TRACE(size);
+        E2E::XServer server(kDesktopWidth, kDesktopHeight);
+        ASSERT_FALSE(server.name().empty());
+        E2E::GameRun run;
+        run.setDisplay(server.name());
+        run.useProfileVideo();
+        ASSERT_TRUE(run.start({size, E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find("Win: w=1280, h=720,")) << run.log();
+        E2E::XDriver x(server.name());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_EQ(1280, x.width());
+        EXPECT_EQ(720, x.height());
+    }
+}
+
+TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
+{
+    const struct {
+        const char* name;
+        int desktopWidth, desktopHeight;
+        int storedWidth, storedHeight;
+        const char* window;
+        const char* logged;
+    } cases[] = {
+        {"a stored size below the smallest", 1920, 1080, 720, 400, "Win: w=1440, h=810,", "720x400"},
+        // Three quarters of it would be 600 x 450.
+        {"auto on a small desktop", 800, 600, 0, 0, "Win: w=640, h=480,", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::XServer server(c.desktopWidth, c.desktopHeight);
+        ASSERT_FALSE(server.name().empty());
+        E2E::GameRun run;
+        run.setDisplay(server.name());
+        run.storeVideoSettings(false, c.storedWidth, c.storedHeight);
+        run.useProfileVideo();
+        ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find(c.window)) << run.log();
+        if (c.logged) {
+            EXPECT_NE(std::string::npos, run.log().find(c.logged)) << "the log says why:\n" << run.log();
+        }
+    }
+}
+
+TEST(VideoModeRunTest, TheOptionsOfferOnlyWindowSizesTheGameCanShow)
+{
+    // A portrait desktop offers its own size, whose virtual screen is too
+    // narrow for the screens, beside landscape sizes that fit.
+    E2E::XServer server(1080, 1920);
+    ASSERT_FALSE(server.name().empty());
+    TempFolder user;
+    ScopedEnv profile("USERPROFILE", user.path().c_str());
+    ScopedEnv display("DISPLAY", server.name().c_str());
+    char buildTree[4096];
+    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
+    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    std::vector<std::string> offered;
+    {
+        Vorla game;
+        ASSERT_EQ(0, E2E::startHere(game, {"-w1024", "-h768", E2E::dataDirectory("sample")}));
+        const G2::WindowResolutions& sizes = game.context().profile().windowResolutions();
+        for (int32_t row = 0; row < sizes.count(); ++row)
+            offered.emplace_back(sizes.item(row).asText());
+        EXPECT_EQ(0, game.finish(0));
+    }
+    SDL_Quit();
+    ASSERT_EQ(0, chdir(buildTree));
+    EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), "1080x1920"));
+    EXPECT_NE(offered.end(), std::find(offered.begin(), offered.end(), "1024x768"));
+    EXPECT_EQ("auto", offered.front());
+}
+
+} // namespace
