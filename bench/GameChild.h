@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/HeapSettings.h"
 #include "game/Vorla.h"
 
 namespace bench {
@@ -230,10 +231,15 @@ private:
     std::vector<char*> m_argv;
 };
 
-// Sets up the child for the game on `user`'s folder: SDL with video, sound
-// (the dummy driver) and timers. False when SDL cannot start.
+// Sets up the child for the game on `user`'s folder as the game's program
+// does (its allocator settings), with SDL's video, sound (the dummy driver)
+// and timers. False when SDL cannot start or the settings are refused.
 inline bool prepareGameChild(const UserFolder& user)
 {
+    if (const std::string refused = applyHeapSettings(); !refused.empty()) {
+        std::fprintf(stderr, "bench: %s\n", refused.c_str());
+        return false;
+    }
     setenv("USERPROFILE", user.path().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) == 0;

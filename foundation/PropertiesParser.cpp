@@ -97,6 +97,8 @@ struct PropertiesParser::Source {
     std::unique_ptr<BasicIO> owned;
     // The caller's stream: bytes read ahead are given back when parsing ends.
     bool callers = false;
+    // The stream failed before its end (a damaged packed file); said once.
+    bool failed = false;
     // The bytes read ahead: the start of ownBlock, or of the text of a
     // memory stream read in place.
     const char* block = nullptr;
@@ -173,6 +175,12 @@ struct PropertiesParser::Source {
         end = n > 0 ? static_cast<size_t>(n) : 0;
         if (wordEnds)
             classify();
+        // What was read of a stream that failed is parsed, but it is not the
+        // whole text, and maybe not the text at all.
+        if (end == 0 && !failed && !stream->isOpen() && parser) {
+            failed = true;
+            parser->warn("el texto no se pudo leer entero");
+        }
         return end > 0;
     }
 
@@ -619,6 +627,11 @@ int32_t PropertiesParser::nextTokenSlowly(Text& word)
         readQuoted(c, word.beginCopy());
         word.done();
         return TOKEN_WORD;
+    case 0:
+        // Never written outside quotes: a damaged text (a crash leaves
+        // blocks of zeros behind). Read on as a word.
+        warn("byte nulo fuera de comillas");
+        [[fallthrough]];
     default:
         readWord(c, word.beginCopy());
         word.done();

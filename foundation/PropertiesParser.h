@@ -103,7 +103,8 @@ public:
     void pushBack(int32_t c);
     // Recoverable oddities met so far (also logged as warnings): a '}' that
     // closes no block, which ends the parse; the end of a file inside a
-    // quoted text.
+    // quoted text; a NUL byte outside quotes; a stream that failed before
+    // its end (a damaged packed file), whose text was read up to there.
     const std::vector<std::string>& warnings() const { return m_warnings; }
     // True when the parse ended at a '}' that closes no block.
     bool endedAtStrayClose() const { return m_stray_close; }

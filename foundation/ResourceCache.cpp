@@ -255,6 +255,16 @@ bool RCacheStatic::nameOf(void* resource, std::string& name)
     return false;
 }
 
+std::vector<RCacheStatic::Failure> RCacheStatic::failures() const
+{
+    std::vector<Failure> found;
+    for (const auto& [name, entry] : m_entries) {
+        if (entry->status != LOADED && entry->status != NOT_LOADED)
+            found.push_back({name, entry->loader ? entry->loader->resourceClass() : "", entry->status});
+    }
+    return found;
+}
+
 RCacheEntry* RCacheStatic::findEntry(const char* name)
 {
     auto it = m_entries.find(name ? name : "");

@@ -139,6 +139,17 @@ public:
 
     size_t entryCount() const { return m_entries.size(); }
 
+    // An entry whose load failed: what could not be read.
+    struct Failure {
+        std::string name;
+        // The class of the loader that failed; empty when none was found.
+        std::string resourceClass;
+        int32_t status;
+    };
+    // Every entry whose load failed (any status but LOADED and NOT_LOADED),
+    // in name order.
+    std::vector<Failure> failures() const;
+
 private:
     using EntryMap = std::map<std::string, std::unique_ptr<RCacheEntry>>;
     bool dropReference(EntryMap::iterator it);

@@ -20,7 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::vector<uint8_t> bytes(data, data + size);
     SBufIO stream(bytes.data(), int32_t(bytes.size()));
-    if (Mix_Chunk* chunk = loadCheckedSample(stream))
+    if (Mix_Chunk* chunk = loadCheckedSample(stream)) {
+        // A sound the mixer converted right holds whole frames of the device.
+        int rate = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        if (chunk->alen % Uint32(channels * ((format & 0xFF) / 8)) != 0)
+            std::abort();
         Mix_FreeChunk(chunk);
+    }
     return 0;
 }

@@ -39,15 +39,16 @@ bool isDebugUnlocked(UserProfile* profile)
     return code && profile && profile->spfn() == *code;
 }
 
-void loadInputMap(bool mouse, UserProfile* profile)
+bool loadInputMap(bool mouse, UserProfile* profile)
 {
     G2::Game::clearKeyBindings();
     const char* path = initGameAux().inputMap();
     Properties map;
+    bool whole = true;
     if (*path) {
         PropertiesParser parser(path);
         parser.setThrowOnError(false);
-        parser.parse(map);
+        whole = parser.parse(map) && parser.warnings().empty();
         if (parser.errorCode() != 0)
             globalLog().log(LogLevel::Error, "Input map '%s': error %d in line %d", path, parser.errorCode(),
                             parser.line());
@@ -57,4 +58,5 @@ void loadInputMap(bool mouse, UserProfile* profile)
         bindSection(map, "mouse");
     if (isDebugUnlocked(profile))
         bindSection(map, "debug");
+    return whole;
 }

@@ -24,5 +24,6 @@ bool isDebugUnlocked(UserProfile* profile);
 // current file domain and binds its "keyboard" section, then "mouse" when
 // `mouse` is set, then "debug" when isDebugUnlocked(profile). A missing file or
 // section binds nothing; a file that does not parse binds what was read
-// before the fault (logged).
-void loadInputMap(bool mouse, UserProfile* profile);
+// before the fault (logged). False when a file is named and it is missing or
+// was not read whole (a fault, a NUL byte, a damaged packed file).
+bool loadInputMap(bool mouse, UserProfile* profile);

@@ -142,6 +142,11 @@ void clearScriptContext()
 {
     scriptContext().reset();
     forgetCatalogue();
+    // The package goes with the tree read from it: the next load, in the
+    // same process, reads its own data directory's.
+    if (currentIODomain() == static_cast<IODomain*>(&packageDomain()))
+        setCurrentIODomain(nullptr);
+    packageDomain().unmountAll();
 }
 
 void prepareMapStacks()

@@ -31,8 +31,9 @@ constexpr const char* kLevelsFolder = "Escenarios";
 // domain, which becomes the current file domain, and bases the resource
 // cache on its root; then loads "vorla.rc" as the root item and relinks the
 // images of its maps. A resource or parse error is logged (FATAL) and ends
-// the loading; a text that ends early (a stray '}', an open quote) loads as
-// far as it was read, logged the same way. True when a root item exists
+// the loading; a text that ends early (a stray '}', an open quote, a packed
+// file that fails its check) or holds a NUL byte loads as far as it was
+// read, logged the same way. True when a root item exists
 // afterwards. Without a package, or with one that does not mount, the data
 // directory is read as it is.
 bool mountResources();
@@ -41,7 +42,8 @@ bool mountResources();
 // found); empty when it did.
 const std::string& resourceLoadFailure();
 // Releases the root item and forgets the catalogue (level list, selected and
-// playing level), whose maps went with it.
+// playing level), whose maps went with it; then unmounts the package, and
+// the disk domain is current again when the package domain was.
 void clearScriptContext();
 // The loading context that owns the root item; it lives until exit.
 TollbeckScript::FSContext& scriptContext();

@@ -1,8 +1,8 @@
 #include "game/Vorla.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -38,8 +38,8 @@
 #include "platform/Image.h"
 #include "platform/MainLoop.h"
 #include "platform/ProcessEntry.h"
-#include "platform/media/AudioClip.h"
 #include "platform/media/Song.h"
+#include "profiles/FolderLock.h"
 #include "script/Item.h"
 
 namespace {
@@ -49,26 +49,33 @@ constexpr const char* kLogoPath = "data/logo.png";
 constexpr int kSplashDraws = 25;
 constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
-// Blocks of this size or more are mapped apart from the heap: a screen
-// capture (3.5 MB at 1280 x 720) is, the driver's vertex buffers (1 or 2 MB,
-// made again every frame while it draws many pieces) are not, so their pages
-// stay mapped instead of faulting in again each frame.
-constexpr int kLargeBlockBytes = 3 << 20;
-// Free space at the heap's top kept up to this size: twice the above, the
-// rule malloc itself follows when it sets the threshold on its own.
-constexpr int kHeapTopKeptBytes = 2 * kLargeBlockBytes;
 
-// A failure of the start: on stderr for the person who ran the game, and in
-// the log.
-void reportStartFailure(const char* format, ...)
+// A line for the person who ran the game: on stderr, and in the log at
+// `level`.
+void tellPlayer(uint32_t level, const char* format, va_list args)
 {
     char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::fprintf(stderr, "vorla: %s\n", text);
+    globalLog().log(level, "%s", text);
+}
+
+// A failure of the start.
+void reportStartFailure(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    tellPlayer(LogLevel::Fatal, format, args);
     va_end(args);
-    std::fprintf(stderr, "vorla: %s\n", text);
-    globalLog().log(LogLevel::Fatal, "%s", text);
+}
+
+// Data the game goes on without.
+void reportDataFault(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    tellPlayer(LogLevel::Error, format, args);
+    va_end(args);
 }
 
 // The logo shown while the game loads, fading out over its last draws.
@@ -114,17 +121,19 @@ void logoSplash(TKAL::Canvas* canvas)
     endSplash();
 }
 
-// The first item below root of that prototype whose object `broken`
-// finds unusable; null when none.
+// Every item below root of that prototype whose object `broken` finds
+// unusable, with its object.
 template <class Object, class Broken>
-TollbeckScript::Item* firstBroken(TollbeckScript::Item& root, const char* prototype, Broken broken)
+std::vector<std::pair<TollbeckScript::Item*, Object*>> brokenItems(TollbeckScript::Item& root, const char* prototype,
+                                                                   Broken broken)
 {
     std::vector<TollbeckScript::Item*> items;
     root.findByPrototype(prototype, items, true);
+    std::vector<std::pair<TollbeckScript::Item*, Object*>> found;
     for (TollbeckScript::Item* item : items)
         if (auto* object = TollbeckScript::tagCast<Object>(item->object()); object && broken(*object))
-            return item;
-    return nullptr;
+            found.emplace_back(item, object);
+    return found;
 }
 
 std::string pathOf(TollbeckScript::Item& item)
@@ -139,29 +148,53 @@ bool namesAFile(const char* path)
     return path && *path && std::strcmp(path, "?") != 0;
 }
 
-// Why a map, a font or a sound of the data could not be used, or empty.
-std::string damagedItem(TollbeckScript::Item& root)
+// What the files of a resource class are to a player.
+const char* kindOfResource(const std::string& resourceClass)
 {
-    if (TollbeckScript::Item* item = firstBroken<G2::MapStack>(root, "MapStack", [](G2::MapStack& map) {
-            return namesAFile(map.getPath()) && map.layerCount() == 0;
-        }))
-        return std::string("the map '") + TollbeckScript::tagCast<G2::MapStack>(item->object())->getPath() +
-               "' of '" + item->name() + "' could not be loaded";
-    if (TollbeckScript::Item* item =
-            firstBroken<TKAL::Font>(root, "Font", [](TKAL::Font& font) { return font.lineHeight() <= 0; }))
-        return "the font '" + pathOf(*item) + "' could not be loaded";
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"Surface", "picture"},
+        {"AudioChunk", "sound"},
+        {"GL_PMFont::Metric4", "font metric"},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (resourceClass == name)
+            return kind;
+    return "file";
+}
+
+// A datum of the game's data that could not be read.
+struct Unreadable {
+    // What it is, named for the player: "the sound 'sounds/blip.wav'".
+    std::string what;
+    // The game cannot go on without it.
+    bool needed;
+};
+
+// Every map, font, picture, sound and music of the data that could not be
+// read, the pictures and sounds as the resource cache failed them.
+std::vector<Unreadable> unreadableData(TollbeckScript::Item& root, const RCacheStatic& cache)
+{
+    std::vector<Unreadable> found;
+    for (const auto& [item, map] : brokenItems<G2::MapStack>(root, "MapStack", [](G2::MapStack& map) {
+             return namesAFile(map.getPath()) && (map.layerCount() == 0 || map.fileDamaged());
+         }))
+        found.push_back({std::string("the map '") + map->getPath() + "' of '" + item->name() + "'", true});
+    for (const auto& [item, font] :
+         brokenItems<TKAL::Font>(root, "Font", [](TKAL::Font& font) { return font.lineHeight() <= 0; }))
+        found.push_back({"the font '" + pathOf(*item) + "'", true});
     // Without a device no sound is loaded, damaged or not.
-    if (!getAudio()->isReady())
-        return std::string();
-    if (TollbeckScript::Item* item = firstBroken<G2::AudioClip>(
-            root, "AudioClip", [](G2::AudioClip& clip) { return namesAFile(clip.getPath()) && !clip.chunk(); }))
-        return std::string("the sound '") + TollbeckScript::tagCast<G2::AudioClip>(item->object())->getPath() +
-               "' of '" + pathOf(*item) + "' could not be loaded";
-    if (TollbeckScript::Item* item = firstBroken<G2::Song>(
-            root, "Music", [](G2::Song& song) { return namesAFile(song.getPath()) && !song.isLoaded(); }))
-        return std::string("the music '") + TollbeckScript::tagCast<G2::Song>(item->object())->getPath() + "' of '" +
-               pathOf(*item) + "' could not be loaded";
-    return std::string();
+    const bool sounds = getAudio()->isReady();
+    for (const RCacheStatic::Failure& failure : cache.failures()) {
+        const char* kind = kindOfResource(failure.resourceClass);
+        if (sounds || std::strcmp(kind, "sound") != 0)
+            found.push_back({std::string("the ") + kind + " '" + failure.name + "'", false});
+    }
+    if (sounds)
+        for (const auto& [item, song] : brokenItems<G2::Song>(root, "Music", [](G2::Song& song) {
+                 return namesAFile(song.getPath()) && !song.isLoaded();
+             }))
+            found.push_back({std::string("the music '") + song->getPath() + "' of '" + pathOf(*item) + "'", false});
+    return found;
 }
 
 bool fileExists(const char* path)
@@ -180,6 +213,27 @@ Vorla::Vorla()
 Vorla::~Vorla()
 {
     endSplash();
+}
+
+bool Vorla::lockUserFolder()
+{
+    // Without a folder of the player's own nothing is saved: nothing to
+    // guard.
+    if (!G2::hasUsableUserFolder())
+        return true;
+    const std::string folder = programUserFolder();
+    FolderLock::Outcome outcome = FolderLock::Outcome::Unavailable;
+    std::string detail;
+    m_folder_lock = FolderLock::take(folder, &outcome, &detail);
+    if (outcome == FolderLock::Outcome::Busy) {
+        reportStartFailure("the per-user folder '%s' is in use by another game; one game at a time may use it",
+                           folder.c_str());
+        return false;
+    }
+    if (outcome == FolderLock::Outcome::Unavailable)
+        globalLog().log(LogLevel::Warning, "The per-user folder '%s' cannot be locked (%s): another game on it "
+                        "would go unnoticed", folder.c_str(), detail.c_str());
+    return true;
 }
 
 bool Vorla::setVideoMode()
@@ -255,28 +309,23 @@ bool Vorla::loadGameData()
         reportStartFailure("the resource list '%s' is damaged: %s", kResourceList, resourceLoadFailure().c_str());
         return false;
     }
-    const std::string damage = damagedItem(*resourceRoot());
-    if (!damage.empty()) {
-        reportStartFailure("the game data is incomplete: %s", damage.c_str());
-        return false;
+    // Every datum that could not be read is named; the game goes on without
+    // what it can do without.
+    const std::vector<Unreadable> unreadable = unreadableData(*resourceRoot(), m_cache);
+    const bool complete =
+        std::none_of(unreadable.begin(), unreadable.end(), [](const Unreadable& u) { return u.needed; });
+    for (const Unreadable& u : unreadable) {
+        if (complete)
+            reportDataFault("%s could not be read; the game goes on without it", u.what.c_str());
+        else
+            reportStartFailure("the game data is incomplete: %s could not be read", u.what.c_str());
     }
-    return true;
+    return complete;
 }
 
 int Vorla::start(int argc, char** argv, uint32_t now)
 {
     installStopSignals();
-#ifdef __GLIBC__
-    // Screen captures, large pictures and the driver's copies of them come
-    // and go with the screens: mapped apart, each goes back to the system
-    // when freed instead of staying in the heap, so the game's memory stays
-    // flat over any number of levels.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
-    // A fixed threshold leaves the heap's trim at 128 KB: the driver's
-    // vertex buffers, freed and made again every frame, would shrink and
-    // grow the heap each time, and every frame fault its pages back in.
-    mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes);
-#endif
 
     // 1. The day's log in the per-user folder, written on the calling thread;
     // none without a folder of the player's own (the profile says so).
@@ -296,6 +345,8 @@ int Vorla::start(int argc, char** argv, uint32_t now)
                         m_settings.dataDirectory.c_str());
     globalLog().log(LogLevel::Info, "**** START ****");
     globalLog().log(LogLevel::Info, "bundle: '%s', app: '%s'", TKAL::bundleDirectory(), TKAL::appDirectory());
+    if (!m_setup_warning.empty())
+        globalLog().log(LogLevel::Warning, "%s", m_setup_warning.c_str());
     m_cache.setBaseFolder(".", nullptr);
     setDiskBaseFolder(fullPath("."));
 
@@ -303,8 +354,11 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     m_image_loader = TKAL::makeImageLoader();
     m_sound_loader = TKAL::makeSoundLoader();
 
-    // 7. The user profile, its settings applied at once. The display is made
-    // first: the profile's list of window resolutions asks it for its modes.
+    // 7. The user profile, its settings applied at once, once no other game
+    // uses its folder. The display is made first: the profile's list of
+    // window resolutions asks it for its modes.
+    if (!lockUserFolder())
+        return START_USER_FOLDER_IN_USE;
     TKAL::processDisplay();
     G2::ProfileSettings profileSettings;
     // What became of the player's files, for the person who ran the game.
@@ -368,7 +422,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     setMachine(&gameMachine());
     gameMachine().restart();
     profile.progress().selectProfileLevel();
-    loadInputMap(profile.mouseControl() != 0, &profile);
+    if (!loadInputMap(profile.mouseControl() != 0, &profile))
+        reportDataFault("the key map '%s' could not be read whole; the game goes on with the keys read from it",
+                        initGameAux().inputMap());
     return 0;
 }
 
@@ -410,6 +466,8 @@ int Vorla::finish(int exitCode)
     m_cache.clear();
     m_sound_loader.reset();
     m_image_loader.reset();
+    // The profile is saved: the next game may have the folder.
+    m_folder_lock.reset();
     globalLog().log(LogLevel::Info, "**** END **** exit code %d, status %d", exitCode, processExitStatus(exitCode));
     return exitCode;
 }

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/GameApp.h"
 #include "foundation/ResourceCache.h"
 #include "game/StartupSettings.h"
 
 class DemoSession;
+class FolderLock;
 class GameContext;
 class Loader;
 
@@ -25,6 +28,9 @@ enum VorlaStartCode : int {
     // The data could not be read: the package, the resource list, a level's
     // map or a font. The message went to stderr and the log.
     START_NO_GAME_DATA = 2,
+    // Another game uses the per-user folder (see FolderLock.h). The message
+    // went to stderr and the log.
+    START_USER_FOLDER_IN_USE = 4,
 };
 
 // Exit codes the finish gives in place of an end the player asked for.
@@ -68,18 +74,25 @@ public:
     // when the profile's save failed.
     int finish(int exitCode) override;
 
+    // A warning about the program's own set-up (the allocator's settings
+    // refused) that start writes to the log once it is open; the program
+    // says it on stderr itself.
+    void setSetupWarning(std::string text) { m_setup_warning = std::move(text); }
+
     const StartupSettings& settings() const { return m_settings; }
     G2::DisplayLayer* layer() const { return m_layer.get(); }
     // What the game holds for the run (the profile, the world, the values).
     GameContext& context() const { return *m_context; }
 
 private:
+    bool lockUserFolder();
     bool setVideoMode();
     void showLogo();
     bool loadGameData();
 
     RCacheStatic m_cache;
     StartupSettings m_settings;
+    std::string m_setup_warning;
     // The mode asked for was a full screen.
     bool m_full_screen = false;
     std::unique_ptr<Loader> m_image_loader;
@@ -88,4 +101,6 @@ private:
     std::unique_ptr<DemoSession> m_demo;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<G2::DisplayLayer> m_layer;
+    // Held from before the profile is read until it is saved.
+    std::unique_ptr<FolderLock> m_folder_lock;
 };

@@ -103,6 +103,11 @@ public:
 
     // False when the file cannot be read or its first chunk is no map stack.
     bool isMap() const { return m_inside; }
+    // False when no file could be opened at the path.
+    bool exists() const { return m_stream != nullptr; }
+    // False once the stream failed (a damaged packed file): what was read
+    // may be cut short or wrong.
+    bool intact() const { return m_stream && m_stream->isOpen(); }
     ChunksReader& reader() { return *m_reader; }
 
 private:
@@ -394,12 +399,14 @@ void MapStack::setPath(const char* path)
         // A file still to be made on the disk, where saves go: the layers
         // the stack holds go there with its next save. A file the disk holds
         // stays as it is, even where a mounted package hides it.
+        m_file_damaged = file.exists();
         setModified(layerCount() > 0 && !diskIODomain()->exists(wanted, kAnyFile));
         return;
     }
     const LayerItems items(*this);
     clear();
-    if (!read(file.reader()))
+    m_file_damaged = !read(file.reader()) || !file.intact();
+    if (m_file_damaged)
         globalLog().log(LogLevel::Warning, "MapStack '%s': %d layers read, the rest is damaged", wanted, layerCount());
     items.relink(*this);
     setModified(false);
@@ -439,7 +446,7 @@ std::unique_ptr<MapStack> MapStack::loadFile(const char* path)
     if (!file.isMap())
         return nullptr;
     auto stack = std::make_unique<MapStack>();
-    if (!stack->read(file.reader()))
+    if (!stack->read(file.reader()) || !file.intact())
         return nullptr;
     stack->m_path = path;
     stack->setModified(false);

@@ -167,12 +167,16 @@ public:
     // modified when the disk domain, where saves go, holds no file at the
     // path yet, so that its next save writes them there.
     void setPath(const char* path);
+    // The file setPath last read exists but could not be read whole (no map
+    // stack first, a damaged layer, a stream that failed): the stack holds
+    // what was read of it, maybe nothing.
+    bool fileDamaged() const { return m_file_damaged; }
     // Writes the map file through the disk domain: into a temporary file
     // beside it, moved over the path once complete. Success clears the
     // modified flag; failure leaves the old file and the flag as they were.
     bool saveFile(const char* path);
     // A new stack read from the file through the current I/O domain, owned by
-    // the caller; null when the file cannot be read or holds another type.
+    // the caller; null when the file cannot be read whole or holds another type.
     static std::unique_ptr<MapStack> loadFile(const char* path);
     // Only the property store of the file, or null.
     static std::unique_ptr<MappedTreeStore> readFileProperties(const char* path);
@@ -217,6 +221,7 @@ private:
     int32_t m_goal = 0;
     bool m_playable = true;
     bool m_recordable = true;
+    bool m_file_damaged = false;
     LangText m_title;
     ImageStore* m_image_store;
     mutable char m_uid_text[17] = {};

@@ -164,6 +164,8 @@ void soundSeeds(const std::string& media)
     put("sound_sample", "claims_more.wav", bytesOf(squareWaveWav(32, 4096)));
     put("sound_sample", "headless_claims_more.wav", bytesOf(squareWaveWav(32, 4096).substr(8)));
     put("music_stream", "damaged_format_tag.wav", bytesOf(damagedFormatTagWav()));
+    // Frames that disagree with the sound: the sample reader copied past its buffer.
+    put("sound_sample", "frames_mismatch.wav", bytesOf(framesMismatchWav()));
     for (const auto& [name, bytes] : musicReaderTraps())
         put("music_stream", name, bytesOf(bytes));
 }

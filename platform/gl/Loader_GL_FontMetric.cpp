@@ -12,7 +12,9 @@ const char* const kMetricExtensions[] = {"fm4", nullptr};
 void* readMetric(std::unique_ptr<BasicIO> stream)
 {
     std::unique_ptr<uint8_t[]> metric(new uint8_t[kFontMetricBytes]);
-    if (stream->read(metric.get(), kFontMetricBytes) != kFontMetricBytes)
+    // A packed metric that failed while read may still give all its bytes,
+    // wrong ones.
+    if (stream->read(metric.get(), kFontMetricBytes) != kFontMetricBytes || !stream->isOpen())
         return nullptr;
     return metric.release();
 }

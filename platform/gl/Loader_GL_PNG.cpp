@@ -28,7 +28,9 @@ void Loader_GL_PNG::free(void* resource)
 GL_Texture* loadPngTexture(BasicIO& stream)
 {
     Pixmap pixmap;
-    if (!decodePng(pixmap, stream))
+    // A packed picture that failed while read may still decode, from wrong
+    // bytes.
+    if (!decodePng(pixmap, stream) || !stream.isOpen())
         return nullptr;
     const uint32_t name = uploadTexture(pixmap.m_format, pixmap.m_width, pixmap.m_height, pixmap.m_pixels);
     return new GL_Texture(name, uint32_t(pixmap.m_width), uint32_t(pixmap.m_height), false);

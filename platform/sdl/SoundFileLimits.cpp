@@ -36,8 +36,10 @@ bool readFormat(BasicIO& stream, int64_t length, WaveFacts& facts)
     unsigned char fields[kFormatFieldBytes];
     if (!readExactly(stream, fields, sizeof fields))
         return false;
+    facts.encoding = uint16_t(littleEndian(fields, 2));
     facts.channels = uint16_t(littleEndian(fields + 2, 2));
     facts.rate = littleEndian(fields + 4, 4);
+    facts.block_align = uint16_t(littleEndian(fields + 12, 2));
     facts.bits = uint16_t(littleEndian(fields + 14, 2));
     return true;
 }
@@ -123,13 +125,24 @@ int64_t convertedWaveBytes(const WaveFacts& facts, int rate, int frameBytes)
     return bytes >= double(INT64_MAX) ? INT64_MAX : int64_t(bytes);
 }
 
+bool waveFramesFit(const WaveFacts& facts)
+{
+    if (!facts.is_wave)
+        return true;
+    if (facts.encoding != kWavePcmEncoding || (facts.bits != 8 && facts.bits != 16) || facts.channels == 0 ||
+        facts.channels > kMaxWaveSampleChannels)
+        return false;
+    const int64_t frameBytes = int64_t(facts.channels) * (facts.bits / 8);
+    return facts.block_align == frameBytes && facts.data_bytes % frameBytes == 0;
+}
+
 Mix_Chunk* loadCheckedSample(BasicIO& stream)
 {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
     WaveFacts facts;
-    if (!Mix_QuerySpec(&rate, &format, &channels) || !waveChunksFit(stream, &facts))
+    if (!Mix_QuerySpec(&rate, &format, &channels) || !waveChunksFit(stream, &facts) || !waveFramesFit(facts))
         return nullptr;
     const int frameBytes = channels * ((format & 0xFF) / 8);
     if (convertedWaveBytes(facts, rate, frameBytes) > kMaxWaveSampleBytes)

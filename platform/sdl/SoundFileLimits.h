@@ -19,13 +19,22 @@ constexpr int32_t kMaxWaveChunks = 10000;
 // The most bytes a RIFF/WAVE sample may take once converted to the device's
 // output format (64 MiB: over six minutes at 22050 Hz, 16-bit stereo).
 constexpr int64_t kMaxWaveSampleBytes = int64_t(64) << 20;
+// The most channels a RIFF/WAVE sample may have. The mixer's converter
+// takes more, but it copies past its buffer for some counts (3, 5, 6, 7)
+// and mixes others wrongly; mono and stereo are what it converts right.
+constexpr uint16_t kMaxWaveSampleChannels = 2;
+// The format code of plain PCM frames, the only encoding a sample may have.
+constexpr uint16_t kWavePcmEncoding = 1;
 
 // What the walk over a RIFF/WAVE file read of its "fmt " and "data" chunks;
 // zero for what it did not find.
 struct WaveFacts {
     bool is_wave = false;
+    uint16_t encoding = 0;
     uint16_t channels = 0;
     uint32_t rate = 0;
+    // The bytes of one frame, as the format declares them.
+    uint16_t block_align = 0;
     uint16_t bits = 0;
     int64_t data_bytes = 0;
     // A chunk other than "LIST" or "fact" before the format, or one of odd
@@ -52,9 +61,16 @@ bool waveChunksFit(BasicIO& stream, WaveFacts* facts = nullptr);
 // file. A format field of 0 counts as 1.
 int64_t convertedWaveBytes(const WaveFacts& facts, int rate, int frameBytes);
 
+// Whether the mixer's sample reader takes the sound of `facts` as it is:
+// true for a stream that is no RIFF/WAVE file; else PCM samples of 8 or 16
+// bits, one or two channels, frames of channels times bytes per sample and
+// a sound chunk of whole frames. The mixer copies past its buffer when the
+// frames and the sound disagree.
+bool waveFramesFit(const WaveFacts& facts);
+
 // The mixer's sample decoded from `stream`, which must seek and stays the
 // caller's; null when the limits above (the converted size measured at the
-// open device's format) or the mixer refuse it.
+// open device's format, the frames) or the mixer refuse it.
 Mix_Chunk* loadCheckedSample(BasicIO& stream);
 
 // The mixer's music read through `ops`, which this binds to `stream`; both

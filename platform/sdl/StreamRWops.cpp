@@ -86,6 +86,10 @@ std::unique_ptr<BasicIO> seekableStream(std::unique_ptr<BasicIO> stream, int64_t
     // One byte past the limit tells a stream that fits from one that does not.
     if (copy->copyFrom(*stream, limit + 1) > limit)
         return nullptr;
+    // A packed entry that failed while read (a damaged package) ended early
+    // or gave wrong bytes: none of it is used.
+    if (!stream->isOpen())
+        return nullptr;
     copy->seek(0, 0);
     return copy;
 }

@@ -16,7 +16,7 @@ constexpr int64_t kMaxBufferedStreamBytes = int64_t(64) << 20;
 
 // A stream the mixer can seek in: `stream` itself when it seeks (packed
 // entries decoded on the fly do not), else its whole content copied into
-// memory, positioned at the start. Null for a null stream or one holding
-// more than `limit` bytes.
+// memory, positioned at the start. Null for a null stream, one holding
+// more than `limit` bytes or one that fails while copied.
 std::unique_ptr<BasicIO> seekableStream(std::unique_ptr<BasicIO> stream,
                                         int64_t limit = kMaxBufferedStreamBytes);

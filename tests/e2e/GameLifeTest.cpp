@@ -4,7 +4,8 @@
 // and exit status 0; data that is
 // missing or damaged, or a window too small for the game's screens, ends the
 // start with a message on stderr and in the log and a non-zero status, never
-// a crash.
+// a crash; so does a second game on a per-user folder in use, while the
+// first plays on.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "XDriver.h"
 #include "engine/Game.h"
 #include "foundation/PackageWriter.h"
+#include "foundation/VFSPackage.h"
 
 namespace {
 
@@ -90,6 +92,46 @@ TEST(GameLifeTest, TheWindowIsTitledVorlaAndClosingOrLosingItEndsTheGameWithStat
     }
 }
 
+TEST(GameLifeTest, ASecondGameOnAFolderInUseSaysSoAndEndsWhileTheFirstPlaysOn)
+{
+    E2E::GameRun first;
+    ASSERT_TRUE(first.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(first.waitForLog("First frame shown", kStartSeconds)) << first.log() << first.errorOutput();
+
+    E2E::GameRun second(first.userRoot());
+    ASSERT_TRUE(second.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(second.waitForExit(kStartSeconds));
+    EXPECT_EQ(4, second.exitStatus()) << "the folder-in-use start code";
+    const std::string message = "the per-user folder '" + first.userFolder() + "' is in use by another game";
+    EXPECT_NE(std::string::npos, second.errorOutput().find(message)) << second.errorOutput();
+    EXPECT_NE(std::string::npos, first.log().find(message)) << "the log says it too";
+
+    EXPECT_FALSE(first.waitForExit(1)) << "the first game plays on";
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+    EXPECT_EQ(G2::EXIT_STOP_REQUEST, first.loggedExitCode());
+}
+
+TEST(GameLifeTest, AKilledGameDoesNotLockTheNextOneOut)
+{
+    E2E::GameRun killed;
+    ASSERT_TRUE(killed.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(killed.waitForLog("First frame shown", kStartSeconds)) << killed.log() << killed.errorOutput();
+    killed.signal(SIGKILL);
+    ASSERT_TRUE(killed.waitForExit(kEndSeconds));
+
+    // The day's log goes, so that what it holds next is the next game's; the
+    // lock file stays as the killed game left it.
+    ASSERT_EQ(0, system(("rm -f '" + killed.userFolder() + "'/log-*").c_str()));
+    E2E::GameRun next(killed.userRoot());
+    ASSERT_TRUE(next.start({E2E::dataDirectory("sample")}));
+    ASSERT_TRUE(next.waitForLog("First frame shown", kStartSeconds)) << next.log() << next.errorOutput();
+    next.signal(SIGTERM);
+    ASSERT_TRUE(next.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, next.exitStatus()) << next.errorOutput();
+}
+
 TEST(GameLifeTest, AProfileFileThatCannotBeReadIsNamedAndLeftAsItIs)
 {
     // A FIFO where the player's file should be: opened as a file, it would
@@ -125,36 +167,111 @@ std::string changedSampleData(const std::string& root, const std::function<void(
     return data;
 }
 
-TEST(GameLifeTest, DataThatCannotBuildTheScreensOrSoundsEndsTheStartWithAMessage)
+// The sample data directory copied below root, with one bit flipped in a
+// packed (zlib) entry, found through the package's table: in the middle of
+// its stored bytes, or in its last byte, the zlib trailer, so that every
+// byte of its content reads right and only the stream's check fails. Its
+// path.
+std::string sampleWithAFlippedBit(const std::string& root, const std::string& entry, bool inTheTrailer)
 {
+    const std::string data = root + "/flipped";
+    EXPECT_EQ(0, system(("cp -r '" + E2E::dataDirectory("sample") + "' '" + data + "'").c_str()));
+    const std::string package = data + "/vorla.vfs";
+    int64_t at = -1;
+    {
+        VFS::FilePakVolume volume(nullptr, VFS::MountReadOnly);
+        VFS::NodeRef tree(volume.open(package.c_str()));
+        EXPECT_TRUE(tree) << package;
+        for (const VFS::PackageEntryInfo& info : VFS::listPackageEntries(tree.get())) {
+            if (info.path != entry)
+                continue;
+            EXPECT_EQ(uint32_t('z'), info.codec) << entry << " is not packed";
+            const int64_t begin = volume.entryOffset(info.index);
+            const int64_t end = volume.entryOffset(info.index + 1);
+            at = inTheTrailer ? end - 1 : (begin + end) / 2;
+        }
+    }
+    EXPECT_GE(at, 0) << "no entry " << entry;
+    std::fstream file(package, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(at);
+    const char byte = char(file.get() ^ 0x10);
+    file.seekp(at);
+    file.put(byte);
+    return data;
+}
+
+// Writes `text` over the file.
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeedsIt)
+{
+    using Damage = std::function<std::string(const std::string& root)>;
+    const auto flipped = [](const char* entry, bool inTheTrailer) -> Damage {
+        return [=](const std::string& root) { return sampleWithAFlippedBit(root, entry, inTheTrailer); };
+    };
+    const auto changed = [](std::function<void(const std::string& files)> change) -> Damage {
+        return [=](const std::string& root) { return changedSampleData(root, change); };
+    };
     const struct {
         const char* name;
-        std::function<void(const std::string&)> change;
+        Damage damage;
         const char* message;
+        bool needed;
     } cases[] = {
+        // The game cannot go on without these: status 2.
         // Read without a warning, the rest of the list would be lost: the
         // game machine and its screens among it.
-        {"a stray brace in the resource list",
-         [](const std::string& files) {
+        {"a stray brace in the resource list", changed([](const std::string& files) {
              std::string list = readFile(files + "/vorla.rc");
              const size_t end = list.find("\n}\n");
              ASSERT_NE(std::string::npos, end);
              list.insert(end + 3, "}\n");
-             std::ofstream(files + "/vorla.rc", std::ios::binary | std::ios::trunc) << list;
-         },
-         "the resource list 'vorla.rc' is damaged"},
-        {"a damaged sound",
-         [](const std::string& files) {
-             std::ofstream(files + "/sounds/blip.wav", std::ios::binary | std::ios::trunc) << "RIFF, but no sound";
-         },
-         "the sound 'sounds/blip.wav'"},
+             writeFile(files + "/vorla.rc", list);
+         }),
+         "the resource list 'vorla.rc' is damaged", true},
+        {"a NUL line in the resource list", changed([](const std::string& files) {
+             std::string list = readFile(files + "/vorla.rc");
+             list.insert(list.find('\n', list.size() / 3) + 1, std::string("\0\n", 2));
+             writeFile(files + "/vorla.rc", list);
+         }),
+         "the resource list 'vorla.rc' is damaged", true},
+        {"a packed resource list that fails its check", flipped("vorla.rc", true),
+         "the resource list 'vorla.rc' is damaged", true},
+        {"a packed level map that fails its check", flipped("maps/level1.mst", true),
+         "the game data is incomplete: the map 'maps/level1.mst'", true},
+        // The game goes on without these, named.
+        {"a damaged sound", changed([](const std::string& files) {
+             writeFile(files + "/sounds/blip.wav", "RIFF, but no sound");
+         }),
+         "the sound 'sounds/blip.wav' could not be read; the game goes on without it", false},
+        {"half a picture", changed([](const std::string& files) {
+             const std::string picture = readFile(files + "/images/portal.png");
+             writeFile(files + "/images/portal.png", picture.substr(0, picture.size() / 2));
+         }),
+         "the picture 'images/portal.png' could not be read; the game goes on without it", false},
+        {"a damaged packed picture", flipped("images/sky.png", false),
+         "the picture 'images/sky.png' could not be read; the game goes on without it", false},
+        {"a damaged packed music", flipped("sounds/music.wav", false),
+         "the music 'sounds/music.wav' of 'AUDIOS:theme' could not be read; the game goes on without it", false},
+        {"a damaged packed key map", flipped("vorla.km", false),
+         "the key map 'vorla.km' could not be read whole; the game goes on", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         E2E::GameRun run;
-        ASSERT_TRUE(run.start({changedSampleData(run.userRoot(), c.change)}));
-        ASSERT_TRUE(run.waitForExit(kStartSeconds));
-        EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+        ASSERT_TRUE(run.start({c.damage(run.userRoot())}));
+        if (c.needed) {
+            EXPECT_TRUE(run.waitForExit(kStartSeconds)) << "the start went on";
+            EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+        } else {
+            EXPECT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+            run.signal(SIGTERM);
+            EXPECT_TRUE(run.waitForExit(kEndSeconds));
+            EXPECT_EQ(0, run.exitStatus()) << "the game went on and ended as asked";
+        }
         EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
         EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
     }
@@ -184,6 +301,26 @@ TEST(GameLifeTest, MissingOrDamagedDataEndsTheStartWithAMessage)
         EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
         EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
     }
+}
+
+TEST(GameLifeTest, TheProgramSaysWhenTheAllocatorRefusesItsSettings)
+{
+    // The sanitizers' allocators, which this build's program runs on too,
+    // refuse glibc's settings; glibc takes them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const bool refused = true;
+#else
+    const bool refused = false;
+#endif
+    E2E::GameRun run;
+    const std::string data = run.userRoot() + "/data";
+    ASSERT_EQ(0, system(("mkdir -p '" + data + "'").c_str()));
+    ASSERT_TRUE(run.start({data}));
+    ASSERT_TRUE(run.waitForExit(kStartSeconds));
+    const std::string message = "the allocator refused its mapping threshold";
+    EXPECT_EQ(refused, run.errorOutput().find("vorla: warning: " + message) != std::string::npos)
+        << run.errorOutput();
+    EXPECT_EQ(refused, run.log().find("[WARNING] " + message) != std::string::npos) << run.log();
 }
 
 TEST(GameLifeTest, AWindowTooSmallForTheScreensIsRefusedWithAMessage)

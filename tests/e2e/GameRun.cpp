@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -42,7 +43,28 @@ template <class Done> bool waitUntil(double seconds, Done done)
     return true;
 }
 
+// Where a run's stderr goes: one file per process, so that runs of one
+// player (at once or one after another) keep their own.
+std::string errorFile(const std::string& userRoot, pid_t pid)
+{
+    return userRoot + "/stderr-" + std::to_string(pid) + ".txt";
+}
+
 } // namespace
+
+std::string withoutAllocatorWarning(const std::string& output)
+{
+    const std::string warning = "vorla: warning: the allocator refused";
+    std::string kept;
+    size_t line = 0;
+    while (line < output.size()) {
+        const size_t next = std::min(output.find('\n', line), output.size() - 1) + 1;
+        if (output.compare(line, warning.size(), warning) != 0)
+            kept.append(output, line, next - line);
+        line = next;
+    }
+    return kept;
+}
 
 std::string dataDirectory(const char* name)
 {
@@ -91,7 +113,7 @@ bool GameRun::start(const std::vector<std::string>& arguments)
             else
                 unsetenv(name.c_str());
         }
-        const int err = open((m_user_root + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errorFile(m_user_root, getpid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
@@ -147,7 +169,7 @@ std::string GameRun::userFolder() const
 
 std::string GameRun::errorOutput() const
 {
-    return readAll(m_user_root + "/stderr.txt");
+    return readAll(errorFile(m_user_root, m_pid));
 }
 
 std::string GameRun::log() const

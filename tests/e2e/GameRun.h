@@ -17,6 +17,10 @@ class Vorla;
 
 namespace E2E {
 
+// `output`, a program's stderr, without the warning a sanitizer build's
+// program gives at every start: its allocator refuses the game's settings.
+std::string withoutAllocatorWarning(const std::string& output);
+
 // gamedata/<name> of the build tree: "sample", "e2e-scripted", "e2e-keys",
 // "e2e-menus".
 std::string dataDirectory(const char* name);

@@ -222,7 +222,7 @@ TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNo
         ASSERT_NO_FATAL_FAILURE(game.start("e2e-menus", c.userProfile, c.home));
         ASSERT_NO_FATAL_FAILURE(game.quitFromTheTitle());
         EXPECT_EQ(std::string("vorla: no usable home folder (") + c.why + "): the game plays without saving\n",
-                  game.run.errorOutput());
+                  E2E::withoutAllocatorWarning(game.run.errorOutput()));
         EXPECT_EQ(game.before, listing(game.data)) << "nothing of the player's is written into the data";
     }
 }
@@ -251,6 +251,6 @@ TEST(ProfileFilesRunTest, WithoutAHomeFolderARecordingIsPlayedButNotKept)
     EXPECT_EQ("vorla: no usable home folder (HOME and USERPROFILE are unset or empty): the game plays without saving\n"
               "vorla: no usable home folder (HOME and USERPROFILE are unset or empty): recordings are played but "
               "not kept\n",
-              game.run.errorOutput());
+              E2E::withoutAllocatorWarning(game.run.errorOutput()));
     EXPECT_EQ(game.before, listing(game.data)) << "no recording is written into the data";
 }

@@ -454,6 +454,70 @@ TEST(PropertiesParser, WarnsAboutAStrayBraceAndAnOpenQuote)
     EXPECT_EQ(0u, parseText("a = { b = 1 }\nc = 'closed'").warnings);
 }
 
+TEST(PropertiesParser, WarnsAboutANulByteOutsideQuotes)
+{
+    const std::string nul(1, '\0');
+    // Lines longer than the window the plain-line reader takes at once, so
+    // that both readers meet the byte.
+    const std::string longLine = "name = " + repeat("v", 80) + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        size_t warnings;
+    } cases[] = {
+        {"a line of its own", "a = 1\n" + nul + "\nb = 2", 1},
+        {"a line of its own among long ones", repeat(longLine, 40) + nul + "\n" + repeat(longLine, 40), 1},
+        {"inside a word", "a = x" + nul + "y\n", 1},
+        {"inside a long line", repeat(longLine, 3) + "b = " + repeat("w", 70) + nul + "\n", 1},
+        {"inside quotes, as the writer puts it", "a = 'x" + nul + "y'\n", 0},
+        {"inside a comment", "# x" + nul + "\na = 1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = parseText(c.text);
+        EXPECT_TRUE(outcome.ok);
+        EXPECT_EQ(c.warnings, outcome.warnings);
+    }
+}
+
+// Hands out its text, then fails as a damaged packed file does: the last
+// read still gives bytes, every later one gives none.
+struct FailingAtTheEnd : Pipe {
+    bool isOpen() override { return at < data.size(); }
+};
+
+TEST(PropertiesParser, WarnsOnceAboutAStreamThatFailsBeforeItsEndNamingTheFile)
+{
+    FailingAtTheEnd stream;
+    stream.data = "a = 1\nb = { c = 2 }\n";
+    PropertiesParser parser(stream);
+    parser.setThrowOnError(false);
+    Properties tree;
+    EXPECT_TRUE(parser.parse(tree));
+    EXPECT_EQ("a=1;b={c=2}", dumpTree(tree)) << "what was read is kept";
+    ASSERT_EQ(1u, parser.warnings().size());
+
+    // Inside an include, the warning names the file that failed.
+    struct FailingDomain : MapDomain {
+        std::unique_ptr<BasicIO> openRead(const char* path) override
+        {
+            if (std::strcmp(path, "broken.txt") != 0)
+                return MapDomain::openRead(path);
+            auto failing = std::make_unique<FailingAtTheEnd>();
+            failing->data = "x = 1\n";
+            return failing;
+        }
+    } domain;
+    domain.files["main.txt"] = "<broken.txt>\ny = 2\n";
+    PropertiesParser included("main.txt", &domain);
+    included.setThrowOnError(false);
+    Properties withInclude;
+    EXPECT_TRUE(included.parse(withInclude));
+    EXPECT_EQ("x=1;y=2", dumpTree(withInclude));
+    ASSERT_EQ(1u, included.warnings().size());
+    EXPECT_NE(std::string::npos, included.warnings()[0].find("broken.txt")) << included.warnings()[0];
+}
+
 TEST(PropertiesParser, LeavesTheCallersStreamAfterTheLastByteRead)
 {
     std::string text = "a = 1 }rest";

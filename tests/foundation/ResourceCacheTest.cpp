@@ -77,6 +77,7 @@ TEST(ResourceCache, FetchTwiceLoadsOnceAndCountsTwo)
 TEST(ResourceCache, FailuresAreRememberedAndReported)
 {
     CountingLoader failing("TestSound", WAV, true);
+    CountingLoader working("TestSurface", PNG);
     RCacheStatic cache("/data", nullptr);
 
     int32_t status = -1;
@@ -107,6 +108,18 @@ TEST(ResourceCache, FailuresAreRememberedAndReported)
     }
     EXPECT_THROW(cache.get("TestSound", ""), RCache::NotFound);
     EXPECT_THROW(cache.get("TestSound", "a.wav"), RCache::NotFound);
+
+    // What could not be read, in name order, with the class of the loader
+    // that failed; a loaded entry is none of it.
+    cache.get("TestSurface", "c.png", &status);
+    const std::vector<RCacheStatic::Failure> failures = cache.failures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].name, "a.wav");
+    EXPECT_EQ(failures[0].resourceClass, "TestSound");
+    EXPECT_EQ(failures[0].status, RCache::LOAD_FAILED);
+    EXPECT_EQ(failures[1].name, "b.WAV");
+    EXPECT_EQ(failures[1].resourceClass, "");
+    EXPECT_EQ(failures[1].status, RCache::NO_LOADER);
 }
 
 TEST(ResourceCache, NotFoundMessageIsCutToFit)

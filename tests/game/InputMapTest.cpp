@@ -96,15 +96,22 @@ TEST_F(InputMapTest, AMissingOrDamagedMapBindsNoMoreThanItHolds)
 {
     start(52049);
     useMap(kMap);
-    loadInputMap(true, profile.get());
+    EXPECT_TRUE(loadInputMap(true, profile.get()));
     ASSERT_EQ(bound(), "111");
     initGameAux().setInputMap(folder.file("falta.km").c_str());
-    loadInputMap(true, profile.get());
+    EXPECT_FALSE(loadInputMap(true, profile.get())) << "a map named but missing";
     EXPECT_EQ(bound(), "000") << "the old bindings are gone";
 
     useMap("keyboard = { RETURN = SELECT }\nmouse = { MB_LEFT = = FIRE_LEFT }\ndebug = { F1 = DEBUG1 }\n");
-    loadInputMap(true, profile.get());
+    EXPECT_FALSE(loadInputMap(true, profile.get()));
     EXPECT_EQ(bound(), "100") << "what was read before the fault";
+
+    useMap(std::string("keyboard = { RETURN = SELECT }\n\0\nmouse = { MB_LEFT = FIRE_LEFT }\n", 65));
+    EXPECT_FALSE(loadInputMap(true, profile.get())) << "a NUL byte: a damaged file";
+    EXPECT_EQ(bound(), "110");
+
+    initGameAux().setInputMap("");
+    EXPECT_TRUE(loadInputMap(true, profile.get())) << "no map named";
 
     profile.reset();
     loadInputMap(true, profile.get());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -210,6 +211,22 @@ TEST_F(DataDirectory, APackageBecomesTheFileNameSpace)
     EXPECT_EQ(resourceRoot()->findPath("Escenarios:Suelto"), nullptr);
     EXPECT_STREQ(m_cache->baseFolder(), "") << "names resolve from the package's root";
     EXPECT_EQ(m_cache->resolve("data/logo.png", nullptr), "/data/logo.png");
+}
+
+// As a second game started in the same process after the first finished.
+TEST_F(DataDirectory, ReleasingTheTreeLetsThePackageGoSoTheNextLoadReadsItsOwnData)
+{
+    writePackage("Escenarios = GtFolder: { Empaquetado = MapStack: {} }\n");
+    ASSERT_TRUE(mountResources());
+    clearScriptContext();
+    EXPECT_EQ(currentIODomain(), static_cast<IODomain*>(diskIODomain()));
+    EXPECT_EQ(packageDomain().root(), nullptr) << "the package is unmounted";
+
+    ASSERT_EQ(std::remove(m_data.file(kPackageFile).c_str()), 0);
+    write(kResourceList, "Escenarios = GtFolder: { Suelto = MapStack: {} }\n");
+    ASSERT_TRUE(mountResources());
+    EXPECT_NE(resourceRoot()->findPath("Escenarios:Suelto"), nullptr) << "the data directory's own list";
+    EXPECT_EQ(resourceRoot()->findPath("Escenarios:Empaquetado"), nullptr);
 }
 
 TEST_F(DataDirectory, APackageThatDoesNotMountLeavesTheDataDirectoryInPlace)

@@ -91,6 +91,18 @@ protected:
         return static_cast<TKAL::SoundChunk*>(m_cache.get("AudioChunk", name.c_str(), status));
     }
 
+    // Loads the file as a sample, expects it to load or to fail as said,
+    // and gives it back.
+    void expectSample(const std::string& name, const std::string& bytes, bool loads)
+    {
+        int32_t status = 0;
+        void* chunk = loadSample(name, bytes, &status);
+        EXPECT_EQ(chunk != nullptr, loads);
+        EXPECT_EQ(status, loads ? 0 : int32_t(RCache::LOAD_FAILED));
+        if (chunk)
+            m_cache.release(chunk);
+    }
+
     TempFolder m_folder;
     Loader_SDL_WAV m_loader;  // outlives the cache, which frees through it
     RCacheStatic m_cache{m_folder.path().c_str(), nullptr};
@@ -284,12 +296,7 @@ TEST_F(SdlAudioTest, LoaderReportsUnreadableSamplesAsFailed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int32_t status = 0;
-        void* chunk = loadSample(c.name, c.bytes, &status);
-        EXPECT_EQ(chunk != nullptr, c.loads);
-        EXPECT_EQ(status, c.loads ? 0 : int32_t(RCache::LOAD_FAILED));
-        if (chunk)
-            m_cache.release(chunk);
+        expectSample(c.name, c.bytes, c.loads);
     }
     int32_t status = 0;
     EXPECT_EQ(m_cache.get("AudioChunk", "absent.wav", &status), nullptr);
@@ -412,12 +419,7 @@ TEST_F(SdlAudioTest, SoundFilesWhoseHeadersClaimTooMuchAreRefusedBeforeTheMixerA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LargestAllocation largest;
-        int32_t status = 0;
-        void* chunk = loadSample(c.name, c.bytes, &status);
-        EXPECT_EQ(chunk != nullptr, c.sampleLoads);
-        EXPECT_EQ(status, c.sampleLoads ? 0 : int32_t(RCache::LOAD_FAILED));
-        if (chunk)
-            m_cache.release(chunk);
+        expectSample(c.name, c.bytes, c.sampleLoads);
         TKAL::MusicHandle* music = m_audio->loadMusic(m_folder.file(c.name).c_str());
         EXPECT_EQ(music != nullptr, c.musicLoads);
         m_audio->freeMusic(music);
@@ -457,6 +459,43 @@ TEST_F(SdlAudioTest, WaveFilesWithoutAFormatBeforeTheSoundAreRefusedBeforeTheMix
     TKAL::MusicHandle* music = m_audio->loadMusic(m_folder.file("format_list_sound.wav").c_str());
     EXPECT_NE(music, nullptr) << "other chunks may still lie between format and sound";
     m_audio->freeMusic(music);
+}
+
+TEST_F(SdlAudioTest, SamplesWhoseFramesTheMixerWouldMisreadAreRefusedBeforeItReadsThem)
+{
+    // The mixer copies past its buffer on the first two and converts the
+    // others wrongly or into a sound it does not play right.
+    auto sound = [](uint16_t encoding, uint16_t channels, uint16_t blockAlign, uint16_t bits, uint32_t bytes) {
+        return riffWave(formatChunk(encoding, channels, 22050, blockAlign, bits) +
+                        riffChunk("data", bytes, pcm8(bytes)) + (bytes & 1 ? "\0" : ""));
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"frames_mismatch.wav", framesMismatchWav(), false},
+        {"six_channels_one_frame.wav", sound(1, 6, 12, 16, 12), false},
+        {"three_channels.wav", sound(1, 3, 6, 16, 600), false},
+        {"stereo_in_frames_of_two_bytes.wav", sound(1, 2, 2, 16, 16), false},
+        {"mono_in_frames_of_four_bytes.wav", sound(1, 1, 4, 16, 16), false},
+        {"half_a_frame_at_the_end.wav", sound(1, 1, 2, 16, 15), false},
+        {"twelve_bits.wav", sound(1, 1, 2, 12, 40), false},
+        {"twenty_four_bits.wav", sound(1, 1, 3, 24, 30), false},
+        {"float.wav", sound(3, 1, 4, 32, 40), false},
+        {"a_law.wav", sound(6, 1, 1, 8, 40), false},
+        {"adpcm.wav", sound(17, 1, 256, 4, 512), false},
+        {"no_channels.wav", sound(1, 0, 0, 16, 40), false},
+        {"mono_8.wav", sound(1, 1, 1, 8, 41), true},
+        {"stereo_8.wav", sound(1, 2, 2, 8, 40), true},
+        {"mono_16.wav", sound(1, 1, 2, 16, 40), true},
+        {"stereo_16.wav", sound(1, 2, 4, 16, 40), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSample(c.name, c.bytes, c.loads);
+    }
 }
 
 TEST_F(SdlAudioTest, LayoutsTheMusicReaderMishandlesAreRefusedAsMusicAndLoadAsSamples)
@@ -510,8 +549,10 @@ TEST(SoundFileLimitsTest, TheWalkCountsChunksUpToTheSoundAndLeavesTheStreamWhere
         EXPECT_EQ(stream.tell(), 2);
         EXPECT_EQ(facts.is_wave, c.isWave);
         if (c.fits && c.isWave && c.bytes.size() > 100) {
+            EXPECT_EQ(facts.encoding, kWavePcmEncoding);
             EXPECT_EQ(facts.channels, 2);
             EXPECT_EQ(facts.rate, 44100u);
+            EXPECT_EQ(facts.block_align, 4);
             EXPECT_EQ(facts.bits, 16);
             EXPECT_EQ(facts.data_bytes, 8);
             // Two frames of 4 bytes become four frames of 4 bytes at twice the rate.
@@ -566,10 +607,15 @@ TEST(StreamRWopsTest, CallbacksGoToTheStreamInWholeObjects)
     EXPECT_EQ(stream.seek(0, 0), 0) << "closing leaves the stream usable";
 }
 
-// Hands out its bytes like a decoder does: no seeking, no position.
+// Hands out its bytes like a decoder does: no seeking, no position. One
+// that fails at the end, as a decoder of damaged data does, reports itself
+// not open once everything was read.
 class ForwardOnlyStream : public BasicIO {
 public:
-    explicit ForwardOnlyStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit ForwardOnlyStream(std::string bytes, bool failsAtTheEnd = false)
+        : m_bytes(std::move(bytes)), m_fails(failsAtTheEnd)
+    {
+    }
     int32_t read(void* buffer, int32_t n) override
     {
         const int32_t got = std::min<int32_t>(n, int32_t(m_bytes.size() - m_read));
@@ -578,10 +624,12 @@ public:
         return got;
     }
     int32_t write(const void*, int32_t) override { return 0; }
+    bool isOpen() override { return !m_fails || m_read < m_bytes.size(); }
 
 private:
     std::string m_bytes;
     size_t m_read = 0;
+    bool m_fails;
 };
 
 TEST(StreamRWopsTest, StreamsThatCannotSeekAreCopiedIntoMemoryUpToTheLimit)
@@ -600,6 +648,8 @@ TEST(StreamRWopsTest, StreamsThatCannotSeekAreCopiedIntoMemoryUpToTheLimit)
 
     EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes), 99999), nullptr) << "one byte too many";
     EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes), -1), nullptr);
+    EXPECT_EQ(seekableStream(std::make_unique<ForwardOnlyStream>(bytes, true), 100000), nullptr)
+        << "a stream that failed while read";
 }
 
 } // namespace

@@ -30,18 +30,25 @@ inline std::string riffWave(const std::string& chunks)
     return out + "WAVE" + chunks;
 }
 
-// The "fmt " chunk of PCM frames of `channels` samples of `bits` bits.
-inline std::string pcmFormatChunk(uint16_t channels, uint32_t rate, uint16_t bits)
+// The "fmt " chunk with its fields as given: the encoding (1 is PCM), the
+// channels, the rate, the bytes of one frame and the bits of one sample.
+inline std::string formatChunk(uint16_t encoding, uint16_t channels, uint32_t rate, uint16_t blockAlign,
+                               uint16_t bits)
 {
-    const uint16_t blockAlign = uint16_t(channels * bits / 8);
     std::string fields;
-    putLittleEndian(fields, 1, 2);  // PCM
+    putLittleEndian(fields, encoding, 2);
     putLittleEndian(fields, channels, 2);
     putLittleEndian(fields, rate, 4);
     putLittleEndian(fields, rate * blockAlign, 4);  // bytes per second
     putLittleEndian(fields, blockAlign, 2);
     putLittleEndian(fields, bits, 2);
     return riffChunk("fmt ", uint32_t(fields.size()), fields);
+}
+
+// The "fmt " chunk of PCM frames of `channels` samples of `bits` bits.
+inline std::string pcmFormatChunk(uint16_t channels, uint32_t rate, uint16_t bits)
+{
+    return formatChunk(1, channels, rate, uint16_t(channels * bits / 8), bits);
 }
 
 // A 16-bit PCM WAV file of interleaved `samples` (frames of `channels`
@@ -95,4 +102,15 @@ inline std::string damagedFormatTagWav()
     const std::string format = pcmFormatChunk(1, 22050, 8);
     const std::string data = riffChunk("data", 16, std::string(16, '\x40'));
     return riffWave("fmX " + format.substr(4)) + riffWave(format + data);
+}
+
+// The input that made the mixer's sample reader copy past its buffer (found
+// by fuzzing): a format of 6 channels of 16 bits in frames of 2 bytes, then
+// a sound chunk of 15 bytes and its pad byte.
+inline std::string framesMismatchWav()
+{
+    std::string sound;
+    for (int i = 0; i < 15; ++i)
+        sound.push_back(char(i * 37));
+    return riffWave(formatChunk(1, 6, 22050, 2, 16) + riffChunk("data", 15, sound) + '\0');
 }

@@ -9,9 +9,11 @@
 #include "engine/maps/ShapeMapLayer.h"
 #include "foundation/DiskIODomain.h"
 #include "foundation/MappedTreeStore.h"
+#include "foundation/SBufIO.h"
 #include "foundation/TypeFactory.h"
 #include "foundation/TypeTag.h"
 #include "foundation/VFS.h"
+#include "foundation/ZipCodecs.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
@@ -179,6 +181,49 @@ TEST_F(MapStackTest, ABadLayerChunkKeepsTheEarlierLayers)
     EXPECT_EQ(layerTypes(stack), "PathMapLayer PathMapLayer") << "the old content is replaced";
     EXPECT_FALSE(stack.isModified());
     EXPECT_EQ(stack.randSeed(), 5);
+    EXPECT_TRUE(stack.fileDamaged());
+}
+
+// A packed map whose stream fails (its zlib trailer does not match) may give
+// every layer, from bytes that cannot be trusted.
+TEST_F(MapStackTest, AMapWhoseStreamFailsIsDamagedWhateverItsLayersRead)
+{
+    const std::vector<uint8_t> map = mapWith(2, {emptyPathLayer(), emptyPathLayer()});
+    SBufIO packed;
+    {
+        OZZipIO writer(&packed, 0);
+        ASSERT_EQ(writer.write(map.data(), int32_t(map.size())), int32_t(map.size()));
+    }
+    std::vector<uint8_t> damaged(packed.data(), packed.data() + packed.size());
+    damaged.back() ^= 1; // the last byte of the trailer
+    TempFolder folder;
+    writeFileBytes(folder.file("whole.mst"), map);
+    writeFileBytes(folder.file("level.mst.zz"), damaged);
+    writeFileBytes(folder.file("other.bin"), Bytes().u32(7).chunk(G2::PATH_LAYER_TYPE_ID));
+    registerZipCodecs();
+    VFS::registerStandardDrivers();
+    VFS::Domain package;
+    ASSERT_TRUE(package.mount(("disk:" + folder.path()).c_str(), "/", VFS::MountReadOnly));
+    {
+        CurrentDomain current(&package);
+        EXPECT_FALSE(MapStack::loadFile("/level.mst.zz"));
+        const struct {
+            const char* path;
+            bool damaged;
+        } cases[] = {
+            {"/level.mst.zz", true},
+            {"/whole.mst", false},
+            {"/other.bin", true},
+            {"/missing.mst", false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path);
+            MapStack stack;
+            stack.setPath(c.path);
+            EXPECT_EQ(stack.fileDamaged(), c.damaged);
+        }
+    }
+    package.unmountAll();
 }
 
 // A stack chunk counts as a layer type, but a map inside a map is refused.
