@@ -29,7 +29,6 @@
 #include "game/StopSignals.h"
 #include "game/TypeRegistration.h"
 #include "game/UserProfile.h"
-#include "profiles/UserFolder.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
@@ -219,7 +218,7 @@ bool Vorla::lockUserFolder()
 {
     // Without a folder of the player's own nothing is saved: nothing to
     // guard.
-    if (!G2::hasUsableUserFolder())
+    if (!userFolderIsOwn())
         return true;
     const std::string folder = programUserFolder();
     FolderLock::Outcome outcome = FolderLock::Outcome::Unavailable;
@@ -330,7 +329,7 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     // 1. The day's log in the per-user folder, written on the calling thread;
     // none without a folder of the player's own (the profile says so).
     XLogger& logger = globalLogger();
-    if (G2::hasUsableUserFolder()) {
+    if (userFolderIsOwn()) {
         logger.setFolder((programUserFolder() + "/log-").c_str());
         logger.m_keep_days = kLogKeepDays;
         logger.attach(false);

@@ -175,7 +175,7 @@ public:
 
     // Creates the folder (mode 0700), reads the root file and every player
     // slot file, selects the current slot and starts the worker. Once.
-    // Without a usable per-user folder (hasUsableUserFolder) the store reads
+    // Without a usable per-user folder (userFolderIsOwn) the store reads
     // and writes nothing, and tells so: the game plays without saving.
     void open();
     // Stops the worker (abandoning a task still running after the stop

@@ -26,9 +26,4 @@ std::string userFolderProblem()
     return std::string("the home folder '") + root + "' is not an absolute path";
 }
 
-bool hasUsableUserFolder()
-{
-    return userFolderProblem().empty();
-}
-
 } // namespace G2

@@ -1,5 +1,8 @@
 #pragma once
-// Whether the player has a per-user folder of their own for the game's files.
+// Why the player has no per-user folder of their own for the game's files,
+// in words for the player; whether they have one is userFolderIsOwn
+// (foundation/Paths.h): the log, the start's lock, the profile files and the
+// recordings go there, and without one the game writes none of them.
 
 #include <string>
 
@@ -8,12 +11,7 @@ namespace G2 {
 // Why the per-user folder (userFolder() in foundation/Paths.h) cannot hold
 // the player's files: HOME and USERPROFILE unset or empty, so that it would
 // be ".", or a relative path; either would put the files inside the working
-// directory, the data folder. Empty when it can: the root is absolute.
+// directory, the data folder. Empty when it can (userFolderIsOwn).
 std::string userFolderProblem();
-
-// True when the per-user folder is the player's own: the log, the start's
-// lock and the profile files go there. Without one the game writes none of
-// them and plays without saving.
-bool hasUsableUserFolder();
 
 } // namespace G2

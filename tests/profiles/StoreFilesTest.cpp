@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "ProfileTestSupport.h"
+#include "foundation/Paths.h"
 #include "profiles/Profiles.h"
-#include "profiles/UserFolder.h"
 
 using G2::Profiles;
 using G2::ProfileSettings;
@@ -242,7 +242,7 @@ TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
         WorkingDirectory inData(data.path());
         ScopedEnv userProfile("USERPROFILE", c.userProfile);
         ScopedEnv homeVariable("HOME", c.home);
-        EXPECT_FALSE(G2::hasUsableUserFolder());
+        EXPECT_FALSE(userFolderIsOwn());
         Told told;
         {
             Profiles store("vorla", 4, told.settings());
@@ -259,5 +259,5 @@ TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
                                            "): the game plays without saving"});
     }
     ProfileHome home;
-    EXPECT_TRUE(G2::hasUsableUserFolder());
+    EXPECT_TRUE(userFolderIsOwn());
 }
