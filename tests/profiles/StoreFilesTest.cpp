@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,22 +41,6 @@ struct Told {
             n += text.find(part) != std::string::npos;
         return n;
     }
-};
-
-// The process's working directory for one scope.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::string& path)
-    {
-        char* old = ::getcwd(nullptr, 0);
-        m_old = old ? old : "/";
-        std::free(old);
-        EXPECT_EQ(::chdir(path.c_str()), 0) << path;
-    }
-    ~WorkingDirectory() { EXPECT_EQ(::chdir(m_old.c_str()), 0); }
-
-private:
-    std::string m_old;
 };
 
 std::vector<std::string> namesIn(const std::string& folder)
@@ -239,7 +222,7 @@ TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
         SCOPED_TRACE(c.name);
         // The working directory stands for the data folder.
         TempFolder data;
-        WorkingDirectory inData(data.path());
+        ScopedWorkingDirectory inData(data.path());
         ScopedEnv userProfile("USERPROFILE", c.userProfile);
         ScopedEnv homeVariable("HOME", c.home);
         EXPECT_FALSE(userFolderIsOwn());
