@@ -49,13 +49,19 @@ constexpr int kSplashDraws = 25;
 constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
 
+// A line for the person who ran the game, on stderr.
+void sayOnStderr(const std::string& line)
+{
+    std::fprintf(stderr, "vorla: %s\n", line.c_str());
+}
+
 // A line for the person who ran the game: on stderr, and in the log at
 // `level`.
 void tellPlayer(uint32_t level, const char* format, va_list args)
 {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
-    std::fprintf(stderr, "vorla: %s\n", text);
+    sayOnStderr(text);
     globalLog().log(level, "%s", text);
 }
 
@@ -344,8 +350,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
                         m_settings.dataDirectory.c_str());
     globalLog().log(LogLevel::Info, "**** START ****");
     globalLog().log(LogLevel::Info, "bundle: '%s', app: '%s'", TKAL::bundleDirectory(), TKAL::appDirectory());
-    if (!m_setup_warning.empty())
+    if (!m_setup_warning.empty()) {
+        sayOnStderr("warning: " + m_setup_warning);
         globalLog().log(LogLevel::Warning, "%s", m_setup_warning.c_str());
+    }
     m_cache.setBaseFolder(".", nullptr);
     setDiskBaseFolder(fullPath("."));
 
@@ -360,10 +368,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
         return START_USER_FOLDER_IN_USE;
     TKAL::processDisplay();
     G2::ProfileSettings profileSettings;
-    // What became of the player's files, for the person who ran the game.
-    const auto notice = [](const std::string& text) { std::fprintf(stderr, "vorla: %s\n", text.c_str()); };
-    profileSettings.notice = notice;
-    m_demo->setNotice(notice);
+    // What became of the player's files, for the person who ran the game;
+    // the store and the session log their own lines.
+    profileSettings.notice = sayOnStderr;
+    m_demo->setNotice(sayOnStderr);
     UserProfile& profile = m_context->setProfile(std::make_unique<UserProfile>("vorla", std::move(profileSettings)));
     profile.setSyncService(m_settings.serviceHost, m_settings.servicePort);
     profile.applySettings();

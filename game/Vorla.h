@@ -75,8 +75,8 @@ public:
     int finish(int exitCode) override;
 
     // A warning about the program's own set-up (the allocator's settings
-    // refused) that start writes to the log once it is open; the program
-    // says it on stderr itself.
+    // refused) that start says on stderr and writes to the log once it is
+    // open; empty for none.
     void setSetupWarning(std::string text) { m_setup_warning = std::move(text); }
 
     const StartupSettings& settings() const { return m_settings; }

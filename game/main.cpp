@@ -1,7 +1,6 @@
 // The game's program: the application object, then the process entry that
 // starts SDL and runs the main loop on it.
 
-#include <cstdio>
 #include <string>
 
 #include "game/HeapSettings.h"
@@ -15,10 +14,7 @@ int main(int argc, char** argv)
     const std::string refused = applyHeapSettings();
     // Made first: its resource cache is the process's global one.
     Vorla game;
-    if (!refused.empty()) {
-        std::fprintf(stderr, "vorla: warning: %s\n", refused.c_str());
-        game.setSetupWarning(refused);
-    }
+    game.setSetupWarning(refused);
     // The program's codes stay as they are inside it and in the log; the
     // system sees 0 for every end a player asks for.
     return processExitStatus(TKAL::runProcess(argc, argv));
