@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,6 +26,23 @@ constexpr uint32_t kFrameMs = 40;
 
 } // namespace
 
+XImagePixels frontBuffer(int width, int height)
+{
+    XImagePixels picture;
+    picture.width = width;
+    picture.height = height;
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const size_t stride = size_t(width) * 4;
+    picture.rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(height - 1 - y) * stride), stride,
+                    picture.rgba.begin() + std::ptrdiff_t(size_t(y) * stride));
+    return picture;
+}
+
 // Every other pixel of every other row: the creature is over 20 pixels wide
 // in the smallest window, and the frames are many.
 CreatureSeen findCreature(const XImagePixels& p)
@@ -49,7 +67,7 @@ CreatureSeen findCreature(const XImagePixels& p)
 GameSession::GameSession(const std::string& display, int width, int height, const char* data)
     : m_driver(display), m_size(std::to_string(width) + "x" + std::to_string(height)), m_height(height)
 {
-    m_args = {"vorla", "-w" + std::to_string(width), "-h" + std::to_string(height), dataDirectory(data)};
+    m_args = {"-w" + std::to_string(width), "-h" + std::to_string(height), dataDirectory(data)};
 }
 
 GameSession::~GameSession()
@@ -62,12 +80,8 @@ GameSession::~GameSession()
 
 bool GameSession::start()
 {
-    std::vector<char*> argv;
-    for (std::string& a : m_args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     m_started = true;
-    if (m_game.start(int(m_args.size()), argv.data(), SDL_GetTicks()) != 0)
+    if (startHere(m_game, m_args) != 0)
         return false;
     if (!m_driver.ok() || !m_driver.findWindow(getpid(), 30))
         return false;

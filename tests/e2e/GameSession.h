@@ -37,6 +37,10 @@ struct CreatureSeen {
 };
 CreatureSeen findCreature(const XImagePixels& picture);
 
+// The front buffer of the window of the game in this process (its GL context
+// current), of width x height, top row first: what the window shows.
+XImagePixels frontBuffer(int width, int height);
+
 // Frames a screen may take to come up, its transition included.
 constexpr int kScreenFrames = 120;
 
@@ -99,6 +103,7 @@ private:
     XDriver m_driver;
     std::string m_size;
     int m_height;
+    // The command line after the program's name.
     std::vector<std::string> m_args;
     uint32_t m_frame = 0;
     bool m_ended = false;

@@ -1,6 +1,5 @@
 #include "SampleScreens.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "GameSession.h"
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
 #include "game/LevelCatalogue.h"
@@ -112,24 +112,6 @@ struct Signature {
         return either ? double(both) / either : 0.0;
     }
 };
-
-// The front buffer of a window of width x height, top row first.
-XImagePixels frontBuffer(int width, int height)
-{
-    XImagePixels picture;
-    picture.width = width;
-    picture.height = height;
-    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const size_t stride = size_t(width) * 4;
-    picture.rgba.resize(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(height - 1 - y) * stride), stride,
-                    picture.rgba.begin() + std::ptrdiff_t(size_t(y) * stride));
-    return picture;
-}
 
 // Every screen of the sample data as the game lays it out and draws it in
 // a window of width x height.

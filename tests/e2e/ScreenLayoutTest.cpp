@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "GameSession.h"
 #include "XDriver.h"
 #include "bindings/GameValues.h"
 #include "engine/DisplayLayer.h"
@@ -324,24 +324,6 @@ std::vector<std::string> layoutFaults(G2::Widget& screen, const View& view,
     return faults;
 }
 
-// The picture the window shows now, top row first.
-E2E::XImagePixels readPicture(int w, int h)
-{
-    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    E2E::XImagePixels picture;
-    picture.width = w;
-    picture.height = h;
-    picture.rgba.resize(bottomUp.size());
-    const size_t stride = size_t(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(h - 1 - y) * stride), stride,
-                    picture.rgba.begin() + std::ptrdiff_t(size_t(y) * stride));
-    return picture;
-}
-
 // The sample game started in this process, on which each screen is laid
 // out and drawn alone, with its initial focus, on windows of the sizes
 // asked.
@@ -352,12 +334,7 @@ protected:
         ASSERT_NE(nullptr, getcwd(m_build_tree, sizeof m_build_tree));
         ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
         m_sdl = true;
-        std::vector<std::string> args{"vorla", "-w640", "-h480", E2E::dataDirectory("sample")};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(0, m_game.start(int(args.size()), argv.data(), SDL_GetTicks()));
+        ASSERT_EQ(0, E2E::startHere(m_game, {"-w640", "-h480", E2E::dataDirectory("sample")}));
         m_started = true;
         m_screens = resourceRoot() ? resourceRoot()->childNamed("SCREENS") : nullptr;
         ASSERT_NE(nullptr, m_screens);
@@ -410,7 +387,7 @@ protected:
         return screen;
     }
 
-    E2E::XImagePixels picture() const { return readPicture(m_size.width, m_size.height); }
+    E2E::XImagePixels picture() const { return E2E::frontBuffer(m_size.width, m_size.height); }
 
     // Pixels of the screen's rectangle, its rounded corners left out, that
     // change when what lies behind it turns from black to white; 0 for a

@@ -57,13 +57,8 @@ void playWhileSyncing()
     ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
     {
         Vorla game;
-        std::vector<std::string> args{"vorla", "-w640", "-h480", "-s127.0.0.1", "-p" + std::to_string(server.port()),
-                                      E2E::dataDirectory("e2e-keys")};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(0, game.start(int(args.size()), argv.data(), SDL_GetTicks()));
+        ASSERT_EQ(0, E2E::startHere(game, {"-w640", "-h480", "-s127.0.0.1", "-p" + std::to_string(server.port()),
+                                           E2E::dataDirectory("e2e-keys")}));
         uint32_t clock = 1;
         auto step = [&] { return game.step(SDL_GetTicks(), clock += 40); };
         for (int frame = 0; frame < 5; ++frame)

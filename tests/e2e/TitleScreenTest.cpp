@@ -70,12 +70,7 @@ TEST(TitleScreenTest, TheGameStartsOnTheSampleDataAndShowsTheTitleScreen)
     std::vector<uint8_t> pixels;
     {
         Vorla game;
-        std::vector<std::string> args{"vorla", "-w800", "-h600", E2E::dataDirectory("sample")};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(0, game.start(int(args.size()), argv.data(), SDL_GetTicks()));
+        ASSERT_EQ(0, E2E::startHere(game, {"-w800", "-h600", E2E::dataDirectory("sample")}));
         uint32_t clock = 1;
         for (int frame = 0; frame < kFrames; ++frame, clock += 40)
             ASSERT_TRUE(game.step(SDL_GetTicks(), clock)) << "frame " << frame;
