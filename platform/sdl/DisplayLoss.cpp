@@ -92,7 +92,9 @@ void watchXWindow(void* display, unsigned long window)
     g_window = window;
     if (!g_display)
         return;
-    if (const auto setExit = lookUp<SetIOErrorExitHandlerFn>("XSetIOErrorExitHandler")) {
+    // Looked up once: the window is watched again before every frame.
+    static const auto setExit = lookUp<SetIOErrorExitHandlerFn>("XSetIOErrorExitHandler");
+    if (setExit) {
         setExit(g_display, onIOErrorExit, nullptr);
         g_survived = g_display;
     }
