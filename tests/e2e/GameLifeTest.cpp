@@ -21,6 +21,7 @@
 #include "engine/Game.h"
 #include "foundation/PackageWriter.h"
 #include "foundation/VFSPackage.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ constexpr double kEndSeconds = 30;
 
 // The level 1 record's key in the profile: the map's unique id.
 constexpr const char* kLevel1 = "564F524C00000001";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
 {
@@ -49,7 +44,7 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
         ASSERT_TRUE(run.waitForExit(kEndSeconds));
         EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
         EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
-        const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
+        const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
         EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
     }
 }
@@ -87,7 +82,7 @@ TEST(GameLifeTest, TheWindowIsTitledVorlaAndClosingOrLosingItEndsTheGameWithStat
         if (c.message) {
             EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
         }
-        const std::string profile = readFile(run.userFolder() + "/P00000000.prop");
+        const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
         EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
     }
 }
@@ -200,12 +195,6 @@ std::string sampleWithAFlippedBit(const std::string& root, const std::string& en
     return data;
 }
 
-// Writes `text` over the file.
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeedsIt)
 {
     using Damage = std::function<std::string(const std::string& root)>;
@@ -225,17 +214,17 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
         // Read without a warning, the rest of the list would be lost: the
         // game machine and its screens among it.
         {"a stray brace in the resource list", changed([](const std::string& files) {
-             std::string list = readFile(files + "/vorla.rc");
+             std::string list = readFileText(files + "/vorla.rc");
              const size_t end = list.find("\n}\n");
              ASSERT_NE(std::string::npos, end);
              list.insert(end + 3, "}\n");
-             writeFile(files + "/vorla.rc", list);
+             writeFileText(files + "/vorla.rc", list);
          }),
          "the resource list 'vorla.rc' is damaged", true},
         {"a NUL line in the resource list", changed([](const std::string& files) {
-             std::string list = readFile(files + "/vorla.rc");
+             std::string list = readFileText(files + "/vorla.rc");
              list.insert(list.find('\n', list.size() / 3) + 1, std::string("\0\n", 2));
-             writeFile(files + "/vorla.rc", list);
+             writeFileText(files + "/vorla.rc", list);
          }),
          "the resource list 'vorla.rc' is damaged", true},
         {"a packed resource list that fails its check", flipped("vorla.rc", true),
@@ -244,12 +233,12 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
          "the game data is incomplete: the map 'maps/level1.mst'", true},
         // The game goes on without these, named.
         {"a damaged sound", changed([](const std::string& files) {
-             writeFile(files + "/sounds/blip.wav", "RIFF, but no sound");
+             writeFileText(files + "/sounds/blip.wav", "RIFF, but no sound");
          }),
          "the sound 'sounds/blip.wav' could not be read; the game goes on without it", false},
         {"half a picture", changed([](const std::string& files) {
-             const std::string picture = readFile(files + "/images/portal.png");
-             writeFile(files + "/images/portal.png", picture.substr(0, picture.size() / 2));
+             const std::string picture = readFileText(files + "/images/portal.png");
+             writeFileText(files + "/images/portal.png", picture.substr(0, picture.size() / 2));
          }),
          "the picture 'images/portal.png' could not be read; the game goes on without it", false},
         {"a damaged packed picture", flipped("images/sky.png", false),

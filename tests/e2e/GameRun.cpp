@@ -12,10 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "game/Vorla.h"
+#include "support/FileBytes.h"
 
 namespace E2E {
 
@@ -23,14 +23,6 @@ namespace {
 
 // Polling interval of the waits: the runs take seconds, the checks little.
 constexpr std::chrono::milliseconds kPoll(20);
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 template <class Done> bool waitUntil(double seconds, Done done)
 {
@@ -169,7 +161,7 @@ std::string GameRun::userFolder() const
 
 std::string GameRun::errorOutput() const
 {
-    return readAll(errorFile(m_user_root, m_pid));
+    return readFileText(errorFile(m_user_root, m_pid));
 }
 
 std::string GameRun::log() const
@@ -179,7 +171,7 @@ std::string GameRun::log() const
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name.rfind("log-", 0) == 0)
-                text += readAll(userFolder() + "/" + name);
+                text += readFileText(userFolder() + "/" + name);
         }
         closedir(dir);
     }

@@ -21,6 +21,7 @@
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "game/Vorla.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ constexpr double kEndSeconds = 30;
 constexpr int kBetweenKeysMs = 300;
 // Left held this long on the level select jumps into the portal of level 1.
 constexpr int kJumpToPortalMs = 560;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 size_t occurrences(const std::string& text, const std::string& part)
 {
@@ -185,10 +175,10 @@ TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsButAStrayBraceWithou
     ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
     // The player changed the root file and kept its integrity line.
     const std::string edited = "# md5 0123456789abcdef0123456789abcdef\ncurrent = 0\nlast_sn = 7\n";
-    writeFile(folder + "/root.prop", edited);
-    writeFile(folder + "/root.prop.prev", "current = 0\nlast_sn = 1\n");
+    writeFileText(folder + "/root.prop", edited);
+    writeFileText(folder + "/root.prop.prev", "current = 0\nlast_sn = 1\n");
     // A file from before the integrity line, edited by hand.
-    writeFile(folder + "/P00000000.prop", "ok = 1\nsn = 1\nname = Ana\n}\nname = Bea\n");
+    writeFileText(folder + "/P00000000.prop", "ok = 1\nsn = 1\nname = Ana\n}\nname = Bea\n");
     runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
 
@@ -198,9 +188,9 @@ TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsButAStrayBraceWithou
                                   "' is damaged (integrity line does not match): it was set aside as '" + root +
                                   ".corrupt'; its previous copy '" + root + ".prev' was read in its place\n"))
         << run.errorOutput();
-    EXPECT_EQ(edited, readFile(root + ".corrupt"));
+    EXPECT_EQ(edited, readFileText(root + ".corrupt"));
     EXPECT_EQ(std::string::npos, run.errorOutput().find("P00000000")) << run.errorOutput();
-    EXPECT_NE(std::string::npos, readFile(folder + "/P00000000.prop").find("name = Ana"));
+    EXPECT_NE(std::string::npos, readFileText(folder + "/P00000000.prop").find("name = Ana"));
     EXPECT_FALSE(std::ifstream(folder + "/P00000000.prop.corrupt").good());
 }
 
