@@ -19,6 +19,7 @@ class WorldScope : public TollbeckScript::MachineTypeScope {
 public:
     explicit WorldScope(World* world = nullptr) : m_world(world) {}
 
+    // The world lent now; null for none.
     World* lentWorld() const { return m_world; }
     // Everything bound to this scope reads `world` from now on.
     void lendWorld(World* world) { m_world = world; }

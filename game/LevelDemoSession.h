@@ -1,6 +1,6 @@
 #pragma once
-// The part the demo recorder and player take in a recordable level's start,
-// steps and finish.
+// The part the demo recorder and player take in a level's start, steps and
+// finish.
 
 #include <cstdint>
 

@@ -18,6 +18,8 @@ struct StartupSettings {
     // above as they stand, defaults included, and the profile's is not used;
     // but a size given alone takes the other from the desktop's shape.
     bool videoFromCommandLine = false;
+    // "-w" and "-h" given, each on its own: a size given alone takes the
+    // other from the desktop's shape.
     bool widthGiven = false;
     bool heightGiven = false;
     // "-s": the online service's host; empty (the default) sends nothing.

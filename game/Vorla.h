@@ -42,25 +42,27 @@ enum VorlaFinishCode : int {
 
 // The status the process reports for the game's exit code: 0 for the ends a
 // player asks for (a stop request, which Quit and the stop signals raise, a
-// closed window, Escape), the code itself for a failed start or a fault.
+// window closed, or lost to another program, Escape), the code itself for a
+// failed start or a fault.
 // Shells and launchers read any other status as a failure.
 int processExitStatus(int exitCode);
 
 // Owns what the game needs for the run (the resource cache, the loaders, the
-// game context with the user profile and the world, the display layer and
-// the logo splash); the type registries and the data's items are
-// process-wide. Make one, on the main thread, and
-// keep it until the main loop returned: its cache is the process's global
-// one, so it is made before any other. Main thread only.
+// demo session, the game context with the user profile and the world, the
+// display layer, the logo splash and the lock on the per-user folder); the
+// type registries and the data's items are process-wide. Make one, on the
+// main thread, and keep it until the main loop returned: its cache is the
+// process's global one, so it is made before any other. Main thread only.
 class Vorla : public G2::GameApp {
 public:
     Vorla();
     ~Vorla() override;
 
     // Brings the game up from the command line (see StartupSettings): the
-    // log, the data directory, the loaders, the profile, the video mode, the
-    // virtual screen, the logo, the types, the audio, the data, the frame
-    // period, the game machine, the first level and the input map. 0 to run;
+    // log, the data directory, the loaders, the per-user folder's lock (no
+    // other game may use it), the profile, the video mode, the virtual
+    // screen, the logo, the types, the audio, the data, the frame period,
+    // the game machine, the first level and the input map. 0 to run;
     // otherwise a VorlaStartCode, with the reason logged and on stderr.
     int start(int argc, char** argv, uint32_t now) override;
     // Merges a finished synchronisation of the profile, then the engine's
@@ -69,9 +71,10 @@ public:
     bool step(uint32_t realTime, uint32_t gameClock) override;
     // Leaves the screen (its world finishes the level), deletes the world
     // and then the user profile (its worker stops and its files are saved),
-    // then releases the data's item tree and the resources. The code given,
-    // logged; FINISH_PROFILE_NOT_SAVED in place of one whose status is 0
-    // when the profile's save failed.
+    // then releases the data's item tree, the resources and last the
+    // per-user folder's lock. The code given, logged;
+    // FINISH_PROFILE_NOT_SAVED in place of one whose status is 0 when the
+    // profile's save failed.
     int finish(int exitCode) override;
 
     // A warning about the program's own set-up (the allocator's settings

@@ -19,6 +19,7 @@ public:
     static constexpr const char* kFileName = "vorla.lock";
 
     enum class Outcome {
+        // The caller holds the lock now.
         Taken,
         // Another holder has it now.
         Busy,

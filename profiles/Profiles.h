@@ -218,7 +218,8 @@ public:
     // nothing is needed.
     bool save();
     // The files that were there at open but could not be read (no
-    // permission, not a regular file); save leaves them as they are.
+    // permission, not a regular file) or, damaged, could not be moved
+    // aside; save leaves them as they are.
     std::vector<std::string> unreadableFiles() const;
 
     const std::string& folder() const { return m_folder; }

@@ -71,6 +71,7 @@ public:
     virtual void bind(MachineTypeScope* scope) = 0;
 };
 
+// The binding of a factory whose objects read a scope of kind S.
 template <class S> class ScopeBindingOf final : public ScopeBinding {
 public:
     void bind(MachineTypeScope* scope) override { m_scope = dynamic_cast<S*>(scope); }

@@ -28,9 +28,9 @@ struct HeaderNameLess {
 // it ("HTTP/" digit "." digit, a space, three digits, then a space or the
 // line's end), it and every header line are at most MAX_LINE_LENGTH
 // characters, the whole head at most MAX_HEAD_BYTES, and Content-Length must
-// be a decimal number of at most MAX_BODY_BYTES, given once. A body in a transfer coding (chunked) is not read. A reply that
-// breaks one of these has no usable head (headRead() false) and an empty
-// body.
+// be a decimal number of at most MAX_BODY_BYTES, given once. A body in a
+// transfer coding (chunked) is not read. A reply that breaks one of these
+// has no usable head (headRead() false) and an empty body.
 class HttpConnection {
 public:
     static constexpr int32_t MAX_LINE_LENGTH = 8191;

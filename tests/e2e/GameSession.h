@@ -66,6 +66,7 @@ public:
     bool waitFor(const char* name);
     // The game machine's current state's name; "" for none.
     std::string stateName() const;
+    // A pop-up (the pause menu, a level's result) is open over the screen.
     bool popUpOpen() const;
     // The running game's profile; null before the start and after the end.
     UserProfile* profile() const;
@@ -84,6 +85,8 @@ public:
     // Where the creature shows now.
     CreatureSeen creature() const;
 
+    // Finishes the game as its main loop does after a stop; its exit code.
+    // Once; the destructor finishes a game started and not yet finished.
     int finish();
 
     XDriver& driver() { return m_driver; }
