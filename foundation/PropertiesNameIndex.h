@@ -37,7 +37,14 @@ public:
     // The entry named name, nameOf(number) telling the name of each entry
     // met on the way.
     template <class NameOf>
-    Found find(std::string_view name, uint32_t hash, const NameOf& nameOf) const;
+    Found find(std::string_view name, uint32_t hash, const NameOf& nameOf) const
+    {
+        return findWhere(hash, [&name, &nameOf](int32_t number) { return nameOf(number) == name; });
+    }
+    // The entry whose name has hash and for whose number same(number) holds:
+    // same is asked only of entries of the same hash.
+    template <class Same>
+    Found findWhere(uint32_t hash, const Same& same) const;
     // Adds number under the name that find, called just before with the
     // same hash, did not find. reserve(1) must have made room after the last
     // insert.
@@ -46,6 +53,12 @@ public:
         VORLA_CONTRACT(m_count < m_limit && m_slots[at.slot].entry == 0 && number >= 0);
         m_slots[at.slot] = Slot{hash, static_cast<uint32_t>(number) + 1};
         ++m_count;
+    }
+    // Starts bringing the slot where a find for hash begins into the cache.
+    void prefetch(uint32_t hash) const
+    {
+        if (m_slots)
+            __builtin_prefetch(&m_slots[hash >> m_shift]);
     }
     // Adds the named children of a list, the first of each name as a search
     // of the list finds it, by their indices.
@@ -87,8 +100,8 @@ struct PropertiesChildNames {
     std::string_view operator()(int32_t n) const;
 };
 
-template <class NameOf>
-PropertiesNameIndex::Found PropertiesNameIndex::find(std::string_view name, uint32_t hash, const NameOf& nameOf) const
+template <class Same>
+PropertiesNameIndex::Found PropertiesNameIndex::findWhere(uint32_t hash, const Same& same) const
 {
     if (m_count == 0)
         return {-1, m_slots ? hash >> m_shift : 0};
@@ -98,7 +111,7 @@ PropertiesNameIndex::Found PropertiesNameIndex::find(std::string_view name, uint
             return {-1, i};
         ++m_met;
         const int32_t number = static_cast<int32_t>(slot.entry - 1);
-        if (slot.hash == hash && nameOf(number) == name)
+        if (slot.hash == hash && same(number))
             return {number, i};
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
@@ -88,7 +89,8 @@ void measure(const Property& node, int32_t level, SubtreeSize& size)
 // One input level: the file or stream being read, with its own line counter,
 // pushed-back character and read-ahead block.
 struct PropertiesParser::Source {
-    // Told before the block is refilled, so that no text still points into it.
+    // Told before the own block is refilled, so that no text still points
+    // into it.
     PropertiesParser* parser = nullptr;
     std::string name;
     int32_t line = 1;
@@ -165,7 +167,10 @@ struct PropertiesParser::Source {
     {
         if (!stream)
             return false;
-        if (parser)
+        // Texts that lie in a block read in place stay valid: the stream's
+        // bytes outlive this level, and popInclude spills them before it
+        // ends. Only the own block is about to be overwritten.
+        if (parser && block == ownBlock.get())
             parser->spillTexts();
         if (memory && readInPlace())
             return true;
@@ -818,6 +823,8 @@ void PropertiesParser::Gathered::clear()
     unspilled = 0;
     index.clear();
     own = 0;
+    pending.clear();
+    merged = 0;
 }
 
 const char* PropertiesParser::TextStore::keep(const char* text, size_t size)
@@ -864,7 +871,7 @@ void PropertiesParser::spillGathered()
     for (Gathered& gathered : m_gathered) {
         for (size_t i = gathered.unspilled; i < gathered.records.size(); ++i) {
             Gathered::Record& record = gathered.records[i];
-            for (int k = 0; record.node < 0 && k < 3; ++k)
+            for (int k = 0; record.node == -1 && k < 3; ++k)
                 if (record.size[k] != 0)
                     record.text[k] = m_store.keep(record.text[k], record.size[k]);
         }
@@ -892,22 +899,23 @@ Property& PropertiesParser::gatheredNode(Gathered& gathered, size_t record)
 void PropertiesParser::commitGathered(Property& node, int32_t depth)
 {
     Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
-    if (gathered.records.empty()) {
+    lookUpAllGathered(gathered, node);
+    if (gathered.records.size() == gathered.merged) {
         // The node's own children may still be indexed.
         gathered.clear();
         return;
     }
     std::vector<Property>& children = node.m_children;
-    const size_t needed = children.size() + gathered.records.size();
+    const size_t needed = children.size() + gathered.records.size() - gathered.merged;
     // Usually there are no children yet: one allocation of the exact size.
     if (children.capacity() < needed)
         children.reserve(children.empty() ? needed : std::max(needed, 2 * children.capacity()));
-    for (const Gathered::Record& record : gathered.records) {
+    gathered.records.each([&children, &gathered](const Gathered::Record& record) {
         if (record.node >= 0)
             children.push_back(std::move(gathered.nodes[static_cast<size_t>(record.node)]));
-        else
+        else if (record.node != Gathered::kMerged)
             Gathered::appendNode(children, record);
-    }
+    });
     gathered.clear();
     // Nothing is gathered any more below the top level.
     if (depth == 1)
@@ -986,6 +994,20 @@ Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
     if (depth == 0)
         return &addTopLevel(parent, name, type, value);
     Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
+    if (!node) {
+        // Most children: gathered now, looked up by name when a name must
+        // be found, with the others.
+        if (!name.empty())
+            gathered.pending.push_back(uint64_t{PropertiesNameIndex::hash(name)} << 32 | gathered.records.size());
+        gathered.records.push_back({{keepText(name), keepText(type), keepText(value)},
+                                    {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
+                                     static_cast<uint32_t>(value.size())},
+                                    -1});
+        m_unspilled = true;
+        return nullptr;
+    }
+    // A node is filled at once: every name before it is looked up first.
+    lookUpAllGathered(gathered, parent);
     PropertiesNameIndex::Found at{-1, 0};
     uint32_t hash = 0;
     if (!name.empty()) {
@@ -998,33 +1020,124 @@ Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::str
         Properties::updateParsed(child, type, value);
         return &child;
     }
-    int32_t found = at.number - gathered.own;
     if (at.number >= 0) {
-        Gathered::Record& record = gathered.records[static_cast<size_t>(found)];
+        const size_t found = static_cast<size_t>(at.number - gathered.own);
+        Gathered::Record& record = gathered.records[found];
         if (record.node >= 0) {
             Property& child = gathered.nodes[static_cast<size_t>(record.node)];
             Properties::updateParsed(child, type, value);
             return &child;
         }
-        // Kept apart at once: the record may lie before those still spilled.
-        const std::string_view texts[2] = {type, value};
-        for (int k = 0; k < 2; ++k) {
-            if (!texts[k].empty()) {
-                record.text[k + 1] = m_store.keep(texts[k].data(), texts[k].size());
-                record.size[k + 1] = static_cast<uint32_t>(texts[k].size());
-            }
-        }
-    } else {
-        gathered.records.push_back({{keepText(name), keepText(type), keepText(value)},
-                                    {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
-                                     static_cast<uint32_t>(value.size())},
-                                    -1});
-        found = static_cast<int32_t>(gathered.records.size() - 1);
-        if (!name.empty())
-            gathered.index.insert(at, hash, gathered.own + found);
-        m_unspilled = true;
+        keepApart(record, type, value);
+        return &gatheredNode(gathered, found);
     }
-    return node ? &gatheredNode(gathered, static_cast<size_t>(found)) : nullptr;
+    gathered.records.push_back({{keepText(name), keepText(type), keepText(value)},
+                                {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
+                                 static_cast<uint32_t>(value.size())},
+                                -1});
+    const size_t found = gathered.records.size() - 1;
+    if (!name.empty())
+        gathered.index.insert(at, hash, gathered.own + static_cast<int32_t>(found));
+    m_unspilled = true;
+    return &gatheredNode(gathered, found);
+}
+
+void PropertiesParser::keepApart(Gathered::Record& record, std::string_view type, std::string_view value)
+{
+    // Copied at once: the record may lie before those still spilled.
+    const std::string_view texts[2] = {type, value};
+    for (int k = 0; k < 2; ++k) {
+        if (!texts[k].empty()) {
+            record.text[k + 1] = m_store.keep(texts[k].data(), texts[k].size());
+            record.size[k + 1] = static_cast<uint32_t>(texts[k].size());
+        }
+    }
+}
+
+void PropertiesParser::lookUp(Gathered& gathered, Properties& parent, size_t number, uint32_t hash)
+{
+    Gathered::Record& record = gathered.records[number];
+    const auto nameOf = [&gathered, &parent](int32_t n) { return gathered.nameOf(parent, n); };
+    const int32_t entry = gathered.own + static_cast<int32_t>(number);
+    gathered.index.reserve(1);
+    const PropertiesNameIndex::Found at =
+        gathered.index.findWhere(hash, [&nameOf, entry](int32_t n) { return nameOf(n) == nameOf(entry); });
+    if (at.number < 0) {
+        gathered.index.insert(at, hash, entry);
+        return;
+    }
+    const std::string_view type(record.text[1], record.size[1]);
+    const std::string_view value(record.text[2], record.size[2]);
+    if (at.number < gathered.own) {
+        Properties::updateParsed(parent.m_children[static_cast<size_t>(at.number)], type, value);
+    } else {
+        Gathered::Record& earlier = gathered.records[static_cast<size_t>(at.number - gathered.own)];
+        if (earlier.node >= 0)
+            Properties::updateParsed(gathered.nodes[static_cast<size_t>(earlier.node)], type, value);
+        else
+            keepApart(earlier, type, value);
+    }
+    record.node = Gathered::kMerged;
+    ++gathered.merged;
+}
+
+namespace {
+
+// The keys of list, ordered by their top 8 bits and keeping the order of
+// keys equal in those: one pass of a radix sort into ordered. Keys taken in
+// that order meet an index's slots a stretch at a time, 1/256th of it, which
+// stays in the cache while it is filled.
+void orderByTopBits(const ChunkList<uint64_t>& list, std::vector<uint64_t>& ordered)
+{
+    constexpr unsigned kBits = 8;
+    constexpr unsigned kShift = 64 - kBits;
+    ordered.resize(list.size());
+    size_t starts[size_t{1} << kBits] = {};
+    list.each([&starts](uint64_t key) { ++starts[key >> kShift]; });
+    size_t start = 0;
+    for (size_t& s : starts)
+        start += std::exchange(s, start);
+    list.each([&starts, &ordered](uint64_t key) { ordered[starts[key >> kShift]++] = key; });
+}
+
+} // namespace
+
+void PropertiesParser::lookUpAllGathered(Gathered& gathered, Properties& parent)
+{
+    if (gathered.pending.empty())
+        return;
+    // Below this many, one by one in their order.
+    constexpr size_t kOrderedAbove = 4096;
+    if (gathered.pending.size() > kOrderedAbove) {
+        // The index's slots follow the hashes' order: taken in about that
+        // order, the records fill it from one end to the other instead of
+        // all over, and a repeated name still comes after its first one.
+        gathered.index.reserve(gathered.pending.size());
+        orderByTopBits(gathered.pending, m_lookups);
+    } else {
+        m_lookups.clear();
+        gathered.pending.each([this](uint64_t key) { m_lookups.push_back(key); });
+    }
+    // Taken out before any is looked up: one that an exception leaves out
+    // stays a child of its own, never merged twice.
+    gathered.pending.clear();
+    // Each slot is asked for a few records ahead: in the cache when it is
+    // reached.
+    constexpr size_t kAhead = 16;
+    const size_t count = m_lookups.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            gathered.index.prefetch(static_cast<uint32_t>(m_lookups[i + kAhead] >> 32));
+        const uint64_t key = m_lookups[i];
+        lookUp(gathered, parent, static_cast<size_t>(key & 0xFFFFFFFFu), static_cast<uint32_t>(key >> 32));
+    }
+}
+
+void PropertiesParser::lookUpAllGathered()
+{
+    for (size_t d = 1; d < m_gathered.size() && d < m_open.size(); ++d)
+        if (m_open[d])
+            lookUpAllGathered(m_gathered[d], *m_open[d]);
 }
 
 Property PropertiesParser::snapshot(const Property& node, int32_t depth) const
@@ -1042,10 +1155,11 @@ Property PropertiesParser::snapshot(const Property& node, int32_t depth) const
     };
     for (const Property& child : node.m_children)
         add(child);
-    for (const Gathered::Record& record : gathered.records) {
+    for (size_t i = 0; i < gathered.records.size(); ++i) {
+        const Gathered::Record& record = gathered.records[i];
         if (record.node >= 0)
             add(gathered.nodes[static_cast<size_t>(record.node)]);
-        else
+        else if (record.node != Gathered::kMerged)
             Gathered::appendNode(copy.m_children, record);
     }
     return copy;
@@ -1136,6 +1250,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
         // it as it stands, with what its open blocks gathered so far.
         Property standing;
         if (m_open.size() > 1 && source == m_open[1]) {
+            lookUpAllGathered();
             standing = snapshot(*source, 1);
             source = &standing;
         }

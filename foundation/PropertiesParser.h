@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/ChunkList.h"
 #include "foundation/PropertiesNameIndex.h"
 
 class BasicIO;
@@ -208,12 +209,14 @@ private:
         struct Record {
             const char* text[3];
             uint32_t size[3];
-            // Index in nodes, or -1.
+            // Index in nodes, or -1; kMerged once it was found to repeat an
+            // earlier child's name and went into that child.
             int32_t node;
         };
+        static constexpr int32_t kMerged = -2;
         // Builds the node of a record with texts at the end of into.
         static void appendNode(std::vector<Property>& into, const Record& record);
-        std::vector<Record> records;
+        ChunkList<Record> records;
         // The children that had to be nodes before their parent closed: a
         // block or a reference fills them.
         std::vector<Property> nodes;
@@ -224,6 +227,12 @@ private:
         // records, numbered from own.
         PropertiesNameIndex index;
         int32_t own = 0;
+        // The named records not looked up yet (children without a block
+        // wait until a name must be found), in their order: the hash of the
+        // name in the top 32 bits, the record's number below.
+        ChunkList<uint64_t> pending;
+        // Records that went into an earlier child of their name.
+        size_t merged = 0;
 
         // The name of entry number of the index, the block's node being
         // parent.
@@ -247,7 +256,22 @@ private:
     const char* keepText(std::string_view text);
     // The node of a gathered record, made from its texts the first time.
     Property& gatheredNode(Gathered& gathered, size_t record);
+    // Gives an earlier gathered record the type and value that are not
+    // empty, copied apart from the blocks read ahead.
+    void keepApart(Gathered::Record& record, std::string_view type, std::string_view value);
+    // Finds the earlier child named as record number of gathered (parent's
+    // own, or gathered), whose name has hash: merges the record into it, or
+    // indexes the record when there is none.
+    void lookUp(Gathered& gathered, Properties& parent, size_t number, uint32_t hash);
+    // Looks up every gathered record at depth, parent being the node whose
+    // block it is: many at once in the order of their hashes, so that the
+    // index is filled from one end to the other instead of all over.
+    void lookUpAllGathered(Gathered& gathered, Properties& parent);
+    // The same at every depth, for the nodes open there.
+    void lookUpAllGathered();
     TextStore m_store;
+    // The records being looked up, as Gathered::pending holds them; reused.
+    std::vector<uint64_t> m_lookups;
     // Whether a record was gathered since texts were last spilled.
     bool m_unspilled = false;
     std::vector<Gathered> m_gathered;

@@ -21,6 +21,8 @@ class MapDomain : public IODomain {
 public:
     std::map<std::string, std::string> files;
     int opened = 0;
+    // Each file opened as a copy of its own, freed with its stream.
+    bool copies = false;
 
     std::unique_ptr<BasicIO> openRead(const char* path) override
     {
@@ -28,8 +30,14 @@ public:
         if (it == files.end())
             return nullptr;
         ++opened;
-        return std::make_unique<SBufIO>(const_cast<char*>(it->second.data()),
-                                        static_cast<int32_t>(it->second.size()));
+        const int32_t size = static_cast<int32_t>(it->second.size());
+        if (copies) {
+            auto copy = std::make_unique<SBufIO>();
+            copy->write(it->second.data(), size);
+            copy->seek(0, 0);
+            return copy;
+        }
+        return std::make_unique<SBufIO>(const_cast<char*>(it->second.data()), size);
     }
     std::unique_ptr<BasicIO> openWrite(const char*) override { return nullptr; }
     bool remove(const char*) override { return false; }
@@ -596,6 +604,28 @@ TEST(PropertiesParser, IncludesReadInPlace)
     }
 }
 
+TEST(PropertiesParser, ChildrenReadInPlaceFromAnIncludedFileOutliveIt)
+{
+    // A file long enough to be read in place, in blocks of its stream's own
+    // bytes, which are freed when it ends: the children it gave the block
+    // around it keep their texts, the repeated ones merged.
+    MapDomain domain;
+    domain.copies = true;
+    std::string file;
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "name_" + std::to_string(i) + "_of_a_node";
+        const std::string value = "value_" + std::to_string(i) + "_of_a_node";
+        file += name + " = t : " + value + "\n";
+        expected += (i > 0 ? ";" : "") + name + "=t:" + (i == 7 ? "last" : value);
+    }
+    file += "name_7_of_a_node = last\n";
+    domain.files["big"] = file;
+    Outcome o = parseText("r = {\n<big>\nz = 1 }", &domain);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ("r={" + expected + ";z=1}", o.tree);
+}
+
 TEST(PropertiesParser, IncludesNestSixteenLevels)
 {
     // fi holds vi = i and includes f(i+1); the chain stops where a file names none.
@@ -700,18 +730,27 @@ TEST(PropertiesParser, NestingDepthIsBounded)
 // Writes random statements of names from a small pool, some of them blocks,
 // at up to four depths, and builds beside them the tree Properties::add
 // gives: a named statement updates the first earlier sibling of its name
-// (type and value when not empty), an anonymous one is appended.
+// (type and value when not empty), an anonymous one is appended. With wide
+// set, each statement at the top level opens a block of that many
+// statements, of names from a large pool, and few of them blocks, none in
+// its first half.
 class MergingText {
 public:
-    explicit MergingText(uint32_t seed) : m_seed(seed) {}
+    explicit MergingText(uint32_t seed, int wide = 0) : m_seed(seed), m_wide(wide) {}
 
     void block(Properties& model, int depth, int statements)
     {
         for (int i = 0; i < statements; ++i) {
             static const char* const kTypes[] = {"", "", "int", "color"};
-            const std::string name = pick() % 9 == 0 ? std::string() : nameOf(pick() % (depth == 0 ? 400 : 60));
+            const bool wide = m_wide > 0 && depth == 1;
+            const std::string name =
+                pick() % 9 == 0 ? std::string() : nameOf(pick() % (depth == 0 ? 400 : wide ? 3000 : 60));
             const std::string type = kTypes[pick() % 4];
-            const bool opens = depth < 3 && pick() % 6 == 0;
+            // A wide block's first half holds no block: more statements wait to
+            // be looked up than the reader looks up one by one.
+            const bool opens = depth < 3 && (m_wide > 0 && depth == 0   ? true
+                                             : wide                     ? i >= m_wide / 2 && pick() % 500 == 0
+                                                                        : pick() % 6 == 0);
             // A statement needs a word or a block to make a node.
             const std::string value = pick() % 4 == 0 && (opens || !type.empty()) ? "" : "v" + std::to_string(i);
             text += std::string(static_cast<size_t>(depth), ' ');
@@ -730,7 +769,8 @@ public:
                 continue;
             }
             text += " {\n";
-            block(node, depth + 1, static_cast<int>(pick() % (depth == 0 ? 40 : 12)));
+            const int inner = depth == 0 ? (m_wide > 0 ? m_wide : static_cast<int>(pick() % 40)) : pick() % 12;
+            block(node, depth + 1, inner);
             text += std::string(static_cast<size_t>(depth), ' ') + "}\n";
         }
     }
@@ -750,6 +790,7 @@ private:
     }
 
     uint32_t m_seed;
+    int m_wide;
 };
 
 TEST(PropertiesParser, RepeatedNamesUpdateTheEarlierSiblingAtEveryDepth)
@@ -776,6 +817,38 @@ TEST(PropertiesParser, RepeatedNamesUpdateTheEarlierSiblingAtEveryDepth)
         ASSERT_TRUE(tree.readStream(stream2)) << seed;
         EXPECT_EQ(dumpTree(model), dumpTree(tree)) << seed;
     }
+}
+
+TEST(PropertiesParser, ThousandsOfSiblingsMergeAsAFewDo)
+{
+    // Blocks of 9000 statements, which the reader looks up by name many at
+    // once, not one by one: the same tree, read into an empty tree and again
+    // into the one it made.
+    for (uint32_t seed : {1u, 2u}) {
+        Properties model;
+        model.append("n3", "first");
+        Properties tree = model;
+        for (int round = 0; round < 2; ++round) {
+            MergingText text(seed, 9000);
+            text.block(model, 0, 3);
+            SBufIO stream(text.text.data(), static_cast<int32_t>(text.text.size()));
+            ASSERT_TRUE(tree.readStream(stream)) << seed;
+            EXPECT_EQ(dumpTree(model), dumpTree(tree)) << seed << " round " << round;
+        }
+    }
+
+    // A reference to the open block copies it as it stands: every repeated
+    // name merged, and the reference's own node, still empty, last.
+    std::string pairs;
+    std::string merged;
+    for (int i = 0; i < 6000; ++i) {
+        pairs += "k" + std::to_string(i % 5000) + " = " + std::to_string(i) + "\n";
+        if (i < 5000)
+            merged += (i > 0 ? ";k" : "k") + std::to_string(i) + "=" + std::to_string(i < 1000 ? i + 5000 : i);
+    }
+    const Outcome o = parseText("r = {\n" + pairs + "c = $r\n}\n");
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ("r={" + merged + ";c={" + merged + ";c=}}", o.tree);
 }
 
 TEST(PropertiesParser, FindsAnEarlierSiblingWithoutLookingAtEveryOther)
