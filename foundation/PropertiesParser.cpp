@@ -1084,14 +1084,13 @@ void PropertiesParser::lookUp(Gathered& gathered, Properties& parent, size_t num
 namespace {
 
 // The keys of list, ordered by their top 8 bits and keeping the order of
-// keys equal in those: one pass of a radix sort into ordered. Keys taken in
-// that order meet an index's slots a stretch at a time, 1/256th of it, which
-// stays in the cache while it is filled.
-void orderByTopBits(const ChunkList<uint64_t>& list, std::vector<uint64_t>& ordered)
+// keys equal in those: one pass of a radix sort into ordered, which has room
+// for them all. Keys taken in that order meet an index's slots a stretch at
+// a time, 1/256th of it, which stays in the cache while it is filled.
+void orderByTopBits(const ChunkList<uint64_t>& list, uint64_t* ordered)
 {
     constexpr unsigned kBits = 8;
     constexpr unsigned kShift = 64 - kBits;
-    ordered.resize(list.size());
     size_t starts[size_t{1} << kBits] = {};
     list.each([&starts](uint64_t key) { ++starts[key >> kShift]; });
     size_t start = 0;
@@ -1104,31 +1103,37 @@ void orderByTopBits(const ChunkList<uint64_t>& list, std::vector<uint64_t>& orde
 
 void PropertiesParser::lookUpAllGathered(Gathered& gathered, Properties& parent)
 {
-    if (gathered.pending.empty())
+    const size_t count = gathered.pending.size();
+    if (count == 0)
         return;
+    if (m_lookupsRoom < count) {
+        // Not filled with zeros first: every key is written before it is read.
+        m_lookups.reset(new uint64_t[count]);
+        m_lookupsRoom = count;
+    }
+    uint64_t* const keys = m_lookups.get();
     // Below this many, one by one in their order.
     constexpr size_t kOrderedAbove = 4096;
-    if (gathered.pending.size() > kOrderedAbove) {
+    if (count > kOrderedAbove) {
         // The index's slots follow the hashes' order: taken in about that
         // order, the records fill it from one end to the other instead of
         // all over, and a repeated name still comes after its first one.
-        gathered.index.reserve(gathered.pending.size());
-        orderByTopBits(gathered.pending, m_lookups);
+        gathered.index.reserve(count);
+        orderByTopBits(gathered.pending, keys);
     } else {
-        m_lookups.clear();
-        gathered.pending.each([this](uint64_t key) { m_lookups.push_back(key); });
+        size_t i = 0;
+        gathered.pending.each([keys, &i](uint64_t key) { keys[i++] = key; });
     }
     // Taken out before any is looked up: one that an exception leaves out
     // stays a child of its own, never merged twice.
     gathered.pending.clear();
     // Each slot is asked for a few records ahead: in the cache when it is
     // reached.
-    constexpr size_t kAhead = 16;
-    const size_t count = m_lookups.size();
+    constexpr size_t kAhead = 64;
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count)
-            gathered.index.prefetch(static_cast<uint32_t>(m_lookups[i + kAhead] >> 32));
-        const uint64_t key = m_lookups[i];
+            gathered.index.prefetch(static_cast<uint32_t>(keys[i + kAhead] >> 32));
+        const uint64_t key = keys[i];
         lookUp(gathered, parent, static_cast<size_t>(key & 0xFFFFFFFFu), static_cast<uint32_t>(key >> 32));
     }
 }

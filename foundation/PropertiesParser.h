@@ -270,8 +270,10 @@ private:
     // The same at every depth, for the nodes open there.
     void lookUpAllGathered();
     TextStore m_store;
-    // The records being looked up, as Gathered::pending holds them; reused.
-    std::vector<uint64_t> m_lookups;
+    // The records being looked up, as Gathered::pending holds them: room
+    // for m_lookupsRoom keys, reused.
+    std::unique_ptr<uint64_t[]> m_lookups;
+    size_t m_lookupsRoom = 0;
     // Whether a record was gathered since texts were last spilled.
     bool m_unspilled = false;
     std::vector<Gathered> m_gathered;
