@@ -39,15 +39,6 @@ public:
                 f(*item);
         }
     }
-    template <class F> void each(const F& f)
-    {
-        for (size_t first = 0; first < m_size; first += CHUNK) {
-            T* const chunk = m_chunks[first / CHUNK].get();
-            T* const stop = chunk + std::min(CHUNK, m_size - first);
-            for (T* item = chunk; item < stop; ++item)
-                f(*item);
-        }
-    }
 
 private:
     // About 40 KB.
