@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class Properties;
@@ -21,6 +22,11 @@ namespace G2 {
 // working entry as a copy of the persistent list. A persistent key is always
 // used as it is.
 //
+// A pair is found without a search of its key's list, however long: a long
+// list keeps the positions of its subkeys. What the persistent keys' text is
+// made of is counted as they change, so that its size is known without
+// writing it.
+//
 // The changed mark is set by every change and cleared only by the record's
 // owner once it has written the record. Main thread only.
 class BProps {
@@ -36,6 +42,16 @@ public:
         }
     };
     using PairList = std::vector<Pair>;
+
+    // What the text of the persistent keys (write) is made of.
+    struct TextCounts {
+        int64_t keys = 0;
+        // Keys holding at least one pair: written as a block.
+        int64_t filledKeys = 0;
+        int64_t pairs = 0;
+        // The characters of the keys' names, the subkeys and the values.
+        int64_t chars = 0;
+    };
 
     BProps() = default;
     BProps(const BProps&) = default;
@@ -95,9 +111,23 @@ public:
     // 32 bits, is skipped (and counted in one warning).
     void read(const Properties& tree);
 
+    // Merges the persistent keys of incoming as read() merges the text
+    // they were read from; working entries are not touched, and the map is
+    // not marked changed.
+    void mergeKeys(const BProps& incoming);
+
     // The pairs of the persistent keys, each key counting one more (an
-    // empty one still makes an entry in the file).
-    int64_t persistentPairs() const;
+    // empty one still makes an entry in the file). Constant time.
+    int64_t persistentPairs() const { return m_counts.keys + m_counts.pairs; }
+    // Of the persistent keys as they stand. Constant time.
+    const TextCounts& textCounts() const { return m_counts; }
+    // Those the persistent keys would have after mergeKeys(incoming), found
+    // without changing anything: linear in incoming's pairs.
+    TextCounts countsAfterMerging(const BProps& incoming) const;
+    // The bytes of the "bprops" block that write() adds to a tree holding
+    // none, for keys of those counts, when the tree's text is written with
+    // that block at depth (the top of a written tree is at depth 1).
+    static int64_t blockBytes(const TextCounts& counts, int32_t depth);
 
     // True when some key exists in either form.
     bool hasEntry(uint32_t key) const { return m_map.count(key) != 0; }
@@ -108,18 +138,52 @@ public:
     void setDirty(bool dirty) { m_dirty = dirty; }
 
 private:
-    static bool isWorking(uint32_t key) { return (key & kPersistentBit) == 0; }
-    static Pair* findPair(PairList& list, int32_t subkey);
-    static const Pair* findPair(const PairList& list, int32_t subkey);
-    // The exact entry; null when absent.
-    PairList* exact(uint32_t key);
-    const PairList* exact(uint32_t key) const;
-    // The entry under the working-copy rule; null when neither form exists.
-    PairList* withWorkingCopy(uint32_t key);
-    // As withWorkingCopy, creating an empty list when neither form exists.
-    PairList& entry(uint32_t key);
+    // One key's pairs. A list longer than a short search keeps its subkeys'
+    // positions, added as they are first looked for and forgotten when a
+    // pair leaves the list; a copy makes its own when needed.
+    class Entry {
+    public:
+        Entry();
+        Entry(const Entry& other);
+        Entry(Entry&& other) noexcept;
+        Entry& operator=(const Entry& other);
+        Entry& operator=(Entry&& other) noexcept;
+        ~Entry();
 
-    std::map<uint32_t, PairList> m_map;
+        const PairList& list() const { return m_list; }
+        // The position of the subkey's pair; -1 when there is none.
+        int32_t position(int32_t subkey) const;
+        Pair* find(int32_t subkey);
+        // The subkey must not be in the list yet.
+        void append(const Pair& pair) { m_list.push_back(pair); }
+        void erase(size_t position);
+        void clear();
+
+    private:
+        struct Positions;
+
+        PairList m_list;
+        mutable std::unique_ptr<Positions> m_positions;
+    };
+
+    static bool isWorking(uint32_t key) { return (key & kPersistentBit) == 0; }
+    // The exact entry; null when absent.
+    Entry* exact(uint32_t key);
+    const Entry* exact(uint32_t key) const;
+    // The entry under the working-copy rule; null when neither form exists.
+    Entry* withWorkingCopy(uint32_t key);
+    // As withWorkingCopy, creating an empty list when neither form exists.
+    Entry& entry(uint32_t key);
+    // The exact entry, created empty when absent.
+    Entry& made(uint32_t key);
+    // Sets the subkey's value in entry, the entry of key, or appends the
+    // pair; marks nothing.
+    void put(uint32_t key, Entry& entry, int32_t subkey, int32_t value);
+    // Counts the pairs of key's list in (sign 1) or out (-1) of m_counts.
+    void countPairs(uint32_t key, const PairList& list, int sign);
+
+    std::map<uint32_t, Entry> m_map;
+    TextCounts m_counts;
     bool m_dirty = false;
 };
 

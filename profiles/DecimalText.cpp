@@ -1,5 +1,7 @@
 #include "profiles/DecimalText.h"
 
+#include <string>
+
 namespace G2 {
 
 namespace {
@@ -57,6 +59,17 @@ DecimalRead readDecimal(const char* text, int64_t min, int64_t max, int64_t* out
     while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
         ++p;
     return readFrom(p, false, min, max, out);
+}
+
+DecimalRead readWholeDecimal(std::string_view text, int64_t min, int64_t max, int64_t* out)
+{
+    size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (digits == text.size() || text.find_first_not_of("0123456789", digits) != std::string_view::npos)
+        return DecimalRead::None;
+    // Digits alone follow the sign up to the end, so the terminated copy
+    // reads exactly the text.
+    const std::string whole(text);
+    return readFrom(whole.c_str(), false, min, max, out);
 }
 
 DecimalRead readNumber(const char* text, int64_t min, int64_t max, int64_t* out)

@@ -3,6 +3,7 @@
 // replies come from outside the program.
 
 #include <cstdint>
+#include <string_view>
 
 namespace G2 {
 
@@ -14,6 +15,13 @@ enum class DecimalRead { None, Ok, OutOfRange };
 // outside [min, max]; out is set only for Ok. The key-value blocks' names and
 // values are read so.
 DecimalRead readDecimal(const char* text, int64_t min, int64_t max, int64_t* out);
+
+// Reads text as readDecimal does when it is a number and nothing else: an
+// optional sign and digits, no blank or other byte (NUL included) before or
+// after.
+// None for any other text, OutOfRange as above. The key names of the online
+// service's replies are read so.
+DecimalRead readWholeDecimal(std::string_view text, int64_t min, int64_t max, int64_t* out);
 
 // Reads the first number in text as the profile files' fields are read: every
 // character before the first sign or digit is skipped, then an optional sign

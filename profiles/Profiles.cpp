@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "foundation/BasicIO.h"
 #include "foundation/Contract.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
@@ -29,6 +30,9 @@ constexpr const char* kSystemName = "Linux";
 
 // Hexadecimal digits of a level record's name ("%08X%08X").
 constexpr size_t kLevelNameDigits = 16;
+
+// Bytes of a name that a log line quotes.
+constexpr size_t kLoggedNameBytes = 40;
 
 // Children every file of its kind holds; a file without it is damaged.
 constexpr const char* kRootRequiredChild = "last_sn";
@@ -67,6 +71,58 @@ bool levelIdOf(const Property& child, uint64_t* id)
         return false;
     *id = parseHex64(child.name().c_str());
     return true;
+}
+
+// The first key name of tree's "bprops", or of a "levels" child's, that is
+// not a whole key number (the signed or unsigned spelling of 32 bits); null
+// when there is none.
+const std::string* misnamedKey(const Properties& tree)
+{
+    auto misnamedIn = [](const Properties& node) -> const std::string* {
+        const Property* block = node.find("bprops");
+        if (!block)
+            return nullptr;
+        for (const Property& key : block->children()) {
+            int64_t number;
+            if (readWholeDecimal(key.name(), INT32_MIN, UINT32_MAX, &number) != DecimalRead::Ok)
+                return &key.name();
+        }
+        return nullptr;
+    };
+    if (const std::string* name = misnamedIn(tree))
+        return name;
+    if (const Property* levels = tree.find("levels"))
+        for (const Property& level : levels->children())
+            if (const std::string* name = misnamedIn(level))
+                return name;
+    return nullptr;
+}
+
+// Counts the bytes written to it and keeps none.
+class ByteCount : public BasicIO {
+public:
+    int32_t write(const void*, int32_t n) override
+    {
+        if (n <= 0)
+            return 0;
+        m_bytes += n;
+        return n;
+    }
+    int64_t tell() override { return m_bytes; }
+    int64_t size() override { return m_bytes; }
+    bool isOpen() override { return true; }
+
+private:
+    int64_t m_bytes = 0;
+};
+
+// The bytes of a "name = value" line at the top of a written tree.
+int64_t lineBytes(const char* name, const std::string& value)
+{
+    ByteCount count;
+    writePropertyToken(name, count);
+    writePropertyToken(value, count);
+    return count.size() + int64_t(sizeof " = ") - 1 + 1;
 }
 
 // A level's 64-bit id, high half first.
@@ -152,7 +208,7 @@ void Profiles::Slot::setCheat(int32_t cheat)
     setDirty(true);
 }
 
-Profiles::Level* Profiles::Slot::findLevel(uint32_t low, uint32_t high)
+Profiles::Level* Profiles::Slot::findLevel(uint32_t low, uint32_t high) const
 {
     auto found = m_level_index.find(levelKey(low, high));
     return found == m_level_index.end() ? nullptr : found->second;
@@ -190,13 +246,48 @@ void Profiles::Slot::markSaved()
         level->setDirty(false);
 }
 
-void Profiles::Slot::merge(const Properties& tree)
+// --- merging a tree into a slot, and the slot's size -------------------------
+
+struct Profiles::Slot::Incoming {
+    struct LevelKeys {
+        uint64_t id;
+        BProps keys;
+    };
+
+    uint32_t id = 0;
+    BProps keys;
+    // One per level id, in the order the ids first come.
+    std::vector<LevelKeys> levels;
+};
+
+struct Profiles::Slot::LevelTally {
+    int64_t records = 0;
+    int64_t pairs = 0;
+    int64_t bytes = 0;
+
+    // Counts a level record whose keys have those counts in (sign 1) or
+    // out (-1).
+    void add(const TextCounts& keys, int sign)
+    {
+        records += sign;
+        pairs += sign * (1 + keys.keys + keys.pairs);
+        // "<16 digits> = " and " {" on its line at depth 2, its "bprops" a
+        // depth further in, the closing brace at that depth's indent.
+        bytes += sign * (2 + int64_t(kLevelNameDigits) + 3 + 3 + BProps::blockBytes(keys, 3) + 4 + 2);
+    }
+};
+
+Profiles::Slot::Incoming Profiles::Slot::incoming(const Properties& tree) const
 {
-    m_id = readUnsigned(tree, "id", m_id);
-    read(tree);
+    Incoming in;
+    in.id = readUnsigned(tree, "id", m_id);
+    in.keys.read(tree);
     const Property* levels = tree.find("levels");
     if (!levels)
-        return;
+        return in;
+    // Room for every child: a level's keys are never copied.
+    in.levels.reserve(levels->children().size());
+    std::unordered_map<uint64_t, size_t> places;
     int32_t skipped = 0;
     for (const Property& child : levels->children()) {
         uint64_t id;
@@ -204,65 +295,118 @@ void Profiles::Slot::merge(const Properties& tree)
             ++skipped;
             continue;
         }
-        level(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)).read(child);
+        const auto [place, added] = places.emplace(id, in.levels.size());
+        if (added)
+            in.levels.push_back(Incoming::LevelKeys{id, BProps()});
+        in.levels[place->second].keys.read(child);
     }
     if (skipped > 0)
         globalLog().log(LogLevel::Warning, "[Profiles] %d level names too long skipped", skipped);
+    return in;
+}
+
+void Profiles::Slot::take(const Incoming& in)
+{
+    m_id = in.id;
+    mergeKeys(in.keys);
+    for (const Incoming::LevelKeys& part : in.levels)
+        level(static_cast<uint32_t>(part.id), static_cast<uint32_t>(part.id >> 32)).mergeKeys(part.keys);
+}
+
+void Profiles::Slot::merge(const Properties& tree)
+{
+    take(incoming(tree));
 }
 
 bool Profiles::Slot::mergeReply(const Properties& reply)
 {
-    // What a refused merge puts back: new level records are taken off the
-    // end, the others get their keys again.
-    const uint32_t id = m_id;
-    const BProps keys = *this;
-    const size_t levelCount = m_levels.size();
-    std::vector<BProps> levelKeys;
-    levelKeys.reserve(levelCount);
-    for (const auto& level : m_levels)
-        levelKeys.push_back(*level);
-    merge(reply);
-    const char* passed = passedBound();
-    if (!passed) {
-        // The service's id and values must survive an exit at which nothing
-        // else changed.
-        setDirty(true);
-        return true;
+    if (const std::string* name = misnamedKey(reply)) {
+        globalLog().log(LogLevel::Warning,
+                        "[Profiles] a reply naming a key \"%s\", not a whole key number, not merged into slot %d",
+                        name->substr(0, kLoggedNameBytes).c_str(), m_index);
+        return false;
     }
-    m_id = id;
-    BProps::operator=(keys);
-    for (size_t i = levelCount; i < m_levels.size(); ++i)
-        m_level_index.erase(levelId(*m_levels[i]));
-    m_levels.resize(levelCount);
-    for (size_t i = 0; i < levelCount; ++i)
-        static_cast<BProps&>(*m_levels[i]) = levelKeys[i];
-    globalLog().log(LogLevel::Warning, "[Profiles] a reply that would take slot %d beyond %s not merged", m_index,
-                    passed);
-    return false;
+    const Incoming in = incoming(reply);
+    if (const char* passed = boundPassed(in)) {
+        globalLog().log(LogLevel::Warning, "[Profiles] a reply that would take slot %d beyond %s not merged",
+                        m_index, passed);
+        return false;
+    }
+    take(in);
+    // The service's id and values must survive an exit at which nothing
+    // else changed.
+    setDirty(true);
+    return true;
 }
 
-const char* Profiles::Slot::passedBound() const
+const char* Profiles::Slot::boundPassed(const Incoming& in) const
 {
-    if (m_levels.size() > size_t(kMaxSlotLevels))
+    LevelTally levels = levelTally();
+    for (const Incoming::LevelKeys& part : in.levels) {
+        if (const Level* known = findLevel(static_cast<uint32_t>(part.id), static_cast<uint32_t>(part.id >> 32))) {
+            levels.add(known->textCounts(), -1);
+            levels.add(known->countsAfterMerging(part.keys), 1);
+        } else {
+            levels.add(part.keys.textCounts(), 1);
+        }
+    }
+    const TextCounts keys = countsAfterMerging(in.keys);
+    if (levels.records > kMaxSlotLevels)
         return "its level records";
-    if (pairCount() > kMaxSlotPairs)
+    if (keys.keys + keys.pairs + levels.pairs > kMaxSlotPairs)
         return "its pairs";
-    if (textBytes() > kMaxSlotBytes)
+    if (textBytes(in.id, keys, levels) > kMaxSlotBytes)
         return "its bytes";
     return nullptr;
 }
 
+Profiles::Slot::LevelTally Profiles::Slot::levelTally() const
+{
+    LevelTally tally;
+    for (const auto& level : m_levels)
+        tally.add(level->textCounts(), 1);
+    return tally;
+}
+
 int64_t Profiles::Slot::pairCount() const
 {
-    int64_t pairs = persistentPairs();
-    for (const auto& level : m_levels)
-        pairs += 1 + level->persistentPairs();
-    return pairs;
+    return persistentPairs() + levelTally().pairs;
 }
 
 int64_t Profiles::Slot::textBytes() const
 {
-    return static_cast<int64_t>(propertiesText(*buildTree()).size());
+    return textBytes(m_id, textCounts(), levelTally());
+}
+
+int64_t Profiles::Slot::textBytes(uint32_t id, const TextCounts& keys, const LevelTally& levels) const
+{
+    int64_t bytes = 0;
+    for (const auto& [name, value] : headLines(id))
+        bytes += lineBytes(name, value);
+    if (!m_in_use)
+        return bytes;
+    bytes += BProps::blockBytes(keys, 1);
+    // "levels = ", then " {", the records and a closing line when there are
+    // any.
+    const int64_t levelsHead = int64_t(sizeof "levels = ") - 1;
+    return bytes + levelsHead + (levels.records == 0 ? 1 : 3 + levels.bytes + 2 + 2);
+}
+
+std::vector<std::pair<const char*, std::string>> Profiles::Slot::headLines(uint32_t id) const
+{
+    std::vector<std::pair<const char*, std::string>> lines;
+    lines.emplace_back("ok", m_in_use ? "1" : "0");
+    if (!m_in_use)
+        return lines;
+    if (m_current_level)
+        lines.emplace_back("current", hex64ToText(levelId(*m_current_level)));
+    lines.emplace_back("sn", std::to_string(m_sn));
+    lines.emplace_back("id", std::to_string(id));
+    lines.emplace_back("cheat", std::to_string(m_cheat));
+    lines.emplace_back("inst", m_store->installationId());
+    lines.emplace_back("sys", m_store->systemText());
+    lines.emplace_back("name", m_name);
+    return lines;
 }
 
 void Profiles::Slot::load(const Properties& tree, int32_t index)
@@ -291,17 +435,10 @@ std::unique_ptr<Properties> Profiles::Slot::toProperties()
 std::unique_ptr<Properties> Profiles::Slot::buildTree() const
 {
     auto tree = std::make_unique<Properties>();
-    tree->setInt("ok", m_in_use ? 1 : 0);
+    for (const auto& [name, value] : headLines(m_id))
+        tree->setString(name, value.c_str());
     if (!m_in_use)
         return tree;
-    if (m_current_level)
-        tree->setString("current", hex64ToText(levelId(*m_current_level)));
-    tree->setUInt("sn", m_sn);
-    tree->setUInt("id", m_id);
-    tree->setInt("cheat", m_cheat);
-    tree->setString("inst", m_store->installationId().c_str());
-    tree->setString("sys", m_store->systemText().c_str());
-    tree->setString("name", m_name.c_str());
     write(*tree);
     // Level ids are unique: each child is appended without a search.
     Property& levels = tree->add("levels");

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "profiles/BProps.h"
@@ -92,7 +93,7 @@ public:
         // gone; name and cheat kept); marks the slot changed.
         void clear();
         // The level record with that id; null when none. Constant time.
-        Level* findLevel(uint32_t low, uint32_t high);
+        Level* findLevel(uint32_t low, uint32_t high) const;
         // The level record with that id, appended when missing.
         Level& level(uint32_t low, uint32_t high);
         // level(low, high), which becomes the current level.
@@ -108,16 +109,20 @@ public:
         // the online service); marks nothing changed. A level name longer
         // than 16 digits is skipped.
         void merge(const Properties& tree);
-        // Merges a reply of the online service whole, or not at all when
+        // Merges a reply of the online service whole, or not at all (false,
+        // logged, nothing touched) when a key's name in it is not a whole
+        // key number (optional sign and digits: "3_0" is no key 3), or when
         // the slot would then pass kMaxSlotLevels, kMaxSlotPairs or
-        // kMaxSlotBytes (false, logged, the slot as it was); a merged slot is
-        // marked changed, so the next save keeps what the service gave.
+        // kMaxSlotBytes, which is found before anything is merged. A merged
+        // slot is marked changed, so the next save keeps what the service
+        // gave. Linear in the reply, whatever the slot holds.
         bool mergeReply(const Properties& reply);
         // The pairs of the slot and of its level records, each key and each
-        // level record counting one more.
+        // level record counting one more. Linear in the level records.
         int64_t pairCount() const;
         // The length of the slot's properties text as it stands (the hook
-        // is not run).
+        // is not run), known without writing it: linear in the level
+        // records and the lengths of the name and other texts.
         int64_t textBytes() const;
 
         // The slot or one of its level records changed since last written.
@@ -141,11 +146,28 @@ public:
     private:
         friend class Profiles;
 
+        // What a tree brings the slot, read apart from it.
+        struct Incoming;
+        // The level records' share of the slot's pairs and text.
+        struct LevelTally;
+
         // The tree toProperties gives, without running the hook.
         std::unique_ptr<Properties> buildTree() const;
-        // The first bound the slot passes, as a text for the log; null when
-        // it keeps within them all.
-        const char* passedBound() const;
+        // The "name = value" lines that head the slot's text, in their order,
+        // with id as the slot's id: "ok" alone for a slot not in use.
+        std::vector<std::pair<const char*, std::string>> headLines(uint32_t id) const;
+        // Reads tree's "id", "bprops" and "levels" as merge takes them,
+        // leaving the slot as it is.
+        Incoming incoming(const Properties& tree) const;
+        // Merges what incoming holds, as merge merges its tree.
+        void take(const Incoming& incoming);
+        // The first bound the slot would pass once incoming is merged, as a
+        // text for the log; null when it would keep within them all.
+        const char* boundPassed(const Incoming& incoming) const;
+        LevelTally levelTally() const;
+        // The text's length with that id, keys of those counts and level
+        // records of that tally.
+        int64_t textBytes(uint32_t id, const TextCounts& keys, const LevelTally& levels) const;
 
         int32_t m_index = 0;
         uint32_t m_id = 0;

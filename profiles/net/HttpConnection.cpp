@@ -75,18 +75,25 @@ int32_t statusCode(const std::string& line)
     return (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
 }
 
-// Content-Length: decimal digits only, within the body cap.
-bool readContentLength(const std::string& text, int64_t* out)
+// Characters of a header's value that a reason quotes.
+constexpr size_t QUOTED_VALUE = 24;
+
+// Content-Length: decimal digits only, within the body cap; else false with
+// the reason in why.
+bool readContentLength(const std::string& text, int64_t* out, std::string& why)
 {
-    if (text.empty())
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        why = "a Content-Length that is not a number (\"" + text.substr(0, QUOTED_VALUE) + "\")";
         return false;
+    }
     int64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
         value = value * 10 + (c - '0');
-        if (value > HttpConnection::MAX_BODY_BYTES)
+        if (value > HttpConnection::MAX_BODY_BYTES) {
+            why = "a body of " + (text.size() <= QUOTED_VALUE ? text : "more than " + text.substr(0, QUOTED_VALUE)) +
+                  " bytes, over the cap of " + std::to_string(HttpConnection::MAX_BODY_BYTES);
             return false;
+        }
     }
     *out = value;
     return true;
@@ -217,13 +224,14 @@ HttpConnection::LineRead HttpConnection::readLine(std::string& line, int32_t& he
     }
 }
 
-bool HttpConnection::refuseReply()
+bool HttpConnection::refuseReply(std::string why)
 {
+    m_refusal = std::move(why);
     m_buffer.setReadLimit(0);
     return false;
 }
 
-bool HttpConnection::readHeaderLine(const std::string& line)
+bool HttpConnection::readHeaderLine(const std::string& line, std::string& why)
 {
     const size_t colon = line.find(':');
     if (colon == std::string::npos)
@@ -232,11 +240,16 @@ bool HttpConnection::readHeaderLine(const std::string& line)
     std::string value = trimmed(line, colon + 1);
     if (sameName(name, "Content-Length")) {
         // A second length leaves it open where the body ends.
-        if (m_headers.count(name) != 0 || !readContentLength(value, &m_content_length))
+        if (m_headers.count(name) != 0) {
+            why = "a second Content-Length";
+            return false;
+        }
+        if (!readContentLength(value, &m_content_length, why))
             return false;
     } else if (sameName(name, "Transfer-Encoding")) {
         // Only Content-Length bodies are read; a chunked one would be taken
         // for the body itself, chunk sizes and all.
+        why = "a body in a transfer coding";
         return false;
     } else if (sameName(name, "Content-Type")) {
         m_content_type = value;
@@ -254,31 +267,38 @@ bool HttpConnection::readHeaderLine(const std::string& line)
 bool HttpConnection::readResponse()
 {
     m_head_read = false;
+    m_status_read = false;
+    m_refusal.clear();
     if (m_out.flush().fail())
-        return refuseReply();
+        return refuseReply(std::string());
     m_headers.clear();
     int32_t head_bytes = 0;
     std::string line;
-    if (readLine(line, head_bytes) != LineRead::Line)
-        return refuseReply();
-    const int32_t status = statusCode(line);
+    const LineRead first = readLine(line, head_bytes);
+    if (first == LineRead::End)
+        return refuseReply(std::string());
+    const int32_t status = first == LineRead::Line ? statusCode(line) : -1;
     if (status < 0)
-        return refuseReply();
+        return refuseReply("no status line as HTTP/1.1 writes one");
     m_status = status;
+    m_status_read = true;
     for (;;) {
         const LineRead read = readLine(line, head_bytes);
         if (read == LineRead::TooLong)
-            return refuseReply();
+            return refuseReply(head_bytes > MAX_HEAD_BYTES
+                                   ? "a head over " + std::to_string(MAX_HEAD_BYTES) + " bytes"
+                                   : "a head line over " + std::to_string(MAX_LINE_LENGTH) + " characters");
         // Data that ends inside the head (a peer that closed or timed out)
         // leaves a reply cut short: its status stands, it has no body.
         if (read == LineRead::End) {
-            refuseReply();
+            refuseReply("the head was cut short");
             return m_status == 200;
         }
         if (trimmed(line).empty())
             break;
-        if (!readHeaderLine(line))
-            return refuseReply();
+        std::string why;
+        if (!readHeaderLine(line, why))
+            return refuseReply(std::move(why));
     }
     m_buffer.setReadLimit(m_content_length);
     m_head_read = true;

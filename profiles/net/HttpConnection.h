@@ -74,6 +74,12 @@ public:
     bool headRead() const { return m_head_read; }
     // Of the last reply whose status line could be read; 400 until one was.
     int32_t status() const { return m_status; }
+    // The last reply's status line was read: status() is its own.
+    bool statusRead() const { return m_status_read; }
+    // Why the last reply was refused before its body (a head breaking the
+    // limits above, one cut short); empty when its head was read, and when
+    // nothing arrived at all.
+    const std::string& refusal() const { return m_refusal; }
     // The last Content-Length received: 0 until one was, and kept for a
     // reply without one.
     int64_t contentLength() const { return m_content_length; }
@@ -95,9 +101,11 @@ private:
     bool writeHead(const char* method, const std::string& host, const std::string& path,
                    const std::string* type, int64_t length);
     LineRead readLine(std::string& line, int32_t& head_bytes);
-    // Ends the reply as one without a body.
-    bool refuseReply();
-    bool readHeaderLine(const std::string& line);
+    // Ends the reply as one without a body, for the reason why (none when
+    // nothing arrived).
+    bool refuseReply(std::string why);
+    // False, with the reason in why, for a line that refuses the reply.
+    bool readHeaderLine(const std::string& line, std::string& why);
 
     std::map<std::string, std::string, HeaderNameLess> m_headers;
     std::map<std::string, std::string> m_extra_headers;
@@ -113,6 +121,8 @@ private:
     // The host of the last request: cookies of its reply must belong to it.
     std::string m_request_host;
     bool m_head_read = false;
+    bool m_status_read = false;
+    std::string m_refusal;
 };
 
 // Cuts url into its scheme (before the first ':'), host, port (after a ':' in

@@ -14,7 +14,10 @@ namespace {
 
 std::unique_ptr<Properties> dropReply(const HttpConnection& connection, const char* why)
 {
-    globalLog().log(LogLevel::Warning, "HTTP reply dropped, status %d: %s", connection.status(), why);
+    if (connection.statusRead())
+        globalLog().log(LogLevel::Warning, "HTTP reply dropped, status %d: %s", connection.status(), why);
+    else
+        globalLog().log(LogLevel::Warning, "HTTP reply dropped: %s", why);
     return nullptr;
 }
 
@@ -24,7 +27,7 @@ std::unique_ptr<Properties> readPropertiesReply(HttpConnection& connection)
 {
     connection.readResponse();
     if (!connection.headRead())
-        return nullptr;
+        return connection.refusal().empty() ? nullptr : dropReply(connection, connection.refusal().c_str());
     // The whole body first (at most MAX_BODY_BYTES), so that a reply the
     // peer cut short is refused rather than read as far as it went.
     std::string body(static_cast<size_t>(connection.contentLength()), '\0');

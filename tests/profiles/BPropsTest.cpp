@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <functional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/Properties.h"
@@ -271,4 +273,89 @@ TEST(BProps, WriteOverwritesSameNamedChildrenAndKeepsOthers)
     back.read(tree);
     EXPECT_EQ(pairsOf(back, 3 | P), (Pairs{{1, 2}, {9, 9}, {4, 9}}));
     EXPECT_EQ(pairsOf(back, 5 | P), (Pairs{{1, 1}}));
+}
+
+namespace {
+
+// The position of subkey in the exact key's list by a search of it; -1 when
+// absent.
+int32_t searched(const BProps& map, uint32_t key, int32_t subkey)
+{
+    const Pairs* list = map.pairs(key);
+    for (size_t i = 0; list && i < list->size(); ++i)
+        if ((*list)[i].subkey == subkey)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::tuple<int64_t, int64_t, int64_t, int64_t> fields(const BProps::TextCounts& c)
+{
+    return {c.keys, c.filledKeys, c.pairs, c.chars};
+}
+
+int64_t writtenBlockBytes(const BProps& map, int32_t depth)
+{
+    Properties tree;
+    map.write(tree);
+    SBufIO out;
+    tree.writeText(out, depth);
+    return out.size();
+}
+
+} // namespace
+
+TEST(BProps, PairsOfLongListsAreFoundAndTheTextCountedThroughEveryChange)
+{
+    std::mt19937 random(55);
+    auto pick = [&random](int n) { return static_cast<int>(random() % unsigned(n)); };
+    // Few keys and subkeys, so that lists pass the searched length, pairs
+    // come again, and every operation meets lists long and short.
+    const uint32_t keys[] = {1, 1 | P, 2, 2 | P, 0xFFFF7FFFu, 0xFFFFFFFFu};
+    auto key = [&] { return keys[pick(6)]; };
+    auto subkey = [&] { return pick(4) == 0 ? INT32_MIN + pick(3) : pick(60) - 10; };
+    auto value = [&] { return pick(3) == 0 ? INT32_MAX - pick(100000) : pick(200) - 100; };
+
+    BProps map;
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        switch (pick(12)) {
+        case 0:
+        case 1:
+        case 2: map.set(key(), subkey(), value()); break;
+        case 3: map.add(key(), subkey(), value()); break;
+        case 4: map.get(key(), subkey()); break;
+        case 5: map.remove(key(), subkey()); break;
+        case 6:
+            if (pick(8) == 0)
+                map.clearKey(key());
+            break;
+        case 7: map.commit(key()); break;
+        case 8: map.discard(key()); break;
+        case 9: map = BProps(map); break;
+        default: {
+            BProps incoming;
+            for (int i = pick(40); i > 0; --i)
+                incoming.set(key() | P, subkey(), value());
+            const BProps::TextCounts expected = map.countsAfterMerging(incoming);
+            map.mergeKeys(incoming);
+            ASSERT_EQ(fields(expected), fields(map.textCounts()));
+        }
+        }
+        int64_t pairs = 0;
+        for (uint32_t k : keys) {
+            if (const Pairs* list = map.pairs(k)) {
+                if (k & P)
+                    pairs += 1 + static_cast<int64_t>(list->size());
+                for (int32_t s = -10; s < 50; ++s)
+                    ASSERT_EQ(map.indexOf(k, s), searched(map, k, s)) << k << " " << s;
+                for (int32_t s = INT32_MIN; s < INT32_MIN + 3; ++s)
+                    ASSERT_EQ(map.indexOf(k, s), searched(map, k, s)) << k << " " << s;
+            }
+        }
+        ASSERT_EQ(map.persistentPairs(), pairs);
+        for (int32_t depth : {1, 3})
+            ASSERT_EQ(BProps::blockBytes(map.textCounts(), depth), writtenBlockBytes(map, depth)) << depth;
+    }
+    map.clear();
+    EXPECT_EQ(BProps::blockBytes(map.textCounts(), 1), writtenBlockBytes(map, 1));
 }

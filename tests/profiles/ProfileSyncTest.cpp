@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "ProfileTestSupport.h"
 #include "profiles/Profiles.h"
@@ -287,5 +290,184 @@ TEST(ProfileSync, OnlyAFewSynchronisationsWaitAtOnce)
         return store.pendingSyncs() == 0;
     }));
     EXPECT_EQ(store.currentSlot().id(), 3u);
+    store.shutdown();
+}
+
+namespace {
+
+// The tester's reply: value blocks named "3_0" to "3_1174", 16 new values
+// each, which a reader stopping at the first non-digit takes all for key 3.
+std::string aliasedBlocksReply()
+{
+    std::string text = "id = 77\nbprops = {\n";
+    for (int block = 0; block < 1175; ++block) {
+        text += "3_" + std::to_string(block) + " = {";
+        for (int i = 0; i < 16; ++i)
+            text += " " + std::to_string(block * 16 + i) + " = 1";
+        text += " }\n";
+    }
+    return text + "}\n";
+}
+
+Properties replyTree(const std::string& text)
+{
+    std::string bytes = text;
+    SBufIO in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    Properties tree;
+    EXPECT_TRUE(G2::readProfileText(in, tree)) << text;
+    return tree;
+}
+
+// The slot's text as its file holds it after the integrity line.
+int64_t writtenBytes(Profiles::Slot& slot)
+{
+    return static_cast<int64_t>(G2::propertiesText(*slot.toProperties()).size());
+}
+
+} // namespace
+
+TEST(ProfileSync, ABlockNameThatIsNotAWholeKeyNumberMergesNothing)
+{
+    struct {
+        const char* name;
+        std::string reply;
+        bool merged;
+    } rows[] = {
+        {"the aliased blocks 3_0 to 3_1174", aliasedBlocksReply(), false},
+        {"digits, then a letter", "id = 9\nbprops = { 2 = { 1 = 1 }\n 3x = { 1 = 1 } }", false},
+        {"no digits", "id = 9\nbprops = { abc = { 1 = 1 } }", false},
+        {"a blank before the digits", "id = 9\nbprops = { \" 3\" = { 1 = 1 } }", false},
+        {"a sign alone", "id = 9\nbprops = { - = { 1 = 1 } }", false},
+        {"beyond 32 bits", "id = 9\nbprops = { 4294967296 = { 1 = 1 } }", false},
+        {"in a level record", "id = 9\nlevels = { 1 = { bprops = { 2_1 = { 1 = 1 } } } }", false},
+        {"whole numbers, signed, unsigned and padded",
+         "id = 9\nbprops = { 3 = { 1 = 1 }\n -4 = { 1 = 1 }\n +5 = {}\n 4294967295 = {}\n 007 = {} }\n"
+         "levels = { 1 = { bprops = { 2 = { 1 = 1 } } } }",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProfileHome home;
+        Profiles store("vorla", 4);
+        store.open();
+        Profiles::Slot& slot = store.currentSlot();
+        slot.set(3 | P, 1, 5);
+        const int64_t pairs = slot.pairCount();
+        const int64_t bytes = writtenBytes(slot);
+        ASSERT_NE(store.sync(0, cannedReply(row.reply.c_str())), 0u);
+        ASSERT_TRUE(pollOne(store));
+        EXPECT_EQ(store.syncMerged(), row.merged);
+        if (!row.merged) {
+            EXPECT_EQ(slot.id(), 0u);
+            EXPECT_EQ(slot.pairCount(), pairs);
+            EXPECT_EQ(writtenBytes(slot), bytes);
+            EXPECT_EQ(slot.get(3 | P, 1), 5);
+            EXPECT_TRUE(slot.levels().empty());
+        } else {
+            EXPECT_EQ(slot.id(), 9u);
+            EXPECT_EQ(slot.get(uint32_t(-4) | P, 1), 1);
+            EXPECT_TRUE(slot.hasEntry(0xFFFFFFFFu));
+            EXPECT_TRUE(slot.hasEntry(7 | P));
+        }
+        store.shutdown();
+    }
+}
+
+TEST(ProfileSync, TheSlotsTextLengthIsKeptAsTheWriterWouldWriteIt)
+{
+    ProfileHome home;
+    Profiles store("vorla", 4);
+    store.open();
+    Profiles::Slot& slot = store.currentSlot();
+    // Each step changes the slot as a reply or the game does; the length
+    // kept must be that of the text written after it.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a new player", [] {}},
+        {"a reply of every kind of number",
+         [&] {
+             ASSERT_TRUE(slot.mergeReply(replyTree(
+                 "id = 4294967295\nbprops = { -2147483648 = { -2147483648 = -2147483648\n 0 = 0\n 9 = 2147483647 }\n"
+                 " 5 = {}\n 4294967295 = { 1 = -1 } }\n"
+                 "levels = { 00000001 = { bprops = { 3 = { 1 = 1 } } }\n 2 = {}\n 1 = { bprops = { 3 = { 2 = 22 } } } }")));
+         }},
+        {"values made longer and shorter",
+         [&] {
+             ASSERT_TRUE(slot.mergeReply(replyTree(
+                 "bprops = { -2147483648 = { -2147483648 = 1\n 0 = -100000 } }\n"
+                 "levels = { 1 = { bprops = { 3 = { 1 = 123456 }\n 8 = {} } } }")));
+         }},
+        {"a refused reply, beyond the level records",
+         [&] {
+             std::string text = "levels = {\n";
+             for (int i = 0; i < Profiles::kMaxSlotLevels; ++i)
+                 text += std::to_string(100 + i) + " = {}\n";
+             EXPECT_FALSE(slot.mergeReply(replyTree(text + "}")));
+         }},
+        {"a refused reply, misnamed", [&] { EXPECT_FALSE(slot.mergeReply(replyTree("bprops = { 1_1 = {} }"))); }},
+        {"the game's working copies, committed",
+         [&] {
+             slot.set(5, 1, 10);
+             slot.set(5, 2, -3);
+             slot.commit(5);
+             for (int i = 0; i < 40; ++i)
+                 slot.add(6 | P, i, i * 1000);
+         }},
+        {"removals and cleared keys",
+         [&] {
+             slot.remove(6 | P, 17);
+             slot.remove(6 | P, 0);
+             slot.clearKey(uint32_t(-4) | P);
+             slot.clearKey(0xFFFFFFFFu);
+             slot.discard(6);
+         }},
+        {"a level's own values", [&] { slot.level(1, 0).set(9 | P, 9, 99); slot.level(3, 7); }},
+        {"a current level", [&] { slot.selectLevel(3, 7); }},
+        {"a name, a cheat and an id that need quotes or a sign",
+         [&] {
+             slot.setName("Ana \"la\" {Roja}\\");
+             slot.setCheat(-12);
+         }},
+        {"a refused reply, beyond the bytes",
+         [&] {
+             slot.setName(std::string(size_t(Profiles::kMaxSlotBytes), 'n'));
+             EXPECT_FALSE(slot.mergeReply(replyTree("id = 1")));
+             slot.setName("Ana");
+         }},
+        {"a slot no longer in use", [&] { slot.clear(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        EXPECT_EQ(slot.textBytes(), writtenBytes(slot));
+    }
+    store.shutdown();
+}
+
+TEST(ProfileSync, AReplyBringingTheSlotToItsBytesExactlyIsMergedAndOneByteMoreIsNot)
+{
+    ProfileHome home;
+    Profiles store("vorla", 4);
+    store.open();
+    Profiles::Slot& slot = store.currentSlot();
+    const Properties reply = replyTree("id = 123456\nbprops = { 3 = { 1 = 1 } }\n"
+                                                   "levels = { 1 = { bprops = { 4 = { 5 = 6 } } } }");
+    // What the reply adds, measured on a copy of the slot's state in
+    // another slot.
+    Profiles::Slot& probe = *store.slot(1);
+    probe.create("Ana");
+    const int64_t before = probe.textBytes();
+    ASSERT_TRUE(probe.mergeReply(reply));
+    const int64_t grows = probe.textBytes() - before;
+
+    for (int64_t over : {1, 0}) {
+        SCOPED_TRACE(over);
+        slot.create("Ana");
+        slot.setName(std::string(size_t(Profiles::kMaxSlotBytes - before - grows + 3 + over), 'n'));
+        EXPECT_EQ(slot.mergeReply(reply), over == 0);
+        EXPECT_EQ(slot.textBytes(), writtenBytes(slot));
+        EXPECT_LE(slot.textBytes(), Profiles::kMaxSlotBytes);
+        if (over == 0)
+            EXPECT_EQ(slot.textBytes(), Profiles::kMaxSlotBytes);
+    }
     store.shutdown();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Properties.h"
 #include "foundation/RecordingLogSink.h"
@@ -121,6 +122,53 @@ TEST(PropertiesReplyTest, ABodyThatIsNotPropertiesTextIsLoggedAndDropped)
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].text.find("status 200")) << lines[0].text;
     EXPECT_NE(std::string::npos, lines[0].text.find("en línea 2")) << lines[0].text;
+}
+
+TEST(PropertiesReplyTest, AReplyRefusedBeforeItsBodyIsSaidWithItsReason)
+{
+    // A body of 504 KB, well-formed and whole, but over the cap.
+    std::string big = "id = 1\n";
+    while (big.size() < 504 * 1024)
+        big += "pad = 0123456789012345678901234567890123456789\n";
+    const std::string oversized = httpReply({"HTTP/1.1 200 OK", contentLength(big.size())}, big);
+    const std::string bigSize = std::to_string(big.size());
+    struct {
+        std::string name;
+        std::string reply;
+        // What the one line logged says; none for a reply of which nothing
+        // arrived.
+        std::vector<std::string> said;
+    } rows[] = {
+        {"504 KB", oversized, {"status 200", "a body of " + bigSize + " bytes, over the cap of 262144"}},
+        {"over_cap_length", cannedHttpReply("over_cap_length"), {"status 200", "a body of 262145 bytes"}},
+        {"huge_length", cannedHttpReply("huge_length"), {"a body of 99999999999999999999999 bytes"}},
+        {"junk_length", cannedHttpReply("junk_length"), {"not a number (\"12abc\")"}},
+        {"negative_length", cannedHttpReply("negative_length"), {"not a number (\"-1\")"}},
+        {"two_lengths", cannedHttpReply("two_lengths"), {"a second Content-Length"}},
+        {"chunked", cannedHttpReply("chunked"), {"transfer coding"}},
+        {"long_header_line", cannedHttpReply("long_header_line"), {"a head line over 8191"}},
+        {"status_200x", cannedHttpReply("status_200x"), {"dropped: no status line"}},
+        {"garbage", cannedHttpReply("garbage"), {"dropped: no status line"}},
+        {"empty", cannedHttpReply("empty"), {}},
+    };
+    using Sink = RecordingLogSink<7>;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Sink::take();
+        const int32_t sink = globalLog().addSink(&Sink::record, LogLevel::Warning);
+        LoopbackHttpServer server(LoopbackHttpServer::replying(row.reply));
+        EXPECT_FALSE(exchange(server).tree);
+        globalLog().removeSink(sink);
+        const auto lines = Sink::take();
+        if (row.said.empty()) {
+            EXPECT_TRUE(lines.empty()) << lines.front().text;
+            continue;
+        }
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].text.find("HTTP reply dropped")) << lines[0].text;
+        for (const std::string& part : row.said)
+            EXPECT_NE(std::string::npos, lines[0].text.find(part)) << lines[0].text;
+    }
 }
 
 TEST(PropertiesReplyTest, AReplyCutShortByAStallingPeerIsDropped)
