@@ -80,33 +80,39 @@ void writeSlot(benchmark::State& state, int parts)
 
 // The key every value below lies under (persistent 3).
 constexpr int kValueKey = 3;
-// The pairs a reply may bring, less its key's own entry.
-constexpr int kReplyValues = G2::kMaxReplyPairs - 1;
 // The tester's aliased blocks: "3_0" to "3_1174", 16 values each.
 constexpr int kAliasedBlocks = 1175;
 constexpr int kAliasedValues = 16;
+// Blocks that all name key 3 by its whole number, 15 values each: as many
+// as the reply limits take (each block counts one more), and short enough
+// that a reader would search the key's whole list for each value.
+constexpr int kBlockValues = 15;
+constexpr int kBlocks = G2::kMaxReplyPairs / (kBlockValues + 1);
+constexpr int kNewValues = kBlocks * kBlockValues;
 
-// A tree whose "bprops" holds subkeys [first, first + count) under key, each
-// valued value.
-std::unique_ptr<Properties> valuesTree(int first, int count, int value = 1, const char* key = "3")
+// A tree whose "bprops" holds subkeys [first, first + count) under key 3,
+// each valued value.
+std::unique_ptr<Properties> valuesTree(int first, int count, int value = 1)
 {
     auto tree = std::make_unique<Properties>();
-    Property& list = tree->add("bprops").add(key);
+    Property& list = tree->add("bprops").append(std::to_string(kValueKey));
     for (int i = first; i < first + count; ++i)
         list.append(std::to_string(i), std::to_string(value));
     return tree;
 }
 
-// Blocks named "3_0", "3_1", ... that a reader stopping at the first
-// non-digit takes all for key 3, each with new subkeys from first on.
-std::unique_ptr<Properties> aliasedReply(int first)
+// `blocks` value blocks named by prefix and their number, or all by key 3's
+// number alone when prefix is null, each with `values` new subkeys from
+// first on.
+std::unique_ptr<Properties> blocksReply(const char* prefix, int blocks, int values, int first)
 {
     auto tree = std::make_unique<Properties>();
     Property& block = tree->add("bprops");
-    for (int b = 0; b < kAliasedBlocks; ++b) {
-        Property& list = block.append(std::to_string(kValueKey) + "_" + std::to_string(b));
-        for (int i = 0; i < kAliasedValues; ++i)
-            list.append(std::to_string(first + b * kAliasedValues + i), "1");
+    for (int b = 0; b < blocks; ++b) {
+        Property& list =
+            block.append(std::to_string(kValueKey) + (prefix ? std::string(prefix) + std::to_string(b) : ""));
+        for (int i = 0; i < values; ++i)
+            list.append(std::to_string(first + b * values + i), "1");
     }
     return tree;
 }
@@ -123,6 +129,10 @@ void fillSlot(G2::Profiles::Slot& slot, int values)
 // again before each one when `refill`; merge_ms is the main thread's time.
 void mergeOne(benchmark::State& state, const Properties& reply, int values, bool merged, bool refill)
 {
+    if (!G2::isWithinReplyLimits(reply)) {
+        state.SkipWithError("the reply passes the reply limits");
+        return;
+    }
     G2::Profiles::Slot& slot = benchSlot();
     fillSlot(slot, values);
     double total = 0;
@@ -144,6 +154,7 @@ void mergeOne(benchmark::State& state, const Properties& reply, int values, bool
     state.counters["pairs"] = double(slot.pairCount());
 }
 
+// Values of key 3 in a slot at its bound of pairs (the key counts one more).
 constexpr int kFull = int(G2::Profiles::kMaxSlotPairs) - 1;
 
 void BM_MergeReply_TenPairsIntoFullSlot(benchmark::State& state)
@@ -154,19 +165,19 @@ void BM_MergeReply_TenPairsIntoFullSlot(benchmark::State& state)
 
 void BM_MergeReply_AliasedNamesIntoFullSlot(benchmark::State& state)
 {
-    mergeOne(state, *aliasedReply(kFull), kFull, false, false);
+    mergeOne(state, *blocksReply("_", kAliasedBlocks, kAliasedValues, kFull), kFull, false, false);
 }
 
 void BM_MergeReply_20000NewPairsIntoFullSlot(benchmark::State& state)
 {
-    mergeOne(state, *valuesTree(kFull, kReplyValues), kFull, false, false);
+    mergeOne(state, *blocksReply(nullptr, kBlocks, kBlockValues, kFull), kFull, false, false);
 }
 
 void BM_MergeReply_ExactBoundIntoSlot(benchmark::State& state)
 {
     // The reply brings the slot to its bound of pairs exactly: merged.
-    const int values = kFull - kReplyValues;
-    mergeOne(state, *valuesTree(values, kReplyValues), values, true, true);
+    const int values = kFull - kNewValues;
+    mergeOne(state, *blocksReply(nullptr, kBlocks, kBlockValues, values), values, true, true);
 }
 
 void BM_MergeReply_20000Levels(benchmark::State& state) { mergeInto(state, 1); }

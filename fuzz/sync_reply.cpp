@@ -4,8 +4,9 @@
 // length, also values up to just below the slot's bound of pairs). No crash,
 // leak or undefined behaviour; a merged reply never brings more level
 // records than the limits allow nor takes the slot beyond its bounds, a
-// refused one leaves the slot as it was, and the slot still writes a text
-// that reads back into a slot writing the very same text.
+// refused one leaves the slot as it was, the length the slot keeps of its
+// text is that of the text it writes, merged or refused, and the slot still
+// writes a text that reads back into a slot writing the very same text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -76,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if (slot.pairCount() != pairsBefore || textOf(slot) != textBefore) {
         std::abort();
     }
+    if (slot.textBytes() != static_cast<int64_t>(G2::propertiesText(*slot.toProperties()).size()))
+        std::abort();
     if (slot.levels().size() > size_t(Profiles::kMaxSlotLevels) || slot.pairCount() > Profiles::kMaxSlotPairs ||
         slot.textBytes() > Profiles::kMaxSlotBytes)
         std::abort();

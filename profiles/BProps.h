@@ -153,6 +153,7 @@ private:
         const PairList& list() const { return m_list; }
         // The position of the subkey's pair; -1 when there is none.
         int32_t position(int32_t subkey) const;
+        // The subkey's pair; null when there is none.
         Pair* find(int32_t subkey);
         // The subkey must not be in the list yet.
         void append(const Pair& pair) { m_list.push_back(pair); }
@@ -183,6 +184,7 @@ private:
     void countPairs(uint32_t key, const PairList& list, int sign);
 
     std::map<uint32_t, Entry> m_map;
+    // Of the persistent entries only, kept by every change of them.
     TextCounts m_counts;
     bool m_dirty = false;
 };
