@@ -9,7 +9,6 @@
 #include <cstring>
 #include <random>
 
-#include "foundation/BasicIO.h"
 #include "foundation/Contract.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
@@ -96,33 +95,6 @@ const std::string* misnamedKey(const Properties& tree)
             if (const std::string* name = misnamedIn(level))
                 return name;
     return nullptr;
-}
-
-// Counts the bytes written to it and keeps none.
-class ByteCount : public BasicIO {
-public:
-    int32_t write(const void*, int32_t n) override
-    {
-        if (n <= 0)
-            return 0;
-        m_bytes += n;
-        return n;
-    }
-    int64_t tell() override { return m_bytes; }
-    int64_t size() override { return m_bytes; }
-    bool isOpen() override { return true; }
-
-private:
-    int64_t m_bytes = 0;
-};
-
-// The bytes of a "name = value" line at the top of a written tree.
-int64_t lineBytes(const char* name, const std::string& value)
-{
-    ByteCount count;
-    writePropertyToken(name, count);
-    writePropertyToken(value, count);
-    return count.size() + int64_t(sizeof " = ") - 1 + 1;
 }
 
 // A level's 64-bit id, high half first.
@@ -380,33 +352,30 @@ int64_t Profiles::Slot::textBytes() const
 
 int64_t Profiles::Slot::textBytes(uint32_t id, const TextCounts& keys, const LevelTally& levels) const
 {
-    int64_t bytes = 0;
-    for (const auto& [name, value] : headLines(id))
-        bytes += lineBytes(name, value);
+    Properties head;
+    addHead(head, id);
+    const int64_t bytes = static_cast<int64_t>(propertiesText(head).size());
     if (!m_in_use)
         return bytes;
-    bytes += BProps::blockBytes(keys, 1);
     // "levels = ", then " {", the records and a closing line when there are
     // any.
     const int64_t levelsHead = int64_t(sizeof "levels = ") - 1;
-    return bytes + levelsHead + (levels.records == 0 ? 1 : 3 + levels.bytes + 2 + 2);
+    return bytes + BProps::blockBytes(keys, 1) + levelsHead + (levels.records == 0 ? 1 : 3 + levels.bytes + 2 + 2);
 }
 
-std::vector<std::pair<const char*, std::string>> Profiles::Slot::headLines(uint32_t id) const
+void Profiles::Slot::addHead(Properties& tree, uint32_t id) const
 {
-    std::vector<std::pair<const char*, std::string>> lines;
-    lines.emplace_back("ok", m_in_use ? "1" : "0");
+    tree.setInt("ok", m_in_use ? 1 : 0);
     if (!m_in_use)
-        return lines;
+        return;
     if (m_current_level)
-        lines.emplace_back("current", hex64ToText(levelId(*m_current_level)));
-    lines.emplace_back("sn", std::to_string(m_sn));
-    lines.emplace_back("id", std::to_string(id));
-    lines.emplace_back("cheat", std::to_string(m_cheat));
-    lines.emplace_back("inst", m_store->installationId());
-    lines.emplace_back("sys", m_store->systemText());
-    lines.emplace_back("name", m_name);
-    return lines;
+        tree.setString("current", hex64ToText(levelId(*m_current_level)));
+    tree.setUInt("sn", m_sn);
+    tree.setUInt("id", id);
+    tree.setInt("cheat", m_cheat);
+    tree.setString("inst", m_store->installationId().c_str());
+    tree.setString("sys", m_store->systemText().c_str());
+    tree.setString("name", m_name.c_str());
 }
 
 void Profiles::Slot::load(const Properties& tree, int32_t index)
@@ -435,8 +404,7 @@ std::unique_ptr<Properties> Profiles::Slot::toProperties()
 std::unique_ptr<Properties> Profiles::Slot::buildTree() const
 {
     auto tree = std::make_unique<Properties>();
-    for (const auto& [name, value] : headLines(m_id))
-        tree->setString(name, value.c_str());
+    addHead(*tree, m_id);
     if (!m_in_use)
         return tree;
     write(*tree);

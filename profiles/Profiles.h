@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "profiles/BProps.h"
@@ -153,9 +152,9 @@ public:
 
         // The tree toProperties gives, without running the hook.
         std::unique_ptr<Properties> buildTree() const;
-        // The "name = value" lines that head the slot's text, in their order,
-        // with id as the slot's id: "ok" alone for a slot not in use.
-        std::vector<std::pair<const char*, std::string>> headLines(uint32_t id) const;
+        // Adds the values that head the slot's text to tree, with id as the
+        // slot's id: "ok" alone for a slot not in use.
+        void addHead(Properties& tree, uint32_t id) const;
         // Reads tree's "id", "bprops" and "levels" as merge takes them,
         // leaving the slot as it is.
         Incoming incoming(const Properties& tree) const;
@@ -166,7 +165,7 @@ public:
         const char* boundPassed(const Incoming& incoming) const;
         LevelTally levelTally() const;
         // The text's length with that id, keys of those counts and level
-        // records of that tally.
+        // records of that tally: only the head is written to measure it.
         int64_t textBytes(uint32_t id, const TextCounts& keys, const LevelTally& levels) const;
 
         int32_t m_index = 0;

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ProfileTestSupport.h"
 #include "foundation/Properties.h"
 #include "foundation/SBufIO.h"
 #include "profiles/ProfileFile.h"
@@ -34,15 +35,6 @@ Pairs pairsOf(const BProps& map, uint32_t key)
 {
     const Pairs* list = map.pairs(key);
     return list ? *list : Pairs{};
-}
-
-Properties parse(const std::string& text)
-{
-    std::string bytes = text;
-    SBufIO in(bytes.data(), static_cast<int32_t>(bytes.size()));
-    Properties tree;
-    EXPECT_TRUE(G2::readProfileText(in, tree)) << text;
-    return tree;
 }
 
 std::string written(const Properties& tree)
@@ -173,7 +165,7 @@ TEST(BProps, OperationsMarkTheMapChangedExactlyAsTheyShould)
         {"discardAll without working keys", [](BProps& m) { m.discardAll(); }, false},
         {"commitAll without working keys", [](BProps& m) { m.commitAll(); }, false},
         {"clear", [](BProps& m) { m.clear(); }, true},
-        {"read", [](BProps& m) { m.read(parse("bprops = { 3 = { 1 = 5 } }")); }, false},
+        {"read", [](BProps& m) { m.read(profileTree("bprops = { 3 = { 1 = 5 } }")); }, false},
     };
     for (const Case& c : cases) {
         BProps map = sectionThree();
@@ -210,7 +202,7 @@ TEST(BProps, ReadMergesIntoThePersistentKeysOnly)
     BProps map = sectionThree();
     map.get(3, 1); // a working copy made before the read keeps its contents
     map.setDirty(false);
-    map.read(parse("bprops = {\n 3 = { 1 = 5 }\n abc = { 2 = 8 }\n -4 = { x = 1\n 6 = y } }"));
+    map.read(profileTree("bprops = {\n 3 = { 1 = 5 }\n abc = { 2 = 8 }\n -4 = { x = 1\n 6 = y } }"));
     EXPECT_EQ(pairsOf(map, 3 | P), (Pairs{{1, 5}, {4, 9}}));
     EXPECT_EQ(pairsOf(map, 3), (Pairs{{1, 2}, {4, 9}}));
     EXPECT_EQ(pairsOf(map, 0 | P), (Pairs{{2, 8}})) << "a name without digits reads as 0";
@@ -218,14 +210,14 @@ TEST(BProps, ReadMergesIntoThePersistentKeysOnly)
     EXPECT_FALSE(map.dirty());
 
     BProps untouched = sectionThree();
-    untouched.read(parse("other = 1"));
+    untouched.read(profileTree("other = 1"));
     EXPECT_EQ(pairsOf(untouched, 3 | P), (Pairs{{1, 2}, {4, 9}}));
 }
 
 TEST(BProps, NumbersOutsideTheirRangeAreSkippedNotWrapped)
 {
     BProps map;
-    map.read(parse("bprops = {\n"
+    map.read(profileTree("bprops = {\n"
                    " 4294967296 = { 1 = 1 }\n" // key beyond 32 bits
                    " 99999999999999999999999 = { 1 = 1 }\n"
                    " -2147483649 = { 1 = 1 }\n"
@@ -259,7 +251,7 @@ TEST(BProps, PersistentKeysRoundTripThroughTheirText)
     EXPECT_NE(text.find("  -32769 =  {"), std::string::npos) << "0xFFFFFFFF without bit 15, signed";
 
     BProps back;
-    back.read(parse(text));
+    back.read(profileTree(text));
     for (uint32_t key : keys)
         EXPECT_EQ(pairsOf(back, key), pairsOf(map, key)) << std::hex << key;
     EXPECT_FALSE(back.hasEntry(3));
@@ -267,7 +259,7 @@ TEST(BProps, PersistentKeysRoundTripThroughTheirText)
 
 TEST(BProps, WriteOverwritesSameNamedChildrenAndKeepsOthers)
 {
-    Properties tree = parse("bprops = { 3 = { 1 = 0\n 9 = 9 }\n 5 = { 1 = 1 } }");
+    Properties tree = profileTree("bprops = { 3 = { 1 = 0\n 9 = 9 }\n 5 = { 1 = 1 } }");
     sectionThree().write(tree);
     BProps back;
     back.read(tree);

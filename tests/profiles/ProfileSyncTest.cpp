@@ -309,15 +309,6 @@ std::string aliasedBlocksReply()
     return text + "}\n";
 }
 
-Properties replyTree(const std::string& text)
-{
-    std::string bytes = text;
-    SBufIO in(bytes.data(), static_cast<int32_t>(bytes.size()));
-    Properties tree;
-    EXPECT_TRUE(G2::readProfileText(in, tree)) << text;
-    return tree;
-}
-
 // The slot's text as its file holds it after the integrity line.
 int64_t writtenBytes(Profiles::Slot& slot)
 {
@@ -385,14 +376,14 @@ TEST(ProfileSync, TheSlotsTextLengthIsKeptAsTheWriterWouldWriteIt)
         {"a new player", [] {}},
         {"a reply of every kind of number",
          [&] {
-             ASSERT_TRUE(slot.mergeReply(replyTree(
+             ASSERT_TRUE(slot.mergeReply(profileTree(
                  "id = 4294967295\nbprops = { -2147483648 = { -2147483648 = -2147483648\n 0 = 0\n 9 = 2147483647 }\n"
                  " 5 = {}\n 4294967295 = { 1 = -1 } }\n"
                  "levels = { 00000001 = { bprops = { 3 = { 1 = 1 } } }\n 2 = {}\n 1 = { bprops = { 3 = { 2 = 22 } } } }")));
          }},
         {"values made longer and shorter",
          [&] {
-             ASSERT_TRUE(slot.mergeReply(replyTree(
+             ASSERT_TRUE(slot.mergeReply(profileTree(
                  "bprops = { -2147483648 = { -2147483648 = 1\n 0 = -100000 } }\n"
                  "levels = { 1 = { bprops = { 3 = { 1 = 123456 }\n 8 = {} } } }")));
          }},
@@ -401,9 +392,9 @@ TEST(ProfileSync, TheSlotsTextLengthIsKeptAsTheWriterWouldWriteIt)
              std::string text = "levels = {\n";
              for (int i = 0; i < Profiles::kMaxSlotLevels; ++i)
                  text += std::to_string(100 + i) + " = {}\n";
-             EXPECT_FALSE(slot.mergeReply(replyTree(text + "}")));
+             EXPECT_FALSE(slot.mergeReply(profileTree(text + "}")));
          }},
-        {"a refused reply, misnamed", [&] { EXPECT_FALSE(slot.mergeReply(replyTree("bprops = { 1_1 = {} }"))); }},
+        {"a refused reply, misnamed", [&] { EXPECT_FALSE(slot.mergeReply(profileTree("bprops = { 1_1 = {} }"))); }},
         {"the game's working copies, committed",
          [&] {
              slot.set(5, 1, 10);
@@ -430,7 +421,7 @@ TEST(ProfileSync, TheSlotsTextLengthIsKeptAsTheWriterWouldWriteIt)
         {"a refused reply, beyond the bytes",
          [&] {
              slot.setName(std::string(size_t(Profiles::kMaxSlotBytes), 'n'));
-             EXPECT_FALSE(slot.mergeReply(replyTree("id = 1")));
+             EXPECT_FALSE(slot.mergeReply(profileTree("id = 1")));
              slot.setName("Ana");
          }},
         {"a slot no longer in use", [&] { slot.clear(); }},
@@ -449,7 +440,7 @@ TEST(ProfileSync, AReplyBringingTheSlotToItsBytesExactlyIsMergedAndOneByteMoreIs
     Profiles store("vorla", 4);
     store.open();
     Profiles::Slot& slot = store.currentSlot();
-    const Properties reply = replyTree("id = 123456\nbprops = { 3 = { 1 = 1 } }\n"
+    const Properties reply = profileTree("id = 123456\nbprops = { 3 = { 1 = 1 } }\n"
                                                    "levels = { 1 = { bprops = { 4 = { 5 = 6 } } } }");
     // What the reply adds, measured on a copy of the slot's state in
     // another slot.
@@ -465,9 +456,7 @@ TEST(ProfileSync, AReplyBringingTheSlotToItsBytesExactlyIsMergedAndOneByteMoreIs
         slot.setName(std::string(size_t(Profiles::kMaxSlotBytes - before - grows + 3 + over), 'n'));
         EXPECT_EQ(slot.mergeReply(reply), over == 0);
         EXPECT_EQ(slot.textBytes(), writtenBytes(slot));
-        EXPECT_LE(slot.textBytes(), Profiles::kMaxSlotBytes);
-        if (over == 0)
-            EXPECT_EQ(slot.textBytes(), Profiles::kMaxSlotBytes);
+        EXPECT_EQ(slot.textBytes(), over == 0 ? Profiles::kMaxSlotBytes : Profiles::kMaxSlotBytes - grows + over);
     }
     store.shutdown();
 }

@@ -91,6 +91,16 @@ private:
     ScopedEnv m_env;
 };
 
+// The tree of a profile text, which must read whole.
+inline Properties profileTree(const std::string& text)
+{
+    std::string bytes = text;
+    SBufIO in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    Properties tree;
+    EXPECT_TRUE(G2::readProfileText(in, tree)) << text;
+    return tree;
+}
+
 // Waits in real time (a few ms at a time, 5 s at most) until done() holds.
 template <class Predicate>
 bool eventually(Predicate done)
