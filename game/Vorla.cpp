@@ -332,6 +332,13 @@ int Vorla::start(int argc, char** argv, uint32_t now)
 {
     installStopSignals();
 
+    // 0. A display the game can be seen on, before anything of the player's
+    // is read or locked: unseen, it would hold the folder until killed.
+    if (const std::string unseen = TKAL::unseenDisplay(); !unseen.empty()) {
+        sayOnStderr(unseen);
+        return START_NO_DISPLAY;
+    }
+
     // 1. The day's log in the per-user folder, written on the calling thread;
     // none without a folder of the player's own (the profile says so).
     XLogger& logger = globalLogger();

@@ -31,6 +31,10 @@ enum VorlaStartCode : int {
     // Another game uses the per-user folder (see FolderLock.h). The message
     // went to stderr and the log.
     START_USER_FOLDER_IN_USE = 4,
+    // No display to show the game on (see Backend.h: unseenDisplay), found
+    // before the player's files are read or locked. The message went to
+    // stderr only: no log is open yet.
+    START_NO_DISPLAY = 5,
 };
 
 // Exit codes the finish gives in place of an end the player asked for.
@@ -58,16 +62,17 @@ public:
     Vorla();
     ~Vorla() override;
 
-    // Brings the game up from the command line (see StartupSettings): the
-    // log, the data directory, the loaders, the per-user folder's lock (no
-    // other game may use it), the profile, the video mode, the virtual
-    // screen, the logo, the types, the audio, the data, the frame period,
-    // the game machine, the first level and the input map. 0 to run;
-    // otherwise a VorlaStartCode, with the reason logged and on stderr.
+    // Brings the game up from the command line (see StartupSettings): a
+    // display to show it on, the log, the data directory, the loaders, the
+    // per-user folder's lock (no other game may use it), the profile, the
+    // video mode, the virtual screen, the logo, the types, the audio, the
+    // data, the frame period, the game machine, the first level and the
+    // input map. 0 to run; otherwise a VorlaStartCode, with the reason on
+    // stderr and, once the log is open, in the log.
     int start(int argc, char** argv, uint32_t now) override;
     // Merges a finished synchronisation of the profile, then the engine's
-    // frame; a SIGINT or SIGTERM noted meanwhile ends the game after it as a
-    // stop request does.
+    // frame; a stop signal (StopSignals.h) noted meanwhile ends the game
+    // after it as a stop request does.
     bool step(uint32_t realTime, uint32_t gameClock) override;
     // Leaves the screen (its world finishes the level), deletes the world
     // and then the user profile (its worker stops and its files are saved),

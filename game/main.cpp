@@ -17,5 +17,5 @@ int main(int argc, char** argv)
     game.setSetupWarning(refused);
     // The program's codes stay as they are inside it and in the log; the
     // system sees 0 for every end a player asks for.
-    return processExitStatus(TKAL::runProcess(argc, argv));
+    return TKAL::runProcess(argc, argv, processExitStatus);
 }

@@ -1,5 +1,9 @@
 #include "platform/Backend.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "platform/Resource.h"
 #include "platform/gl/GL_Display.h"
 #include "platform/gl/GL_Font.h"
@@ -12,6 +16,7 @@
 #include "platform/gl/Loader_GL_PNG.h"
 #include "platform/sdl/GLX_SDL_Driver.h"
 #include "platform/sdl/Loader_SDL_WAV.h"
+#include "platform/sdl/UnseenDisplay.h"
 
 namespace TKAL {
 
@@ -21,6 +26,15 @@ Display* processDisplay()
     static GLX_SDL_Driver driver;
     static GL_Display display(&driver);
     return &display;
+}
+
+std::string unseenDisplay()
+{
+    char driver[64] = "";
+    if (!SDL_VideoDriverName(driver, sizeof driver))
+        return "";
+    return unseenDisplayReason(driver, std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
+                               std::getenv("WAYLAND_DISPLAY"));
 }
 
 std::unique_ptr<Loader> makeImageLoader()

@@ -4,6 +4,7 @@
 // factories so that the game never names the back end itself.
 
 #include <memory>
+#include <string>
 
 class Loader;
 
@@ -19,6 +20,12 @@ class Display;
 // display over it), the same object afterwards; never null. It lives until
 // exit and is not the caller's. Main thread only.
 Display* processDisplay();
+
+// Why no one would see the game's window, for a person: SDL found no display
+// to reach and took a video driver that shows nothing, which the player did
+// not choose (UnseenDisplay.h). "" when the window can be seen. After
+// SDL_Init, before the first window; main thread.
+std::string unseenDisplay();
 
 // The loaders of the back end, each registered when made and unregistered
 // when destroyed; the owner keeps them until the resource cache holds

@@ -79,27 +79,30 @@ const char* appDirectory()
     return programDirectoryText().c_str();
 }
 
-int runProcess(int argc, char** argv)
+int runProcess(int argc, char** argv, ExitStatusFn statusOf)
 {
     // First: SDL keeps the X error handler it finds.
     watchXErrors();
     if (SDL_Init(kSdlInitFlags) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-        return kSdlInitFailed;
+        return statusOf(kSdlInitFailed);
     }
     SDL_EnableUNICODE(1);
     recordProgramPath(argc > 0 && argv ? argv[0] : nullptr);
     char* arguments[kArgumentSlots];
     const int count = buildArgumentList(argc, argv, programPath(), arguments);
-    const int result = runMainLoop(count, arguments);
+    const int status = statusOf(runMainLoop(count, arguments));
     // Closing a window over a connection that has ended, SDL would wait for
     // the server's answer for ever: the rest is shut down, the system takes
-    // back what the window held.
-    if (xLoss() == XLoss::Connection)
+    // back what the window held. A connection that ends during the shutdown
+    // ends the process.
+    if (xLoss() == XLoss::Connection) {
         SDL_QuitSubSystem(kSdlInitFlags & ~SDL_INIT_VIDEO);
-    else
+    } else {
+        const XLossEndsProcess ending(status);
         SDL_Quit();
-    return result;
+    }
+    return status;
 }
 
 void terminateProgram()

@@ -8,12 +8,17 @@ constexpr int kMaxArguments = 9;
 // Slots of the argument array: the path, the arguments and a closing null.
 constexpr int kArgumentSlots = kMaxArguments + 2;
 
+// The status the process reports for an exit code of the program.
+using ExitStatusFn = int (*)(int exitCode);
+
 // Watches for the loss of the X window or display (DisplayLoss.h), starts
-// SDL with every subsystem and no crash handler (33, with SDL's error on
-// stderr, when that fails), turns on key translation, records the program
-// path, runs the main loop on the registered application with at most 9 of
-// argv's arguments, shuts SDL down and returns the loop's result.
-int runProcess(int argc, char** argv);
+// SDL with every subsystem and no crash handler (code 33, with SDL's error
+// on stderr, when that fails), turns on key translation, records the
+// program path, runs the main loop on the registered application with at
+// most 9 of argv's arguments, shuts SDL down and returns statusOf the
+// code. An X connection that ends during the shutdown ends the process at
+// once with that status.
+int runProcess(int argc, char** argv, ExitStatusFn statusOf);
 
 // Fills `out` with programPath (not copied) and at most kMaxArguments of
 // argv[1..argc-1], then a null. The count stored before the null.

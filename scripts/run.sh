@@ -8,7 +8,8 @@
 #   scripts/run.sh -v900            the virtual screen's height
 #   scripts/run.sh /path/to/data    another data directory
 # The game's files (profile, log) are in ~/.tollbeck/vorla, or below
-# $USERPROFILE when that is set. Ctrl-C ends the game and saves the profile.
+# $USERPROFILE when that is set. Ctrl-C, or closing the terminal, ends the
+# game and saves the profile.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -39,7 +40,7 @@ export DISPLAY=":$n"
 
 "${game[@]}" &
 game_pid=$!
-trap 'kill -TERM "$game_pid" 2>/dev/null || true' INT TERM
+trap 'kill -TERM "$game_pid" 2>/dev/null || true' INT TERM HUP
 status=0
 # A trapped signal interrupts the wait; wait again for the game's own end.
 while kill -0 "$game_pid" 2>/dev/null; do

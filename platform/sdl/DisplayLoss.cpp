@@ -17,14 +17,28 @@ using SetIOErrorHandlerFn = XIOErrorHandler (*)(XIOErrorHandler);
 using SetIOErrorExitHandlerFn = void (*)(Display*, XIOErrorExitHandler, void*);
 using CheckTypedWindowEventFn = Bool (*)(Display*, Window, int, XEvent*);
 
-std::atomic<int> g_loss{int(XLoss::Nothing)};
-bool g_installed = false;
-XErrorHandler g_previous = nullptr;
-// The game's window and its connection; the handlers compare, never call.
-Display* g_display = nullptr;
-unsigned long g_window = 0;
-// The connection whose end is survived (its exit handler returns).
-Display* g_survived = nullptr;
+// What the handlers know of the game's X connection. The main thread writes
+// it; the handlers read it from inside Xlib and compare displays, never
+// call them.
+struct XWatch {
+    std::atomic<int> loss{int(XLoss::Nothing)};
+    bool installed = false;
+    XErrorHandler previous = nullptr;
+    // The game's window and its connection.
+    Display* display = nullptr;
+    unsigned long window = 0;
+    // The connection whose end is survived (its exit handler returns).
+    Display* survived = nullptr;
+    // Set while an ended connection ends the process, with its status.
+    std::atomic<bool> ending{false};
+    int end_status = 0;
+};
+
+XWatch& watch()
+{
+    static XWatch state;
+    return state;
+}
 
 template <class Fn> Fn lookUp(const char* name)
 {
@@ -34,26 +48,32 @@ template <class Fn> Fn lookUp(const char* name)
 void note(XLoss loss)
 {
     int none = int(XLoss::Nothing);
-    g_loss.compare_exchange_strong(none, int(loss));
+    watch().loss.compare_exchange_strong(none, int(loss));
 }
 
 // Called inside Xlib with the display locked: no Xlib call from here.
 int onError(Display* display, XErrorEvent* error)
 {
-    if (g_window != 0 && display == g_display && error->resourceid == g_window &&
+    const XWatch& w = watch();
+    if (w.window != 0 && display == w.display && error->resourceid == w.window &&
         (error->error_code == BadWindow || error->error_code == BadDrawable))
         note(XLoss::Window);
     // Once the window is gone, whatever is still asked of it fails too,
     // SDL's own clean-up among it.
     if (xLoss() != XLoss::Nothing)
         return 0;
-    return g_previous ? g_previous(display, error) : 0;
+    return w.previous ? w.previous(display, error) : 0;
 }
 
 int onIOError(Display* display)
 {
     note(XLoss::Connection);
-    if (display == g_survived && display)
+    const XWatch& w = watch();
+    // The game has finished and saved: nothing is left to lose, and what
+    // still runs (SDL's shutdown) would wait on the dead connection for ever.
+    if (w.ending.load())
+        _exit(w.end_status);
+    if (display == w.survived && display)
         return 0;
     // Xlib would end the process once this returns: end it here, without
     // running anything of a frame that is still under way.
@@ -72,37 +92,51 @@ void onIOErrorExit(Display*, void*)
 
 void watchXErrors()
 {
-    if (g_installed)
+    XWatch& w = watch();
+    if (w.installed)
         return;
     const auto setError = lookUp<SetErrorHandlerFn>("XSetErrorHandler");
     const auto setIOError = lookUp<SetIOErrorHandlerFn>("XSetIOErrorHandler");
     if (!setError || !setIOError)
         return;
-    g_installed = true;
-    g_previous = setError(onError);
+    w.installed = true;
+    w.previous = setError(onError);
     setIOError(onIOError);
 }
 
 void watchXWindow(void* display, unsigned long window)
 {
     watchXErrors();
-    if (!g_installed)
+    XWatch& w = watch();
+    if (!w.installed)
         return;
-    g_display = static_cast<Display*>(display);
-    g_window = window;
-    if (!g_display)
+    w.display = static_cast<Display*>(display);
+    w.window = window;
+    if (!w.display)
         return;
     // Looked up once: the window is watched again before every frame.
     static const auto setExit = lookUp<SetIOErrorExitHandlerFn>("XSetIOErrorExitHandler");
     if (setExit) {
-        setExit(g_display, onIOErrorExit, nullptr);
-        g_survived = g_display;
+        setExit(w.display, onIOErrorExit, nullptr);
+        w.survived = w.display;
     }
+}
+
+XLossEndsProcess::XLossEndsProcess(int status)
+{
+    XWatch& w = watch();
+    w.end_status = status;
+    w.ending.store(true);
+}
+
+XLossEndsProcess::~XLossEndsProcess()
+{
+    watch().ending.store(false);
 }
 
 void checkXWindow()
 {
-    if (!g_installed || xLoss() != XLoss::Nothing)
+    if (!watch().installed || xLoss() != XLoss::Nothing)
         return;
     // Asked of SDL each time: a connection SDL closed is never used again.
     SDL_SysWMinfo info;
@@ -119,7 +153,7 @@ void checkXWindow()
 
 XLoss xLoss()
 {
-    return XLoss(g_loss.load());
+    return XLoss(watch().loss.load());
 }
 
 const char* xLossText(XLoss loss)

@@ -5,7 +5,8 @@
 // call that noticed: static objects are destroyed under a running frame and
 // nothing is saved. Here both are only noted; SDL_Input turns the note into
 // a quit event, so the game ends through its own shutdown, as when its
-// window is closed.
+// window is closed; once that shutdown has saved, an end of the connection
+// ends the process (XLossEndsProcess).
 
 // The process's status when Xlib leaves no way to go on after the
 // connection ended (a library without the I/O error exit handler, or a
@@ -25,6 +26,20 @@ void watchXErrors();
 // end of that connection is survived. Installs the handlers when they are
 // not yet. Main thread.
 void watchXWindow(void* display, unsigned long window);
+
+// For its lifetime the end of the X connection ends the process at once
+// with the status given, from inside Xlib and without a word: made once the
+// game has finished and saved, when nothing is left to lose and SDL's
+// shutdown would wait for events on the dead connection for ever. Main
+// thread; one at a time.
+class XLossEndsProcess {
+public:
+    explicit XLossEndsProcess(int status);
+    ~XLossEndsProcess();
+
+    XLossEndsProcess(const XLossEndsProcess&) = delete;
+    XLossEndsProcess& operator=(const XLossEndsProcess&) = delete;
+};
 
 // Takes in what the server has sent the connection of SDL's window now: a
 // window destroyed from outside is noted by its notice, before anything is

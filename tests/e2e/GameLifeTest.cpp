@@ -1,17 +1,18 @@
-// The game's program run as a player runs it: a stop signal in the middle of
-// a level ends it as a stop request, and closing its window (titled "Vorla"),
-// or losing it to another program, as a quit, each with the profile saved
-// and exit status 0; data that is
-// missing or damaged, or a window too small for the game's screens, ends the
-// start with a message on stderr and in the log and a non-zero status, never
-// a crash; so does a second game on a per-user folder in use, while the
-// first plays on.
+// The game's program run as a player runs it: a stop signal (Ctrl-C, SIGTERM,
+// a closed terminal's SIGHUP) in the middle of a level ends it as a stop
+// request, and closing its window (titled "Vorla"), or losing it to another
+// program, as a quit, each with the profile saved and exit status 0; data
+// that is missing or damaged, or a window too small for the game's screens,
+// ends the start with a message on stderr and in the log and a non-zero
+// status, never a crash; so does a second game on a per-user folder in use,
+// while the first plays on.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -35,8 +36,9 @@ constexpr const char* kLevel1 = "564F524C00000001";
 
 TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
 {
-    for (int sig : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    // SIGHUP: the terminal that started the game was closed.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
         E2E::GameRun run;
         ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
         ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
@@ -47,6 +49,19 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
         const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
         EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
     }
+}
+
+TEST(GameLifeTest, AGameStartedUnderNohupPlaysOnWhenItsTerminalCloses)
+{
+    E2E::GameRun run;
+    run.ignoreSignal(SIGHUP);
+    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+    run.signal(SIGHUP);
+    EXPECT_FALSE(run.waitForExit(1)) << "the hang-up is ignored as the game was told";
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
 }
 
 TEST(GameLifeTest, TheWindowIsTitledVorlaAndClosingOrLosingItEndsTheGameWithStatusZero)

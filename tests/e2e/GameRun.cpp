@@ -105,6 +105,8 @@ bool GameRun::start(const std::vector<std::string>& arguments)
             else
                 unsetenv(name.c_str());
         }
+        for (int sig : m_ignored)
+            ::signal(sig, SIG_IGN);
         const int err = open(errorFile(m_user_root, getpid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);

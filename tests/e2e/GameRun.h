@@ -57,6 +57,8 @@ public:
     {
         m_variables.emplace_back(std::move(name), std::move(value));
     }
+    // The next start ignores the signal, as nohup does with SIGHUP.
+    void ignoreSignal(int sig) { m_ignored.push_back(sig); }
     // The program's process id; -1 before start.
     pid_t pid() const { return m_pid; }
     // Waits up to `seconds` for the end; true when it ended.
@@ -96,6 +98,7 @@ private:
     int m_status = -1;
     bool m_profile_video = false;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_variables;
+    std::vector<int> m_ignored;
 };
 
 } // namespace E2E

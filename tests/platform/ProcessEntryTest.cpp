@@ -89,7 +89,7 @@ TEST(ProcessEntry, WhenSdlCannotStartTheProcessEndsWith33BeforeTheApplicationSta
     char name[] = "vorla";
     char* argv[] = {name, nullptr};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(TKAL::runProcess(1, argv), 33);
+    EXPECT_EQ(TKAL::runProcess(1, argv, [](int code) { return code; }), 33);
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(app.started);
     EXPECT_NE(printed.find("SDL_Init"), std::string::npos) << printed;

@@ -126,7 +126,7 @@ TEST(FrameLoopSmoke, TheProcessRunsRealFramesUntilTheWindowIsClosed)
         argv.push_back(&t[0]);
     argv.push_back(nullptr);
 
-    const int result = TKAL::runProcess(static_cast<int>(texts.size()), argv.data());
+    const int result = TKAL::runProcess(static_cast<int>(texts.size()), argv.data(), [](int code) { return code; });
 
     EXPECT_EQ(result, G2::EXIT_QUIT_EVENT);
     EXPECT_EQ(game.finishedWith, 401);

@@ -1,0 +1,162 @@
+// The game's program without a display, or with one that goes away: a start
+// with no display to show the game on ends at once, saying so, before the
+// player's folder is touched; a display that ends later ends the game with
+// its profile kept, however the end and the display's loss meet. Each run
+// has an X server of its own, which the test ends; the suite's is left be.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "GameRun.h"
+#include "XDriver.h"
+#include "engine/Game.h"
+#include "game/Vorla.h"
+#include "support/FileBytes.h"
+
+namespace {
+
+// Generous bounds for the sanitizer build on a busy machine.
+constexpr double kStartSeconds = 60;
+constexpr double kEndSeconds = 30;
+
+// The level 1 record's key in the profile: the map's unique id.
+constexpr const char* kLevel1 = "564F524C00000001";
+
+// A display name no X server answers to: no socket, no lock file.
+std::string unusedDisplay()
+{
+    for (int n = 4000;; ++n) {
+        const std::string number = std::to_string(n);
+        if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0)
+            return ":" + number;
+    }
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+TEST(DisplayEndTest, AStartWithNoDisplayEndsAtOnceBeforeThePlayersFilesAreTouched)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> display;
+    } cases[] = {
+        {"DISPLAY unset", std::nullopt},
+        {"DISPLAY naming no server", unusedDisplay()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::GameRun run;
+        run.setVariable("DISPLAY", c.display);
+        run.setVariable("WAYLAND_DISPLAY", std::nullopt);
+        run.setVariable("SDL_VIDEODRIVER", std::nullopt);
+        ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(run.waitForExit(kStartSeconds)) << "the game runs where no one sees it";
+        EXPECT_EQ(START_NO_DISPLAY, run.exitStatus()) << run.errorOutput();
+        const std::string expected = c.display ? "the X display '" + *c.display + "' cannot be reached"
+                                               : std::string("DISPLAY is not set");
+        EXPECT_NE(std::string::npos, run.errorOutput().find("vorla: no display to show the game on: " + expected))
+            << run.errorOutput();
+        EXPECT_FALSE(exists(run.userFolder())) << "no log, no lock, no profile read or made";
+    }
+}
+
+TEST(DisplayEndTest, AVideoDriverThePlayerChoseIsTakenWithoutADisplay)
+{
+    E2E::GameRun run;
+    run.setVariable("DISPLAY", std::nullopt);
+    run.setVariable("WAYLAND_DISPLAY", std::nullopt);
+    run.setVariable("SDL_VIDEODRIVER", "offscreen");
+    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+}
+
+TEST(DisplayEndTest, ADisplayLostDuringTheStartEndsTheGameAsALostWindowDoes)
+{
+    // A player who has played level 1.
+    E2E::GameRun played;
+    ASSERT_TRUE(played.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(played.waitForLog("First frame shown", kStartSeconds)) << played.log() << played.errorOutput();
+    played.signal(SIGTERM);
+    ASSERT_TRUE(played.waitForExit(kEndSeconds));
+    ASSERT_NE(std::string::npos, readFileText(played.userFolder() + "/P00000000.prop").find(kLevel1));
+    // What the log holds next is the next game's.
+    ASSERT_EQ(0, system(("rm -f '" + played.userFolder() + "'/log-*").c_str()));
+
+    std::optional<E2E::XServer> server(std::in_place);
+    ASSERT_FALSE(server->name().empty());
+    E2E::GameRun run(played.userRoot());
+    run.setDisplay(server->name());
+    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+    // The window is made; the data is still to load.
+    ASSERT_TRUE(run.waitForLog("Win: w=", kStartSeconds)) << run.log() << run.errorOutput();
+    server.reset();
+    ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the game runs on without its display";
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode()) << "the log keeps the quit code";
+    EXPECT_NE(std::string::npos, run.errorOutput().find("the connection to the X display was lost"))
+        << run.errorOutput();
+    const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
+    EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was kept:\n" << profile;
+}
+
+// A desktop's logout: the game is told to end, and its X server ends a
+// moment later, while the game saves or shuts its video down.
+TEST(DisplayEndTest, AServerEndingWhileTheGameEndsNeverKeepsItRunning)
+{
+    constexpr int kTries = 10;
+    // Both games of a try run side by side, told to end at once.
+    constexpr int kDelaysMs[] = {50, 100};
+    struct Game {
+        std::optional<E2E::XServer> server;
+        E2E::GameRun run;
+    };
+    for (int i = 0; i < kTries; ++i) {
+        Game games[std::size(kDelaysMs)];
+        for (Game& game : games) {
+            game.server.emplace();
+            ASSERT_FALSE(game.server->name().empty());
+            game.run.setDisplay(game.server->name());
+            ASSERT_TRUE(game.run.start({E2E::dataDirectory("e2e-keys")}));
+        }
+        for (Game& game : games)
+            ASSERT_TRUE(game.run.waitForLog("First frame shown", kStartSeconds))
+                << game.run.log() << game.run.errorOutput();
+        for (Game& game : games)
+            game.run.signal(SIGTERM);
+        const auto signalled = std::chrono::steady_clock::now();
+        for (size_t g = 0; g < std::size(kDelaysMs); ++g) {
+            std::this_thread::sleep_until(signalled + std::chrono::milliseconds(kDelaysMs[g]));
+            games[g].server.reset();
+        }
+        for (size_t g = 0; g < std::size(kDelaysMs); ++g) {
+            SCOPED_TRACE("the server ends " + std::to_string(kDelaysMs[g]) + " ms after SIGTERM, try " +
+                         std::to_string(i + 1));
+            E2E::GameRun& run = games[g].run;
+            ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the game spins on the dead connection";
+            EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+            EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
+            const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
+            EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
+        }
+    }
+}
+
+} // namespace
