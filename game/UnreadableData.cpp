@@ -8,6 +8,7 @@
 #include "game/GameAudio.h"
 #include "platform/Audio.h"
 #include "platform/Font.h"
+#include "platform/ResourceClasses.h"
 #include "platform/media/Song.h"
 #include "script/Item.h"
 
@@ -40,16 +41,16 @@ bool namesAFile(const char* path)
     return path && *path && std::strcmp(path, "?") != 0;
 }
 
-// What the files of a resource class are to a player.
+// What a resource of the class asked is to a player.
 const char* kindOfResource(const std::string& resourceClass)
 {
     static const std::pair<const char*, const char*> kinds[] = {
-        {"Surface", "picture"},
-        {"AudioChunk", "sound"},
-        {"GL_PMFont::Metric4", "font metric"},
+        {TKAL::kPictureResource, "picture"},
+        {TKAL::kSoundResource, "sound"},
+        {TKAL::kFontMetricResource, "font metric"},
     };
-    for (const auto& [name, kind] : kinds)
-        if (resourceClass == name)
+    for (const auto& [asked, kind] : kinds)
+        if (resourceClass == asked)
             return kind;
     return "file";
 }
@@ -69,9 +70,8 @@ std::vector<Unreadable> unreadableData(TollbeckScript::Item& root, const RCacheS
     // Without a device no sound is loaded, damaged or not.
     const bool sounds = getAudio()->isReady();
     for (const RCacheStatic::Failure& failure : cache.failures()) {
-        const char* kind = kindOfResource(failure.resourceClass);
-        if (sounds || std::strcmp(kind, "sound") != 0)
-            found.push_back({std::string("the ") + kind + " '" + failure.name + "'", false});
+        if (sounds || failure.resourceClass != TKAL::kSoundResource)
+            found.push_back({std::string("the ") + kindOfResource(failure.resourceClass) + " '" + failure.name + "'", false});
     }
     if (sounds)
         for (const auto& [item, song] : brokenItems<G2::Song>(root, "Music", [](G2::Song& song) {

@@ -34,6 +34,7 @@
 #include "platform/Image.h"
 #include "platform/MainLoop.h"
 #include "platform/ProcessEntry.h"
+#include "platform/ResourceClasses.h"
 #include "profiles/FolderLock.h"
 #include "script/Item.h"
 
@@ -157,7 +158,7 @@ void Vorla::showLogo()
 {
     Splash& s = splash();
     int32_t status = 0;
-    auto* surface = static_cast<GL_Texture*>(m_cache.get("Surface", kLogoPath, &status));
+    auto* surface = static_cast<GL_Texture*>(m_cache.get(TKAL::kPictureResource, kLogoPath, &status));
     TKAL::Display* display = TKAL::processDisplay();
     TKAL::Rect view{0, 0, 0, 0};
     display->getVirtualSize(view);
