@@ -201,16 +201,26 @@ bool Vorla::loadGameData()
         reportStartFailure("the resource list '%s' is damaged: %s", kResourceList, resourceLoadFailure().c_str());
         return false;
     }
-    // Every datum that could not be read is named; the game goes on without
-    // what it can do without.
+    // A list that loads whole may still define no screen to start on: the
+    // game would end at its first frame without a word.
+    if (gameMachine().stateCount() == 0) {
+        reportStartFailure("the resource list '%s' defines nothing the start needs: no game machine with a screen",
+                           kResourceList);
+        return false;
+    }
+    // Every datum that could not be read is named; the start ends for those
+    // the game needs, and names the others as what the game could do
+    // without.
     const std::vector<Unreadable> unreadable = unreadableData(*resourceRoot(), m_cache);
     const bool complete =
         std::none_of(unreadable.begin(), unreadable.end(), [](const Unreadable& u) { return u.needed; });
     for (const Unreadable& u : unreadable) {
-        if (complete)
+        if (u.needed)
+            reportStartFailure("the game data is incomplete: %s could not be read", u.what.c_str());
+        else if (complete)
             reportDataFault("%s could not be read; the game goes on without it", u.what.c_str());
         else
-            reportStartFailure("the game data is incomplete: %s could not be read", u.what.c_str());
+            reportDataFault("%s could not be read either; the game could do without it", u.what.c_str());
     }
     return complete;
 }
