@@ -36,6 +36,7 @@
 #include "platform/ProcessEntry.h"
 #include "platform/ResourceClasses.h"
 #include "profiles/FolderLock.h"
+#include "script/FSContext.h"
 #include "script/Item.h"
 
 namespace {
@@ -208,6 +209,10 @@ bool Vorla::loadGameData()
                            kResourceList);
         return false;
     }
+    for (const std::string& value : scriptContext().damagedValues())
+        reportDataFault("the text '%s' of the resource list '%s' could not be read whole; the game goes on with what "
+                        "was read of it",
+                        value.c_str(), kResourceList);
     // Every datum that could not be read is named; the start ends for those
     // the game needs, and names the others as what the game could do
     // without.

@@ -195,6 +195,18 @@ std::string sampleWithAFlippedBit(const std::string& root, const std::string& en
     return data;
 }
 
+// Puts `damage` between the English and the Spanish line of the texts of
+// the title's "Options" button in the resource list of files.
+void damageOptionsCaption(const std::string& files, const std::string& damage)
+{
+    std::string list = readFileText(files + "/vorla.rc");
+    const std::string english = "en = Options\n";
+    const size_t at = list.find(english + "es = Opciones\n");
+    ASSERT_NE(std::string::npos, at) << "no such text in the resource list";
+    list.insert(at + english.size(), damage);
+    writeFileText(files + "/vorla.rc", list);
+}
+
 TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeedsIt)
 {
     using Damage = std::function<std::string(const std::string& root)>;
@@ -254,6 +266,14 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
          "the music 'sounds/music.wav' of 'AUDIOS:theme' could not be read; the game goes on without it", false},
         {"a damaged packed key map", flipped("vorla.km", false),
          "the key map 'vorla.km' could not be read whole; the game goes on", false},
+        // The texts of languages of the title's "Options" button: one quoted
+        // text over several lines.
+        {"a NUL line inside a text", changed([](const std::string& files) {
+             damageOptionsCaption(files, std::string("\0\n", 2));
+         }),
+         "@ltext' of the resource list 'vorla.rc' could not be read whole; the game goes on", false},
+        {"a stray brace inside a text", changed([](const std::string& files) { damageOptionsCaption(files, "}\n"); }),
+         "@ltext' of the resource list 'vorla.rc' could not be read whole; the game goes on", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
