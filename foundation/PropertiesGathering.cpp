@@ -175,14 +175,10 @@ Property* PropertiesGathering::addNode(int32_t depth, std::string_view name, std
         keepApart(record, type, value);
         return &nodeOf(block, found);
     }
-    block.records.push_back({{keepText(name, readAhead), keepText(type, readAhead), keepText(value, readAhead)},
-                             {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
-                              static_cast<uint32_t>(value.size())},
-                             -1});
+    block.records.push_back(recordOf(name, type, value, readAhead));
     const size_t found = block.records.size() - 1;
     if (!name.empty())
         block.index.insert(at, hash, block.own + static_cast<int32_t>(found));
-    m_unspilled = true;
     return &nodeOf(block, found);
 }
 

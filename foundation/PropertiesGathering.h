@@ -131,11 +131,17 @@ private:
     {
         if (!name.empty())
             block.pending.push_back(uint64_t{PropertiesNameIndex::hash(name)} << 32 | block.records.size());
-        block.records.push_back({{keepText(name, readAhead), keepText(type, readAhead), keepText(value, readAhead)},
-                                 {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
-                                  static_cast<uint32_t>(value.size())},
-                                 -1});
+        block.records.push_back(recordOf(name, type, value, readAhead));
+    }
+    // A record of the texts, without a node yet.
+    Block::Record recordOf(std::string_view name, std::string_view type, std::string_view value,
+                           const ReadAhead& readAhead)
+    {
         m_unspilled = true;
+        return {{keepText(name, readAhead), keepText(type, readAhead), keepText(value, readAhead)},
+                {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
+                 static_cast<uint32_t>(value.size())},
+                -1};
     }
     // text as a record may hold it: in place when it lies in the block read
     // ahead with 15 readable bytes from its start, else kept in the store.
