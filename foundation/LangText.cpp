@@ -1,7 +1,10 @@
 #include "foundation/LangText.h"
 
+#include <cstring>
+
 #include "foundation/ListTables.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesParser.h"
 #include "foundation/PropertiesWordEnds.h"
 #include "foundation/SBufIO.h"
 #include "foundation/TextEncoding.h"
@@ -17,6 +20,9 @@ struct LanguageState {
     int32_t count = 0;
     AT_EValues tree;
 };
+
+// The innermost watch of the thread, or null.
+thread_local LangText::DamageWatch* t_damageWatch = nullptr;
 
 LanguageState& languageState()
 {
@@ -302,8 +308,24 @@ void LangText::setFromText(const char* propertiesText)
         return;
     }
     Property node;
-    node.readText(propertiesText);
+    if (propertiesText) {
+        SBufIO stream(const_cast<char*>(propertiesText), static_cast<int32_t>(std::strlen(propertiesText)));
+        PropertiesParser parser(stream, nullptr);
+        parser.parse(node);
+        if (!parser.warnings().empty() && t_damageWatch)
+            ++t_damageWatch->m_damaged;
+    }
     setFromProperty(node);
+}
+
+LangText::DamageWatch::DamageWatch() : m_outer(t_damageWatch)
+{
+    t_damageWatch = this;
+}
+
+LangText::DamageWatch::~DamageWatch()
+{
+    t_damageWatch = m_outer;
 }
 
 std::unique_ptr<Properties> LangText::toProperties() const

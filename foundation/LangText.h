@@ -71,13 +71,35 @@ public:
     // One setText per child (language name = child name), then one more bump.
     void setFromProperty(const Property& node);
     // Parses properties text and applies it with setFromProperty; a syntax
-    // error throws PropertiesParser::Error.
+    // error throws PropertiesParser::Error. A text read only in part (a '}'
+    // that closes no block, a quote left open, a NUL byte) keeps what was
+    // read and counts on the thread's DamageWatch.
     void setFromText(const char* propertiesText);
     // One child per language, ascending code order; the caller owns it.
     std::unique_ptr<Properties> toProperties() const;
     // toProperties written as text into a shared buffer, valid until the
     // next call on any LangText.
     const char* toText() const;
+
+    // Counts the texts setFromText reads only in part on the thread while it
+    // lives, for a caller that hands a text to an object it does not know
+    // (the data's loader). Watches nest: the innermost one counts. Made and
+    // destroyed on one thread, the inner before the outer.
+    class DamageWatch {
+    public:
+        DamageWatch();
+        ~DamageWatch();
+        DamageWatch(const DamageWatch&) = delete;
+        DamageWatch& operator=(const DamageWatch&) = delete;
+
+        // Texts read only in part since the watch was made.
+        int32_t damaged() const { return m_damaged; }
+
+    private:
+        friend class LangText;
+        DamageWatch* m_outer;
+        int32_t m_damaged = 0;
+    };
 
     // Read-only view of the stored texts, keyed by language code.
     const std::map<uint32_t, std::string>& texts() const { return m_texts; }

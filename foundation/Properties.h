@@ -144,6 +144,7 @@ public:
     size_t countDescendants() const;
 
 protected:
+    friend class PropertiesGathering;
     friend class PropertiesParser;
 
     // indexOf for a name that may hold any byte.
@@ -175,7 +176,7 @@ public:
     // before those 15 bytes.
     class PaddedTexts {
         friend class Property;
-        friend class PropertiesParser;
+        friend class PropertiesGathering;
 
         PaddedTexts(std::string_view n, std::string_view t, std::string_view v) : name(n), type(t), value(v) {}
 

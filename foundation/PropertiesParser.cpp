@@ -9,6 +9,7 @@
 #include "foundation/BasicIO.h"
 #include "foundation/IODomain.h"
 #include "foundation/Properties.h"
+#include "foundation/PropertiesGathering.h"
 #include "foundation/PropertiesScan.h"
 #include "foundation/PropertiesWordEnds.h"
 #include "foundation/SBufIO.h"
@@ -229,48 +230,12 @@ struct PropertiesParser::Source {
     }
 };
 
-void PropertiesParser::Text::clear()
-{
-    data = "";
-    size = 0;
-    inBlock = false;
-}
-
-void PropertiesParser::Text::setView(const char* text, size_t length)
-{
-    data = text;
-    size = length;
-    inBlock = true;
-}
-
-std::string& PropertiesParser::Text::beginCopy()
-{
-    copy.clear();
-    inBlock = false;
-    return copy;
-}
-
-void PropertiesParser::Text::done()
-{
-    data = copy.data();
-    size = copy.size();
-}
-
-void PropertiesParser::Text::spill()
-{
-    if (!inBlock)
-        return;
-    copy.assign(data, size);
-    inBlock = false;
-    done();
-}
-
 void PropertiesParser::spillTexts()
 {
-    for (Text& text : m_texts)
+    for (PropertiesText& text : m_texts)
         text.spill();
     m_target.spill();
-    spillGathered();
+    m_gathering->spill();
 }
 
 PropertiesParser::Error::Error(int32_t code, int32_t line) : m_code(code), m_line(line)
@@ -300,7 +265,8 @@ const char* PropertiesParser::errorText(int32_t code)
 }
 
 PropertiesParser::PropertiesParser(const char* path, IODomain* domain)
-    : m_domain(domain ? domain : currentIODomain()), m_current(new Source)
+    : m_domain(domain ? domain : currentIODomain()), m_current(new Source),
+      m_gathering(std::make_unique<PropertiesGathering>())
 {
     m_current->parser = this;
     // The file is the first include level above an empty one; when it cannot
@@ -310,7 +276,8 @@ PropertiesParser::PropertiesParser(const char* path, IODomain* domain)
 }
 
 PropertiesParser::PropertiesParser(BasicIO& stream, IODomain* domain)
-    : m_domain(domain ? domain : currentIODomain()), m_current(new Source)
+    : m_domain(domain ? domain : currentIODomain()), m_current(new Source),
+      m_gathering(std::make_unique<PropertiesGathering>())
 {
     m_current->parser = this;
     // Read ahead in blocks only when the bytes not parsed can be given back.
@@ -366,8 +333,7 @@ bool PropertiesParser::parse(Properties& tree)
         ~Finisher() { parser.finish(); }
     } finisher{*this};
     // The tree is also the scope of every reference.
-    m_top.clear();
-    m_top_indexed = false;
+    m_gathering->begin(tree);
     if (!parseStatements(tree, tree, 0))
         return false;
     if (m_current->pushedBack == TOKEN_CLOSE) {
@@ -468,7 +434,7 @@ static inline size_t wordEnd(const char* block, size_t pos, size_t end)
     return pos;
 }
 
-inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& value)
+inline int32_t PropertiesParser::readPlainLine(PropertiesText& name, PropertiesText& type, PropertiesText& value)
 {
     Source& source = *m_current;
     if (source.pushedBack != -1 || source.end - source.pos < PLAIN_LINE_WINDOW)
@@ -544,7 +510,7 @@ inline int32_t PropertiesParser::readPlainLine(Text& name, Text& type, Text& val
     return TOKEN_END_STATEMENT;
 }
 
-inline int32_t PropertiesParser::nextToken(Text& word)
+inline int32_t PropertiesParser::nextToken(PropertiesText& word)
 {
     // Blanks, the separators and a word that ends inside the block read ahead
     // are taken here without a call per byte; everything else takes
@@ -591,7 +557,7 @@ inline int32_t PropertiesParser::nextToken(Text& word)
     return token;
 }
 
-int32_t PropertiesParser::nextTokenSlowly(Text& word)
+int32_t PropertiesParser::nextTokenSlowly(PropertiesText& word)
 {
     int32_t c;
     do {
@@ -783,391 +749,19 @@ bool PropertiesParser::chargeCopy(const Property& source, int32_t depth)
     return true;
 }
 
-// Opens the block of node at depth for the time it is parsed, and commits
-// what it gathered when it ends, an error or exception included: the tree
-// keeps what was read.
-struct PropertiesParser::Gathering {
-    PropertiesParser& parser;
-    Property& node;
+struct PropertiesParser::OpenBlock {
+    PropertiesGathering& gathering;
     int32_t depth;
 
-    Gathering(PropertiesParser& p, Property& n, int32_t d) : parser(p), node(n), depth(d) { parser.openBlock(n, d); }
-    ~Gathering()
-    {
-        parser.m_open[static_cast<size_t>(depth)] = nullptr;
-        try {
-            parser.commitGathered(node, depth);
-        } catch (...) {
-            // Out of memory while unwinding: what the block gathered is lost.
-            parser.m_gathered[static_cast<size_t>(depth)].clear();
-        }
-    }
-    Gathering(const Gathering&) = delete;
-    Gathering& operator=(const Gathering&) = delete;
+    OpenBlock(PropertiesGathering& g, Property& node, int32_t d) : gathering(g), depth(d) { gathering.open(node, d); }
+    ~OpenBlock() { gathering.close(depth); }
+    OpenBlock(const OpenBlock&) = delete;
+    OpenBlock& operator=(const OpenBlock&) = delete;
 };
-
-std::string_view PropertiesParser::Gathered::nameOf(const Properties& parent, int32_t number) const
-{
-    if (number < own)
-        return parent.m_children[static_cast<size_t>(number)].name();
-    const Record& r = records[static_cast<size_t>(number - own)];
-    if (r.node >= 0)
-        return nodes[static_cast<size_t>(r.node)].name();
-    return {r.text[0], r.size[0]};
-}
-
-void PropertiesParser::Gathered::clear()
-{
-    records.clear();
-    nodes.clear();
-    unspilled = 0;
-    index.clear();
-    own = 0;
-    pending.clear();
-    merged = 0;
-}
-
-const char* PropertiesParser::TextStore::keep(const char* text, size_t size)
-{
-    // The spare bytes after the last text lie in its chunk too.
-    if (chunks.empty() || capacity - used < size + 15) {
-        capacity = std::max<size_t>(size + 15, 16384);
-        chunks.emplace_back(new char[capacity]);
-        used = 0;
-    }
-    char* kept = chunks.back().get() + used;
-    std::memcpy(kept, text, size);
-    used += size;
-    return kept;
-}
-
-void PropertiesParser::TextStore::clear()
-{
-    // The last chunk is kept for the next outermost block.
-    if (chunks.size() > 1)
-        chunks.erase(chunks.begin(), chunks.end() - 1);
-    used = 0;
-}
-
-inline const char* PropertiesParser::keepText(std::string_view text)
-{
-    // Also for an empty text: its data may be a literal with nothing after it.
-    static const char kNothing[16] = {};
-    if (text.empty())
-        return kNothing;
-    const Source& source = *m_current;
-    const char* block = source.block;
-    if (text.data() >= block && text.data() + 15 < block + source.capacity)
-        return text.data();
-    return m_store.keep(text.data(), text.size());
-}
-
-void PropertiesParser::spillGathered()
-{
-    // Refills come at every byte of a stream that cannot seek.
-    if (!m_unspilled)
-        return;
-    m_unspilled = false;
-    for (Gathered& gathered : m_gathered) {
-        for (size_t i = gathered.unspilled; i < gathered.records.size(); ++i) {
-            Gathered::Record& record = gathered.records[i];
-            for (int k = 0; record.node == -1 && k < 3; ++k)
-                if (record.size[k] != 0)
-                    record.text[k] = m_store.keep(record.text[k], record.size[k]);
-        }
-        gathered.unspilled = gathered.records.size();
-    }
-}
-
-void PropertiesParser::Gathered::appendNode(std::vector<Property>& into, const Record& record)
-{
-    const char* const* text = record.text;
-    const uint32_t* size = record.size;
-    into.emplace_back(Property::PaddedTexts({text[0], size[0]}, {text[1], size[1]}, {text[2], size[2]}));
-}
-
-Property& PropertiesParser::gatheredNode(Gathered& gathered, size_t record)
-{
-    Gathered::Record& r = gathered.records[record];
-    if (r.node < 0) {
-        Gathered::appendNode(gathered.nodes, r);
-        r.node = static_cast<int32_t>(gathered.nodes.size() - 1);
-    }
-    return gathered.nodes[static_cast<size_t>(r.node)];
-}
-
-void PropertiesParser::commitGathered(Property& node, int32_t depth)
-{
-    Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
-    lookUpAllGathered(gathered, node);
-    if (gathered.records.size() == gathered.merged) {
-        // The node's own children may still be indexed.
-        gathered.clear();
-        return;
-    }
-    std::vector<Property>& children = node.m_children;
-    const size_t needed = children.size() + gathered.records.size() - gathered.merged;
-    // Usually there are no children yet: one allocation of the exact size.
-    if (children.capacity() < needed)
-        children.reserve(children.empty() ? needed : std::max(needed, 2 * children.capacity()));
-    gathered.records.each([&children, &gathered](const Gathered::Record& record) {
-        if (record.node >= 0)
-            children.push_back(std::move(gathered.nodes[static_cast<size_t>(record.node)]));
-        else if (record.node != Gathered::kMerged)
-            Gathered::appendNode(children, record);
-    });
-    gathered.clear();
-    // Nothing is gathered any more below the top level.
-    if (depth == 1)
-        m_store.clear();
-}
 
 size_t PropertiesParser::namesLookedAt() const
 {
-    size_t met = m_top.entriesMet();
-    for (const Gathered& gathered : m_gathered)
-        met += gathered.index.entriesMet();
-    return met;
-}
-
-void PropertiesParser::openBlock(Property& node, int32_t depth)
-{
-    const size_t d = static_cast<size_t>(depth);
-    if (m_gathered.size() <= d)
-        m_gathered.resize(d + 1);
-    if (m_open.size() <= d)
-        m_open.resize(d + 1, nullptr);
-    // While a block is read its node's own children are those it had before
-    // (from an earlier block of the same name, or a reference): mostly none.
-    Gathered& gathered = m_gathered[d];
-    if (!node.m_children.empty()) {
-        try {
-            gathered.index.addChildren(node.m_children);
-        } catch (...) {
-            gathered.index.clear();
-            throw;
-        }
-    }
-    gathered.own = static_cast<int32_t>(node.m_children.size());
-    m_open[d] = &node;
-}
-
-void PropertiesParser::indexTopLevel(const Properties& tree)
-{
-    if (m_top_indexed)
-        return;
-    m_top.addChildren(tree.m_children);
-    m_top_indexed = true;
-}
-
-int32_t PropertiesParser::findTopLevel(Properties& tree, std::string_view name)
-{
-    indexTopLevel(tree);
-    return m_top.find(name, PropertiesNameIndex::hash(name), PropertiesChildNames{tree.m_children}).number;
-}
-
-Property& PropertiesParser::addTopLevel(Properties& tree, std::string_view name, std::string_view type,
-                                        std::string_view value)
-{
-    std::vector<Property>& children = tree.m_children;
-    if (name.empty()) {
-        children.emplace_back(name, type, value);
-        return children.back();
-    }
-    indexTopLevel(tree);
-    m_top.reserve(1);
-    const uint32_t hash = PropertiesNameIndex::hash(name);
-    const PropertiesNameIndex::Found at = m_top.find(name, hash, PropertiesChildNames{children});
-    if (at.number >= 0) {
-        Property& node = children[static_cast<size_t>(at.number)];
-        Properties::updateParsed(node, type, value);
-        return node;
-    }
-    children.emplace_back(name, type, value);
-    m_top.insert(at, hash, static_cast<int32_t>(children.size() - 1));
-    return children.back();
-}
-
-Property* PropertiesParser::addChild(Properties& parent, int32_t depth, std::string_view name, std::string_view type,
-                                     std::string_view value, bool node)
-{
-    if (depth == 0)
-        return &addTopLevel(parent, name, type, value);
-    Gathered& gathered = m_gathered[static_cast<size_t>(depth)];
-    if (!node) {
-        // Most children: gathered now, looked up by name when a name must
-        // be found, with the others.
-        if (!name.empty())
-            gathered.pending.push_back(uint64_t{PropertiesNameIndex::hash(name)} << 32 | gathered.records.size());
-        gathered.records.push_back({{keepText(name), keepText(type), keepText(value)},
-                                    {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
-                                     static_cast<uint32_t>(value.size())},
-                                    -1});
-        m_unspilled = true;
-        return nullptr;
-    }
-    // A node is filled at once: every name before it is looked up first.
-    lookUpAllGathered(gathered, parent);
-    PropertiesNameIndex::Found at{-1, 0};
-    uint32_t hash = 0;
-    if (!name.empty()) {
-        gathered.index.reserve(1);
-        hash = PropertiesNameIndex::hash(name);
-        at = gathered.index.find(name, hash, [&gathered, &parent](int32_t n) { return gathered.nameOf(parent, n); });
-    }
-    if (at.number >= 0 && at.number < gathered.own) {
-        Property& child = parent.m_children[static_cast<size_t>(at.number)];
-        Properties::updateParsed(child, type, value);
-        return &child;
-    }
-    if (at.number >= 0) {
-        const size_t found = static_cast<size_t>(at.number - gathered.own);
-        Gathered::Record& record = gathered.records[found];
-        if (record.node >= 0) {
-            Property& child = gathered.nodes[static_cast<size_t>(record.node)];
-            Properties::updateParsed(child, type, value);
-            return &child;
-        }
-        keepApart(record, type, value);
-        return &gatheredNode(gathered, found);
-    }
-    gathered.records.push_back({{keepText(name), keepText(type), keepText(value)},
-                                {static_cast<uint32_t>(name.size()), static_cast<uint32_t>(type.size()),
-                                 static_cast<uint32_t>(value.size())},
-                                -1});
-    const size_t found = gathered.records.size() - 1;
-    if (!name.empty())
-        gathered.index.insert(at, hash, gathered.own + static_cast<int32_t>(found));
-    m_unspilled = true;
-    return &gatheredNode(gathered, found);
-}
-
-void PropertiesParser::keepApart(Gathered::Record& record, std::string_view type, std::string_view value)
-{
-    // Copied at once: the record may lie before those still spilled.
-    const std::string_view texts[2] = {type, value};
-    for (int k = 0; k < 2; ++k) {
-        if (!texts[k].empty()) {
-            record.text[k + 1] = m_store.keep(texts[k].data(), texts[k].size());
-            record.size[k + 1] = static_cast<uint32_t>(texts[k].size());
-        }
-    }
-}
-
-void PropertiesParser::lookUp(Gathered& gathered, Properties& parent, size_t number, uint32_t hash)
-{
-    Gathered::Record& record = gathered.records[number];
-    const auto nameOf = [&gathered, &parent](int32_t n) { return gathered.nameOf(parent, n); };
-    const int32_t entry = gathered.own + static_cast<int32_t>(number);
-    gathered.index.reserve(1);
-    const PropertiesNameIndex::Found at =
-        gathered.index.findWhere(hash, [&nameOf, entry](int32_t n) { return nameOf(n) == nameOf(entry); });
-    if (at.number < 0) {
-        gathered.index.insert(at, hash, entry);
-        return;
-    }
-    const std::string_view type(record.text[1], record.size[1]);
-    const std::string_view value(record.text[2], record.size[2]);
-    if (at.number < gathered.own) {
-        Properties::updateParsed(parent.m_children[static_cast<size_t>(at.number)], type, value);
-    } else {
-        Gathered::Record& earlier = gathered.records[static_cast<size_t>(at.number - gathered.own)];
-        if (earlier.node >= 0)
-            Properties::updateParsed(gathered.nodes[static_cast<size_t>(earlier.node)], type, value);
-        else
-            keepApart(earlier, type, value);
-    }
-    record.node = Gathered::kMerged;
-    ++gathered.merged;
-}
-
-namespace {
-
-// The keys of list, ordered by their top 8 bits and keeping the order of
-// keys equal in those: one pass of a radix sort into ordered, which has room
-// for them all. Keys taken in that order meet an index's slots a stretch at
-// a time, 1/256th of it, which stays in the cache while it is filled.
-void orderByTopBits(const ChunkList<uint64_t>& list, uint64_t* ordered)
-{
-    constexpr unsigned kBits = 8;
-    constexpr unsigned kShift = 64 - kBits;
-    size_t starts[size_t{1} << kBits] = {};
-    list.each([&starts](uint64_t key) { ++starts[key >> kShift]; });
-    size_t start = 0;
-    for (size_t& s : starts)
-        start += std::exchange(s, start);
-    list.each([&starts, &ordered](uint64_t key) { ordered[starts[key >> kShift]++] = key; });
-}
-
-} // namespace
-
-void PropertiesParser::lookUpAllGathered(Gathered& gathered, Properties& parent)
-{
-    const size_t count = gathered.pending.size();
-    if (count == 0)
-        return;
-    if (m_lookupsRoom < count) {
-        // Not filled with zeros first: every key is written before it is read.
-        m_lookups.reset(new uint64_t[count]);
-        m_lookupsRoom = count;
-    }
-    uint64_t* const keys = m_lookups.get();
-    // Below this many, one by one in their order.
-    constexpr size_t kOrderedAbove = 4096;
-    if (count > kOrderedAbove) {
-        // The index's slots follow the hashes' order: taken in about that
-        // order, the records fill it from one end to the other instead of
-        // all over, and a repeated name still comes after its first one.
-        gathered.index.reserve(count);
-        orderByTopBits(gathered.pending, keys);
-    } else {
-        size_t i = 0;
-        gathered.pending.each([keys, &i](uint64_t key) { keys[i++] = key; });
-    }
-    // Taken out before any is looked up: one that an exception leaves out
-    // stays a child of its own, never merged twice.
-    gathered.pending.clear();
-    // Each slot is asked for a few records ahead: in the cache when it is
-    // reached.
-    constexpr size_t kAhead = 64;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            gathered.index.prefetch(static_cast<uint32_t>(keys[i + kAhead] >> 32));
-        const uint64_t key = keys[i];
-        lookUp(gathered, parent, static_cast<size_t>(key & 0xFFFFFFFFu), static_cast<uint32_t>(key >> 32));
-    }
-}
-
-void PropertiesParser::lookUpAllGathered()
-{
-    for (size_t d = 1; d < m_gathered.size() && d < m_open.size(); ++d)
-        if (m_open[d])
-            lookUpAllGathered(m_gathered[d], *m_open[d]);
-}
-
-Property PropertiesParser::snapshot(const Property& node, int32_t depth) const
-{
-    const size_t d = static_cast<size_t>(depth);
-    const Gathered& gathered = m_gathered[d];
-    const Property* open = d + 1 < m_open.size() ? m_open[d + 1] : nullptr;
-    Property copy(node.name(), node.type(), node.value());
-    copy.m_children.reserve(node.m_children.size() + gathered.records.size());
-    const auto add = [&](const Property& child) {
-        if (&child == open)
-            copy.m_children.push_back(snapshot(child, depth + 1));
-        else
-            copy.m_children.push_back(child);
-    };
-    for (const Property& child : node.m_children)
-        add(child);
-    for (size_t i = 0; i < gathered.records.size(); ++i) {
-        const Gathered::Record& record = gathered.records[i];
-        if (record.node >= 0)
-            add(gathered.nodes[static_cast<size_t>(record.node)]);
-        else if (record.node != Gathered::kMerged)
-            Gathered::appendNode(copy.m_children, record);
-    }
-    return copy;
+    return m_gathering->namesLookedAt();
 }
 
 bool PropertiesParser::parseStatements(Properties& parent, Properties& scope, int32_t depth)
@@ -1185,9 +779,9 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
     // parsed, so nested statements may reuse them. Each word is read into the
     // value; '=' and ':' hand that text over to the name or the type by
     // exchanging which text is which.
-    Text* name = &m_texts[0];
-    Text* type = &m_texts[1];
-    Text* value = &m_texts[2];
+    PropertiesText* name = &m_texts[0];
+    PropertiesText* type = &m_texts[1];
+    PropertiesText* value = &m_texts[2];
     name->clear();
     type->clear();
     value->clear();
@@ -1225,7 +819,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
                     return false;
                 if (target != TOKEN_WORD)
                     return setError(ERROR_EXPECTED_TEXT);
-                reference = findTopLevel(scope, m_target.view());
+                reference = m_gathering->findTopLevel(m_target.view());
                 if (reference < 0)
                     return setError(ERROR_UNKNOWN_PROPERTY);
                 ++words;
@@ -1247,16 +841,16 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
     if (words == 0 && !block)
         return !atEnd;
 
+    const PropertiesGathering::ReadAhead readAhead{m_current->block, m_current->capacity};
     Property* added;
     if (reference >= 0) {
-        Property& node = *addChild(parent, depth, name->view(), std::string_view(), std::string_view(), true);
+        Property& node = *m_gathering->add(depth, name->view(), std::string_view(), std::string_view(), true, readAhead);
         const Property* source = &scope.m_children[static_cast<size_t>(reference)];
         // A reference to the top-level node whose block is being read copies
         // it as it stands, with what its open blocks gathered so far.
         Property standing;
-        if (m_open.size() > 1 && source == m_open[1]) {
-            lookUpAllGathered();
-            standing = snapshot(*source, 1);
+        if (m_gathering->isOpenAtTop(*source)) {
+            standing = m_gathering->standing();
             source = &standing;
         }
         if (!chargeCopy(*source, depth))
@@ -1266,7 +860,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
             node.setValue(std::string(value->view()));
         added = &node;
     } else {
-        added = addChild(parent, depth, name->view(), type->view(), value->view(), block);
+        added = m_gathering->add(depth, name->view(), type->view(), value->view(), block, readAhead);
     }
 
     if (!block)
@@ -1274,7 +868,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
     if (depth + 1 > MAX_BLOCK_DEPTH)
         return setError(ERROR_TOO_DEEP);
     {
-        Gathering gathering(*this, *added, depth + 1);
+        OpenBlock open(*m_gathering, *added, depth + 1);
         if (!parseStatements(*added, scope, depth + 1))
             return false;
     }

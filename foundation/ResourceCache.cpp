@@ -143,6 +143,7 @@ void* RCache::get(const char* resourceClass, const char* name, int32_t* status)
         entry = newEntry(name);
         if (!entry)
             throw NotFound(resourceClass, name, NO_ENTRY);
+        entry->resourceClass = resourceClass ? resourceClass : "";
         load(*entry, resourceClass, name);
     }
     if (entry->status == LOADED) {
@@ -260,7 +261,7 @@ std::vector<RCacheStatic::Failure> RCacheStatic::failures() const
     std::vector<Failure> found;
     for (const auto& [name, entry] : m_entries) {
         if (entry->status != LOADED && entry->status != NOT_LOADED)
-            found.push_back({name, entry->loader ? entry->loader->resourceClass() : "", entry->status});
+            found.push_back({name, entry->resourceClass, entry->status});
     }
     return found;
 }

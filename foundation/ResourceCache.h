@@ -47,6 +47,9 @@ struct RCacheEntry {
     int32_t status = 9;
     void* resource = nullptr;
     uint32_t references = 0;
+    // The class asked of the resource by the get that made the entry: what
+    // the file is meant to be, whether or not a loader took it.
+    std::string resourceClass;
 };
 
 // The cache interface with its chain of parents, which are searched first.
@@ -142,7 +145,7 @@ public:
     // An entry whose load failed: what could not be read.
     struct Failure {
         std::string name;
-        // The class of the loader that failed; empty when none was found.
+        // The class asked of it (see RCacheEntry::resourceClass).
         std::string resourceClass;
         int32_t status;
     };

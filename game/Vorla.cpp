@@ -3,16 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/DisplayLayer.h"
 #include "engine/MovieCharacter.h"
 #include "engine/WindowResolutions.h"
-#include "engine/maps/MapStack.h"
 #include "foundation/Clock.h"
 #include "foundation/IODomain.h"
 #include "foundation/VFS.h"
@@ -25,20 +21,22 @@
 #include "game/GameMachine.h"
 #include "game/InputMap.h"
 #include "game/LevelCatalogue.h"
+#include "game/PlayerReports.h"
 #include "game/ScreenFit.h"
 #include "game/StopSignals.h"
 #include "game/TypeRegistration.h"
+#include "game/UnreadableData.h"
 #include "game/UserProfile.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
 #include "platform/Display.h"
-#include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/MainLoop.h"
 #include "platform/ProcessEntry.h"
-#include "platform/media/Song.h"
+#include "platform/ResourceClasses.h"
 #include "profiles/FolderLock.h"
+#include "script/FSContext.h"
 #include "script/Item.h"
 
 namespace {
@@ -48,40 +46,6 @@ constexpr const char* kLogoPath = "data/logo.png";
 constexpr int kSplashDraws = 25;
 constexpr int kLogKeepDays = 3;
 constexpr uint32_t kBlack = 0xFF000000;
-
-// A line for the person who ran the game, on stderr.
-void sayOnStderr(const std::string& line)
-{
-    std::fprintf(stderr, "vorla: %s\n", line.c_str());
-}
-
-// A line for the person who ran the game: on stderr, and in the log at
-// `level`.
-void tellPlayer(uint32_t level, const char* format, va_list args)
-{
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format, args);
-    sayOnStderr(text);
-    globalLog().log(level, "%s", text);
-}
-
-// A failure of the start.
-void reportStartFailure(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    tellPlayer(LogLevel::Fatal, format, args);
-    va_end(args);
-}
-
-// Data the game goes on without.
-void reportDataFault(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    tellPlayer(LogLevel::Error, format, args);
-    va_end(args);
-}
 
 // The logo shown while the game loads, fading out over its last draws.
 struct Splash {
@@ -124,82 +88,6 @@ void logoSplash(TKAL::Canvas* canvas)
         return;
     }
     endSplash();
-}
-
-// Every item below root of that prototype whose object `broken` finds
-// unusable, with its object.
-template <class Object, class Broken>
-std::vector<std::pair<TollbeckScript::Item*, Object*>> brokenItems(TollbeckScript::Item& root, const char* prototype,
-                                                                   Broken broken)
-{
-    std::vector<TollbeckScript::Item*> items;
-    root.findByPrototype(prototype, items, true);
-    std::vector<std::pair<TollbeckScript::Item*, Object*>> found;
-    for (TollbeckScript::Item* item : items)
-        if (auto* object = TollbeckScript::tagCast<Object>(item->object()); object && broken(*object))
-            found.emplace_back(item, object);
-    return found;
-}
-
-std::string pathOf(TollbeckScript::Item& item)
-{
-    std::string path;
-    item.path(path);
-    return path;
-}
-
-bool namesAFile(const char* path)
-{
-    return path && *path && std::strcmp(path, "?") != 0;
-}
-
-// What the files of a resource class are to a player.
-const char* kindOfResource(const std::string& resourceClass)
-{
-    static const std::pair<const char*, const char*> kinds[] = {
-        {"Surface", "picture"},
-        {"AudioChunk", "sound"},
-        {"GL_PMFont::Metric4", "font metric"},
-    };
-    for (const auto& [name, kind] : kinds)
-        if (resourceClass == name)
-            return kind;
-    return "file";
-}
-
-// A datum of the game's data that could not be read.
-struct Unreadable {
-    // What it is, named for the player: "the sound 'sounds/blip.wav'".
-    std::string what;
-    // The game cannot go on without it.
-    bool needed;
-};
-
-// Every map, font, picture, sound and music of the data that could not be
-// read, the pictures and sounds as the resource cache failed them.
-std::vector<Unreadable> unreadableData(TollbeckScript::Item& root, const RCacheStatic& cache)
-{
-    std::vector<Unreadable> found;
-    for (const auto& [item, map] : brokenItems<G2::MapStack>(root, "MapStack", [](G2::MapStack& map) {
-             return namesAFile(map.getPath()) && (map.layerCount() == 0 || map.fileDamaged());
-         }))
-        found.push_back({std::string("the map '") + map->getPath() + "' of '" + item->name() + "'", true});
-    for (const auto& [item, font] :
-         brokenItems<TKAL::Font>(root, "Font", [](TKAL::Font& font) { return font.lineHeight() <= 0; }))
-        found.push_back({"the font '" + pathOf(*item) + "'", true});
-    // Without a device no sound is loaded, damaged or not.
-    const bool sounds = getAudio()->isReady();
-    for (const RCacheStatic::Failure& failure : cache.failures()) {
-        const char* kind = kindOfResource(failure.resourceClass);
-        if (sounds || std::strcmp(kind, "sound") != 0)
-            found.push_back({std::string("the ") + kind + " '" + failure.name + "'", false});
-    }
-    if (sounds)
-        for (const auto& [item, song] : brokenItems<G2::Song>(root, "Music", [](G2::Song& song) {
-                 return namesAFile(song.getPath()) && !song.isLoaded();
-             }))
-            found.push_back({std::string("the music '") + song->getPath() + "' of '" + pathOf(*item) + "'", false});
-    return found;
 }
 
 bool fileExists(const char* path)
@@ -271,7 +159,7 @@ void Vorla::showLogo()
 {
     Splash& s = splash();
     int32_t status = 0;
-    auto* surface = static_cast<GL_Texture*>(m_cache.get("Surface", kLogoPath, &status));
+    auto* surface = static_cast<GL_Texture*>(m_cache.get(TKAL::kPictureResource, kLogoPath, &status));
     TKAL::Display* display = TKAL::processDisplay();
     TKAL::Rect view{0, 0, 0, 0};
     display->getVirtualSize(view);
@@ -314,16 +202,30 @@ bool Vorla::loadGameData()
         reportStartFailure("the resource list '%s' is damaged: %s", kResourceList, resourceLoadFailure().c_str());
         return false;
     }
-    // Every datum that could not be read is named; the game goes on without
-    // what it can do without.
+    // A list that loads whole may still define no screen to start on: the
+    // game would end at its first frame without a word.
+    if (gameMachine().stateCount() == 0) {
+        reportStartFailure("the resource list '%s' defines nothing the start needs: no game machine with a screen",
+                           kResourceList);
+        return false;
+    }
+    for (const std::string& value : scriptContext().damagedValues())
+        reportDataFault("the text '%s' of the resource list '%s' could not be read whole; the game goes on with what "
+                        "was read of it",
+                        value.c_str(), kResourceList);
+    // Every datum that could not be read is named; the start ends for those
+    // the game needs, and names the others as what the game could do
+    // without.
     const std::vector<Unreadable> unreadable = unreadableData(*resourceRoot(), m_cache);
     const bool complete =
         std::none_of(unreadable.begin(), unreadable.end(), [](const Unreadable& u) { return u.needed; });
     for (const Unreadable& u : unreadable) {
-        if (complete)
+        if (u.needed)
+            reportStartFailure("the game data is incomplete: %s could not be read", u.what.c_str());
+        else if (complete)
             reportDataFault("%s could not be read; the game goes on without it", u.what.c_str());
         else
-            reportStartFailure("the game data is incomplete: %s could not be read", u.what.c_str());
+            reportDataFault("%s could not be read either; the game could do without it", u.what.c_str());
     }
     return complete;
 }

@@ -25,8 +25,9 @@ enum VorlaStartCode : int {
     // No video mode could be set, or the one set is too small for the game's
     // screens (see ScreenFit.h). The message went to stderr and the log.
     START_NO_VIDEO_MODE = 1,
-    // The data could not be read: the package, the resource list, a level's
-    // map or a font. The message went to stderr and the log.
+    // The data could not be read (the package, the resource list, a level's
+    // map or a font), or its resource list defines no game machine to start
+    // on. The message went to stderr and the log.
     START_NO_GAME_DATA = 2,
     // Another game uses the per-user folder (see FolderLock.h). The message
     // went to stderr and the log.

@@ -355,6 +355,7 @@ void FSContext::markAllChanged()
 void FSContext::reset()
 {
     m_files.clear();
+    m_damaged_values.clear();
     if (Item* root = m_root) {
         m_root = nullptr;
         root->release();
@@ -390,6 +391,15 @@ void FSContext::noteWriteFailure(const char* path)
 {
     ++m_write_failures;
     globalLog().log(LogLevel::Error, "FSContext: no se pudo escribir '%s'", path ? path : "");
+}
+
+void FSContext::noteDamagedValue(const Item& item, const char* attribute)
+{
+    std::string path;
+    item.path(path);
+    path += '@';
+    path += attribute;
+    m_damaged_values.push_back(std::move(path));
 }
 
 int32_t FSContext::exportTexts(Properties& tree)

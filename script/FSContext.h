@@ -89,7 +89,15 @@ public:
     void markChanged(int32_t key);
     void markAllChanged();
 
-    // Drops the file records and releases the root.
+    // Called by the item loader: the value text of `attribute` of `item`
+    // could not be read whole (a NUL byte in it, a text of languages read in
+    // part, or not at all); what was read of it stays.
+    void noteDamagedValue(const Item& item, const char* attribute);
+    // The values noted since the last reset, as "<item path>@<attribute>",
+    // in the order met.
+    const std::vector<std::string>& damagedValues() const { return m_damaged_values; }
+
+    // Drops the file records and the values noted, and releases the root.
     void reset();
     // reset, then takes over the caller's reference to `item`.
     void setRoot(Item* item);
@@ -141,6 +149,7 @@ private:
     Item* m_root = nullptr;
     std::vector<FileRecord> m_files;
     int32_t m_write_failures = 0;
+    std::vector<std::string> m_damaged_values;
 };
 
 } // namespace TollbeckScript

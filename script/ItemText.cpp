@@ -1,9 +1,11 @@
 // The item text form: how an item and its subtree are read from and written
 // to a properties tree.
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "foundation/LangText.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/XLog2.h"
@@ -111,17 +113,24 @@ void Item::loadValue(const Property& node, FSContext* context)
     void* x = nullptr;
     if (!findStoredAttribute(node.name().c_str(), k, x))
         return;
+    const std::string& text = node.value();
     try {
-        k->setFromText(this, x, node.value().c_str());
+        // The objects take C strings: a NUL byte cuts the text short.
+        LangText::DamageWatch watch;
+        k->setFromText(this, x, text.c_str());
+        if (context && (watch.damaged() != 0 || std::memchr(text.data(), 0, text.size())))
+            context->noteDamagedValue(*this, node.name().c_str());
     } catch (const PropertiesParser::Error& e) {
         // A bad value text costs that value, not the rest of the load.
         std::string path;
         this->path(path);
         globalLog().log(LogLevel::Error, "'%s@%s': %s", path.c_str(), node.name().c_str(), e.what());
+        if (context)
+            context->noteDamagedValue(*this, node.name().c_str());
         return;
     }
     if (k->isReference() && context)
-        context->queueReference(this, k, x, node.value().c_str());
+        context->queueReference(this, k, x, text.c_str());
 }
 
 void Item::loadChildItem(const Property& node, Prototype* prototype, FSContext* context)

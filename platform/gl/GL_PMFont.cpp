@@ -2,6 +2,7 @@
 
 #include "foundation/ResourceCache.h"
 #include "foundation/TypeTag.h"
+#include "platform/ResourceClasses.h"
 
 DEFINE_TYPE_TAG(GL_PMFont, GL_Font, "GL_PMFont")
 
@@ -57,12 +58,12 @@ void GL_PMFont::setPath(const char* path)
     if (bitmap.empty() || !cache)
         return;
     int32_t status = 0;
-    void* texture = cache->get("Surface", bitmap.c_str(), &status);
+    void* texture = cache->get(TKAL::kPictureResource, bitmap.c_str(), &status);
     if (!fetched(status))
         return;
     std::string newBitmap = texture ? bitmap : std::string();
     status = 0;
-    void* metric = cache->get("GL_PMFont::Metric4", m_path.c_str(), &status);
+    void* metric = cache->get(TKAL::kFontMetricResource, m_path.c_str(), &status);
     std::string newMetric = fetched(status) && metric ? m_path : std::string();
     if (newBitmap.empty() || newMetric.empty()) {
         giveBack(newBitmap);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/BasicIO.h"
+#include "platform/ResourceClasses.h"
 #include "platform/gl/FontMetric.h"
 
 namespace {
@@ -21,7 +22,7 @@ void* readMetric(std::unique_ptr<BasicIO> stream)
 
 } // namespace
 
-Loader_GL_FontMetric::Loader_GL_FontMetric() : StreamLoader("GL_PMFont::Metric4", kMetricExtensions, readMetric) {}
+Loader_GL_FontMetric::Loader_GL_FontMetric() : StreamLoader(TKAL::kFontMetricResource, kMetricExtensions, readMetric) {}
 
 void Loader_GL_FontMetric::free(void* resource)
 {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/BasicIO.h"
+#include "platform/ResourceClasses.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/Pixmap.h"
 #include "platform/gl/PngDecoder.h"
@@ -18,7 +19,7 @@ void* readTexture(std::unique_ptr<BasicIO> stream)
 
 } // namespace
 
-Loader_GL_PNG::Loader_GL_PNG() : StreamLoader("Surface", kPngExtensions, readTexture) {}
+Loader_GL_PNG::Loader_GL_PNG() : StreamLoader(TKAL::kPictureResource, kPngExtensions, readTexture) {}
 
 void Loader_GL_PNG::free(void* resource)
 {

@@ -1,6 +1,7 @@
 #include "platform/media/AudioClip.h"
 
 #include "foundation/ResourceCache.h"
+#include "platform/ResourceClasses.h"
 #include "platform/media/SoundChannel.h"
 
 namespace G2 {
@@ -32,7 +33,7 @@ void AudioClip::setPath(const char* path)
     m_path = path ? path : "";
     RCache* cache = globalResourceCache();
     int32_t status = RCache::NOT_LOADED;
-    m_chunk = cache ? static_cast<TKAL::SoundChunk*>(cache->get("AudioChunk", m_path.c_str(), &status)) : nullptr;
+    m_chunk = cache ? static_cast<TKAL::SoundChunk*>(cache->get(TKAL::kSoundResource, m_path.c_str(), &status)) : nullptr;
 }
 
 SoundChannel* AudioClip::acquireChannel(Node* owner)

@@ -6,6 +6,7 @@
 #include "foundation/TypeTag.h"
 #include "platform/Display.h"
 #include "platform/Image.h"
+#include "platform/ResourceClasses.h"
 #include "platform/gl/GL_Texture.h"
 #include "platform/gl/Truncation.h"
 
@@ -42,7 +43,7 @@ void ClipImage::setResource(const char* name)
     GL_Texture* fresh = nullptr;
     if (cache) {
         int32_t status = RCache::NOT_LOADED;
-        fresh = static_cast<GL_Texture*>(cache->get("Surface", name ? name : "", &status));
+        fresh = static_cast<GL_Texture*>(cache->get(TKAL::kPictureResource, name ? name : "", &status));
     }
     TKAL::Rect clip{0, 0, 0, 0};
     m_image->getTexture(&clip);

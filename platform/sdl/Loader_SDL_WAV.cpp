@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/BasicIO.h"
+#include "platform/ResourceClasses.h"
 #include "platform/sdl/SoundFileLimits.h"
 #include "platform/sdl/StreamRWops.h"
 
@@ -24,7 +25,7 @@ void* readSample(std::unique_ptr<BasicIO> stream)
 
 } // namespace
 
-Loader_SDL_WAV::Loader_SDL_WAV() : StreamLoader("AudioChunk", kSampleExtensions, readSample) {}
+Loader_SDL_WAV::Loader_SDL_WAV() : StreamLoader(TKAL::kSoundResource, kSampleExtensions, readSample) {}
 
 void Loader_SDL_WAV::free(void* resource)
 {

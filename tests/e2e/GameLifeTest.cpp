@@ -210,6 +210,18 @@ std::string sampleWithAFlippedBit(const std::string& root, const std::string& en
     return data;
 }
 
+// Puts `damage` between the English and the Spanish line of the texts of
+// the title's "Options" button in the resource list of files.
+void damageOptionsCaption(const std::string& files, const std::string& damage)
+{
+    std::string list = readFileText(files + "/vorla.rc");
+    const std::string english = "en = Options\n";
+    const size_t at = list.find(english + "es = Opciones\n");
+    ASSERT_NE(std::string::npos, at) << "no such text in the resource list";
+    list.insert(at + english.size(), damage);
+    writeFileText(files + "/vorla.rc", list);
+}
+
 TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeedsIt)
 {
     using Damage = std::function<std::string(const std::string& root)>;
@@ -246,6 +258,13 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
          "the resource list 'vorla.rc' is damaged", true},
         {"a packed level map that fails its check", flipped("maps/level1.mst", true),
          "the game data is incomplete: the map 'maps/level1.mst'", true},
+        // A list that loads whole but holds nothing to start on.
+        {"an empty resource list", changed([](const std::string& files) { writeFileText(files + "/vorla.rc", ""); }),
+         "the resource list 'vorla.rc' defines nothing the start needs", true},
+        {"a resource list of only a comment", changed([](const std::string& files) {
+             writeFileText(files + "/vorla.rc", "# the game's resources\n");
+         }),
+         "the resource list 'vorla.rc' defines nothing the start needs", true},
         // The game goes on without these, named.
         {"a damaged sound", changed([](const std::string& files) {
              writeFileText(files + "/sounds/blip.wav", "RIFF, but no sound");
@@ -262,6 +281,14 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
          "the music 'sounds/music.wav' of 'AUDIOS:theme' could not be read; the game goes on without it", false},
         {"a damaged packed key map", flipped("vorla.km", false),
          "the key map 'vorla.km' could not be read whole; the game goes on", false},
+        // The texts of languages of the title's "Options" button: one quoted
+        // text over several lines.
+        {"a NUL line inside a text", changed([](const std::string& files) {
+             damageOptionsCaption(files, std::string("\0\n", 2));
+         }),
+         "@ltext' of the resource list 'vorla.rc' could not be read whole; the game goes on", false},
+        {"a stray brace inside a text", changed([](const std::string& files) { damageOptionsCaption(files, "}\n"); }),
+         "@ltext' of the resource list 'vorla.rc' could not be read whole; the game goes on", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +306,32 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
         EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
         EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
     }
+}
+
+TEST(GameLifeTest, AStartThatEndsForANeededDatumNamesItAloneAsTheCause)
+{
+    E2E::GameRun run;
+    ASSERT_TRUE(run.start({changedSampleData(run.userRoot(), [](const std::string& files) {
+        writeFileText(files + "/maps/level1.mst", "not a map");
+        writeFileText(files + "/images/portal.png", "not a picture");
+    })}));
+    ASSERT_TRUE(run.waitForExit(kStartSeconds)) << "the start went on";
+    EXPECT_EQ(2, run.exitStatus()) << "the data start code";
+    const std::string said = run.errorOutput();
+    EXPECT_NE(std::string::npos, said.find("the game data is incomplete: the map 'maps/level1.mst'")) << said;
+    EXPECT_NE(std::string::npos, said.find("the picture 'images/portal.png' could not be read either; the game could "
+                                           "do without it"))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("incomplete: the picture")) << "the picture is no cause";
+    // The log keeps the levels apart: the map is the fatal line, the picture
+    // an error.
+    const std::string log = run.log();
+    const size_t picture = log.find("the picture 'images/portal.png'");
+    ASSERT_NE(std::string::npos, picture) << log;
+    const size_t lineStart = log.rfind('\n', picture) + 1;
+    const std::string line = log.substr(lineStart, log.find('\n', picture) - lineStart);
+    EXPECT_NE(std::string::npos, line.find("ERROR")) << line;
+    EXPECT_EQ(std::string::npos, line.find("FATAL")) << line;
 }
 
 TEST(GameLifeTest, MissingOrDamagedDataEndsTheStartWithAMessage)

@@ -109,8 +109,8 @@ TEST(ResourceCache, FailuresAreRememberedAndReported)
     EXPECT_THROW(cache.get("TestSound", ""), RCache::NotFound);
     EXPECT_THROW(cache.get("TestSound", "a.wav"), RCache::NotFound);
 
-    // What could not be read, in name order, with the class of the loader
-    // that failed; a loaded entry is none of it.
+    // What could not be read, in name order, with the class asked of it,
+    // whether or not a loader took it; a loaded entry is none of it.
     cache.get("TestSurface", "c.png", &status);
     const std::vector<RCacheStatic::Failure> failures = cache.failures();
     ASSERT_EQ(failures.size(), 2u);
@@ -118,7 +118,7 @@ TEST(ResourceCache, FailuresAreRememberedAndReported)
     EXPECT_EQ(failures[0].resourceClass, "TestSound");
     EXPECT_EQ(failures[0].status, RCache::LOAD_FAILED);
     EXPECT_EQ(failures[1].name, "b.WAV");
-    EXPECT_EQ(failures[1].resourceClass, "");
+    EXPECT_EQ(failures[1].resourceClass, "TestSound");
     EXPECT_EQ(failures[1].status, RCache::NO_LOADER);
 }
 

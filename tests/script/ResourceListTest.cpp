@@ -16,8 +16,10 @@
 #include "bindings/AC_Member_Scalar.h"
 #include "bindings/ScriptItemBindings.h"
 #include "foundation/BasicIO.h"
+#include "foundation/LangText.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
+#include "foundation/SBufIO.h"
 #include "foundation/XLog2.h"
 #include "script/FSContext.h"
 #include "script/FolderProto.h"
@@ -812,3 +814,46 @@ TEST_F(ResourceListTest, FileRecordsReferencesAndTexts)
 }
 
 } // namespace
+
+TEST_F(ResourceListTest, AValueTextReadOnlyInPartIsNotedAndKeepsWhatWasRead)
+{
+    // The texts of languages of a text chunk, as the data holds them: one
+    // quoted text over several lines.
+    const struct {
+        const char* name;
+        std::string languages;
+        bool damaged;
+        const char* english;
+    } cases[] = {
+        {"whole", "en = Options\nes = Opciones\n", false, "Options"},
+        {"a NUL line", std::string("en = Options\n\0\nes = Opciones\n", 29), true, "Options"},
+        {"a stray brace", "en = Options\n}\nes = Opciones\n", true, "Options"},
+        {"an open quote", "en = \"Options\nes = Opciones\n", true, "Options\nes = Opciones\n"},
+        {"a syntax error", "en = = Options\n", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string quoted;
+        for (char ch : c.languages)
+            quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+        const std::string text = "T = RlText : {\n  ltext = \"" + quoted + "\"\n}\n";
+        SBufIO stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
+        Properties tree;
+        PropertiesParser parser(stream);
+        ASSERT_TRUE(parser.parse(tree));
+        Item* root = Item::defaultPrototype().newItem(nullptr, "R", nullptr);
+        context.setRoot(root);
+        EXPECT_TRUE(context.loadItem(root, tree));
+        if (c.damaged)
+            EXPECT_EQ(context.damagedValues(), std::vector<std::string>{"T@ltext"});
+        else
+            EXPECT_TRUE(context.damagedValues().empty());
+        auto* chunk = tagCast<TextChunk>(root->findPath("T")->object());
+        ASSERT_NE(chunk, nullptr);
+        const auto english = chunk->langText().texts().find(packLanguageCode("en"));
+        EXPECT_EQ(english == chunk->langText().texts().end() ? "" : english->second, c.english)
+            << "what was read stays";
+    }
+    context.reset();
+    EXPECT_TRUE(context.damagedValues().empty());
+}
