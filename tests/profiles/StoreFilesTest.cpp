@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -150,6 +151,113 @@ TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
     }
 }
 
+TEST(ProfileStoreFiles, APreviousCopyThatCannotBeKeptIsToldAndTheSaveGoesOn)
+{
+    ProfileHome home;
+    {
+        Profiles store("vorla", 4);
+        store.open();
+        store.currentSlot().set(2 | P, 1, 1);
+        EXPECT_TRUE(store.shutdown());
+    }
+    const std::string slot = home.path("P00000000.prop");
+    ASSERT_EQ(::mkdir((slot + ".prev.tmp").c_str(), 0700), 0);
+    Told told;
+    {
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        for (int32_t i = 2; i <= 3; ++i) {
+            store.currentSlot().set(2 | P, 1, i);
+            EXPECT_TRUE(store.save()) << "the file itself is saved";
+        }
+        EXPECT_TRUE(store.shutdown());
+    }
+    EXPECT_EQ(told.texts, std::vector<std::string>{"the previous copy '" + slot +
+                                                   ".prev' of the profile file cannot be replaced ('" + slot +
+                                                   ".prev.tmp' is in the way: Is a directory); it is left as it is"});
+    EXPECT_FALSE(home.exists("P00000000.prop.prev"));
+    const Properties file = home.tree("P00000000.prop");
+    const Property* saved = file.findPath("bprops:2:1");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->value(), std::string("3"));
+}
+
+TEST(ProfileStoreFiles, AFileReadOnlyUpToAStrayBraceIsCopiedAsideAndToldBeforeItIsSavedOver)
+{
+    ProfileHome home;
+    {
+        Profiles store("vorla", 4);
+        store.open();
+        store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+        store.currentSlot().level(2, 0).set(1 | P, 1, 1);
+        ASSERT_TRUE(store.save());
+        store.currentSlot().setName("Ana");
+        EXPECT_TRUE(store.shutdown());
+    }
+    const std::string lastSave = home.read("P00000000.prop.prev");
+    // The player edits the file without its integrity line and leaves a '}'
+    // before the level records.
+    std::string edited = home.read("P00000000.prop");
+    edited.erase(0, edited.find('\n') + 1);
+    const size_t levels = edited.find("levels");
+    ASSERT_NE(levels, std::string::npos) << edited;
+    edited.insert(levels, "}\n");
+    home.write("P00000000.prop", edited);
+    const int line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + levels, '\n'));
+
+    const std::string slot = home.path("P00000000.prop");
+    Told told;
+    {
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        EXPECT_STREQ(store.currentSlot().name().c_str(), "Ana") << "what precedes the brace is read";
+        EXPECT_TRUE(store.currentSlot().levels().empty());
+        EXPECT_TRUE(store.shutdown());
+    }
+    EXPECT_EQ(told.texts, std::vector<std::string>{"the profile file '" + slot + "' could not be read whole: the " +
+                                                   "'}' on line " + std::to_string(line) +
+                                                   " closes no block, and what follows it was not read; the file "
+                                                   "as it was is kept as '" + slot + ".corrupt'"});
+    EXPECT_EQ(home.read("P00000000.prop.corrupt"), edited);
+    EXPECT_EQ(home.read("P00000000.prop.prev"), lastSave) << "the cut file never becomes the previous copy";
+    EXPECT_EQ(home.tree("P00000000.prop").find("levels")->count(), 0) << "saved anew, as it was read";
+
+    // Read whole from then on: nothing more is copied or told.
+    Told again;
+    {
+        Profiles store("vorla", 4, again.settings());
+        store.open();
+        EXPECT_TRUE(store.shutdown());
+    }
+    EXPECT_TRUE(again.texts.empty()) << ::testing::PrintToString(again.texts);
+    EXPECT_FALSE(home.exists("P00000000.prop.2.corrupt"));
+}
+
+TEST(ProfileStoreFiles, AFileReadOnlyUpToAStrayBraceThatCannotBeCopiedIsNeverSavedOver)
+{
+    ProfileHome home;
+    const std::string edited = "ok = 1\nsn = 1\nname = Ana\n}\nlevels = { 0000000000000001 = { 1 = { 1 = 1 } } }\n";
+    home.write("P00000000.prop", edited);
+    const std::string slot = home.path("P00000000.prop");
+    // In the way of the copy's staging file.
+    ASSERT_EQ(::mkdir((slot + ".corrupt.tmp").c_str(), 0700), 0);
+    Told told;
+    {
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        store.currentSlot().setName("Bea");
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(store.unreadableFiles(), std::vector<std::string>{slot});
+        store.shutdown();
+    }
+    EXPECT_EQ(home.read("P00000000.prop"), edited);
+    EXPECT_FALSE(home.exists("P00000000.prop.corrupt"));
+    ASSERT_FALSE(told.texts.empty());
+    EXPECT_EQ(told.texts[0], "the profile file '" + slot + "' could not be read whole: the '}' on line 4 closes no "
+                             "block, and what follows it was not read; it could not be copied aside, so it is left "
+                             "as it is and not saved");
+}
+
 TEST(ProfileStoreFiles, ThePlayerIsToldOnceWhatBecameOfEachFile)
 {
     ProfileHome home;
@@ -207,6 +315,7 @@ TEST(ProfileStoreFiles, ThePlayerIsToldOnceWhatBecameOfEachFile)
 
 TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
 {
+    const std::string tooLong = "/" + std::string(2047, 'h');
     const struct {
         const char* name;
         const char* userProfile; // null: unset
@@ -217,6 +326,11 @@ TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
         {"both empty", "", "", "HOME and USERPROFILE are unset or empty"},
         {"a relative home", nullptr, "players/ana", "the home folder 'players/ana' is not an absolute path"},
         {"a relative profile folder", "ana", "/root", "the home folder 'ana' is not an absolute path"},
+        {"a home too long", nullptr, tooLong.c_str(), "HOME is too long: 2048 characters, at most 2047"},
+        {"a profile folder too long", tooLong.c_str(), nullptr,
+         "USERPROFILE is too long: 2048 characters, at most 2047"},
+        {"both too long", tooLong.c_str(), tooLong.c_str(),
+         "USERPROFILE and HOME are too long: at most 2047 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
