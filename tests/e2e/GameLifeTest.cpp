@@ -121,8 +121,7 @@ TEST(GameLifeTest, AKilledGameDoesNotLockTheNextOneOut)
     killed.signal(SIGKILL);
     ASSERT_TRUE(killed.waitForExit(kEndSeconds));
 
-    // The day's log goes, so that what it holds next is the next game's; the
-    // lock file stays as the killed game left it.
+    // The day's log goes, so that what it holds next is the next game's.
     ASSERT_EQ(0, system(("rm -f '" + killed.userFolder() + "'/log-*").c_str()));
     E2E::GameRun next(killed.userRoot());
     ASSERT_TRUE(next.start({E2E::dataDirectory("sample")}));

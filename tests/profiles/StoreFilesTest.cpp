@@ -96,9 +96,11 @@ TEST(ProfileStoreFiles, ThePreviousCopyIsAFileOfItsOwnAtEveryMomentOfASave)
     store.shutdown();
 }
 
-TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
+TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadOrMadeIsLeftAsItIsAndTold)
 {
-    enum class Kind { Fifo, Folder, NoPermission };
+    // FolderInTheWay: no previous copy, and a folder where its new one is
+    // staged.
+    enum class Kind { Fifo, Folder, NoPermission, FolderInTheWay };
     const struct {
         const char* name;
         bool damagedFile;
@@ -109,6 +111,7 @@ TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
         {"a FIFO beside a damaged file", true, Kind::Fifo},
         {"a folder beside a damaged file", true, Kind::Folder},
         {"a good copy without read permission beside a damaged file", true, Kind::NoPermission},
+        {"a folder in the way of a new copy beside a whole file", false, Kind::FolderInTheWay},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +127,7 @@ TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
             home.write("P00000000.prop.prev", "ok = 1\nsn = 1\nname = Ana\n");
             ASSERT_EQ(::chmod(previous.c_str(), 0), 0);
             break;
+        case Kind::FolderInTheWay: ASSERT_EQ(::mkdir((previous + ".tmp").c_str(), 0700), 0); break;
         }
         Told told;
         {
@@ -136,50 +140,25 @@ TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
             EXPECT_TRUE(store.shutdown());
         }
         struct stat info;
-        ASSERT_EQ(::lstat(previous.c_str(), &info), 0);
-        EXPECT_EQ(S_ISFIFO(info.st_mode), c.previous == Kind::Fifo);
-        EXPECT_EQ(S_ISDIR(info.st_mode), c.previous == Kind::Folder);
+        const bool planted = c.previous != Kind::FolderInTheWay;
+        ASSERT_EQ(::lstat(previous.c_str(), &info) == 0, planted);
+        if (planted) {
+            EXPECT_EQ(S_ISFIFO(info.st_mode), c.previous == Kind::Fifo);
+            EXPECT_EQ(S_ISDIR(info.st_mode), c.previous == Kind::Folder);
+        }
         if (c.previous == Kind::NoPermission) {
             ASSERT_EQ(::chmod(previous.c_str(), 0600), 0);
             EXPECT_EQ(home.read("P00000000.prop.prev"), "ok = 1\nsn = 1\nname = Ana\n");
         }
         EXPECT_EQ(told.mentioning("'" + previous + "'"), 1u) << ::testing::PrintToString(told.texts);
+        if (!planted) {
+            EXPECT_EQ(told.mentioning("'" + previous + ".tmp' is in the way: Is a directory"), 1u);
+        }
         const Properties file = home.tree("P00000000.prop");
         const Property* saved = file.findPath("bprops:2:1");
         ASSERT_NE(saved, nullptr);
         EXPECT_EQ(saved->value(), std::string("3"));
     }
-}
-
-TEST(ProfileStoreFiles, APreviousCopyThatCannotBeKeptIsToldAndTheSaveGoesOn)
-{
-    ProfileHome home;
-    {
-        Profiles store("vorla", 4);
-        store.open();
-        store.currentSlot().set(2 | P, 1, 1);
-        EXPECT_TRUE(store.shutdown());
-    }
-    const std::string slot = home.path("P00000000.prop");
-    ASSERT_EQ(::mkdir((slot + ".prev.tmp").c_str(), 0700), 0);
-    Told told;
-    {
-        Profiles store("vorla", 4, told.settings());
-        store.open();
-        for (int32_t i = 2; i <= 3; ++i) {
-            store.currentSlot().set(2 | P, 1, i);
-            EXPECT_TRUE(store.save()) << "the file itself is saved";
-        }
-        EXPECT_TRUE(store.shutdown());
-    }
-    EXPECT_EQ(told.texts, std::vector<std::string>{"the previous copy '" + slot +
-                                                   ".prev' of the profile file cannot be replaced ('" + slot +
-                                                   ".prev.tmp' is in the way: Is a directory); it is left as it is"});
-    EXPECT_FALSE(home.exists("P00000000.prop.prev"));
-    const Properties file = home.tree("P00000000.prop");
-    const Property* saved = file.findPath("bprops:2:1");
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->value(), std::string("3"));
 }
 
 TEST(ProfileStoreFiles, AFileReadOnlyUpToAStrayBraceIsCopiedAsideAndToldBeforeItIsSavedOver)
