@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t kUserFolderSize = 2048;
 constexpr size_t kFullPathSize = 4097;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -19,16 +18,20 @@ void makeFolder(const std::string& path) { (void)::mkdir(path.c_str(), 0700); }
 
 } // namespace
 
+UserFolderVariable userFolderVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return UserFolderVariable::Unset;
+    return std::strlen(value) > kUserFolderMaxLength ? UserFolderVariable::TooLong : UserFolderVariable::Usable;
+}
+
 const char* userFolder() {
-    static char buffer[kUserFolderSize];
+    static char buffer[kUserFolderMaxLength + 1];
     for (const char* variable : {"USERPROFILE", "HOME"}) {
+        if (userFolderVariable(variable) != UserFolderVariable::Usable)
+            continue;
         const char* value = std::getenv(variable);
-        if (!value || !*value)
-            continue;
-        const size_t length = std::strlen(value);
-        if (length >= kUserFolderSize)
-            continue;
-        std::memcpy(buffer, value, length + 1);
+        std::memcpy(buffer, value, std::strlen(value) + 1);
         return buffer;
     }
     return ".";

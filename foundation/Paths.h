@@ -1,13 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Path texts: '/' separates components; a '\' that arrives in data is read as
 // '/'. Results in static buffers are overwritten by the next call of the same
 // function; use these from one thread at a time.
 
-// Root of the per-user files: "USERPROFILE" when set, non-empty and shorter
-// than 2048 characters, else "HOME" on the same terms, else ".". Static buffer.
+// Longest value of USERPROFILE or HOME that userFolder() takes.
+constexpr size_t kUserFolderMaxLength = 2047;
+
+// What userFolder() makes of one of the environment variables it reads.
+enum class UserFolderVariable {
+    Unset,   // unset or empty
+    TooLong, // longer than kUserFolderMaxLength
+    Usable,
+};
+UserFolderVariable userFolderVariable(const char* name);
+
+// Root of the per-user files: "USERPROFILE" when Usable, else "HOME" when
+// Usable, else ".". Static buffer.
 const char* userFolder();
 
 // True when userFolder() is absolute, a folder of the player's own; "." (no

@@ -115,17 +115,24 @@ bool Vorla::lockUserFolder()
     if (!userFolderIsOwn())
         return true;
     const std::string folder = programUserFolder();
-    FolderLock::Outcome outcome = FolderLock::Outcome::Unavailable;
+    G2::FolderLock::Outcome outcome = G2::FolderLock::Outcome::Unavailable;
     std::string detail;
-    m_folder_lock = FolderLock::take(folder, &outcome, &detail);
-    if (outcome == FolderLock::Outcome::Busy) {
+    m_folder_lock = G2::FolderLock::take(folder, &outcome, &detail);
+    if (outcome == G2::FolderLock::Outcome::Busy) {
         reportStartFailure("the per-user folder '%s' is in use by another game; one game at a time may use it",
                            folder.c_str());
         return false;
     }
-    if (outcome == FolderLock::Outcome::Unavailable)
-        globalLog().log(LogLevel::Warning, "The per-user folder '%s' cannot be locked (%s): another game on it "
-                        "would go unnoticed", folder.c_str(), detail.c_str());
+    if (outcome == G2::FolderLock::Outcome::Unavailable) {
+        // Said, not only logged: a second game on the folder would go
+        // unnoticed, and the last to save would undo the other's progress.
+        char text[1024];
+        std::snprintf(text, sizeof text,
+                      "the per-user folder '%s' cannot be locked (%s): a second game on it would go unnoticed",
+                      folder.c_str(), detail.c_str());
+        sayOnStderr(std::string("warning: ") + text);
+        globalLog().log(LogLevel::Warning, "%s", text);
+    }
     return true;
 }
 

@@ -12,13 +12,13 @@
 #include "game/StartupSettings.h"
 
 class DemoSession;
-class FolderLock;
 class GameContext;
 class Loader;
 
 namespace G2 {
 class DisplayLayer;
-}
+class FolderLock;
+} // namespace G2
 
 // Exit codes of the start besides 0 (run the main loop).
 enum VorlaStartCode : int {
@@ -111,5 +111,5 @@ private:
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<G2::DisplayLayer> m_layer;
     // Held from before the profile is read until it is saved.
-    std::unique_ptr<FolderLock> m_folder_lock;
+    std::unique_ptr<G2::FolderLock> m_folder_lock;
 };

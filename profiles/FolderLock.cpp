@@ -9,13 +9,14 @@
 
 #include "foundation/Contract.h"
 
+namespace G2 {
+
 std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, Outcome* outcome, std::string* detail)
 {
     VORLA_CONTRACT(outcome != nullptr);
-    std::string path = folder + "/" + kFileName;
     int descriptor = -1;
     do
-        descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (descriptor < 0 && errno == EINTR);
     int result = descriptor < 0 ? -1 : 0;
     if (descriptor >= 0) {
@@ -25,7 +26,7 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, Outcome*
     }
     if (result == 0) {
         *outcome = Outcome::Taken;
-        return std::unique_ptr<FolderLock>(new FolderLock(descriptor, std::move(path)));
+        return std::unique_ptr<FolderLock>(new FolderLock(descriptor, folder));
     }
     const int error = errno;
     if (descriptor >= 0)
@@ -36,10 +37,12 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, Outcome*
     return nullptr;
 }
 
-FolderLock::FolderLock(int descriptor, std::string path) : m_descriptor(descriptor), m_path(std::move(path)) {}
+FolderLock::FolderLock(int descriptor, std::string folder) : m_descriptor(descriptor), m_folder(std::move(folder)) {}
 
 FolderLock::~FolderLock()
 {
     // Closing the only descriptor of the description releases the lock.
     ::close(m_descriptor);
 }
+
+} // namespace G2

@@ -99,50 +99,55 @@ FileRead readFileBytes(const std::string& path, std::string& bytes, std::string&
     return FileRead::Whole;
 }
 
-// Reads one file into tree (left empty unless Whole).
-FileRead readOneFile(const std::string& path, const ProfileKey* key, const char* requiredChild,
-                     Properties& tree, std::string& reason)
-{
+// What reading one file found.
+struct OneFile {
+    FileRead read = FileRead::Missing;
+    // The file's bytes as they were read.
     std::string bytes;
-    const FileRead read = readFileBytes(path, bytes, reason);
-    if (read != FileRead::Whole)
-        return read;
+    // Why it is damaged or unreadable.
+    std::string reason;
+    // The line of a '}' closing no block that ended a Whole file's text.
+    int32_t cutAtLine = 0;
+};
+
+// Reads one file into tree (left empty unless Whole).
+OneFile readOneFile(const std::string& path, const ProfileKey* key, const char* requiredChild, Properties& tree)
+{
+    OneFile file;
+    file.read = readFileBytes(path, file.bytes, file.reason);
+    if (file.read != FileRead::Whole)
+        return file;
     const char* damage = nullptr;
-    if (!readProfileBytes(bytes, key, tree, &damage))
-        reason = damage;
+    if (!readProfileBytes(file.bytes, key, tree, &damage, &file.cutAtLine))
+        file.reason = damage;
     else if (requiredChild && !tree.find(requiredChild))
-        reason = "incomplete";
+        file.reason = "incomplete";
     else
-        return FileRead::Whole;
+        return file;
     tree.clear();
-    return FileRead::Damaged;
+    file.read = FileRead::Damaged;
+    return file;
 }
 
 // Parses untrusted profile text into tree: true when it read whole, or, with
-// strayCloseEnds, when the only oddity was a '}' closing no block, which
-// ends the text.
-bool parseProfileText(BasicIO& in, Properties& tree, bool strayCloseEnds)
+// cutAtLine, when the only oddity was a '}' closing no block, which ends the
+// text: *cutAtLine is its line then, else 0.
+bool parseProfileText(BasicIO& in, Properties& tree, int32_t* cutAtLine)
 {
+    if (cutAtLine)
+        *cutAtLine = 0;
     PropertiesParser parser(in);
     parser.setThrowOnError(false);
     parser.setUntrusted();
     if (!parser.parse(tree))
         return false;
     const size_t oddities = parser.warnings().size();
-    return oddities == 0 || (strayCloseEnds && oddities == 1 && parser.endedAtStrayClose());
-}
-
-// Moves a damaged file aside and says so.
-std::string setAside(const std::string& path, const std::string& reason)
-{
-    std::string moved = quarantineFile(path);
-    if (moved.empty())
-        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside",
-                        path.c_str(), reason.c_str());
-    else
-        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) moved to '%s'", path.c_str(),
-                        reason.c_str(), moved.c_str());
-    return moved;
+    if (oddities == 0)
+        return true;
+    if (!cutAtLine || oddities != 1 || !parser.endedAtStrayClose())
+        return false;
+    *cutAtLine = parser.line();
+    return true;
 }
 
 // Whether a test's fault lets step run; errno tells why not.
@@ -175,10 +180,24 @@ std::string writeNewFile(const std::string& path, std::string_view bytes, const 
     return std::string();
 }
 
+// Writes bytes to target through a staging file renamed over it, so that
+// target holds either what it held or all of bytes. Empty, or why not.
+std::string writeFileAs(const std::string& target, std::string_view bytes, const ProfileWrite& how, SaveStep step,
+                        const std::string& file)
+{
+    const std::string staging = target + ".tmp";
+    std::string reason = writeNewFile(staging, bytes, how, step, file);
+    if (reason.empty() && !diskIODomain()->replaceFile(staging.c_str(), target.c_str()))
+        reason = std::strerror(errno);
+    if (!reason.empty())
+        ::unlink(staging.c_str());
+    return reason;
+}
+
 // What path holds becomes its previous copy, a copy of its own (a second
 // name of the same file would take any change made in place with it).
-// Nothing when path is missing. Empty, or why an existing previous copy was
-// left as it was.
+// Nothing when path is missing. Empty, or why the previous copy was left as
+// it was: it is odd, or the copy could not be made.
 std::string keepPreviousCopy(const std::string& path, const ProfileWrite& how)
 {
     const std::string previous = path + kPreviousSuffix;
@@ -193,18 +212,12 @@ std::string keepPreviousCopy(const std::string& path, const ProfileWrite& how)
     const FileRead read = readFileBytes(path, bytes, reason);
     if (read == FileRead::Missing)
         return std::string();
-    const std::string staging = previous + ".tmp";
-    if (read == FileRead::Whole) {
-        reason = writeNewFile(staging, bytes, how, SaveStep::KeepPrevious, path);
-        if (reason.empty() && !diskIODomain()->replaceFile(staging.c_str(), previous.c_str()))
-            reason = std::strerror(errno);
-    }
-    if (!reason.empty()) {
-        ::unlink(staging.c_str());
+    if (read == FileRead::Whole)
+        reason = writeFileAs(previous, bytes, how, SaveStep::KeepPrevious, path);
+    if (!reason.empty())
         globalLog().log(LogLevel::Warning, "[Profiles] the previous copy of '%s' could not be kept (%s)",
                         path.c_str(), reason.c_str());
-    }
-    return std::string();
+    return reason;
 }
 
 // The damaged copies of the file `name` in folder, oldest first, by their
@@ -236,11 +249,62 @@ std::vector<std::pair<long long, std::string>> corruptCopies(const std::string& 
     return copies;
 }
 
+// Puts a damaged copy of path in place by place(target), under the next
+// name of path's damaged copies, then removes the oldest copies beyond the
+// kept ones. The new name; empty when place failed.
+template <class Place> std::string setAside(const std::string& path, Place place)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto copies = corruptCopies(folder, name);
+    const long long number = copies.empty() ? 1 : copies.back().first + 1;
+    const std::string target =
+        number == 1 ? path + kCorruptSuffix : path + "." + std::to_string(number) + kCorruptSuffix;
+    if (!place(target))
+        return std::string();
+    for (size_t i = 0; i + kKeptCorruptCopies <= copies.size(); ++i)
+        ::unlink(copies[i].second.c_str());
+    return target;
+}
+
+// Moves a damaged file aside and says so.
+std::string moveAside(const std::string& path, const std::string& reason)
+{
+    std::string moved = quarantineFile(path);
+    if (moved.empty())
+        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside",
+                        path.c_str(), reason.c_str());
+    else
+        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) moved to '%s'", path.c_str(),
+                        reason.c_str(), moved.c_str());
+    return moved;
+}
+
+// Copies what a file held, read only up to the brace at line, aside as a
+// damaged file is moved, and says so. The copy's name; empty when none
+// could be made.
+std::string copyAside(const std::string& path, std::string_view bytes, int32_t line)
+{
+    std::string reason;
+    std::string copy = setAside(path, [&](const std::string& target) {
+        reason = writeFileAs(target, bytes, ProfileWrite(), SaveStep::Write, path);
+        return reason.empty();
+    });
+    if (copy.empty())
+        globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d "
+                        "could not be copied aside (%s)", path.c_str(), int(line), reason.c_str());
+    else
+        globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d; "
+                        "copied to '%s'", path.c_str(), int(line), copy.c_str());
+    return copy;
+}
+
 } // namespace
 
 bool readProfileText(BasicIO& in, Properties& tree)
 {
-    return parseProfileText(in, tree, false);
+    return parseProfileText(in, tree, nullptr);
 }
 
 bool isWholeProfileText(std::string_view text, const char** reason)
@@ -271,8 +335,11 @@ bool isWholeProfileText(std::string_view text, const char** reason)
 }
 
 bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
-                      const char** reason)
+                      const char** reason, int32_t* cutAtLine)
 {
+    int32_t ignored = 0;
+    int32_t* cut = cutAtLine ? cutAtLine : &ignored;
+    *cut = 0;
     if (bytes.size() > static_cast<size_t>(kMaxProfileFileBytes)) {
         *reason = "too large";
         return false;
@@ -296,7 +363,7 @@ bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tre
     if (!isWholeProfileText(text, reason))
         return false;
     SBufIO in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()));
-    if (!parseProfileText(in, tree, true)) {
+    if (!parseProfileText(in, tree, cut)) {
         *reason = "not a properties text";
         return false;
     }
@@ -327,19 +394,7 @@ bool isWholeDesContainer(const uint8_t* bytes, int64_t length)
 
 std::string quarantineFile(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    auto copies = corruptCopies(folder, name);
-    const long long number = copies.empty() ? 1 : copies.back().first + 1;
-    const std::string target =
-        number == 1 ? path + kCorruptSuffix : path + "." + std::to_string(number) + kCorruptSuffix;
-    if (::rename(path.c_str(), target.c_str()) != 0)
-        return std::string();
-    // The new copy is the newest; the oldest beyond the kept ones go.
-    for (size_t i = 0; i + kKeptCorruptCopies <= copies.size(); ++i)
-        ::unlink(copies[i].second.c_str());
-    return target;
+    return setAside(path, [&path](const std::string& target) { return ::rename(path.c_str(), target.c_str()) == 0; });
 }
 
 ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
@@ -347,11 +402,16 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
 {
     ProfileFileResult result;
     result.tree = std::make_unique<Properties>();
-    switch (readOneFile(path, key, requiredChild, *result.tree, result.reason)) {
+    const OneFile file = readOneFile(path, key, requiredChild, *result.tree);
+    result.reason = file.reason;
+    switch (file.read) {
     case FileRead::Missing:
         return result;
     case FileRead::Whole:
-        result.status = ProfileFileStatus::Read;
+        result.status = file.cutAtLine > 0 ? ProfileFileStatus::Cut : ProfileFileStatus::Read;
+        result.cutAtLine = file.cutAtLine;
+        if (file.cutAtLine > 0)
+            result.quarantinedAs = copyAside(path, file.bytes, file.cutAtLine);
         return result;
     case FileRead::Unreadable:
         result.status = ProfileFileStatus::Unreadable;
@@ -362,9 +422,11 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
         break;
     }
     result.status = ProfileFileStatus::Damaged;
-    result.quarantinedAs = setAside(path, result.reason);
+    result.quarantinedAs = moveAside(path, result.reason);
     const std::string previous = path + kPreviousSuffix;
-    switch (readOneFile(previous, key, requiredChild, *result.tree, result.previousReason)) {
+    const OneFile previousFile = readOneFile(previous, key, requiredChild, *result.tree);
+    result.previousReason = previousFile.reason;
+    switch (previousFile.read) {
     case FileRead::Whole:
         result.status = ProfileFileStatus::Restored;
         result.previous = ProfileFileStatus::Read;
@@ -373,7 +435,7 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
         break;
     case FileRead::Damaged:
         result.previous = ProfileFileStatus::Damaged;
-        result.previousQuarantinedAs = setAside(previous, result.previousReason);
+        result.previousQuarantinedAs = moveAside(previous, result.previousReason);
         break;
     case FileRead::Unreadable:
         result.previous = ProfileFileStatus::Unreadable;

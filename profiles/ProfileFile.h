@@ -24,10 +24,11 @@ using ProfileKey = std::array<uint8_t, 8>;
 // a few kilobytes.
 constexpr int64_t kMaxProfileFileBytes = 16 << 20;
 
-// Appended to the name of a damaged file when it is moved aside.
+// Appended to the name of a damaged file when it is moved aside, or to a
+// copy of one read only in part.
 constexpr const char* kCorruptSuffix = ".corrupt";
 // Damaged copies kept per file: the newest; older ones are removed when
-// another is moved aside, so they neither pile up nor run out of names.
+// another is set aside, so they neither pile up nor run out of names.
 constexpr int kKeptCorruptCopies = 3;
 // Appended to a file's name for the copy of what it held before its last
 // save, which a damaged file falls back to.
@@ -42,6 +43,9 @@ constexpr std::string_view kIntegrityPrefix = "# md5 ";
 enum class ProfileFileStatus {
     Missing,    // no file: a first start
     Read,       // read whole
+    Cut,        // read up to a '}' closing no block, which ended its text,
+                // and copied aside as it was (or, failing that, left as it
+                // is): what follows the brace is not in the tree
     Restored,   // damaged and moved aside; its previous copy was read whole
     Damaged,    // damaged and moved aside (or, failing that, left in place),
                 // with no previous copy to read
@@ -53,8 +57,12 @@ struct ProfileFileResult {
     ProfileFileStatus status = ProfileFileStatus::Missing;
     // The tree read (of the previous copy when Restored); empty otherwise.
     std::unique_ptr<Properties> tree;
-    // Where a damaged file was moved; empty when it was not.
+    // Where a damaged file was moved, or a Cut one copied; empty when it was
+    // not.
     std::string quarantinedAs;
+    // For a Cut file, the line of the brace that ended it (the integrity
+    // line counts); 0 otherwise.
+    int32_t cutAtLine = 0;
     // Why the file was damaged or unreadable; empty otherwise.
     std::string reason;
     // For a damaged file, what its previous copy was found to be: Missing,
@@ -95,7 +103,8 @@ struct ProfileWriteResult {
     // Why it was not written; empty when it was. The same cause gives the
     // same text every time.
     std::string cause;
-    // Why an existing previous copy was left as it was; empty otherwise.
+    // Why the previous copy was left as it was (one that is not a readable
+    // regular file, or a copy that could not be made); empty otherwise.
     std::string previousLeft;
 };
 
@@ -116,9 +125,10 @@ bool isWholeProfileText(std::string_view text, const char** reason);
 // container (isWholeDesContainer); a text that isWholeProfileText accepts
 // and that reads as readProfileText wants, except that a '}' closing no
 // block ends the text, as it always did (a player may have edited it); else
-// false with a short reason. tree keeps what was read.
+// false with a short reason. tree keeps what was read. cutAtLine (may be
+// null) gets the line of such a brace, 0 when none ended the text.
 bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
-                      const char** reason);
+                      const char** reason, int32_t* cutAtLine = nullptr);
 
 // Reads the profile file at path, deciphered with key when not null. A file
 // that was read but is not whole (larger than kMaxProfileFileBytes, empty, a
@@ -127,7 +137,11 @@ bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tre
 // (quarantineFile), so that no later save overwrites it, and an ERROR line
 // names it; then its previous copy (path + kPreviousSuffix) is read the same
 // way instead. A file that is there but cannot be read is left in place,
-// with an ERROR line. Opening never waits: a FIFO is not read.
+// with an ERROR line. A file whose text a '}' closing no block ended is read
+// up to there and is Cut: what it held is copied aside under the name a
+// damaged file would take, so that saving over it loses nothing, and an ERROR
+// line names it; without a copy the caller must leave it as it is. Opening
+// never waits: a FIFO is not read.
 ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
                                   const char* requiredChild);
 

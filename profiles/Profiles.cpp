@@ -541,17 +541,26 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
 {
     FileState state;
     const bool damaged = file.status == ProfileFileStatus::Damaged || file.status == ProfileFileStatus::Restored;
-    // A damaged file that could not be moved aside is kept like one that
-    // could not be read.
-    state.locked = file.status == ProfileFileStatus::Unreadable || (damaged && file.quarantinedAs.empty());
+    const bool cut = file.status == ProfileFileStatus::Cut;
+    // A damaged file that could not be moved aside, or a cut one that could
+    // not be copied, is kept like one that could not be read: what it holds
+    // is nowhere else.
+    state.locked =
+        file.status == ProfileFileStatus::Unreadable || ((damaged || cut) && file.quarantinedAs.empty());
     state.whole = file.status == ProfileFileStatus::Read;
     state.previous_locked = file.previous == ProfileFileStatus::Unreadable ||
                             (file.previous == ProfileFileStatus::Damaged && file.previousQuarantinedAs.empty());
-    if (file.status == ProfileFileStatus::Restored)
+    // A cut file is saved anew at once, so that it is copied aside once.
+    if (file.status == ProfileFileStatus::Restored || (cut && !state.locked))
         record.setDirty(true);
     if (file.status == ProfileFileStatus::Unreadable)
         tell("the profile file '" + path + "' cannot be read (" + file.reason +
              "); it is left as it is and not saved");
+    if (file.status == ProfileFileStatus::Cut)
+        tell("the profile file '" + path + "' could not be read whole: the '}' on line " +
+             std::to_string(file.cutAtLine) + " closes no block, and what follows it was not read; " +
+             (state.locked ? std::string("it could not be copied aside, so it is left as it is and not saved")
+                           : "the file as it was is kept as '" + file.quarantinedAs + "'"));
     if (!damaged)
         return state;
     const std::string previous = path + kPreviousSuffix;

@@ -239,8 +239,8 @@ public:
     // nothing is needed.
     bool save();
     // The files that were there at open but could not be read (no
-    // permission, not a regular file) or, damaged, could not be moved
-    // aside; save leaves them as they are.
+    // permission, not a regular file) or, damaged or read only in part,
+    // could not be set aside; save leaves them as they are.
     std::vector<std::string> unreadableFiles() const;
 
     const std::string& folder() const { return m_folder; }
@@ -306,8 +306,8 @@ public:
 private:
     // What the store knows of one of its files.
     struct FileState {
-        // It could not be read (or, damaged, could not be moved aside): it
-        // is never written, so nothing in it is lost.
+        // It could not be read (or, damaged or cut, could not be set
+        // aside): it is never written, so nothing in it is lost.
         bool locked = false;
         // It holds what the store read or wrote whole, so the next write may
         // keep it as the previous copy.
@@ -319,7 +319,8 @@ private:
     void load();
     // The file's state after reading it, told to the player when it was
     // not read whole; marks record changed when its previous copy was read,
-    // so the damaged file is replaced at the next save.
+    // or when it was cut and copied aside, so the file is replaced at the
+    // next save.
     FileState loadedFile(const std::string& path, const ProfileFileResult& file, BProps& record);
     // Writes tree to path as file's state allows; false (told) when it
     // could not.

@@ -9,9 +9,9 @@
 namespace G2 {
 
 // Why the per-user folder (userFolder() in foundation/Paths.h) cannot hold
-// the player's files: HOME and USERPROFILE unset or empty, so that it would
-// be ".", or a relative path; either would put the files inside the working
-// directory, the data folder. Empty when it can (userFolderIsOwn).
+// the player's files: HOME and USERPROFILE unset, empty or too long, so that
+// it would be ".", or a relative path; either would put the files inside the
+// working directory, the data folder. Empty when it can (userFolderIsOwn).
 std::string userFolderProblem();
 
 } // namespace G2

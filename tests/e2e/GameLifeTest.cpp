@@ -5,13 +5,18 @@
 // that is missing or damaged, or a window too small for the game's screens,
 // ends the start with a message on stderr and in the log and a non-zero
 // status, never a crash; so does a second game on a per-user folder in use,
-// while the first plays on.
+// while the first plays on, whatever lies in the folder.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -131,8 +136,7 @@ TEST(GameLifeTest, AKilledGameDoesNotLockTheNextOneOut)
     killed.signal(SIGKILL);
     ASSERT_TRUE(killed.waitForExit(kEndSeconds));
 
-    // The day's log goes, so that what it holds next is the next game's; the
-    // lock file stays as the killed game left it.
+    // The day's log goes, so that what it holds next is the next game's.
     ASSERT_EQ(0, system(("rm -f '" + killed.userFolder() + "'/log-*").c_str()));
     E2E::GameRun next(killed.userRoot());
     ASSERT_TRUE(next.start({E2E::dataDirectory("sample")}));
@@ -140,6 +144,91 @@ TEST(GameLifeTest, AKilledGameDoesNotLockTheNextOneOut)
     next.signal(SIGTERM);
     ASSERT_TRUE(next.waitForExit(kEndSeconds));
     EXPECT_EQ(0, next.exitStatus()) << next.errorOutput();
+}
+
+// What an older game locked, or a game run under another user left behind,
+// at the name of the lock file of old: a name in the folder, nothing the
+// lock depends on.
+enum class Planted { Folder, Link, Socket, FileOfAnother };
+
+// Plants `what` at `path`; false when it could not.
+bool plant(Planted what, const std::string& path)
+{
+    switch (what) {
+    case Planted::Folder: return ::mkdir(path.c_str(), 0700) == 0;
+    case Planted::Link: return ::symlink((path + ".elsewhere").c_str(), path.c_str()) == 0;
+    case Planted::FileOfAnother: {
+        std::ofstream(path) << "";
+        return ::chmod(path.c_str(), 0) == 0;
+    }
+    case Planted::Socket: {
+        // Bound by its name in the folder: a socket's path is short.
+        const pid_t child = fork();
+        if (child == 0) {
+            const size_t slash = path.rfind('/');
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str() + slash + 1);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            _exit(::chdir(path.substr(0, slash).c_str()) == 0 && s >= 0 &&
+                          ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                      ? 0
+                      : 1);
+        }
+        int status = -1;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+    }
+    return false;
+}
+
+TEST(GameLifeTest, NothingPlantedInThePerUserFolderLetsASecondGamePlayOnItWhileTheFirstDoes)
+{
+    const struct {
+        const char* name;
+        Planted what;
+        bool permissions; // depends on permissions: skipped for root
+    } cases[] = {
+        {"a folder", Planted::Folder, false},
+        {"a link to nowhere", Planted::Link, false},
+        {"a socket", Planted::Socket, false},
+        {"a file of another user", Planted::FileOfAnother, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.permissions && ::geteuid() == 0)
+            continue; // root opens any file
+        E2E::GameRun first;
+        ASSERT_EQ(0, system(("mkdir -p -m 700 '" + first.userFolder() + "'").c_str()));
+        ASSERT_TRUE(plant(c.what, first.userFolder() + "/vorla.lock"));
+        ASSERT_TRUE(first.start({E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(first.waitForLog("First frame shown", kStartSeconds)) << first.log() << first.errorOutput();
+
+        E2E::GameRun second(first.userRoot());
+        ASSERT_TRUE(second.start({E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(second.waitForExit(kStartSeconds)) << "the second game plays on the first one's folder";
+        EXPECT_EQ(4, second.exitStatus()) << second.errorOutput();
+        EXPECT_NE(std::string::npos, second.errorOutput().find("is in use by another game")) << second.errorOutput();
+
+        first.signal(SIGTERM);
+        ASSERT_TRUE(first.waitForExit(kEndSeconds));
+        EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+    }
+}
+
+TEST(GameLifeTest, APerUserFolderThatCannotBeLockedIsSaidOnStderr)
+{
+    // A file where the folder should be: the game plays without saving, and
+    // says that no lock guards it.
+    E2E::GameRun run;
+    const std::string folder = run.userFolder();
+    ASSERT_EQ(0, system(("mkdir -p '" + folder + "' && rmdir '" + folder + "' && touch '" + folder + "'").c_str()));
+    ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
+    const std::string said = "vorla: warning: the per-user folder '" + folder + "' cannot be locked (Not a directory)";
+    EXPECT_TRUE(run.waitForErrorOutput(said, kStartSeconds)) << run.errorOutput();
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForExit(kEndSeconds));
 }
 
 TEST(GameLifeTest, AProfileFileThatCannotBeReadIsNamedAndLeftAsItIs)

@@ -139,6 +139,11 @@ bool GameRun::waitForLog(const std::string& text, double seconds)
     return waitUntil(seconds, [&] { return log().find(text) != std::string::npos; });
 }
 
+bool GameRun::waitForErrorOutput(const std::string& text, double seconds)
+{
+    return waitUntil(seconds, [&] { return errorOutput().find(text) != std::string::npos; });
+}
+
 void GameRun::signal(int sig)
 {
     if (m_pid > 0 && !m_exited)

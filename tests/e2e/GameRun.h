@@ -65,6 +65,8 @@ public:
     bool waitForExit(double seconds);
     // Waits up to `seconds` for a line of the log holding `text`.
     bool waitForLog(const std::string& text, double seconds);
+    // Waits up to `seconds` for stderr to hold `text`.
+    bool waitForErrorOutput(const std::string& text, double seconds);
     void signal(int sig);
 
     bool exited() const { return m_exited; }

@@ -168,7 +168,7 @@ TEST(ProfileFilesRunTest, AFailedSaveIsSaidOnceOnStderrAndTheExitStatusIsNotZero
     }
 }
 
-TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsButAStrayBraceWithoutTheLineIsRead)
+TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsAndOneReadUpToAStrayBraceIsKeptAsItWas)
 {
     E2E::GameRun run;
     const std::string folder = run.userFolder();
@@ -177,8 +177,10 @@ TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsButAStrayBraceWithou
     const std::string edited = "# md5 0123456789abcdef0123456789abcdef\ncurrent = 0\nlast_sn = 7\n";
     writeFileText(folder + "/root.prop", edited);
     writeFileText(folder + "/root.prop.prev", "current = 0\nlast_sn = 1\n");
-    // A file from before the integrity line, edited by hand.
-    writeFileText(folder + "/P00000000.prop", "ok = 1\nsn = 1\nname = Ana\n}\nname = Bea\n");
+    // A file from before the integrity line, edited by hand: what follows
+    // the stray brace is not read, and the next save would lose it.
+    const std::string braced = "ok = 1\nsn = 1\nname = Ana\n}\nlevels = { 0000000000000001 = { 1 = { 1 = 1 } } }\n";
+    writeFileText(folder + "/P00000000.prop", braced);
     runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
 
@@ -189,9 +191,14 @@ TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsButAStrayBraceWithou
                                   ".corrupt'; its previous copy '" + root + ".prev' was read in its place\n"))
         << run.errorOutput();
     EXPECT_EQ(edited, readFileText(root + ".corrupt"));
-    EXPECT_EQ(std::string::npos, run.errorOutput().find("P00000000")) << run.errorOutput();
-    EXPECT_NE(std::string::npos, readFileText(folder + "/P00000000.prop").find("name = Ana"));
-    EXPECT_FALSE(std::ifstream(folder + "/P00000000.prop.corrupt").good());
+    const std::string slot = folder + "/P00000000.prop";
+    EXPECT_EQ(1u, occurrences(run.errorOutput(),
+                              "vorla: the profile file '" + slot + "' could not be read whole: the '}' on line 4 "
+                              "closes no block, and what follows it was not read; the file as it was is kept as '" +
+                                  slot + ".corrupt'\n"))
+        << run.errorOutput();
+    EXPECT_EQ(braced, readFileText(slot + ".corrupt"));
+    EXPECT_NE(std::string::npos, readFileText(slot).find("name = Ana"));
 }
 
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)
@@ -205,6 +212,10 @@ TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNo
         {"both unset", std::nullopt, std::nullopt, "HOME and USERPROFILE are unset or empty"},
         {"both empty", "", "", "HOME and USERPROFILE are unset or empty"},
         {"a relative home", std::nullopt, "home", "the home folder 'home' is not an absolute path"},
+        {"a home too long", std::nullopt, "/" + std::string(2999, 'h'),
+         "HOME is too long: 3000 characters, at most 2047"},
+        {"a profile folder too long", "/" + std::string(2047, 'u'), std::nullopt,
+         "USERPROFILE is too long: 2048 characters, at most 2047"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+using G2::FolderLock;
 using Outcome = FolderLock::Outcome;
 
 std::unique_ptr<FolderLock> take(const std::string& folder, Outcome& outcome)
@@ -28,7 +30,7 @@ TEST(FolderLockTest, OneHolderAtATimeUntilItGoes)
     std::unique_ptr<FolderLock> first = take(folder.path(), outcome);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(outcome, Outcome::Taken);
-    EXPECT_EQ(first->path(), folder.file(FolderLock::kFileName));
+    EXPECT_EQ(first->folder(), folder.path());
 
     // A second open of the file, even in the same process, is another holder.
     std::string detail;
@@ -73,21 +75,39 @@ TEST(FolderLockTest, AHolderKilledReleasesTheLockAndOneAliveInAnotherProcessKeep
     EXPECT_NE(take(folder.path(), outcome), nullptr) << "the kernel released the killed holder's lock";
 }
 
-TEST(FolderLockTest, AFolderWhereNoLockFileCanBeMadeIsUnavailableNotBusy)
+TEST(FolderLockTest, EveryWayToTheFolderMeetsTheLockAndNoWriteIsNeeded)
 {
-    TempFolder folder;
+    TempFolder root;
+    const std::string folder = root.file("vorla");
+    ASSERT_EQ(mkdir(folder.c_str(), 0500), 0);
     Outcome outcome;
-    std::string detail;
-    EXPECT_EQ(FolderLock::take(folder.file("missing"), &outcome, &detail), nullptr);
-    EXPECT_EQ(outcome, Outcome::Unavailable);
-    EXPECT_FALSE(detail.empty());
-
-    // A link in the lock file's place is not followed.
-    ASSERT_EQ(symlink(folder.file("elsewhere").c_str(), folder.file(FolderLock::kFileName).c_str()), 0);
-    EXPECT_EQ(FolderLock::take(folder.path(), &outcome, nullptr), nullptr);
-    EXPECT_EQ(outcome, Outcome::Unavailable);
+    std::unique_ptr<FolderLock> held = take(folder, outcome);
+    ASSERT_NE(held, nullptr) << "a read-only folder is locked";
+    EXPECT_EQ(outcome, Outcome::Taken);
+    ASSERT_EQ(symlink(folder.c_str(), root.file("link").c_str()), 0);
+    for (const std::string& way : {folder, root.file("link"), folder + "/.", root.file("./vorla/")}) {
+        SCOPED_TRACE(way);
+        EXPECT_EQ(take(way, outcome), nullptr);
+        EXPECT_EQ(outcome, Outcome::Busy);
+    }
     struct stat info;
-    EXPECT_NE(lstat(folder.file("elsewhere").c_str(), &info), 0) << "nothing made where the link points";
+    EXPECT_NE(lstat((folder + "/vorla.lock").c_str(), &info), 0) << "no file is made";
+    chmod(folder.c_str(), 0700);
+}
+
+TEST(FolderLockTest, WhatIsNoFolderIsUnavailableNotBusy)
+{
+    TempFolder root;
+    std::ofstream(root.file("file")) << "";
+    ASSERT_EQ(symlink(root.file("nowhere").c_str(), root.file("dangling").c_str()), 0);
+    for (const char* name : {"missing", "file", "dangling"}) {
+        SCOPED_TRACE(name);
+        Outcome outcome;
+        std::string detail;
+        EXPECT_EQ(FolderLock::take(root.file(name), &outcome, &detail), nullptr);
+        EXPECT_EQ(outcome, Outcome::Unavailable);
+        EXPECT_FALSE(detail.empty());
+    }
 }
 
 } // namespace

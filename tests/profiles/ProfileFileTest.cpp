@@ -10,6 +10,7 @@
 
 #include "../foundation/RecordingLogSink.h"
 #include "ProfileTestSupport.h"
+#include "foundation/Md5Digest.h"
 #include "foundation/Properties.h"
 #include "foundation/SBufIO.h"
 #include "foundation/XLog2.h"
@@ -149,20 +150,42 @@ TEST(ProfileFile, ADamagedFileIsMovedAsideWholeAndLogged)
     }
 }
 
-TEST(ProfileFile, AStrayBraceEndsAFileWithoutAnIntegrityLineAsItAlwaysDid)
+TEST(ProfileFile, AStrayBraceEndsTheTextAndTheFileIsCopiedAsideAsItWas)
 {
-    // Written before the integrity line, or edited by hand without it.
-    ProfileHome home;
-    home.write("P00000000.prop", "ok = 1\nname = Ana\nbprops = { 3 = { 1 = 5 } }\n}\nname = Bea\n");
-    ErrorLog errors;
-    G2::ProfileFileResult result = G2::readProfileFile(home.path("P00000000.prop"), nullptr, "ok");
-    EXPECT_EQ(result.status, ProfileFileStatus::Read);
-    EXPECT_STREQ(result.tree->getString("name", ""), "Ana");
-    const Property* pair = result.tree->findPath("bprops:3:1");
-    ASSERT_NE(pair, nullptr);
-    EXPECT_EQ(pair->value(), std::string("5"));
-    EXPECT_EQ(home.files(), std::vector<std::string>{"P00000000.prop"});
-    EXPECT_TRUE(errors.take().empty());
+    // Written before the integrity line, or edited by hand; the line, when
+    // there, counts.
+    const std::string text = "ok = 1\nname = Ana\nbprops = { 3 = { 1 = 5 } }\n}\nname = Bea\n";
+    Md5Digest digest;
+    digest.update(text.data(), static_cast<int32_t>(text.size()));
+    const struct {
+        const char* name;
+        std::string bytes;
+        int32_t line;
+    } cases[] = {
+        {"without the integrity line", text, 4},
+        {"with it", std::string(G2::kIntegrityPrefix) + digest.hexDigest() + "\n" + text, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileHome home;
+        home.write("P00000000.prop", c.bytes);
+        const std::string path = home.path("P00000000.prop");
+        ErrorLog errors;
+        G2::ProfileFileResult result = G2::readProfileFile(path, nullptr, "ok");
+        EXPECT_EQ(result.status, ProfileFileStatus::Cut);
+        EXPECT_EQ(result.cutAtLine, c.line);
+        EXPECT_STREQ(result.tree->getString("name", ""), "Ana");
+        const Property* pair = result.tree->findPath("bprops:3:1");
+        ASSERT_NE(pair, nullptr);
+        EXPECT_EQ(pair->value(), std::string("5"));
+        EXPECT_EQ(result.quarantinedAs, path + ".corrupt");
+        EXPECT_EQ(home.files(), (std::vector<std::string>{"P00000000.prop", "P00000000.prop.corrupt"}));
+        EXPECT_EQ(home.read("P00000000.prop"), c.bytes) << "the file itself is left to the caller";
+        EXPECT_EQ(home.read("P00000000.prop.corrupt"), c.bytes);
+        std::vector<LoggedLine> lines = errors.take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(path), std::string::npos) << lines[0].text;
+    }
 }
 
 TEST(ProfileFile, ATooLargeFileCountsAsDamaged)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -95,9 +96,11 @@ TEST(ProfileStoreFiles, ThePreviousCopyIsAFileOfItsOwnAtEveryMomentOfASave)
     store.shutdown();
 }
 
-TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
+TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadOrMadeIsLeftAsItIsAndTold)
 {
-    enum class Kind { Fifo, Folder, NoPermission };
+    // FolderInTheWay: no previous copy, and a folder where its new one is
+    // staged.
+    enum class Kind { Fifo, Folder, NoPermission, FolderInTheWay };
     const struct {
         const char* name;
         bool damagedFile;
@@ -108,6 +111,7 @@ TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
         {"a FIFO beside a damaged file", true, Kind::Fifo},
         {"a folder beside a damaged file", true, Kind::Folder},
         {"a good copy without read permission beside a damaged file", true, Kind::NoPermission},
+        {"a folder in the way of a new copy beside a whole file", false, Kind::FolderInTheWay},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +127,7 @@ TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
             home.write("P00000000.prop.prev", "ok = 1\nsn = 1\nname = Ana\n");
             ASSERT_EQ(::chmod(previous.c_str(), 0), 0);
             break;
+        case Kind::FolderInTheWay: ASSERT_EQ(::mkdir((previous + ".tmp").c_str(), 0700), 0); break;
         }
         Told told;
         {
@@ -135,19 +140,101 @@ TEST(ProfileStoreFiles, APreviousCopyThatCannotBeReadIsNeverReplaced)
             EXPECT_TRUE(store.shutdown());
         }
         struct stat info;
-        ASSERT_EQ(::lstat(previous.c_str(), &info), 0);
-        EXPECT_EQ(S_ISFIFO(info.st_mode), c.previous == Kind::Fifo);
-        EXPECT_EQ(S_ISDIR(info.st_mode), c.previous == Kind::Folder);
+        const bool planted = c.previous != Kind::FolderInTheWay;
+        ASSERT_EQ(::lstat(previous.c_str(), &info) == 0, planted);
+        if (planted) {
+            EXPECT_EQ(S_ISFIFO(info.st_mode), c.previous == Kind::Fifo);
+            EXPECT_EQ(S_ISDIR(info.st_mode), c.previous == Kind::Folder);
+        }
         if (c.previous == Kind::NoPermission) {
             ASSERT_EQ(::chmod(previous.c_str(), 0600), 0);
             EXPECT_EQ(home.read("P00000000.prop.prev"), "ok = 1\nsn = 1\nname = Ana\n");
         }
         EXPECT_EQ(told.mentioning("'" + previous + "'"), 1u) << ::testing::PrintToString(told.texts);
+        if (!planted) {
+            EXPECT_EQ(told.mentioning("'" + previous + ".tmp' is in the way: Is a directory"), 1u);
+        }
         const Properties file = home.tree("P00000000.prop");
         const Property* saved = file.findPath("bprops:2:1");
         ASSERT_NE(saved, nullptr);
         EXPECT_EQ(saved->value(), std::string("3"));
     }
+}
+
+TEST(ProfileStoreFiles, AFileReadOnlyUpToAStrayBraceIsCopiedAsideAndToldBeforeItIsSavedOver)
+{
+    ProfileHome home;
+    {
+        Profiles store("vorla", 4);
+        store.open();
+        store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+        store.currentSlot().level(2, 0).set(1 | P, 1, 1);
+        ASSERT_TRUE(store.save());
+        store.currentSlot().setName("Ana");
+        EXPECT_TRUE(store.shutdown());
+    }
+    const std::string lastSave = home.read("P00000000.prop.prev");
+    // The player edits the file without its integrity line and leaves a '}'
+    // before the level records.
+    std::string edited = home.read("P00000000.prop");
+    edited.erase(0, edited.find('\n') + 1);
+    const size_t levels = edited.find("levels");
+    ASSERT_NE(levels, std::string::npos) << edited;
+    edited.insert(levels, "}\n");
+    home.write("P00000000.prop", edited);
+    const int line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + levels, '\n'));
+
+    const std::string slot = home.path("P00000000.prop");
+    Told told;
+    {
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        EXPECT_STREQ(store.currentSlot().name().c_str(), "Ana") << "what precedes the brace is read";
+        EXPECT_TRUE(store.currentSlot().levels().empty());
+        EXPECT_TRUE(store.shutdown());
+    }
+    EXPECT_EQ(told.texts, std::vector<std::string>{"the profile file '" + slot + "' could not be read whole: the " +
+                                                   "'}' on line " + std::to_string(line) +
+                                                   " closes no block, and what follows it was not read; the file "
+                                                   "as it was is kept as '" + slot + ".corrupt'"});
+    EXPECT_EQ(home.read("P00000000.prop.corrupt"), edited);
+    EXPECT_EQ(home.read("P00000000.prop.prev"), lastSave) << "the cut file never becomes the previous copy";
+    EXPECT_EQ(home.tree("P00000000.prop").find("levels")->count(), 0) << "saved anew, as it was read";
+
+    // Read whole from then on: nothing more is copied or told.
+    Told again;
+    {
+        Profiles store("vorla", 4, again.settings());
+        store.open();
+        EXPECT_TRUE(store.shutdown());
+    }
+    EXPECT_TRUE(again.texts.empty()) << ::testing::PrintToString(again.texts);
+    EXPECT_FALSE(home.exists("P00000000.prop.2.corrupt"));
+}
+
+TEST(ProfileStoreFiles, AFileReadOnlyUpToAStrayBraceThatCannotBeCopiedIsNeverSavedOver)
+{
+    ProfileHome home;
+    const std::string edited = "ok = 1\nsn = 1\nname = Ana\n}\nlevels = { 0000000000000001 = { 1 = { 1 = 1 } } }\n";
+    home.write("P00000000.prop", edited);
+    const std::string slot = home.path("P00000000.prop");
+    // In the way of the copy's staging file.
+    ASSERT_EQ(::mkdir((slot + ".corrupt.tmp").c_str(), 0700), 0);
+    Told told;
+    {
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        store.currentSlot().setName("Bea");
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(store.unreadableFiles(), std::vector<std::string>{slot});
+        store.shutdown();
+    }
+    EXPECT_EQ(home.read("P00000000.prop"), edited);
+    EXPECT_FALSE(home.exists("P00000000.prop.corrupt"));
+    ASSERT_FALSE(told.texts.empty());
+    EXPECT_EQ(told.texts[0], "the profile file '" + slot + "' could not be read whole: the '}' on line 4 closes no "
+                             "block, and what follows it was not read; it could not be copied aside, so it is left "
+                             "as it is and not saved");
 }
 
 TEST(ProfileStoreFiles, ThePlayerIsToldOnceWhatBecameOfEachFile)
@@ -207,6 +294,7 @@ TEST(ProfileStoreFiles, ThePlayerIsToldOnceWhatBecameOfEachFile)
 
 TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
 {
+    const std::string tooLong = "/" + std::string(2047, 'h');
     const struct {
         const char* name;
         const char* userProfile; // null: unset
@@ -217,6 +305,11 @@ TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
         {"both empty", "", "", "HOME and USERPROFILE are unset or empty"},
         {"a relative home", nullptr, "players/ana", "the home folder 'players/ana' is not an absolute path"},
         {"a relative profile folder", "ana", "/root", "the home folder 'ana' is not an absolute path"},
+        {"a home too long", nullptr, tooLong.c_str(), "HOME is too long: 2048 characters, at most 2047"},
+        {"a profile folder too long", tooLong.c_str(), nullptr,
+         "USERPROFILE is too long: 2048 characters, at most 2047"},
+        {"both too long", tooLong.c_str(), tooLong.c_str(),
+         "USERPROFILE and HOME are too long: at most 2047 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
