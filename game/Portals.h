@@ -19,8 +19,8 @@ class MapStack;
 }
 
 // "PortalSelect": never entered. When the machine's body actor stands in a
-// level zone, its accept check selects the zone's level and emits
-// LEVEL_SELECTED, or LEVEL_RECORD when a protagonist beat the player's
+// level zone, its accept check selects the zone's level (but in a replay,
+// which the portal only ends) and emits LEVEL_SELECTED, or LEVEL_RECORD when a protagonist beat the player's
 // record in a game state with "record_test" (never in a recorded play,
 // whose times the demo slot keeps); a protagonist finishing the level being
 // played under "record_test" first unlocks it (when the portal leads
