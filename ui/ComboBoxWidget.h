@@ -12,7 +12,8 @@
 namespace G2 {
 
 // Checking the button opens the pop-up (a list container holding the list, at
-// most 8 rows high, the combo's width, its bottom on the combo's top), as the
+// most 8 rows high, the combo's width, its bottom on the combo's top,
+// scrolled to show the current row selected), as the
 // modal widget of the combo's display layer without taking the focus. Picking a
 // row, unchecking, losing the focus or leaving the pop-up without the pointer
 // over the combo or the pop-up for `delay` closes it (the automatic close is
