@@ -155,8 +155,8 @@ protected:
         game().frames(3);
     }
 
-    // What a label of the current screen shows: its bound text, or its
-    // value; "" and 0 for no such label.
+    // What a label of the current screen shows: a text label's bound text,
+    // a number label's value; "" and 0 for no such label.
     std::string shownText(const char* path)
     {
         auto* label = TollbeckScript::tagCast<G2::LabelWidget>(game().widget(path));
