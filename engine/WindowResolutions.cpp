@@ -37,11 +37,11 @@ WindowResolutions::WindowResolutions(TKAL::Display* display, SizeTest shows)
         keepOnly(shows);
 }
 
-void WindowResolutions::keepOnly(SizeTest shows)
+template <class Drop> void WindowResolutions::dropRows(Drop drop)
 {
     size_t kept = 1;
     for (size_t row = 1; row < m_modes.size(); ++row) {
-        if (!shows(m_modes[row].width, m_modes[row].height))
+        if (drop(m_modes[row]))
             continue;
         if (kept != row) {
             m_modes[kept] = m_modes[row];
@@ -51,6 +51,19 @@ void WindowResolutions::keepOnly(SizeTest shows)
     }
     m_modes.resize(kept);
     m_labels.resize(kept);
+}
+
+void WindowResolutions::keepOnly(SizeTest shows)
+{
+    dropRows([shows](const TKAL::VideoMode& mode) { return !shows(mode.width, mode.height); });
+}
+
+void WindowResolutions::keepWithin(int32_t width, int32_t height)
+{
+    // Read as the labels read them.
+    dropRows([=](const TKAL::VideoMode& mode) {
+        return uint16_t(mode.width) > width || uint16_t(mode.height) > height;
+    });
 }
 
 int32_t WindowResolutions::count() const

@@ -31,6 +31,9 @@ public:
     // Drops the rows, "auto" kept, whose size `shows` refuses; the rows
     // after them move up. Before a list shows the table.
     void keepOnly(SizeTest shows);
+    // Drops the rows, "auto" kept, wider than `width` or higher than
+    // `height` (a window that would not fit the desktop); as keepOnly.
+    void keepWithin(int32_t width, int32_t height);
 
     int32_t count() const override;
 
@@ -45,6 +48,9 @@ protected:
     const char* itemString(int32_t i) const override;
 
 private:
+    // Drops the rows but "auto" for which `drop(mode)` holds, in order.
+    template <class Drop> void dropRows(Drop drop);
+
     std::vector<TKAL::VideoMode> m_modes;
     std::vector<std::string> m_labels;
 };

@@ -2,7 +2,9 @@
 // a playback reads them, without a crash, leak or undefined behaviour, never
 // holding more records than the bytes carry; a demo that reads writes back
 // as the very bytes it came from; its playback delivers its records in
-// order without reading past the last; and the marks of its course hold
+// order without reading past the last, each by its frame at the latest (one
+// whose frame has passed holds none after it, so every replay ends); and the
+// marks of its course hold
 // and time each frame as the plain reading of every mark does.
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (delivered > demo.events.size() || player.nextRecord() > demo.events.size())
+        std::abort();
+    // Taken: every record up to the first one due after the frames played.
+    size_t due = 0;
+    while (due < demo.events.size() && demo.events[due].frame <= kFramesPlayed)
+        ++due;
+    if (player.nextRecord() != due)
         std::abort();
 
     DemoCourse course;

@@ -169,8 +169,8 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     if (mode != DEMO_INPUT_PLAYBACK)
         return false;
     setDemoPlayed(true);
-    // The demo's portals selected the demo's levels; the player goes on
-    // with their own; without a player, the first level.
+    // The demo's level was selected to be played; the player goes on with
+    // their own; without a player, the first level.
     if (m_profile)
         m_profile->progress().selectProfileLevel();
     else
@@ -195,7 +195,7 @@ uint32_t DemoSession::levelStepped(uint32_t clockMs)
 
 bool DemoSession::holdsLevel() const
 {
-    return m_recorder.mode() == InputRecorder::Mode::Playback && m_course.holds(m_recorder.elapsedFrames());
+    return replaying() && m_course.holds(m_recorder.elapsedFrames());
 }
 
 std::string DemoSession::fileRowText(const std::string& pattern, const std::string& name)

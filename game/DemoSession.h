@@ -105,6 +105,8 @@ public:
     uint32_t levelStepped(uint32_t clockMs) override;
     // A replay on a frame its recording stood still.
     bool holdsLevel() const override;
+    // A replay plays its level now.
+    bool replaying() const { return m_recorder.mode() == InputRecorder::Mode::Playback; }
 
     // A recording of the demo folder (the pattern kDemoFolder "/*") as its
     // row shows it: its time, then the number and title of its level when

@@ -93,9 +93,12 @@ bool InputRecorder::pollPlayback(TKAL::InputEvent& event)
     event.type = 0;
     // One record per poll: the pump polls again while this answers true, so
     // every record of the frame goes out in order. A record the game must
-    // not replay is passed over; none past the last is read.
+    // not replay is passed over; none past the last is read. A record whose
+    // frame has passed (frame 0, which no poll sees, or one behind the
+    // record before it in a file from elsewhere) goes at once: waiting for
+    // its frame would hold every later record, and the replay, for ever.
     const uint32_t frame = elapsedFrames();
-    while (m_next < m_records.size() && m_records[m_next].frame == frame) {
+    while (m_next < m_records.size() && m_records[m_next].frame <= frame) {
         const TKAL::InputEvent& recorded = m_records[m_next++].event;
         if (isReplayableEvent(recorded)) {
             event = recorded;

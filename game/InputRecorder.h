@@ -39,9 +39,9 @@ public:
     // Forwarded to the real input.
     void beginFrame() override;
     // Recording: the real input's next event, kept when it is replayable.
-    // Playback: the next record due on this frame (records of other kinds
-    // are passed over), else a real event the filter passes; false when
-    // neither. Idle: false.
+    // Playback: the next record due on this frame or before it, in file
+    // order (records of other kinds are passed over), else a real event the
+    // filter passes; false when neither. Idle: false.
     bool poll(TKAL::InputEvent& event) override;
     // True; the real input is asked too (its answer is dropped).
     bool isKeyEvent(const TKAL::InputEvent& event) override;

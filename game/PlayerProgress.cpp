@@ -340,7 +340,9 @@ void PlayerProgress::setLevelZoomed(uint32_t low, uint32_t high, bool zoomed)
 
 uint32_t PlayerProgress::levelRecordTime(uint32_t low, uint32_t high)
 {
-    G2::Profiles::Level* level = m_store.currentSlot().findLevel(low, high);
+    // The player's own, also while a recording or a replay plays in the
+    // demo slot: a recorded time is no record of the player's.
+    G2::Profiles::Level* level = m_store.slot(m_store.currentIndex())->findLevel(low, high);
     return level ? static_cast<uint32_t>(peek(*level, kWorking, LEVEL_RECORD_TIME)) : 0;
 }
 

@@ -123,6 +123,8 @@ public:
     void setLevelGoldGate(uint32_t low, uint32_t high, int32_t v);
     bool isLevelZoomed(uint32_t low, uint32_t high);
     void setLevelZoomed(uint32_t low, uint32_t high, bool zoomed);
+    // The selected player's record (tenths; 0 for none), also while the
+    // demo slot is current.
     uint32_t levelRecordTime(uint32_t low, uint32_t high);
     uint32_t levelPlayTime(uint32_t low, uint32_t high);
     // The level ended in `time`: the first time, or one below the record

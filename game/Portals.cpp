@@ -87,7 +87,10 @@ bool Body2DStatePortal::canEnter(TollbeckScript::State*, TollbeckScript::Conditi
     if (!zone)
         return false;
     const bool beaten = actor->isProtagonist() && recordTestRuns() && recordFinish(*zone);
-    setSelectedLevel(zone);
+    // A replay's portal only ends the replay: its screen names the replayed
+    // level to the end, and the player's own level is selected after it.
+    if (!(game() && game()->demo().replaying()))
+        setSelectedLevel(zone);
     const bool announceRecord = beaten && !m_input_recording;
     G2::globalEmitter().emit(announceRecord ? G2::LEVEL_RECORD : G2::LEVEL_SELECTED, nullptr);
     if (m_input_recording && game())

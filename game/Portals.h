@@ -19,15 +19,15 @@ class MapStack;
 }
 
 // "PortalSelect": never entered. When the machine's body actor stands in a
-// level zone, its accept check selects the zone's level and emits
-// LEVEL_SELECTED, or LEVEL_RECORD when a protagonist beat the player's
-// record in a game state with "record_test" (never in a recorded play,
-// whose times the demo slot keeps); a protagonist finishing the level being
-// played under "record_test" first unlocks it (when the portal leads
-// elsewhere), records its time (the profile commits and saves), and counts
-// and emits the level's signal (with the level as data). With
-// "input_recording" the next recordable level is recorded, and no record is
-// ever announced. Refuses.
+// level zone, its accept check selects the zone's level (but in a replay,
+// which the portal only ends) and emits LEVEL_SELECTED, or LEVEL_RECORD
+// when a protagonist beat the player's record in a game state with
+// "record_test" (never in a recorded play, whose times the demo slot
+// keeps); a protagonist finishing the level being played under
+// "record_test" first unlocks it (when the portal leads elsewhere), records
+// its time (the profile commits and saves), and counts and emits the
+// level's signal (with the level as data). With "input_recording" the next
+// recordable level is recorded, and no record is ever announced. Refuses.
 // Copies take "input_recording" with the movie settings.
 struct PortalSelectSettings {
     bool m_input_recording = false;

@@ -142,13 +142,17 @@ bool Vorla::setVideoMode()
     int desktopWidth = 0, desktopHeight = 0, desktopDepth = 0;
     videoMode(&desktopWidth, &desktopHeight, &desktopDepth);
     UserProfile& profile = m_context->profile();
+    // A window taller or wider than the desktop opens partly off screen.
+    if (desktopWidth > 0 && desktopHeight > 0)
+        profile.windowResolutions().keepWithin(desktopWidth, desktopHeight);
     ProfileVideo stored;
     stored.fullScreen = profile.isFullScreen();
     const int32_t row = profile.windowResolution();
     const TKAL::VideoMode& size = profile.windowResolutions().modeAt(row);
     stored.width = size.width;
     stored.height = size.height;
-    // The list holds only sizes this display offers and the game can show.
+    // The list holds only sizes this display offers, that fit its desktop
+    // and that the game can show.
     if (const uint32_t packed = profile.settings().storedWindowSize();
         packed != 0 && row == 0 && !stored.fullScreen && !m_settings.videoFromCommandLine)
         globalLog().log(LogLevel::Warning, "The stored window size %ux%u is not one the game can show here: \"auto\"",

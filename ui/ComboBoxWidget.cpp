@@ -118,6 +118,10 @@ void ComboBoxWidget::open()
     int y = 0;
     rootPosition(&x, &y);
     y -= m_container->rect().h;
+    // The list opens on the current row, marked and in view, so the keys
+    // move from the row the player sees.
+    if (m_list->select(m_current))
+        m_list->ensureVisible(m_current);
     openPopUp(m_container.get(), this, x, y, false);
     // Opened from the keyboard (the pointer elsewhere), it never closes by
     // itself.

@@ -12,11 +12,12 @@
 namespace G2 {
 
 // Checking the button opens the pop-up (a list container holding the list, at
-// most 8 rows high, the combo's width, its bottom on the combo's top), as the
-// modal widget of the combo's display layer without taking the focus. Picking a
-// row, unchecking, losing the focus or leaving the pop-up without the pointer
-// over the combo or the pop-up for `delay` closes it (the automatic close is
-// armed only when the pop-up was opened with the pointer over the combo). The
+// most 8 rows high, the combo's width, its bottom on the combo's top, the
+// current row selected and scrolled into view), as the modal widget of the
+// combo's display layer without taking the focus. Picking a row,
+// unchecking, losing the focus or leaving the pop-up without the pointer over
+// the combo or the pop-up for `delay` closes it (the automatic close is armed
+// only when the pop-up was opened with the pointer over the combo). The
 // current row may be mirrored in a game int value; a change of it emits
 // MSG_COMBO_CHANGED with the row. The label shows the current row's first cell
 // when that is a text.

@@ -61,9 +61,45 @@ void LabelWidget::setTextId(int id)
     setFlags(WIDGET_NEEDS_REDRAW);
 }
 
+const LangText::Unit* LabelWidget::shownText()
+{
+    return m_text_id != 0 ? currentValues().getText(m_text_id, group()) : m_text.text();
+}
+
+bool LabelWidget::fitsText() const
+{
+    int size[2] = {0, 0};
+    getHintSize(size);
+    return size[0] == 0;
+}
+
+void LabelWidget::measure()
+{
+    Widget::measure();
+    if (!fitsText())
+        return;
+    m_fitted_serial = textChangeCounter;
+    const LangText::Unit* shown = shownText();
+    TKAL::Font* f = font();
+    const int text = f && shown ? f->textWidth16(shown, 0) : 0;
+    // The margin stands beside the text unless it is centred.
+    const int beside = hAlign() == TEXT_CENTER ? 0 : margin();
+    setNaturalSize(text + beside + 2 * border(), naturalHeight());
+}
+
+void LabelWidget::update()
+{
+    if (fitsText() && m_fitted_serial != textChangeCounter) {
+        m_fitted_serial = textChangeCounter;
+        // Its width may change its parent's, and so on up.
+        relayout(true);
+    }
+    Widget::update();
+}
+
 void LabelWidget::drawContent(TKAL::Canvas*, int)
 {
-    const LangText::Unit* shown = m_text_id != 0 ? currentValues().getText(m_text_id, group()) : m_text.text();
+    const LangText::Unit* shown = shownText();
     if (TKAL::Font* f = font(); f && shown) {
         const TKAL::Rect inner = innerRect();
         int x = 0;

@@ -59,7 +59,9 @@ private:
 // Shows its own text in the current language, or the game text value
 // text_id (read at every draw with group()). Its font is its own: none
 // until set, the default text font is not taken. The colour starts as the
-// default text colour of the moment.
+// default text colour of the moment. A label whose size names no width (0)
+// is as wide as the text it shows when laid out, its margin and border
+// included: a caption then leaves no room sized for another language.
 class LabelWidget : public Widget, public LabelLook {
 public:
     class Proto;
@@ -91,6 +93,13 @@ public:
     const LangText& langText() const { return m_text; }
     LangText& langText() { return m_text; }
 
+    // With a width of 0, the text's width (see the class comment); the
+    // widget's otherwise.
+    void measure() override;
+    // A label as wide as its text is laid out again when a text changed (a
+    // language switch); then the widget's update.
+    void update() override;
+
 protected:
     // The text placed by the alignments.
     void drawContent(TKAL::Canvas* canvas, int scene) override;
@@ -100,8 +109,14 @@ protected:
     void addContentLook(FrameLook& look) const override;
 
 private:
+    // The bound text, or the own one in the current language.
+    const LangText::Unit* shownText();
+    bool fitsText() const;
+
     int32_t m_text_id = 0;
     LangText m_text;
+    // textChangeCounter at the last layout of a label as wide as its text.
+    uint32_t m_fitted_serial = 0;
 };
 
 // Shows an integer formatted by `format` into a text of at most 35

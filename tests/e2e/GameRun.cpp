@@ -73,6 +73,21 @@ int startHere(Vorla& game, std::vector<std::string> arguments)
     return game.start(int(arguments.size()), argv.data(), SDL_GetTicks());
 }
 
+bool setInProcessDesktop(int width, int height)
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd) ||
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0)
+        return false;
+    {
+        Vorla game;
+        startHere(game, {"-w" + std::to_string(width), "-h" + std::to_string(height), dataDirectory("sample")});
+        game.finish(0);
+    }
+    SDL_Quit();
+    return chdir(cwd) == 0;
+}
+
 GameRun::GameRun() : m_own_user(std::in_place), m_user_root(m_own_user->path()) {}
 
 GameRun::GameRun(std::string userRoot) : m_user_root(std::move(userRoot)) {}
@@ -150,15 +165,20 @@ void GameRun::signal(int sig)
         kill(m_pid, sig);
 }
 
-void GameRun::storeVideoSettings(bool fullScreen, int width, int height) const
+void storeVideoSettings(const std::string& userFolder, bool fullScreen, int width, int height)
 {
-    const std::string mkdir = "mkdir -p -m 700 '" + userFolder() + "'";
+    const std::string mkdir = "mkdir -p -m 700 '" + userFolder + "'";
     if (system(mkdir.c_str()) != 0)
         return;
     // The settings' list: 10 the windowed flag, 11 the size packed as
     // height << 16 | width.
-    std::ofstream(userFolder() + "/root.prop") << "last_sn = 0\nbprops = {\n  2 = {\n    10 = " << (fullScreen ? 0 : 1)
-                                               << "\n    11 = " << (height << 16 | width) << "\n  }\n}\n";
+    std::ofstream(userFolder + "/root.prop") << "last_sn = 0\nbprops = {\n  2 = {\n    10 = " << (fullScreen ? 0 : 1)
+                                             << "\n    11 = " << (height << 16 | width) << "\n  }\n}\n";
+}
+
+void GameRun::storeVideoSettings(bool fullScreen, int width, int height) const
+{
+    E2E::storeVideoSettings(userFolder(), fullScreen, width, height);
 }
 
 std::string GameRun::userFolder() const

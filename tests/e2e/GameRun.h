@@ -25,6 +25,20 @@ std::string withoutAllocatorWarning(const std::string& output);
 // "e2e-menus".
 std::string dataDirectory(const char* name);
 
+// Writes the profile's root file of a new player in the per-user folder
+// `userFolder` (made when missing) holding only the video settings: full
+// screen or a window, and the window size (0 x 0 for "auto").
+void storeVideoSettings(const std::string& userFolder, bool fullScreen, int width, int height);
+
+// A game of this process reads the desktop's size from the window the game
+// before it left (the display is the process's, and a game runs once per
+// process otherwise): starts and ends a game in a window of width x height
+// (the start may refuse its shape; the window stays all the same), which
+// the next game then takes for the desktop. Between games: SDL is
+// initialised for it and ended again, and the working directory is put
+// back. False when SDL could not start.
+bool setInProcessDesktop(int width, int height);
+
 // Starts `game` in this process, SDL being initialised, as the program's
 // entry starts it: "vorla" and then `arguments`. Start's result.
 int startHere(Vorla& game, std::vector<std::string> arguments);
@@ -84,9 +98,7 @@ public:
     // USERPROFILE of the run; files put there before start are the
     // player's.
     const std::string& userRoot() const { return m_user_root; }
-    // Writes the profile's root file of a new player holding only the video
-    // settings: full screen or a window, and the window size (0 x 0 for
-    // "auto"). Before start.
+    // E2E::storeVideoSettings in the run's per-user folder. Before start.
     void storeVideoSettings(bool fullScreen, int width, int height) const;
     // True when the log says the data named a type this build lacks.
     bool missesType(const char* name) const;

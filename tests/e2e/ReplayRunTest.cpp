@@ -2,9 +2,10 @@
 // key and pointer events (GameSession.h): Replays, Record, a portal of the
 // recording's level select, the level recorded to its end; then the
 // recording picked in the replay list and played. A recording keeps no
-// record of the player's and opens no level; R in a recording records the
-// level again from its start; a replay whose input runs out before its level
-// ends goes back to the list by itself. The list shows when each recording
+// record of the player's, shows the player's record and opens no level; R
+// in a recording records the level again from its start; a replay names its
+// level to its end; a replay whose input runs out before its level ends
+// goes back to the list by itself. The list shows when each recording
 // ended and its level, and a line while there is none: pictures of it at
 // 16:9 and 4:3 are written to the build tree ("replays_<size>_<what>.png").
 
@@ -14,18 +15,25 @@
 
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "GameSession.h"
 #include "XDriver.h"
+#include "bindings/GameValues.h"
+#include "engine/Emitter.h"
+#include "engine/Messages.h"
+#include "engine/Receiver.h"
 #include "engine/maps/MapStack.h"
 #include "foundation/FileSystem.h"
+#include "foundation/TextEncoding.h"
 #include "game/DemoSession.h"
 #include "game/GameContext.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
+#include "ui/LabelWidget.h"
 #include "ui/TextListWidget.h"
 
 namespace {
@@ -37,6 +45,8 @@ constexpr int kLevelFrames = 250;
 // Frames a replay may take to its end.
 constexpr int kReplayFrames = 500;
 constexpr const char* kReplayList = "SCREENS:demos:panel:box:recordings";
+constexpr const char* kReplayTitle = "SCREENS:replay:stage:top:title";
+constexpr const char* kLevelRecord = "SCREENS:level:stage:top:hud:record";
 
 class ReplayRunTest : public E2E::SessionTest {
 protected:
@@ -145,15 +155,39 @@ protected:
         game().frames(3);
     }
 
+    // What a label of the current screen shows: a text label's bound text,
+    // a number label's value; "" and 0 for no such label.
+    std::string shownText(const char* path)
+    {
+        auto* label = TollbeckScript::tagCast<G2::LabelWidget>(game().widget(path));
+        std::string text;
+        if (label && label->textId() != 0)
+            appendUtf16AsUtf8(currentValues().getText(label->textId(), label->group()), text);
+        return text;
+    }
+    int32_t shownValue(const char* path)
+    {
+        auto* label = TollbeckScript::tagCast<G2::LabelIntWidget>(game().widget(path));
+        return label ? label->value() : 0;
+    }
+
     // The replay list's row picked; true when the replay showed and then
-    // ended (back on the list) within kReplayFrames.
+    // ended (back on the list) within kReplayFrames. Every title its screen
+    // showed on the way is kept in replayTitles.
     bool replay(int row)
     {
+        replayTitles.clear();
         pickRow(row);
         if (!game().waitFor("replay"))
             return false;
-        return framesUntil(kReplayFrames, [&] { return game().stateName() == "demos"; });
+        return framesUntil(kReplayFrames, [&] {
+            // The frame just drawn; the screen goes as the state does.
+            if (game().stateName() == "replay")
+                replayTitles.insert(shownText(kReplayTitle));
+            return game().stateName() == "demos";
+        });
     }
+    std::set<std::string> replayTitles;
 
     // Where a recorded or replayed level reached its portal: the frame since
     // the level's start and the level time then.
@@ -161,13 +195,30 @@ protected:
         uint32_t frame = 0;
         uint32_t time = 0;
     };
-    // Frames until the portal of level 1 chose level 2, at most n.
+    // Notes the first portal reached (LEVEL_SELECTED) from its making on.
+    class PortalWatch : public G2::Receiver {
+    public:
+        explicit PortalWatch(const InputRecorder& recorder) : m_recorder(recorder)
+        {
+            G2::globalEmitter().subscribe(this, G2::LEVEL_SELECTED, 0);
+        }
+        int onMessage(int32_t, void*, void*) override
+        {
+            if (!end)
+                end = PortalEnd{m_recorder.elapsedFrames(), levelTime()};
+            return 0;
+        }
+        std::optional<PortalEnd> end;
+
+    private:
+        const InputRecorder& m_recorder;
+    };
+    // Frames until the level's portal was reached, at most n.
     std::optional<PortalEnd> framesUntilPortal(int n)
     {
-        const G2::MapStack* next = findLevelByNumber(2);
-        if (!framesUntil(n, [next] { return selectedLevel() == next; }))
-            return std::nullopt;
-        return PortalEnd{demos().recorder().elapsedFrames(), levelTime()};
+        PortalWatch watch(demos().recorder());
+        framesUntil(n, [&watch] { return watch.end.has_value(); });
+        return watch.end;
     }
 
     // True while the last replay had input left: it ended at its portal.
@@ -200,6 +251,28 @@ TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)
     shot("rows");
     ASSERT_TRUE(replay(0)) << "the replay ends";
     EXPECT_TRUE(replayEndedWithInputLeft()) << "at its portal, as the recording did";
+    const G2::MapStack* two = findLevelByNumber(2);
+    ASSERT_NE(nullptr, two);
+    EXPECT_EQ(std::set<std::string>{two->title()}, replayTitles)
+        << "the replay names its level to its end, also once its portal chose the next one";
+}
+
+TEST_F(ReplayRunTest, ARecordingShowsThePlayersKeptRecord)
+{
+    finished(1, 114);
+    openReplays();
+    for (int take = 1; take <= 2; ++take) {
+        SCOPED_TRACE("recording " + std::to_string(take));
+        record(XK_Left);
+        game().frames(2);
+        EXPECT_EQ(114, shownValue(kLevelRecord)) << "the player's record, not an earlier recording's time";
+        ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+        ASSERT_LT(levelTime(), 114u) << "a recording faster than the record";
+        ASSERT_TRUE(game().step(XK_Escape, "levels"));
+        game().click("SCREENS:levels:stage:top:demos");
+        ASSERT_TRUE(game().waitFor("demos"));
+    }
+    EXPECT_EQ(114u, recordOf(1));
 }
 
 TEST_F(ReplayRunTest, RInARecordingRecordsTheLevelAgainFromItsStart)

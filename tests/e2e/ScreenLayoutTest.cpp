@@ -4,11 +4,12 @@
 // inside the other, no text is drawn past its widget, every line of a line
 // frame shows in the window (at least a pixel thick there, and nothing laid
 // over it), a button's edge wears the focus colour only while it has the
-// focus, and a pop-up (a screen that does not fill the window) hides what
-// lies behind it; the same again with the lines that screens' machines show
-// on occasion (a new record, every level done) shown. A picture of each
-// screen at each size is written to the build tree
-// ("layout_<screen>_<size>.png").
+// focus, no label of a row leaves a hole beside its text sized for another
+// language's, a table's header frames reach its right border, and a pop-up
+// (a screen that does not fill the window) hides what lies behind it; the
+// same again with the lines that screens' machines show on occasion (a new
+// record, every level done) shown. A picture of each screen at each size is
+// written to the build tree ("layout_<screen>_<size>.png").
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
 #include "foundation/LangText.h"
+#include "foundation/TextEncoding.h"
 #include "game/LevelCatalogue.h"
 #include "game/StartupSettings.h"
 #include "game/Vorla.h"
@@ -39,6 +41,7 @@
 #include "ui/LabelWidget.h"
 #include "ui/StackWidget.h"
 #include "ui/StageWidget.h"
+#include "ui/TableWidget.h"
 #include "ui/TextWidget.h"
 #include "ui/Widget.h"
 
@@ -219,6 +222,101 @@ std::string textFault(const Placed& p)
     return out.str();
 }
 
+// Whether the nearest visible widget beside `widget` in its parent's row
+// (after it, or before it) holds to its own size: a filler that takes the
+// row's free room would swallow any gap.
+bool rowNeighbour(const G2::Widget& widget, bool after)
+{
+    const G2::Widget* parent = widget.parentWidget();
+    if (!parent || parent->flow() != G2::FLOW_HORIZONTAL)
+        return false;
+    for (G2::Node* n = after ? widget.nextSibling() : widget.previousSibling(); n;
+         n = after ? n->nextSibling() : n->previousSibling())
+        if (auto* w = TollbeckScript::tagCast<G2::Widget>(n); w && w->isVisible())
+            return !(w->expand() & G2::EXPAND_HORIZONTAL);
+    return false;
+}
+
+// The visible widgets of `row`, in order.
+std::vector<G2::Widget*> shownChildren(const G2::Widget& row)
+{
+    std::vector<G2::Widget*> out;
+    for (G2::Node* n = row.firstChild(); n; n = n->nextSibling())
+        if (auto* w = TollbeckScript::tagCast<G2::Widget>(n); w && w->isVisible())
+            out.push_back(w);
+    return out;
+}
+
+// Whether the widget lines up with a label of another row beside its own
+// (a form's column of captions, as wide as the widest of them).
+bool inColumn(const G2::Widget& widget)
+{
+    const G2::Widget* row = widget.parentWidget();
+    const G2::Widget* rows = row ? row->parentWidget() : nullptr;
+    if (!rows)
+        return false;
+    const std::vector<G2::Widget*> own = shownChildren(*row);
+    const size_t at = size_t(std::find(own.begin(), own.end(), &widget) - own.begin());
+    for (G2::Widget* other : shownChildren(*rows)) {
+        if (other == row || other->flow() != G2::FLOW_HORIZONTAL)
+            continue;
+        const std::vector<G2::Widget*> cells = shownChildren(*other);
+        if (at < cells.size() && TollbeckScript::tagCast<G2::LabelWidget>(cells[at]) &&
+            cells[at]->rect().w == widget.rect().w)
+            return true;
+    }
+    return false;
+}
+
+// A label of a row sized for the widest of its texts leaves a hole beside
+// its text in a language whose text is shorter ("Time    0:00:03.0"): the
+// blank on the side away from its alignment, where a neighbour stands, is
+// more than a character wider than its widest language's. A caption of a
+// form's column is as wide as the column. "" when it is not.
+std::string gapFault(const Placed& p)
+{
+    auto* label = TollbeckScript::tagCast<G2::LabelWidget>(p.widget);
+    TKAL::Font* font = label ? label->font() : nullptr;
+    if (!font || label->textId() != 0 || label->hAlign() == G2::TEXT_CENTER ||
+        !rowNeighbour(*label, label->hAlign() == G2::TEXT_START) || inColumn(*label))
+        return "";
+    const auto widthOf = [font](const std::string& utf8) {
+        std::vector<uint16_t> wide(utf8.size() + 1);
+        wide[size_t(utf8ToUtf16(utf8.c_str(), wide.data(), int32_t(utf8.size())))] = 0;
+        return font->textWidth16(wide.data(), 0);
+    };
+    int widest = 0;
+    for (const auto& text : label->langText().texts())
+        widest = std::max(widest, widthOf(text.second));
+    const int shown = widthOf(label->langText().utf8());
+    const int room = absoluteInner(*label).w - label->margin();
+    // The room a character takes, near enough.
+    const int character = font->lineHeight() / 2;
+    if (room - widest > character || room - shown <= character)
+        return "";
+    std::ostringstream out;
+    out << "leaves " << room - shown << " units beside its text, sized for another language's (" << widest << ")";
+    return out.str();
+}
+
+// A table's header frames run from its left border to its right one: the
+// columns shown fill its inner width. "" when they do.
+std::string headerFault(const Placed& p)
+{
+    auto* table = TollbeckScript::tagCast<G2::TableWidget>(p.widget);
+    if (!table || table->headerHeight() == 0 || !table->headerFont() || !table->tableStyle().m_header)
+        return "";
+    const int inner = absoluteInner(*table).w;
+    int framed = 0;
+    for (int32_t w : table->columnWidths(inner))
+        framed += w;
+    if (framed == inner)
+        return "";
+    std::ostringstream out;
+    out << "its header frames stop " << inner - framed << " units short of its right border";
+    return out.str();
+}
+
 // The line frames the widget draws: its style frame, and its focus frame
 // while it has the focus.
 std::vector<const G2::LFrame*> lineFrames(const G2::Widget& widget)
@@ -302,9 +400,9 @@ std::vector<std::string> layoutFaults(G2::Widget& screen, const View& view,
         const TKAL::Rect room = parent ? absoluteInner(*parent) : window;
         if (p.rect.w > 0 && p.rect.h > 0 && !inside(p.rect, room))
             faults.push_back(p.path + " " + describe(p.rect) + " pokes out of " + describe(room));
-        const std::string text = textFault(p);
-        if (!text.empty())
-            faults.push_back(p.path + ": " + text);
+        for (const std::string& text : {textFault(p), gapFault(p), headerFault(p)})
+            if (!text.empty())
+                faults.push_back(p.path + ": " + text);
         const std::string frame = frameFault(p, placed, view);
         if (!frame.empty())
             faults.push_back(p.path + " " + describe(p.rect) + ", its frame: " + frame);

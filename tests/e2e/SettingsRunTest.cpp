@@ -1,18 +1,24 @@
 // Settings the player chose keep across starts of the game's program: the
 // window the profile stores opens when the command line names none, and the
 // language and the full screen switch chosen on the options screen, with
-// real clicks, hold at the next start.
+// real clicks, hold at the next start. The list of window sizes opens on
+// the stored one.
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "GameRun.h"
+#include "GameSession.h"
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "engine/Game.h"
+#include "ui/ComboBoxWidget.h"
 
 namespace {
 
@@ -123,6 +129,46 @@ TEST(SettingsRunTest, TheLanguageAndFullScreenChosenInTheOptionsHoldAtTheNextSta
     const E2E::XImagePixels restarted = game.still();
     EXPECT_LT(differingPixels(restarted, english), 100) << "the title in English, as it was left";
     EXPECT_GT(differingPixels(restarted, spanish), 1000);
+}
+
+// The options in a game of this process, the player's stored window size
+// far down the list of sizes.
+class WindowListTest : public E2E::SessionTest {};
+
+TEST_F(WindowListTest, TheSizeListOpensOnTheCurrentSizeMarkedAndDownMovesFromIt)
+{
+    // The list of sizes of the whole X screen, whatever ran before.
+    ASSERT_TRUE(E2E::setInProcessDesktop(1280, 1024));
+    // Next to the smallest size the game shows, which comes last.
+    E2E::storeVideoSettings(std::string(getenv("USERPROFILE")) + "/.tollbeck/vorla", false, 720, 480);
+    ASSERT_TRUE(beginGame());
+    E2E::GameSession game(display(), 1024, 768);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitFor("title"));
+    game.click("SCREENS:title:menu:options");
+    ASSERT_TRUE(game.waitFor("options"));
+    auto* combo = TollbeckScript::tagCast<G2::ComboBoxWidget>(game.widget("SCREENS:options:panel:window:resolution"));
+    ASSERT_NE(nullptr, combo);
+    G2::TextListWidget& list = combo->list();
+    const int32_t stored = list.rowCount() - 2;
+    ASSERT_EQ("720x480", std::string(list.cellText(stored).asText()));
+    ASSERT_GE(stored, 8) << "a size below the rows the list shows at first";
+    EXPECT_EQ(stored, combo->current());
+
+    // Down to the size's button, Enter opens the list, Down moves on.
+    for (int i = 0; i < 12 && !combo->onFocus(); ++i)
+        game.tap(XK_Down);
+    ASSERT_TRUE(combo->onFocus());
+    game.tap(XK_Return);
+    ASSERT_TRUE(combo->isOpen());
+    EXPECT_EQ(stored, list.selectedRow()) << "the current size is marked";
+    EXPECT_TRUE(list.isRowVisible(stored)) << "and shown: the list opens scrolled to it";
+    game.tap(XK_Down);
+    EXPECT_EQ(stored + 1, list.selectedRow()) << "Down moves from the current size";
+    EXPECT_TRUE(list.isRowVisible(stored + 1));
+    game.tap(XK_Escape);
+    EXPECT_FALSE(combo->isOpen());
+    EXPECT_EQ(stored, combo->current()) << "Escape keeps the size";
 }
 
 } // namespace

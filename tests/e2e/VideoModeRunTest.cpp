@@ -3,8 +3,8 @@
 // asked at any size shows the whole title at the desktop's size and takes
 // real clicks; a size given alone on the command line gets the other from
 // the desktop's shape; the options offer only window sizes the game can
-// show, and a stored window setting it cannot show gives way to one it can
-// instead of ending the start.
+// show and that fit the desktop, and a stored window setting it cannot show
+// there gives way to one it can instead of ending the start.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
         const char* logged;
     } cases[] = {
         {"a stored size below the smallest", 1920, 1080, 720, 400, "Win: w=1440, h=810,", "720x400"},
+        // The display lists it, but its top bar would open above the
+        // desktop's top.
+        {"a stored size taller than the desktop", 1920, 1080, 1600, 1200, "Win: w=1440, h=810,", "1600x1200"},
         // Three quarters of it would be 600 x 450.
         {"auto on a small desktop", 800, 600, 0, 0, "Win: w=640, h=480,", nullptr},
     };
@@ -127,32 +131,61 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
     }
 }
 
-TEST(VideoModeRunTest, TheOptionsOfferOnlyWindowSizesTheGameCanShow)
+// The window sizes the options offer on a desktop of width x height; empty
+// when the game did not start.
+std::vector<std::string> offeredSizes(int width, int height)
 {
-    // A portrait desktop offers its own size, whose virtual screen is too
-    // narrow for the screens, beside landscape sizes that fit.
-    E2E::XServer server(1080, 1920);
-    ASSERT_FALSE(server.name().empty());
+    E2E::XServer server(width, height);
+    if (server.name().empty())
+        return {};
     TempFolder user;
     ScopedEnv profile("USERPROFILE", user.path().c_str());
     ScopedEnv display("DISPLAY", server.name().c_str());
     char buildTree[4096];
-    ASSERT_NE(nullptr, getcwd(buildTree, sizeof buildTree));
-    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    if (!getcwd(buildTree, sizeof buildTree) || !E2E::setInProcessDesktop(width, height))
+        return {};
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0) {
+        ADD_FAILURE() << SDL_GetError();
+        return {};
+    }
     std::vector<std::string> offered;
     {
         Vorla game;
-        ASSERT_EQ(0, E2E::startHere(game, {"-w1024", "-h768", E2E::dataDirectory("sample")}));
-        const G2::WindowResolutions& sizes = game.context().profile().windowResolutions();
-        for (int32_t row = 0; row < sizes.count(); ++row)
-            offered.emplace_back(sizes.item(row).asText());
+        if (E2E::startHere(game, {"-w1024", "-h768", E2E::dataDirectory("sample")}) == 0) {
+            const G2::WindowResolutions& sizes = game.context().profile().windowResolutions();
+            for (int32_t row = 0; row < sizes.count(); ++row)
+                offered.emplace_back(sizes.item(row).asText());
+        }
         EXPECT_EQ(0, game.finish(0));
     }
     SDL_Quit();
-    ASSERT_EQ(0, chdir(buildTree));
+    EXPECT_EQ(0, chdir(buildTree));
+    return offered;
+}
+
+TEST(VideoModeRunTest, TheOptionsOfferOnlyWindowSizesTheGameCanShow)
+{
+    // A portrait desktop offers its own size, whose virtual screen is too
+    // narrow for the screens, beside landscape sizes that fit.
+    const std::vector<std::string> offered = offeredSizes(1080, 1920);
+    ASSERT_FALSE(offered.empty());
     EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), "1080x1920"));
     EXPECT_NE(offered.end(), std::find(offered.begin(), offered.end(), "1024x768"));
     EXPECT_EQ("auto", offered.front());
+}
+
+TEST(VideoModeRunTest, TheOptionsOfferOnlyWindowSizesThatFitTheDesktop)
+{
+    const std::vector<std::string> offered = offeredSizes(kDesktopWidth, kDesktopHeight);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ("auto", offered.front());
+    for (size_t row = 1; row < offered.size(); ++row) {
+        unsigned width = 0, height = 0;
+        ASSERT_EQ(2, std::sscanf(offered[row].c_str(), "%ux%u", &width, &height)) << offered[row];
+        EXPECT_LE(width, unsigned(kDesktopWidth)) << offered[row];
+        EXPECT_LE(height, unsigned(kDesktopHeight)) << offered[row];
+    }
+    EXPECT_NE(offered.end(), std::find(offered.begin(), offered.end(), "1440x1080")) << "the tallest that fits";
 }
 
 } // namespace

@@ -454,6 +454,15 @@ TEST(WindowResolutionsTest, ListsOnlyTheSizesTheGameCanShow)
     EXPECT_EQ(labels(), (Strings{"auto", "1920x1080", "640x480"}));
     EXPECT_EQ(table.modeAt(2).width, 640);
     EXPECT_EQ(table.indexOfPacked(480u << 16 | 640u), 2);
+
+    // On a desktop of 1600 x 1200 a window of 1920 x 1080 would stand out
+    // of it; one of the desktop's own size fits.
+    display.modes = {{1920, 1080, 0}, {1600, 1200, 0}, {1600, 1201, 0}, {1601, 900, 0}, {800, 600, 0}};
+    G2::WindowResolutions desktop(&display);
+    desktop.keepWithin(1600, 1200);
+    ASSERT_EQ(desktop.count(), 3);
+    EXPECT_STREQ(desktop.item(1).asText(), "1600x1200");
+    EXPECT_STREQ(desktop.item(2).asText(), "800x600");
 }
 
 TEST(WindowResolutionsTest, KeepsAtMostSixtyModes)

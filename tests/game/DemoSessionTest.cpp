@@ -344,6 +344,39 @@ TEST_F(DemoLevels, AReplayWhoseInputRanOutLeavesOnceAsAKeyWould)
     EXPECT_TRUE(session.levelFinished(dos));
 }
 
+TEST_F(DemoLevels, AReplayOfAFileWhoseRecordsLieBehindTheirFramesStillEnds)
+{
+    G2::MapStack& dos = *tree.map("Dos");
+    const InputEvent hold = {DEMO_MARK_HOLD, 3, 0, 0, 0, 0};
+    const InputEvent clock = {DEMO_MARK_CLOCK, 40, 0, 0, 0, 0};
+    const struct {
+        const char* what;
+        InputRecords records;
+    } cases[] = {
+        {"a hold on frame 0", {{0, hold}, {2, ScriptedInput::keyDown('a')}}},
+        {"a clock mark on frame 0", {{0, clock}, {2, ScriptedInput::keyDown('a')}}},
+        {"marks in falling frames", {{2, clock}, {1, hold}, {2, ScriptedInput::keyDown('a')}}},
+    };
+    const int tail = int(DemoSession::kReplayTailMs / stepPeriodMs());
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "2020010100000" + std::to_string(second++);
+        writeDemoFile(name, demoBytes(dos.uidLow(), dos.uidHigh(), 1, c.records));
+        ASSERT_TRUE(session.loadDemo(name.c_str()));
+        ASSERT_TRUE(session.levelStarted(dos));
+        MessageCounter menu(G2::GOTO_MENU);
+        std::vector<InputEvent> played;
+        for (int i = 0; i < 2 + tail + 1; ++i)
+            for (const InputEvent& e : frame())
+                played.push_back(e);
+        ASSERT_EQ(played.size(), 1u) << "the key after the marks is played";
+        EXPECT_EQ(played[0].type, TKAL::EVENT_KEY_DOWN);
+        EXPECT_EQ(menu.count, 1) << "the input ran out, and the replay leaves";
+        EXPECT_TRUE(session.levelFinished(dos));
+    }
+}
+
 TEST_F(DemoLevels, AfterAPlaybackThePlayersOwnLevelIsSelectedAgain)
 {
     G2::MapStack& uno = *tree.map("Uno");

@@ -108,6 +108,35 @@ TEST_F(RecorderFrames, ARecordIsHeldUntilItsFrameAndNeverSkipped)
     EXPECT_EQ(frame().size(), 2u);
 }
 
+TEST_F(RecorderFrames, ARecordWhoseFrameHasPassedGoesAtOnceAndHoldsNoneAfterIt)
+{
+    const InputEvent hold = {DEMO_MARK_HOLD, 5, 0, 0, 0, 0};
+    const InputEvent clock = {DEMO_MARK_CLOCK, 300, 0, 0, 0, 0};
+    const struct {
+        const char* what;
+        InputRecords records;
+        // Replayable events out on frames 1, 2 and 3.
+        std::vector<std::vector<int32_t>> frames;
+    } cases[] = {
+        {"a key on frame 0", {{0, ScriptedInput::keyDown(kA)}, {2, ScriptedInput::keyUp(kA)}},
+         {{2000 + kA}, {4000 + kA}, {}}},
+        {"a hold on frame 0", {{0, hold}, {1, ScriptedInput::keyDown(kA)}, {3, ScriptedInput::keyUp(kA)}},
+         {{2000 + kA}, {}, {4000 + kA}}},
+        {"a clock mark on frame 0", {{0, clock}, {2, ScriptedInput::keyDown(kB)}}, {{}, {2000 + kB}, {}}},
+        {"marks in falling frames",
+         {{3, clock}, {2, hold}, {1, clock}, {3, ScriptedInput::keyDown(kA)}, {2, ScriptedInput::keyUp(kA)}},
+         {{}, {}, {2000 + kA, 4000 + kA}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.startPlayback(c.records, nullptr, nullptr, nullptr);
+        for (size_t f = 0; f < c.frames.size(); ++f)
+            EXPECT_EQ(types(frame()), c.frames[f]) << "frame " << f + 1;
+        EXPECT_EQ(recorder.nextRecord(), c.records.size()) << "every record taken: the input ran out";
+        EXPECT_TRUE(frame().empty());
+    }
+}
+
 TEST_F(RecorderFrames, AKeyDuringPlaybackLeavesForTheMenuAndARealQuitStillQuits)
 {
     GameTest::MessageCounter menu(G2::GOTO_MENU);

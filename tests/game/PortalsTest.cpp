@@ -162,6 +162,8 @@ TEST_F(PortalTest, ARecordedPlayNeverAnnouncesARecordNorKeepsOne)
         EXPECT_FALSE(portal->canEnter(nullptr, nullptr));
         EXPECT_EQ(record.count, 0) << time;
         EXPECT_EQ(selected.count, 1) << time;
+        EXPECT_EQ(profile->levelRecordTime(uno.uidLow(), uno.uidHigh()), 0u)
+            << time << ": the record shown is the player's, not the recorded time";
     }
     profile->setDemoMode(false);
     EXPECT_EQ(profile->levelRecordTime(uno.uidLow(), uno.uidHigh()), 0u);

@@ -1,8 +1,10 @@
-// Combo boxes: the pop-up's size and place, opening and closing by the
-// toggle, by a pick, by focus loss and by the automatic close after the
-// delay, the current row with its game value and 1065, the caption (texts
-// only, following a language switch), a combo deleted while open, and the
-// data rows.
+// Combo boxes: the pop-up's size and place, opening on the current row,
+// opening and closing by the toggle, by a pick, by focus loss and by the
+// automatic close after the delay, the current row with its game value and
+// 1065, the caption (texts only, following a language switch), a combo
+// deleted while open, and the data rows.
+
+#include <algorithm>
 
 #include "ItemTree.h"
 #include "RowTables.h"
@@ -118,6 +120,30 @@ TEST_F(ComboTest, ThePopUpShowsAtMostEightRowsRightAboveTheCombo)
         clickCombo();
         EXPECT_FALSE(combo->isOpen());
         EXPECT_EQ(nullptr, modal());
+    }
+}
+
+TEST_F(ComboTest, ThePopUpOpensOnTheCurrentRowShownAndMarked)
+{
+    combo->setTextLines(lines(20).c_str());
+    G2::TextListWidget& list = combo->list();
+    for (int current : {14, 19, 2, 14}) {
+        SCOPED_TRACE(current);
+        ASSERT_TRUE(combo->setCurrent(current));
+        clickCombo();
+        ASSERT_TRUE(combo->isOpen());
+        screen.draw();
+        EXPECT_EQ(current, list.selectedRow());
+        EXPECT_TRUE(list.isRowVisible(current)) << "first row shown " << list.firstRow();
+        // The keys move from it.
+        G2::Game::stepFocus(false);
+        EXPECT_EQ(std::min(current + 1, 19), list.selectedRow());
+        EXPECT_TRUE(list.isRowVisible(list.selectedRow()));
+        // Scrolled away and closed without a pick, it opens on the row again.
+        list.scrollTo(0);
+        clickCombo();
+        ASSERT_FALSE(combo->isOpen());
+        ASSERT_TRUE(combo->setCurrent(current));
     }
 }
 

@@ -1,5 +1,5 @@
 // Labels: numbers and clock times, text placement by alignment and margin,
-// bound game values, fonts of their own or the default one, copies that
+// labels as wide as their texts, bound game values, fonts of their own or the default one, copies that
 // keep one language, translation export, and the prototype rows.
 
 #include <cmath>
@@ -127,6 +127,48 @@ TEST_F(LabelTest, ATextWiderThanTheLabelIsNotShortenedButClipped)
     ASSERT_EQ(1u, drawn.size());
     EXPECT_EQ("-35,0 120x10", rectText(drawn[0].rect));
     EXPECT_EQ("0,0 50x10", rectText(drawn[0].clip));
+}
+
+TEST_F(LabelTest, ALabelOfNoWidthIsAsWideAsItsTextInEachLanguage)
+{
+    // A row across the middle: the caption, then what it names 4 further
+    // on.
+    std::unique_ptr<G2::Widget> root = makeRoot(640, 480);
+    root->setFlow(G2::FLOW_HORIZONTAL);
+    root->setSpacing(4);
+    root->setGravity(G2::GRAVITY_START);
+    auto* caption = new LabelWidget(root.get(), "Tiempo");
+    selectLanguage(kEn);
+    caption->setText("Time");
+    selectLanguage(kEs);
+    caption->resizeTo(0, 20);
+    caption->setBorder(1);
+    caption->setMargin(3);
+    caption->setHAlign(G2::TEXT_START);
+    caption->setFont(&font);
+    auto* value = new G2::Widget(root.get());
+    value->resizeTo(50, 20);
+    drawRoot(root.get());
+    // 10 a character, the margin beside it, a border each side.
+    EXPECT_EQ("0,230 65x20", rectOf(caption));
+    EXPECT_EQ("69,230 50x20", rectOf(value));
+
+    // A language switch lays the row out again at the next frame.
+    selectLanguage(kEn);
+    root->update();
+    settle(root.get());
+    EXPECT_EQ("0,230 45x20", rectOf(caption));
+    EXPECT_EQ("49,230 50x20", rectOf(value));
+
+    // Centred, the margin stands nowhere; without a font it is no width.
+    caption->setHAlign(G2::TEXT_CENTER);
+    caption->relayout(true);
+    settle(root.get());
+    EXPECT_EQ("0,230 42x20", rectOf(caption));
+    caption->setFont(nullptr);
+    caption->relayout(true);
+    settle(root.get());
+    EXPECT_EQ("0,230 2x20", rectOf(caption));
 }
 
 TEST_F(LabelTest, TextLabelsDrawWithTheirOwnFontOnlyAndIntegerLabelsStartWithTheDefaultOne)
