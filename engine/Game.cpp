@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "foundation/Contract.h"
 #include "foundation/XLog2.h"
+#include "platform/Input.h"
 #include "platform/MainLoop.h"
 #include "platform/ProcessEntry.h"
 #include "platform/sdl/SDL_Input.h"
@@ -75,6 +76,8 @@ uint32_t Game::m_keys_up_acc = 0;
 uint32_t Game::m_keys_queued = 0;
 uint32_t Game::m_keys_delivered = 0;
 int Game::m_tab_step = 0;
+bool Game::m_press_waiting = false;
+TKAL::InputEvent Game::m_waiting_press = {0, 0, 0, 0, 0, 0};
 int32_t Game::m_mouse_x = 0;
 int32_t Game::m_mouse_y = 0;
 int32_t Game::m_mouse_previous_x = 0;
@@ -319,6 +322,7 @@ void Game::clearKeyWords()
 {
     m_keys_current = m_keys_previous = m_keys_changed = m_keys_pressed = m_keys_released = 0;
     m_keys_delivered = 0;
+    m_press_waiting = false;
 }
 
 void Game::postDelayed(Receiver* receiver, int32_t id, uint32_t delay)

@@ -162,7 +162,12 @@ public:
 
     // Polls the frame's input events into the game keys (see the key
     // bindings); 0 to go on, 1 for a quit event, 2 for an Escape key that no
-    // binding took while GAME_ESCAPE_IS_KEY is clear.
+    // binding took while GAME_ESCAPE_IS_KEY is clear. Every press shows, and
+    // acts after the ones before it: a press (a key, mouse button or
+    // joystick button going down) waits for the next frame, with the events
+    // behind it, in order, when a game key it presses went up in this frame
+    // or at its start (a tap within the last frame is let go then), or when
+    // a press of NEXT, PREV, SELECT or Tab was taken in this frame.
     int pumpInput();
 
     // For every child of `node`: a key name (exact) bound to the OR of the
@@ -237,6 +242,12 @@ public:
     static KeyBindings& keyBindings();
 
 private:
+    // The press left waiting by the last pump, else the source's next event;
+    // false when neither.
+    static bool nextEvent(TKAL::Input& source, TKAL::InputEvent& event);
+    // Whether the event, read now, waits for the next frame (see
+    // pumpInput); `letGo`: the game keys that went up at the frame's start.
+    static bool pressWaits(const TKAL::InputEvent& event, uint32_t letGo);
     void pumpEvent(const TKAL::InputEvent& event, int* result);
     // A real key-down went to the focused widget: notes the synthetic keys
     // its binding stands in for.
@@ -247,6 +258,9 @@ private:
     static uint32_t m_keys_delivered;
     // This frame's Tab: 1 forward, -1 backward (Shift), 0 none.
     static int m_tab_step;
+    // A press read but left for the next pump; dropped with the key words.
+    static bool m_press_waiting;
+    static TKAL::InputEvent m_waiting_press;
     // The held, previous, changed, pressed and released key words.
     static void clearKeyWords();
 };

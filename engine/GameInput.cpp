@@ -32,12 +32,24 @@ constexpr int32_t kAxisDeadZone = 16000;
 constexpr int32_t kEdgeDivisor = 6;
 // The game keys that step the focus.
 constexpr uint32_t kFocusStepKeys = NEXT | PREV;
+// The game keys that act on the focus: a step, or a press of the widget.
+constexpr uint32_t kFocusKeys = kFocusStepKeys | SELECT;
 
 // base + offset wrapping at 32 bits: recorded demos replay event values from
 // a file, which must not overflow the code and movement arithmetic.
 int32_t wrappingAdd(int32_t base, uint32_t offset)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(base) + offset);
+}
+
+// The key-map codes of a mouse button mask and of a joystick button.
+int32_t mouseCode(int32_t buttonMask)
+{
+    return wrappingAdd(CODE_MOUSE_BASE, uint32_t(buttonMask));
+}
+int32_t joystickButtonCode(int32_t button)
+{
+    return wrappingAdd(CODE_JOY_BUTTON_BASE, uint32_t(button));
 }
 
 // position x view / window + origin, in 64 bits for the same reason.
@@ -199,10 +211,18 @@ int Game::pumpInput()
     m_mouse_previous_y = m_mouse_y;
     applyReleasedKeys();
     m_tab_step = 0;
+    // A key tapped within the last frame goes up now.
+    const uint32_t letGo = m_keys_previous & ~m_keys_current & ~static_cast<uint32_t>(POINTER_MOVED);
 
     TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
-    while (source->poll(event)) {
+    while (nextEvent(*source, event)) {
         m_flags |= GAME_ACTIVITY;
+        if (pressWaits(event, letGo)) {
+            // It and the events behind it wait, in order.
+            m_waiting_press = event;
+            m_press_waiting = true;
+            break;
+        }
         int result = 0;
         pumpEvent(event, &result);
         if (result != 0)
@@ -236,6 +256,44 @@ int Game::pumpInput()
     }
     updateLayerPointers();
     return 0;
+}
+
+bool Game::nextEvent(TKAL::Input& source, TKAL::InputEvent& event)
+{
+    if (!m_press_waiting)
+        return source.poll(event);
+    m_press_waiting = false;
+    event = m_waiting_press;
+    return true;
+}
+
+bool Game::pressWaits(const TKAL::InputEvent& event, uint32_t letGo)
+{
+    KeyBindings& bindings = keyBindings();
+    uint32_t pressed = 0;
+    switch (event.type) {
+    case TKAL::EVENT_KEY_DOWN:
+        pressed = KeyBindings::find(bindings.keyMap(), event.a);
+        break;
+    case TKAL::EVENT_BUTTON_DOWN:
+        pressed = (static_cast<uint32_t>(event.a) & kMouseButtonKeys) |
+                  KeyBindings::find(bindings.buttonMap(), event.a) |
+                  KeyBindings::find(bindings.keyMap(), mouseCode(event.a));
+        break;
+    case TKAL::EVENT_JOY_BUTTON:
+        if (event.c == 0)
+            return false;
+        pressed = KeyBindings::find(bindings.keyMap(), joystickButtonCode(event.b));
+        break;
+    default:
+        return false;
+    }
+    // The frame's game keys are one mask: a key let go and pressed again in
+    // one frame would show neither change. A focus step and the screen that
+    // a pressed button opens come after the pump: a press behind a focus key
+    // would act on the widget the focus is leaving, or on the screen being
+    // left.
+    return (pressed & (letGo | m_keys_up_acc)) != 0 || m_tab_step != 0 || (m_keys_down_acc & kFocusKeys) != 0;
 }
 
 void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
@@ -276,7 +334,7 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
         (pressed ? m_keys_down_acc : m_keys_up_acc) |= bits;
         setMousePosition(event.b, event.c);
         lookupMouseBinding(event.a, pressed);
-        lookupKeyBinding(wrappingAdd(CODE_MOUSE_BASE, uint32_t(event.a)), pressed);
+        lookupKeyBinding(mouseCode(event.a), pressed);
         return;
     }
     case TKAL::EVENT_MOTION: {
@@ -318,7 +376,7 @@ void Game::pumpEvent(const TKAL::InputEvent& event, int* result)
         return;
     }
     case TKAL::EVENT_JOY_BUTTON:
-        lookupKeyBinding(wrappingAdd(CODE_JOY_BUTTON_BASE, uint32_t(event.b)), event.c != 0);
+        lookupKeyBinding(joystickButtonCode(event.b), event.c != 0);
         return;
     case TKAL::EVENT_JOY_HAT:
         for (int32_t bit : {TKAL::HAT_UP, TKAL::HAT_DOWN, TKAL::HAT_LEFT, TKAL::HAT_RIGHT})

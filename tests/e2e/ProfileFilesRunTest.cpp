@@ -119,12 +119,17 @@ struct RunOnACopy {
         x.click();
     }
     // From the title, Down, Down, Return: Quit, and the game ends with
-    // status 0.
+    // status 0. A game still running leaves "e2e_copy_not_quit.png".
     void quitFromTheTitle()
     {
         for (unsigned long key : {XK_Down, XK_Down, XK_Return})
             tap(key);
-        ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the title's Quit ends the game";
+        if (!run.waitForExit(kEndSeconds)) {
+            const E2E::XImagePixels shown = x.capture();
+            shown.writePng("e2e_copy_not_quit.png");
+            FAIL() << "the title's Quit ends the game; it shows the " << E2E::screenName(E2E::sampleScreen(shown))
+                   << " screen";
+        }
         EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
     }
 };

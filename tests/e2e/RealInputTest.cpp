@@ -1,13 +1,15 @@
 // The sample game played with real X events, as a person plays it: quick
 // clicks (press and release sent together) on the title's buttons do what
-// they say, Down, Down, Return from the title quits, and every screen is
-// left with Escape, with Backspace and with its Back button, once. The runs
-// play the end-to-end levels in the sample game's screens ("e2e-menus"), so
-// that level 1 ends by itself.
+// they say, Down, Down, Return from the title quits (also when the game,
+// busy, reads the taps together), and every screen is left with Escape, with
+// Backspace and with its Back button, once. The runs play the end-to-end
+// levels in the sample game's screens ("e2e-menus"), so that level 1 ends by
+// itself.
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <signal.h>
 
 #include <chrono>
 #include <memory>
@@ -133,6 +135,29 @@ TEST(RealInputTest, DownDownReturnFromTheTitleQuits)
     game.tap(XK_Down);
     game.tap(XK_Return);
     EXPECT_TRUE(game.quits()) << "the focus was not on \"Salir\"\n" << game.run().log();
+}
+
+TEST(RealInputTest, KeysPressedWhileTheGameIsBusyAllCountInTheirOrder)
+{
+    // The game stopped for a moment, as on a loaded machine: the taps made
+    // meanwhile reach it in one frame, and each counts, in order.
+    const struct {
+        const char* name;
+        int busyFrom; // the first of Down, Down, Return pressed while stopped
+    } cases[] = {{"Down, Down, Return", 0}, {"Down, Return", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleRun game;
+        ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
+        const unsigned long keys[] = {XK_Down, XK_Down, XK_Return};
+        for (int i = 0; i < 3; ++i) {
+            if (i == c.busyFrom)
+                game.run().signal(SIGSTOP);
+            game.tap(keys[i]);
+        }
+        game.run().signal(SIGCONT);
+        EXPECT_TRUE(game.quits()) << "the focus was not on \"Salir\"\n" << game.run().log();
+    }
 }
 
 TEST(RealInputTest, TheOptionsLevelsReplaysAndLevelScreensAreLeftEveryWayOnce)

@@ -340,6 +340,9 @@ TEST_F(InputPumpTest, EveryEventMarksTheFrameAndAQuitStopsThePumpAtOnce)
     Game::bindKey('q', BACK);
     EXPECT_EQ(pump({ScriptedInput::quit(), ScriptedInput::keyDown('q')}), 1);
     EXPECT_EQ(Game::m_keys_down_acc, 0u);
+    // What it left unread comes in the next frame, first.
+    EXPECT_EQ(pump({ScriptedInput::keyUp('q')}), 0);
+    EXPECT_EQ(Game::m_keys_pressed, uint32_t(BACK));
     Game::m_flags = 0;
     EXPECT_EQ(pump({ScriptedInput::keyDown(27), ScriptedInput::keyDown('q')}), 2);
     EXPECT_EQ(Game::m_keys_down_acc, 0u);

@@ -21,10 +21,10 @@ void ScriptedInput::addIdleFrames(int count)
 void ScriptedInput::beginFrame()
 {
     ++m_frames_begun;
-    m_current.clear();
+    m_current.erase(m_current.begin(), m_current.begin() + static_cast<std::ptrdiff_t>(m_next));
     m_next = 0;
     if (!m_frames.empty()) {
-        m_current = std::move(m_frames.front());
+        m_current.insert(m_current.end(), m_frames.front().begin(), m_frames.front().end());
         m_frames.pop_front();
     }
 }

@@ -10,7 +10,8 @@
 
 // Each beginFrame moves to the next prepared frame (an empty one when none
 // is left); poll hands out that frame's events in order, then false. Events
-// a pump leaves unread (after a quit) are dropped with their frame.
+// a pump leaves unread (after a quit, or behind a press that waits) come
+// first in the next frame, as a platform's queue keeps them.
 class ScriptedInput : public TKAL::Input {
 public:
     // Appends a frame holding `events`.

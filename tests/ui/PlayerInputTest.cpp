@@ -1,8 +1,9 @@
 // Input as a player gives it: platform events through the real input pump,
 // with the sample game's own key map, reaching buttons, combo boxes and the
 // focus. Quick taps are seen once, one key press moves the focus one step
-// wherever the pointer is, Enter clicks once, a combo box is used with keys
-// alone, and a combo box in a dialog opens its list above the dialog.
+// wherever the pointer is, keys read together each count in their order,
+// Enter clicks once, a combo box is used with keys alone, and a combo box in
+// a dialog opens its list above the dialog.
 
 #include <map>
 
@@ -247,6 +248,49 @@ TEST_F(PlayerInputTest, OneKeyPressMovesTheFocusOneStepWhereverThePointerIs)
     }
     for (const Counter& c : clicks)
         EXPECT_TRUE(c.counts.empty()) << "no key clicked a button";
+}
+
+TEST_F(PlayerInputTest, KeysReadTogetherEachCountInTheirOrder)
+{
+    // Down, Down, Return, as a busy game reads them: several taps in one
+    // frame, or a tap in the frame right after another.
+    const InputEvent downDown = ScriptedInput::keyDown(KEY_DOWN), downUp = ScriptedInput::keyUp(KEY_DOWN);
+    const InputEvent enterDown = ScriptedInput::keyDown(KEY_RETURN), enterUp = ScriptedInput::keyUp(KEY_RETURN);
+    const struct {
+        const char* name;
+        std::vector<std::vector<InputEvent>> frames;
+    } cases[] = {
+        {"all in one frame", {{downDown, downUp, downDown, downUp, enterDown, enterUp}}},
+        {"a tap a frame", {{downDown, downUp}, {downDown, downUp}, {enterDown, enterUp}}},
+        {"Down, then Down and Return in one frame", {{downDown, downUp}, {downDown, downUp, enterDown, enterUp}}},
+        {"Down held, let go and pressed again in one frame", {{downDown}, {downUp, downDown}, {downUp, enterDown, enterUp}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        G2::Node::setFocus(buttons[0]);
+        for (Counter& counter : clicks)
+            counter.counts.clear();
+        for (const std::vector<InputEvent>& events : c.frames) {
+            input.addFrame(events);
+            EXPECT_EQ(0, game.pumpInput());
+        }
+        for (int i = 0; i < 6; ++i)
+            frame();
+        EXPECT_EQ(buttons[2], G2::Node::focused()) << "two steps down";
+        EXPECT_EQ(0, clicks[0].count(G2::MSG_CLICKED));
+        EXPECT_EQ(0, clicks[1].count(G2::MSG_CLICKED));
+        EXPECT_EQ(1, clicks[2].count(G2::MSG_CLICKED)) << "Return clicked the button Down, Down led to";
+    }
+
+    // A quick double click read in one frame is two clicks.
+    for (Counter& counter : clicks)
+        counter.counts.clear();
+    const InputEvent press = ScriptedInput::buttonDown(TKAL::BUTTON_LEFT, 300, 130);
+    const InputEvent release = ScriptedInput::buttonUp(TKAL::BUTTON_LEFT, 300, 130);
+    frame({press, release, press, release});
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(2, clicks[0].count(G2::MSG_CLICKED));
 }
 
 TEST_F(PlayerInputTest, EnterOnAFocusedButtonClicksItOnce)
