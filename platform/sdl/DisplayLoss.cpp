@@ -4,9 +4,16 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,7 +39,16 @@ struct XWatch {
     // Set while an ended connection ends the process, with its status.
     std::atomic<bool> ending{false};
     int end_status = 0;
+    // Where a new connection to the local display would go (the abstract
+    // name first, as Xlib tries them), and the crash handlers that were
+    // there; set while an XLossCrashEnds lives.
+    sockaddr_un display_sockets[2] = {};
+    socklen_t display_socket_sizes[2] = {};
+    int display_socket_count = 0;
+    struct sigaction previous_crash[2] = {};
 };
+
+constexpr int kCrashSignals[2] = {SIGSEGV, SIGBUS};
 
 XWatch& watch()
 {
@@ -65,6 +81,15 @@ int onError(Display* display, XErrorEvent* error)
     return w.previous ? w.previous(display, error) : 0;
 }
 
+// Ends the process for a connection that cannot be gone on with, from a
+// handler: only async-signal-safe calls.
+[[noreturn]] void endForLostConnection()
+{
+    static const char text[] = "the connection to the X display was lost; the game cannot go on\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    _exit(kExitDisplayLost);
+}
+
 int onIOError(Display* display)
 {
     note(XLoss::Connection);
@@ -77,9 +102,64 @@ int onIOError(Display* display)
         return 0;
     // Xlib would end the process once this returns: end it here, without
     // running anything of a frame that is still under way.
-    static const char text[] = "the connection to the X display was lost; the game cannot go on\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
-    _exit(kExitDisplayLost);
+    endForLostConnection();
+}
+
+// The sockets of DISPLAY when it names a display on this host ("[unix]:N"
+// with an optional screen); none otherwise.
+int localDisplaySockets(const char* display, sockaddr_un (&sockets)[2], socklen_t (&sizes)[2])
+{
+    if (!display)
+        return 0;
+    const char* colon = std::strchr(display, ':');
+    const std::string host(display, colon ? size_t(colon - display) : 0);
+    if (!colon || !(host.empty() || host == "unix"))
+        return 0;
+    const char* number = colon + 1;
+    const size_t digits = std::strspn(number, "0123456789");
+    if (digits == 0 || digits > 9 || (number[digits] != '\0' && number[digits] != '.'))
+        return 0;
+    const std::string path = "/tmp/.X11-unix/X" + std::string(number, digits);
+    for (int i = 0; i < 2; ++i) {
+        // The abstract name is the path after a NUL.
+        const size_t at = i == 0 ? 1 : 0;
+        sockets[i] = {};
+        sockets[i].sun_family = AF_UNIX;
+        std::memcpy(sockets[i].sun_path + at, path.data(), path.size());
+        sizes[i] = socklen_t(offsetof(sockaddr_un, sun_path) + at + path.size() + (at ? 0 : 1));
+    }
+    return 2;
+}
+
+// Whether the display takes a new connection; from a handler.
+bool displayAnswers(const XWatch& w)
+{
+    for (int i = 0; i < w.display_socket_count; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return true;
+        const bool connected =
+            connect(fd, reinterpret_cast<const sockaddr*>(&w.display_sockets[i]), w.display_socket_sizes[i]) == 0;
+        close(fd);
+        if (connected)
+            return true;
+    }
+    return false;
+}
+
+void onCrash(int signal, siginfo_t* info, void*)
+{
+    XWatch& w = watch();
+    if (w.display_socket_count > 0 && !displayAnswers(w)) {
+        note(XLoss::Connection);
+        endForLostConnection();
+    }
+    // Not the display's end: the handler that was there takes it. A fault
+    // happens again on return; a sent signal is sent again.
+    const int index = signal == kCrashSignals[0] ? 0 : 1;
+    sigaction(signal, &w.previous_crash[index], nullptr);
+    if (info->si_code <= 0)
+        raise(signal);
 }
 
 // Returning tells Xlib to go on with the connection marked dead: its calls
@@ -132,6 +212,26 @@ XLossEndsProcess::XLossEndsProcess(int status)
 XLossEndsProcess::~XLossEndsProcess()
 {
     watch().ending.store(false);
+}
+
+XLossCrashEnds::XLossCrashEnds()
+{
+    XWatch& w = watch();
+    w.display_socket_count = localDisplaySockets(std::getenv("DISPLAY"), w.display_sockets, w.display_socket_sizes);
+    struct sigaction action = {};
+    action.sa_sigaction = onCrash;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 2; ++i)
+        sigaction(kCrashSignals[i], &action, &w.previous_crash[i]);
+}
+
+XLossCrashEnds::~XLossCrashEnds()
+{
+    XWatch& w = watch();
+    for (int i = 0; i < 2; ++i)
+        sigaction(kCrashSignals[i], &w.previous_crash[i], nullptr);
+    w.display_socket_count = 0;
 }
 
 void checkXWindow()

@@ -41,6 +41,22 @@ public:
     XLossEndsProcess& operator=(const XLossEndsProcess&) = delete;
 };
 
+// For its lifetime a crash (SIGSEGV, SIGBUS) while the local X display no
+// longer answers a new connection ends the process as the end of the
+// connection does: kExitDisplayLost and its line on stderr. The GL library,
+// finding SDL's connection dead before Xlib does, follows the replies that
+// never came. Any other crash goes on to the handler that was there. DISPLAY
+// is read when made; a display on another host is not checked. Main thread;
+// one at a time.
+class XLossCrashEnds {
+public:
+    XLossCrashEnds();
+    ~XLossCrashEnds();
+
+    XLossCrashEnds(const XLossCrashEnds&) = delete;
+    XLossCrashEnds& operator=(const XLossCrashEnds&) = delete;
+};
+
 // Takes in what the server has sent the connection of SDL's window now: a
 // window destroyed from outside is noted by its notice, before anything is
 // drawn into it (the GL library, failing to learn its size, would make

@@ -109,6 +109,9 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
     centredWindowPosition(m_desktop_width, m_desktop_height, width, height, x, y);
     {
         std::optional<ScopedVariable> placed;
+        // The GL library, making the window's context, can crash on a
+        // connection whose server has just gone.
+        const XLossCrashEnds lossCrashEnds;
         if (centre)
             placed.emplace("SDL_VIDEO_WINDOW_POS", std::to_string(x) + "," + std::to_string(y));
         m_surface = SDL_SetVideoMode(width, height, depth, m_sdl_flags);
