@@ -43,6 +43,27 @@ int64_t pairLength(const BProps::Pair& pair)
     return textLength(pair.subkey) + textLength(pair.value);
 }
 
+// Counts a persistent key that joins the map.
+void countKey(BProps::TextCounts& counts, uint32_t key)
+{
+    ++counts.keys;
+    counts.chars += keyNameLength(key);
+}
+
+// Counts pair put into a persistent key's list: over old, the pair of its
+// subkey there, or appended when old is null to a list that was filled or
+// empty.
+void countPut(BProps::TextCounts& counts, const BProps::Pair* old, bool filled, const BProps::Pair& pair)
+{
+    if (old) {
+        counts.chars += textLength(pair.value) - textLength(old->value);
+        return;
+    }
+    counts.filledKeys += filled ? 0 : 1;
+    ++counts.pairs;
+    counts.chars += pairLength(pair);
+}
+
 } // namespace
 
 // The positions of the list's first `indexed` pairs by subkey.
@@ -158,28 +179,20 @@ BProps::Entry& BProps::entry(uint32_t key)
 BProps::Entry& BProps::made(uint32_t key)
 {
     auto [it, inserted] = m_map.try_emplace(key);
-    if (inserted && !isWorking(key)) {
-        ++m_counts.keys;
-        m_counts.chars += keyNameLength(key);
-    }
+    if (inserted && !isWorking(key))
+        countKey(m_counts, key);
     return it->second;
 }
 
 void BProps::put(uint32_t key, Entry& entry, int32_t subkey, int32_t value)
 {
-    const bool counted = !isWorking(key);
-    if (Pair* pair = entry.find(subkey)) {
-        if (counted)
-            m_counts.chars += textLength(value) - textLength(pair->value);
+    Pair* pair = entry.find(subkey);
+    if (!isWorking(key))
+        countPut(m_counts, pair, !entry.list().empty(), Pair{subkey, value});
+    if (pair)
         pair->value = value;
-        return;
-    }
-    if (counted) {
-        m_counts.filledKeys += entry.list().empty() ? 1 : 0;
-        ++m_counts.pairs;
-        m_counts.chars += pairLength(Pair{subkey, value});
-    }
-    entry.append(Pair{subkey, value});
+    else
+        entry.append(Pair{subkey, value});
 }
 
 void BProps::countPairs(uint32_t key, const PairList& list, int sign)
@@ -410,21 +423,14 @@ BProps::TextCounts BProps::countsAfterMerging(const BProps& incoming) const
         if (isWorking(key))
             continue;
         const Entry* mine = exact(key);
-        if (!mine) {
-            ++after.keys;
-            after.chars += keyNameLength(key);
-        }
+        if (!mine)
+            countKey(after, key);
+        // The incoming subkeys are unique: none meets a pair merged before it.
         bool filled = mine && !mine->list().empty();
         for (const Pair& pair : found.list()) {
             const int32_t at = mine ? mine->position(pair.subkey) : -1;
-            if (at >= 0) {
-                after.chars += textLength(pair.value) - textLength(mine->list()[static_cast<size_t>(at)].value);
-                continue;
-            }
-            after.filledKeys += filled ? 0 : 1;
+            countPut(after, at < 0 ? nullptr : &mine->list()[static_cast<size_t>(at)], filled, pair);
             filled = true;
-            ++after.pairs;
-            after.chars += pairLength(pair);
         }
     }
     return after;

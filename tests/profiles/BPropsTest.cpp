@@ -218,13 +218,13 @@ TEST(BProps, NumbersOutsideTheirRangeAreSkippedNotWrapped)
 {
     BProps map;
     map.read(profileTree("bprops = {\n"
-                   " 4294967296 = { 1 = 1 }\n" // key beyond 32 bits
-                   " 99999999999999999999999 = { 1 = 1 }\n"
-                   " -2147483649 = { 1 = 1 }\n"
-                   " 2 = { 2147483648 = 1\n -2147483649 = 1\n 3 = 2147483648\n 4 = -2147483649\n"
-                   "     5 = 2147483647\n -2147483648 = -2147483648 }\n"
-                   " 4294967295 = { 1 = 1 }\n" // the unsigned spelling of -1
-                   "}"));
+                         " 4294967296 = { 1 = 1 }\n" // key beyond 32 bits
+                         " 99999999999999999999999 = { 1 = 1 }\n"
+                         " -2147483649 = { 1 = 1 }\n"
+                         " 2 = { 2147483648 = 1\n -2147483649 = 1\n 3 = 2147483648\n 4 = -2147483649\n"
+                         "     5 = 2147483647\n -2147483648 = -2147483648 }\n"
+                         " 4294967295 = { 1 = 1 }\n" // the unsigned spelling of -1
+                         "}"));
     EXPECT_FALSE(map.hasEntry(0 | P)) << "4294967296 must not wrap to key 0";
     EXPECT_FALSE(map.hasEntry(uint32_t(INT32_MAX) | P));
     EXPECT_EQ(pairsOf(map, 2 | P), (Pairs{{5, INT32_MAX}, {INT32_MIN, INT32_MIN}}));

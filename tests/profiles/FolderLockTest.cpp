@@ -32,7 +32,7 @@ TEST(FolderLockTest, OneHolderAtATimeUntilItGoes)
     EXPECT_EQ(outcome, Outcome::Taken);
     EXPECT_EQ(first->folder(), folder.path());
 
-    // A second open of the file, even in the same process, is another holder.
+    // A second open of the folder, even in the same process, is another holder.
     std::string detail;
     EXPECT_EQ(FolderLock::take(folder.path(), &outcome, &detail), nullptr);
     EXPECT_EQ(outcome, Outcome::Busy);

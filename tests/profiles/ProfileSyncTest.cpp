@@ -441,7 +441,7 @@ TEST(ProfileSync, AReplyBringingTheSlotToItsBytesExactlyIsMergedAndOneByteMoreIs
     store.open();
     Profiles::Slot& slot = store.currentSlot();
     const Properties reply = profileTree("id = 123456\nbprops = { 3 = { 1 = 1 } }\n"
-                                                   "levels = { 1 = { bprops = { 4 = { 5 = 6 } } } }");
+                                         "levels = { 1 = { bprops = { 4 = { 5 = 6 } } } }");
     // What the reply adds, measured on a copy of the slot's state in
     // another slot.
     Profiles::Slot& probe = *store.slot(1);
@@ -453,6 +453,7 @@ TEST(ProfileSync, AReplyBringingTheSlotToItsBytesExactlyIsMergedAndOneByteMoreIs
     for (int64_t over : {1, 0}) {
         SCOPED_TRACE(over);
         slot.create("Ana");
+        // The long name takes the place of "Ana" (3 bytes), which before counts.
         slot.setName(std::string(size_t(Profiles::kMaxSlotBytes - before - grows + 3 + over), 'n'));
         EXPECT_EQ(slot.mergeReply(reply), over == 0);
         EXPECT_EQ(slot.textBytes(), writtenBytes(slot));

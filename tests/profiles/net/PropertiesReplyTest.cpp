@@ -132,6 +132,10 @@ TEST(PropertiesReplyTest, AReplyRefusedBeforeItsBodyIsSaidWithItsReason)
         big += "pad = 0123456789012345678901234567890123456789\n";
     const std::string oversized = httpReply({"HTTP/1.1 200 OK", contentLength(big.size())}, big);
     const std::string bigSize = std::to_string(big.size());
+    // Short header lines past the head's bound of bytes.
+    std::string longHead = "HTTP/1.1 200 OK\r\n";
+    while (longHead.size() <= size_t(HttpConnection::MAX_HEAD_BYTES))
+        longHead += "X-Pad: " + std::string(100, 'v') + "\r\n";
     struct {
         std::string name;
         std::string reply;
@@ -147,6 +151,8 @@ TEST(PropertiesReplyTest, AReplyRefusedBeforeItsBodyIsSaidWithItsReason)
         {"two_lengths", cannedHttpReply("two_lengths"), {"a second Content-Length"}},
         {"chunked", cannedHttpReply("chunked"), {"transfer coding"}},
         {"long_header_line", cannedHttpReply("long_header_line"), {"a head line over 8191"}},
+        {"a long head", longHead + "\r\n", {"status 200", "a head over 65536 bytes"}},
+        {"a head cut short", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n", {"status 404", "cut short"}},
         {"status_200x", cannedHttpReply("status_200x"), {"dropped: no status line"}},
         {"garbage", cannedHttpReply("garbage"), {"dropped: no status line"}},
         {"empty", cannedHttpReply("empty"), {}},
