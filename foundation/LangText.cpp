@@ -1,10 +1,7 @@
 #include "foundation/LangText.h"
 
-#include <cstring>
-
 #include "foundation/ListTables.h"
 #include "foundation/Properties.h"
-#include "foundation/PropertiesParser.h"
 #include "foundation/PropertiesWordEnds.h"
 #include "foundation/SBufIO.h"
 #include "foundation/TextEncoding.h"
@@ -308,13 +305,8 @@ void LangText::setFromText(const char* propertiesText)
         return;
     }
     Property node;
-    if (propertiesText) {
-        SBufIO stream(const_cast<char*>(propertiesText), static_cast<int32_t>(std::strlen(propertiesText)));
-        PropertiesParser parser(stream, nullptr);
-        parser.parse(node);
-        if (!parser.warnings().empty() && t_damageWatch)
-            ++t_damageWatch->m_damaged;
-    }
+    if (!node.readText(propertiesText) && t_damageWatch)
+        ++t_damageWatch->m_damaged;
     setFromProperty(node);
 }
 

@@ -124,13 +124,14 @@ std::unique_ptr<Properties> Properties::fromFile(const char* path, IODomain* dom
     return parser.parse();
 }
 
-void Properties::readText(const char* text)
+bool Properties::readText(const char* text)
 {
     if (!text)
-        return;
+        return true;
     SBufIO stream(const_cast<char*>(text), static_cast<int32_t>(std::strlen(text)));
     PropertiesParser parser(stream, nullptr);
     parser.parse(*this);
+    return parser.warnings().empty();
 }
 
 Property* Properties::child(int32_t i)

@@ -51,8 +51,10 @@ public:
     // A new tree read from the file; null when it cannot be opened.
     static std::unique_ptr<Properties> fromFile(const char* path, IODomain* domain = nullptr);
     // Parses a NUL-terminated text into this tree (includes through the
-    // current domain); nothing for null.
-    void readText(const char* text);
+    // current domain); nothing for null. False when the text was read only
+    // in part (see PropertiesParser::warnings); a syntax error throws
+    // PropertiesParser::Error.
+    bool readText(const char* text);
 
     // Writes the children as properties text. False when the stream refused
     // part of it.

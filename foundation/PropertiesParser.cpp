@@ -334,7 +334,7 @@ bool PropertiesParser::parse(Properties& tree)
     } finisher{*this};
     // The tree is also the scope of every reference.
     m_gathering->begin(tree);
-    if (!parseStatements(tree, tree, 0))
+    if (!parseStatements(tree, 0))
         return false;
     if (m_current->pushedBack == TOKEN_CLOSE) {
         m_stray_close = true;
@@ -764,14 +764,14 @@ size_t PropertiesParser::namesLookedAt() const
     return m_gathering->namesLookedAt();
 }
 
-bool PropertiesParser::parseStatements(Properties& parent, Properties& scope, int32_t depth)
+bool PropertiesParser::parseStatements(Properties& scope, int32_t depth)
 {
-    while (parseStatement(parent, scope, depth)) {
+    while (parseStatement(scope, depth)) {
     }
     return m_error == 0;
 }
 
-bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int32_t depth)
+bool PropertiesParser::parseStatement(Properties& scope, int32_t depth)
 {
     enum Stage { START, NAMED, TYPED };
     Stage stage = START;
@@ -869,7 +869,7 @@ bool PropertiesParser::parseStatement(Properties& parent, Properties& scope, int
         return setError(ERROR_TOO_DEEP);
     {
         OpenBlock open(*m_gathering, *added, depth + 1);
-        if (!parseStatements(*added, scope, depth + 1))
+        if (!parseStatements(scope, depth + 1))
             return false;
     }
     int32_t close = nextToken(m_target);

@@ -134,8 +134,10 @@ private:
     void spillTexts();
     bool pushInclude(const std::string& path);
     void popInclude();
-    bool parseStatement(Properties& parent, Properties& scope, int32_t depth);
-    bool parseStatements(Properties& parent, Properties& scope, int32_t depth);
+    // One statement at depth, its node going to the gathering; scope is
+    // the tree, which references name.
+    bool parseStatement(Properties& scope, int32_t depth);
+    bool parseStatements(Properties& scope, int32_t depth);
     // Keeps the block of a statement's node open while its statements are
     // read: what it gathered is built in the node when it ends, an error or
     // exception included.

@@ -288,10 +288,9 @@ bool PlayerProgress::isLevelLocked(uint32_t low, uint32_t high)
 
 bool PlayerProgress::isLevelOpen(const G2::MapStack& level)
 {
-    // The player's own progress, also while a recording or a replay plays
-    // in the demo slot: the demo slot has none, and the level it plays was
-    // open to the player who recorded it.
-    Slot& player = *m_store.slot(m_store.currentIndex());
+    // The player's own progress: the demo slot has none, and the level it
+    // plays was open to the player who recorded it.
+    Slot& player = selectedPlayerSlot();
     if (level.levelNumber() == 1 || !isLockedIn(player, level.uidLow(), level.uidHigh()))
         return true;
     const G2::MapStack* before = findLevelByNumber(level.levelNumber() - 1);
@@ -340,9 +339,8 @@ void PlayerProgress::setLevelZoomed(uint32_t low, uint32_t high, bool zoomed)
 
 uint32_t PlayerProgress::levelRecordTime(uint32_t low, uint32_t high)
 {
-    // The player's own, also while a recording or a replay plays in the
-    // demo slot: a recorded time is no record of the player's.
-    G2::Profiles::Level* level = m_store.slot(m_store.currentIndex())->findLevel(low, high);
+    // The player's own: a recorded time is no record of the player's.
+    G2::Profiles::Level* level = selectedPlayerSlot().findLevel(low, high);
     return level ? static_cast<uint32_t>(peek(*level, kWorking, LEVEL_RECORD_TIME)) : 0;
 }
 

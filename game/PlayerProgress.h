@@ -154,6 +154,9 @@ private:
     static bool isLockedIn(Slot& slot, uint32_t low, uint32_t high);
     // Player slot i; null outside the player slots.
     Slot* playerSlot(int32_t i);
+    // The selected player's slot, also while a recording or a replay plays
+    // in the demo slot (the current one then).
+    Slot& selectedPlayerSlot() { return *m_store.slot(m_store.currentIndex()); }
     int32_t slotValue(int32_t i, uint32_t key, int32_t subkey);
     // Entry `index` of the current slot's item list, or null.
     const G2::BProps::Pair* itemEntry(int32_t index);

@@ -7,13 +7,13 @@
 
 namespace {
 
-// A line for the person who ran the game: on stderr, and in the log at
-// `level`.
-void tellPlayer(uint32_t level, const char* format, va_list args)
+// A line for the person who ran the game: on stderr after `prefix`, and in
+// the log at `level`.
+void tellPlayer(uint32_t level, const char* prefix, const char* format, va_list args)
 {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
-    sayOnStderr(text);
+    sayOnStderr(prefix + std::string(text));
     globalLog().log(level, "%s", text);
 }
 
@@ -28,7 +28,15 @@ void reportStartFailure(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    tellPlayer(LogLevel::Fatal, format, args);
+    tellPlayer(LogLevel::Fatal, "", format, args);
+    va_end(args);
+}
+
+void reportWarning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    tellPlayer(LogLevel::Warning, "warning: ", format, args);
     va_end(args);
 }
 
@@ -36,6 +44,6 @@ void reportDataFault(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    tellPlayer(LogLevel::Error, format, args);
+    tellPlayer(LogLevel::Error, "", format, args);
     va_end(args);
 }

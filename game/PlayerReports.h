@@ -11,6 +11,11 @@ void sayOnStderr(const std::string& line);
 // format; a line longer than 1023 bytes is cut.
 void reportStartFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Something the game goes on despite: on stderr after "warning: ", and in
+// the log at warning level. Printf format; a line longer than 1023 bytes is
+// cut.
+void reportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Data the game goes on without: on stderr, and in the log at error level.
 // Printf format; a line longer than 1023 bytes is cut.
 void reportDataFault(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -126,12 +126,8 @@ bool Vorla::lockUserFolder()
     if (outcome == G2::FolderLock::Outcome::Unavailable) {
         // Said, not only logged: a second game on the folder would go
         // unnoticed, and the last to save would undo the other's progress.
-        char text[1024];
-        std::snprintf(text, sizeof text,
-                      "the per-user folder '%s' cannot be locked (%s): a second game on it would go unnoticed",
+        reportWarning("the per-user folder '%s' cannot be locked (%s): a second game on it would go unnoticed",
                       folder.c_str(), detail.c_str());
-        sayOnStderr(std::string("warning: ") + text);
-        globalLog().log(LogLevel::Warning, "%s", text);
     }
     return true;
 }
@@ -270,10 +266,8 @@ int Vorla::start(int argc, char** argv, uint32_t now)
                         m_settings.dataDirectory.c_str());
     globalLog().log(LogLevel::Info, "**** START ****");
     globalLog().log(LogLevel::Info, "bundle: '%s', app: '%s'", TKAL::bundleDirectory(), TKAL::appDirectory());
-    if (!m_setup_warning.empty()) {
-        sayOnStderr("warning: " + m_setup_warning);
-        globalLog().log(LogLevel::Warning, "%s", m_setup_warning.c_str());
-    }
+    if (!m_setup_warning.empty())
+        reportWarning("%s", m_setup_warning.c_str());
     m_cache.setBaseFolder(".", nullptr);
     setDiskBaseFolder(fullPath("."));
 

@@ -460,6 +460,14 @@ TEST(PropertiesParser, WarnsAboutAStrayBraceAndAnOpenQuote)
     EXPECT_EQ(1u, parseText("a = 1 }\nb = 2").warnings);
     EXPECT_EQ(1u, parseText("a = 'open").warnings);
     EXPECT_EQ(0u, parseText("a = { b = 1 }\nc = 'closed'").warnings);
+
+    // readText says so, keeping what it read.
+    Properties tree;
+    EXPECT_FALSE(tree.readText("a = 1 }\nb = 2"));
+    EXPECT_EQ("a=1", dumpTree(tree));
+    EXPECT_FALSE(Properties().readText("a = 'open"));
+    EXPECT_TRUE(Properties().readText("a = { b = 1 }\nc = 'closed'"));
+    EXPECT_TRUE(Properties().readText(nullptr));
 }
 
 TEST(PropertiesParser, WarnsAboutANulByteOutsideQuotes)

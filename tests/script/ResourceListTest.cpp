@@ -813,8 +813,6 @@ TEST_F(ResourceListTest, FileRecordsReferencesAndTexts)
     EXPECT_TRUE(context.isUnchanged(key));
 }
 
-} // namespace
-
 TEST_F(ResourceListTest, AValueTextReadOnlyInPartIsNotedAndKeepsWhatWasRead)
 {
     // The texts of languages of a text chunk, as the data holds them: one
@@ -857,3 +855,5 @@ TEST_F(ResourceListTest, AValueTextReadOnlyInPartIsNotedAndKeepsWhatWasRead)
     context.reset();
     EXPECT_TRUE(context.damagedValues().empty());
 }
+
+} // namespace
