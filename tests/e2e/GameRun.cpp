@@ -73,19 +73,30 @@ int startHere(Vorla& game, std::vector<std::string> arguments)
     return game.start(int(arguments.size()), argv.data(), SDL_GetTicks());
 }
 
-bool setInProcessDesktop(int width, int height)
+std::optional<int> playHere(std::vector<std::string> arguments,
+                            const std::function<void(Vorla& game, int started)>& whileRunning)
 {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd) ||
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0)
-        return false;
+        return std::nullopt;
+    int finished = 0;
     {
         Vorla game;
-        startHere(game, {"-w" + std::to_string(width), "-h" + std::to_string(height), dataDirectory("sample")});
-        game.finish(0);
+        whileRunning(game, startHere(game, std::move(arguments)));
+        finished = game.finish(0);
     }
     SDL_Quit();
-    return chdir(cwd) == 0;
+    if (chdir(cwd) != 0)
+        return std::nullopt;
+    return finished;
+}
+
+bool setInProcessDesktop(int width, int height)
+{
+    return playHere({"-w" + std::to_string(width), "-h" + std::to_string(height), dataDirectory("sample")},
+                    [](Vorla&, int) {})
+        .has_value();
 }
 
 GameRun::GameRun() : m_own_user(std::in_place), m_user_root(m_own_user->path()) {}
@@ -181,9 +192,14 @@ void GameRun::storeVideoSettings(bool fullScreen, int width, int height) const
     E2E::storeVideoSettings(userFolder(), fullScreen, width, height);
 }
 
+std::string userFolderOf(const std::string& userRoot)
+{
+    return userRoot + "/.tollbeck/vorla";
+}
+
 std::string GameRun::userFolder() const
 {
-    return m_user_root + "/.tollbeck/vorla";
+    return userFolderOf(m_user_root);
 }
 
 std::string GameRun::errorOutput() const

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,23 +26,33 @@ std::string withoutAllocatorWarning(const std::string& output);
 // "e2e-menus".
 std::string dataDirectory(const char* name);
 
+// The per-user folder of the game's files below the USERPROFILE `userRoot`
+// ("<root>/.tollbeck/vorla").
+std::string userFolderOf(const std::string& userRoot);
+
 // Writes the profile's root file of a new player in the per-user folder
 // `userFolder` (made when missing) holding only the video settings: full
 // screen or a window, and the window size (0 x 0 for "auto").
 void storeVideoSettings(const std::string& userFolder, bool fullScreen, int width, int height);
 
-// A game of this process reads the desktop's size from the window the game
-// before it left (the display is the process's, and a game runs once per
-// process otherwise): starts and ends a game in a window of width x height
-// (the start may refuse its shape; the window stays all the same), which
-// the next game then takes for the desktop. Between games: SDL is
-// initialised for it and ended again, and the working directory is put
-// back. False when SDL could not start.
-bool setInProcessDesktop(int width, int height);
-
 // Starts `game` in this process, SDL being initialised, as the program's
 // entry starts it: "vorla" and then `arguments`. Start's result.
 int startHere(Vorla& game, std::vector<std::string> arguments);
+
+// One game in this process, between games: SDL is initialised for it, the
+// game is started by startHere with `arguments`, `whileRunning(game, start's
+// result)` is called, the game is finished, SDL ended and the working
+// directory put back. The finish's code; nullopt when SDL could not start or
+// the directory could not be put back.
+std::optional<int> playHere(std::vector<std::string> arguments,
+                            const std::function<void(Vorla& game, int started)>& whileRunning);
+
+// A game of this process reads the desktop's size from the window the game
+// before it left (the display is the process's, and a game runs once per
+// process otherwise): plays a game here in a window of width x height (the
+// start may refuse its shape; the window stays all the same), which the
+// next game then takes for the desktop. False when playHere failed.
+bool setInProcessDesktop(int width, int height);
 
 // One run of the game's program. The per-user folder lives as long as the
 // object; the process is killed when it is still running at destruction.
@@ -93,7 +104,7 @@ public:
     std::string errorOutput() const;
     // The day's log so far ("" without one).
     std::string log() const;
-    // The per-user folder of the game's files ("<root>/.tollbeck/vorla").
+    // userFolderOf the run's USERPROFILE.
     std::string userFolder() const;
     // USERPROFILE of the run; files put there before start are the
     // player's.

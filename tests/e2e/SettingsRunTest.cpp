@@ -140,7 +140,7 @@ TEST_F(WindowListTest, TheSizeListOpensOnTheCurrentSizeMarkedAndDownMovesFromIt)
     // The list of sizes of the whole X screen, whatever ran before.
     ASSERT_TRUE(E2E::setInProcessDesktop(1280, 1024));
     // Next to the smallest size the game shows, which comes last.
-    E2E::storeVideoSettings(std::string(getenv("USERPROFILE")) + "/.tollbeck/vorla", false, 720, 480);
+    E2E::storeVideoSettings(E2E::userFolderOf(getenv("USERPROFILE")), false, 720, 480);
     ASSERT_TRUE(beginGame());
     E2E::GameSession game(display(), 1024, 768);
     ASSERT_TRUE(game.start());

@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,25 +139,18 @@ std::vector<std::string> offeredSizes(int width, int height)
     TempFolder user;
     ScopedEnv profile("USERPROFILE", user.path().c_str());
     ScopedEnv display("DISPLAY", server.name().c_str());
-    char buildTree[4096];
-    if (!getcwd(buildTree, sizeof buildTree) || !E2E::setInProcessDesktop(width, height))
+    if (!E2E::setInProcessDesktop(width, height))
         return {};
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0) {
-        ADD_FAILURE() << SDL_GetError();
-        return {};
-    }
     std::vector<std::string> offered;
-    {
-        Vorla game;
-        if (E2E::startHere(game, {"-w1024", "-h768", E2E::dataDirectory("sample")}) == 0) {
+    const std::optional<int> finished =
+        E2E::playHere({"-w1024", "-h768", E2E::dataDirectory("sample")}, [&offered](Vorla& game, int started) {
+            if (started != 0)
+                return;
             const G2::WindowResolutions& sizes = game.context().profile().windowResolutions();
             for (int32_t row = 0; row < sizes.count(); ++row)
                 offered.emplace_back(sizes.item(row).asText());
-        }
-        EXPECT_EQ(0, game.finish(0));
-    }
-    SDL_Quit();
-    EXPECT_EQ(0, chdir(buildTree));
+        });
+    EXPECT_EQ(std::optional<int>(0), finished) << "the game ends with 0, SDL started and the build tree put back";
     return offered;
 }
 

@@ -310,6 +310,46 @@ TEST_F(InputPumpTest, KeysReachTheFocusedWidgetWithSyntheticSelectAndFocusMoves)
     EXPECT_EQ(G2::Node::focused(), second);
 }
 
+TEST_F(InputPumpTest, TwoTapsReadInOneFrameAreTwoPressesFromEverySource)
+{
+    Game::bindKey('x', FIRE_LEFT);
+    Game::bindKey(CODE_JOY_BUTTON_BASE + 3, START);
+    const struct {
+        const char* name;
+        InputEvent down;
+        InputEvent up;
+        uint32_t key;
+    } cases[] = {
+        {"a key", ScriptedInput::keyDown('x'), ScriptedInput::keyUp('x'), FIRE_LEFT},
+        // Unbound: a game key by itself.
+        {"a mouse button", ScriptedInput::buttonDown(TKAL::BUTTON_LEFT, 5, 5),
+         ScriptedInput::buttonUp(TKAL::BUTTON_LEFT, 5, 5), MB_LEFT},
+        {"a joystick button", ScriptedInput::joyButton(3, true), ScriptedInput::joyButton(3, false), START},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pump({c.down, c.up, c.down, c.up});
+        int presses = 0;
+        for (int frame = 0; frame < 4; ++frame) {
+            presses += (Game::m_keys_pressed & c.key) != 0;
+            pump({});
+        }
+        EXPECT_EQ(2, presses);
+        EXPECT_EQ(0u, Game::m_keys_current);
+    }
+
+    // Tab, bound to nothing, steps the focus once a press.
+    LogNode screen(nullptr, "screen");
+    new LogNode(&screen, "first", true);
+    new LogNode(&screen, "second", true);
+    LogNode* third = new LogNode(&screen, "third", true);
+    G2::Node::setFocus(screen.firstChild());
+    const InputEvent tabDown = ScriptedInput::keyDown(9), tabUp = ScriptedInput::keyUp(9);
+    pump({tabDown, tabUp, tabDown, tabUp});
+    pump({});
+    EXPECT_EQ(third, G2::Node::focused()) << "two steps from the first";
+}
+
 TEST_F(InputPumpTest, InjectedKeysTakeEffectAtTheNextPump)
 {
     Game::injectKeys(FIRE_RIGHT, true);

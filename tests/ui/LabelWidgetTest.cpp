@@ -1,6 +1,7 @@
 // Labels: numbers and clock times, text placement by alignment and margin,
-// labels as wide as their texts, bound game values, fonts of their own or the default one, copies that
-// keep one language, translation export, and the prototype rows.
+// labels as wide as their texts, bound game values, fonts of their own or
+// the default one, copies that keep one language, translation export, and
+// the prototype rows.
 
 #include <cmath>
 #include <limits>
