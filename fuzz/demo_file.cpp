@@ -1,11 +1,12 @@
 // Demo files from outside (the demo folder is the player's to write): read as
 // a playback reads them, without a crash, leak or undefined behaviour, never
-// holding more records than the bytes carry; a demo that reads writes back
-// as the very bytes it came from; its playback delivers its records in
-// order without reading past the last, each by its frame at the latest (one
-// whose frame has passed holds none after it, so every replay ends); and the
-// marks of its course hold
-// and time each frame as the plain reading of every mark does.
+// holding more records than the bytes carry; a demo that reads writes back as
+// the very bytes it came from; its playback delivers its records in order
+// without reading past the last, each by its frame at the latest (one whose
+// frame has passed holds none after it), and every one by its count times
+// kMaxDemoFrameGap frames, so every replay ends; and the marks of its course
+// hold and time each frame as the plain reading of every mark does.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,28 @@ uint32_t clockOfMarks(const InputRecords& records, uint32_t frame)
     return ms + (frame - base) * kPeriodMs;
 }
 
+// The frame by which a replay that reads has delivered every record: the
+// limit of reach for each record, and never past the latest frame a word
+// holds.
+int32_t lastFrameOfReplay(const InputRecords& records)
+{
+    return int32_t(std::min<uint64_t>(uint64_t(kMaxDemoFrameGap) * records.size(), INT32_MAX));
+}
+
+// Delivers what is due on the engine's frame now; aborts on a poll that
+// never ends. The number delivered.
+size_t pollFrame(InputRecorder& player, size_t records)
+{
+    player.beginFrame();
+    TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
+    size_t polls = 0;
+    while (player.poll(event)) {
+        if (!isReplayableEvent(event) || ++polls > records + kSparePolls)
+            std::abort();
+    }
+    return polls;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -78,14 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t delivered = 0;
     for (uint32_t frame = 1; frame <= kFramesPlayed; ++frame) {
         ++G2::Game::m_frame;
-        player.beginFrame();
-        TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
-        size_t polls = 0;
-        while (player.poll(event)) {
-            if (!isReplayableEvent(event) || ++polls > demo.events.size() + kSparePolls)
-                std::abort();
-            ++delivered;
-        }
+        delivered += pollFrame(player, demo.events.size());
     }
     if (delivered > demo.events.size() || player.nextRecord() > demo.events.size())
         std::abort();
@@ -94,6 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (due < demo.events.size() && demo.events[due].frame <= kFramesPlayed)
         ++due;
     if (player.nextRecord() != due)
+        std::abort();
+    // The replay ends: by its last frame every record is taken.
+    const int32_t last = lastFrameOfReplay(demo.events);
+    if (last > G2::Game::m_frame) {
+        G2::Game::m_frame = last;
+        delivered += pollFrame(player, demo.events.size());
+    }
+    if (player.nextRecord() != demo.events.size() || delivered > demo.events.size())
         std::abort();
 
     DemoCourse course;

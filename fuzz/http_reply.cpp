@@ -1,7 +1,7 @@
 // HTTP replies from outside (status line, header lines, body) through the
 // client's reply reader, its cookie jar and the untrusted properties parse of
 // the body: no crash, leak, hang or undefined behaviour, and a tree only from
-// a reply whose head was read whole.
+// a reply whose head was read whole and gave the body's length.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!connection.post("www.example.net", "/put", 0, "text/x-velocity"))
         std::abort();
     std::unique_ptr<Properties> tree = readPropertiesReply(connection);
-    if (tree && (!connection.headRead() || connection.contentLength() > HttpConnection::MAX_BODY_BYTES))
+    if (tree && (!connection.headRead() || !connection.lengthGiven() ||
+                 connection.contentLength() > HttpConnection::MAX_BODY_BYTES))
         std::abort();
     for (const Cookie& cookie : jar.cookies()) {
         if (!CookieJar::domainMatches("www.example.net", cookie.domain))

@@ -49,6 +49,13 @@ InputRecord loadRecord(const uint8_t* p)
     return InputRecord{loadLittle32(p), TKAL::InputEvent{word(1), word(2), word(3), word(4), word(5), word(6)}};
 }
 
+// A frame no replay reaches in time: before the start (a negative offset)
+// or more than kMaxDemoFrameGap after `latest`.
+bool beyondReach(uint32_t frame, uint32_t latest)
+{
+    return static_cast<int32_t>(frame) < 0 || uint64_t(frame) > uint64_t(latest) + kMaxDemoFrameGap;
+}
+
 } // namespace
 
 bool isReplayableEvent(const TKAL::InputEvent& event)
@@ -93,12 +100,18 @@ std::optional<InputRecords> readInputRecords(BasicIO& in)
 
     InputRecords records;
     std::array<uint8_t, kRecordsPerBlock * kInputRecordBytes> block;
+    uint32_t latest = 0;
     while (records.size() < count) {
         const size_t n = std::min<size_t>(kRecordsPerBlock, count - records.size());
         if (!readAll(in, block.data(), n * kInputRecordBytes))
             return std::nullopt;
-        for (size_t i = 0; i < n; ++i)
-            records.push_back(loadRecord(block.data() + i * kInputRecordBytes));
+        for (size_t i = 0; i < n; ++i) {
+            const InputRecord record = loadRecord(block.data() + i * kInputRecordBytes);
+            if (beyondReach(record.frame, latest))
+                return std::nullopt;
+            latest = std::max(latest, record.frame);
+            records.push_back(record);
+        }
     }
     return records;
 }

@@ -8,6 +8,9 @@
 //   12  n                         the number of records
 //   16  n x {frame offset, type, a, b, c, d, e}   28 bytes each
 //
+// The frame offset is signed: the frame a record arrived on, counted from
+// the frame on which the recording started.
+//
 // A file is named by the local date and time its recording ended,
 // "YYYYMMDDhhmmss", in the per-user demo folder.
 //
@@ -28,7 +31,8 @@
 class BasicIO;
 
 // One input event of a play and the frame it arrived on, counted from the
-// frame on which the recording started.
+// frame on which the recording started. A record read from a file is never
+// before the start (its word is never negative).
 struct InputRecord {
     uint32_t frame;
     TKAL::InputEvent event;
@@ -49,6 +53,13 @@ constexpr int32_t kInputRecordBytes = 28;
 // dozens of events in every frame. A count beyond it is refused before
 // anything is read.
 constexpr uint32_t kMaxDemoRecords = 1u << 22;
+// Frames a record may lie after the latest of the records before it (after
+// the start for the first): four hours at 25 frames a second, longer than any
+// still stretch of a play. A record beyond it, or before the start (a
+// negative offset, which no recording makes and no replay reaches), is
+// damage: the file is refused, so that a replay that reads has played every
+// record by its count times this many frames.
+constexpr uint32_t kMaxDemoFrameGap = 4 * 60 * 60 * 25;
 // Characters of a demo name: the date and time of the recording's end.
 constexpr size_t kDemoNameLength = 14;
 
@@ -68,8 +79,10 @@ bool isReplayableEvent(const TKAL::InputEvent& event);
 // less than all of it.
 bool writeInputRecords(BasicIO& out, const InputRecords& records);
 // The count, then that many records. None when the count is missing, beyond
-// kMaxDemoRecords or more than the stream's remaining bytes can hold, or
-// when the stream ends early; memory grows only with records actually read.
+// kMaxDemoRecords or more than the stream's remaining bytes can hold, when
+// the stream ends early, or when a record lies before the start or more than
+// kMaxDemoFrameGap frames after the latest before it; memory grows only with
+// records actually read.
 std::optional<InputRecords> readInputRecords(BasicIO& in);
 
 // The whole file layout. False when the stream is not open or a write fell

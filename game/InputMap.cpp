@@ -39,24 +39,26 @@ bool isDebugUnlocked(UserProfile* profile)
     return code && profile && profile->spfn() == *code;
 }
 
-bool loadInputMap(bool mouse, UserProfile* profile)
+InputMapRead loadInputMap(bool mouse, UserProfile* profile)
 {
     G2::Game::clearKeyBindings();
     const char* path = initGameAux().inputMap();
     Properties map;
-    bool whole = true;
+    InputMapRead read;
     if (*path) {
         PropertiesParser parser(path);
         parser.setThrowOnError(false);
-        whole = parser.parse(map) && parser.warnings().empty();
+        read.whole = parser.parse(map) && parser.warnings().empty();
         if (parser.errorCode() != 0)
             globalLog().log(LogLevel::Error, "Input map '%s': error %d in line %d", path, parser.errorCode(),
                             parser.line());
     }
     bindSection(map, "keyboard");
+    // The bindings were cleared: all there are now came from the keyboard.
+    read.keyboard = !*path || !G2::Game::keyBindings().keyMap().empty();
     if (mouse)
         bindSection(map, "mouse");
     if (isDebugUnlocked(profile))
         bindSection(map, "debug");
-    return whole;
+    return read;
 }

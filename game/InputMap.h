@@ -20,10 +20,19 @@ std::optional<uint32_t> debugAccessCode();
 // True when `profile` is given and its "SPFN" equals the access code.
 bool isDebugUnlocked(UserProfile* profile);
 
+// What loadInputMap made of the file named; both true when none is named.
+struct InputMapRead {
+    // False when the file is missing or was not read whole (a fault, a NUL
+    // byte, a damaged packed file).
+    bool whole = true;
+    // False when no "keyboard" section bound a key (an empty file, a file
+    // without one): the keyboard then does nothing in the game.
+    bool keyboard = true;
+};
+
 // Removes every key binding, then reads the input-map file through the
 // current file domain and binds its "keyboard" section, then "mouse" when
 // `mouse` is set, then "debug" when isDebugUnlocked(profile). A missing file or
 // section binds nothing; a file that does not parse binds what was read
-// before the fault (logged). False when a file is named and it is missing or
-// was not read whole (a fault, a NUL byte, a damaged packed file).
-bool loadInputMap(bool mouse, UserProfile* profile);
+// before the fault (logged).
+InputMapRead loadInputMap(bool mouse, UserProfile* profile);

@@ -83,6 +83,9 @@ public:
     // The last Content-Length received: 0 until one was, and kept for a
     // reply without one.
     int64_t contentLength() const { return m_content_length; }
+    // The last reply's head gave its Content-Length: only then does its
+    // body end where the reply says (without one it runs to the close).
+    bool lengthGiven() const { return m_headers.count("Content-Length") != 0; }
     const std::string& contentType() const { return m_content_type; }
     // False once a reply carried "Connection: close".
     bool keepAlive() const { return m_keep_alive; }

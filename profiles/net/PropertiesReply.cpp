@@ -28,6 +28,11 @@ std::unique_ptr<Properties> readPropertiesReply(HttpConnection& connection)
     connection.readResponse();
     if (!connection.headRead())
         return connection.refusal().empty() ? nullptr : dropReply(connection, connection.refusal().c_str());
+    // Without a length of its own the body would be read to an earlier
+    // reply's length, or as empty: part of the reply, or none of it, taken as
+    // the whole.
+    if (!connection.lengthGiven())
+        return dropReply(connection, "no Content-Length (a body that runs to the close is not read)");
     // The whole body first (at most MAX_BODY_BYTES), so that a reply the
     // peer cut short is refused rather than read as far as it went.
     std::string body(static_cast<size_t>(connection.contentLength()), '\0');

@@ -11,7 +11,7 @@ class Properties;
 // off, references bounded, exactly Content-Length bytes. Null when no
 // reply arrived (no connection, a silent server), and, logged with the
 // reason, when its head breaks the head limits (a body over the cap among
-// them) or is cut short, or the body is cut short, holds a control byte or
-// is not whole properties text (a syntax error, a stray '}' or an open
-// quote); a partly read tree is never returned.
+// them), is cut short or gives no Content-Length, or the body is cut short,
+// holds a control byte or is not whole properties text (a syntax error, a
+// stray '}' or an open quote); a partly read tree is never returned.
 std::unique_ptr<Properties> readPropertiesReply(HttpConnection& connection);

@@ -370,6 +370,13 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
          "the music 'sounds/music.wav' of 'AUDIOS:theme' could not be read; the game goes on without it", false},
         {"a damaged packed key map", flipped("vorla.km", false),
          "the key map 'vorla.km' could not be read whole; the game goes on", false},
+        // Read whole, but the keyboard would do nothing.
+        {"an empty key map", changed([](const std::string& files) { writeFileText(files + "/vorla.km", ""); }),
+         "the key map 'vorla.km' binds no key in a keyboard section; the game goes on", false},
+        {"a key map without a keyboard section", changed([](const std::string& files) {
+             writeFileText(files + "/vorla.km", "mouse = {\n  MB_LEFT = FIRE_UP\n}\n");
+         }),
+         "the key map 'vorla.km' binds no key in a keyboard section; the game goes on", false},
         // The texts of languages of the title's "Options" button: one quoted
         // text over several lines.
         {"a NUL line inside a text", changed([](const std::string& files) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,39 @@ TEST(DemoFile, DamagedOrHostileFilesReadAsNoEvents)
     }
 }
 
+TEST(DemoFile, ARecordBeforeTheStartOrFarBeyondTheOnesBeforeItIsDamage)
+{
+    // Frame offsets as the file's signed words.
+    const int32_t gap = int32_t(kMaxDemoFrameGap);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> frames;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"frames in order", {0, 1, 1, 3}, true},
+        {"a frame behind the one before it", {5, 3, 4}, true},
+        {"a frame before the start", {1, -1, 3}, false},
+        {"the earliest frame a word holds", {INT32_MIN}, false},
+        {"the latest frame a word holds", {1, INT32_MAX}, false},
+        {"the first record at the limit", {gap}, true},
+        {"the first record beyond it", {gap + 1}, false},
+        {"each record at the limit after the last", {gap, 2 * gap, 3 * gap}, true},
+        // The reach counts from the latest frame, not the record before.
+        {"at the limit after the latest", {5, 3, 5 + gap}, true},
+        {"beyond it", {5, 3, 6 + gap}, false},
+    };
+    for (const Case& c : cases) {
+        DemoRecord demo = twoRecords();
+        demo.events.clear();
+        for (int32_t frame : c.frames)
+            demo.events.push_back({static_cast<uint32_t>(frame), ScriptedInput::keyDown('a')});
+        DemoRecord readBack;
+        EXPECT_EQ(read(written(demo), readBack), c.reads) << c.what;
+        EXPECT_EQ(readBack.events.size(), c.reads ? c.frames.size() : 0u) << c.what;
+    }
+}
+
 TEST(DemoFile, AStreamThatCannotTellItsSizeGivesOnlyTheRecordsItHolds)
 {
     // A count of a million on a stream of unknown size: the reader stops at
@@ -118,7 +152,8 @@ TEST(DemoFile, AStreamThatCannotTellItsSizeGivesOnlyTheRecordsItHolds)
         int64_t size() override { return 0; }
     };
     std::vector<uint8_t> bytes = hexBytes("40420F00");
-    const std::vector<uint8_t> record(28, 0x01);
+    std::vector<uint8_t> record(28, 0x01);
+    std::fill(record.begin() + 1, record.begin() + 4, 0);
     bytes.insert(bytes.end(), record.begin(), record.end());
     Unsized in(bytes.data(), static_cast<int32_t>(bytes.size()));
     EXPECT_FALSE(readInputRecords(in));
@@ -129,7 +164,8 @@ TEST(DemoFile, AStreamThatCannotTellItsSizeGivesOnlyTheRecordsItHolds)
     const auto records = readInputRecords(whole);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 1u);
-    EXPECT_EQ((*records)[0].frame, 0x01010101u);
+    EXPECT_EQ((*records)[0].frame, 1u);
+    EXPECT_EQ((*records)[0].event.e, 0x01010101);
 }
 
 TEST(DemoFile, NamesAreTheDateAndTimeInFourteenDigits)

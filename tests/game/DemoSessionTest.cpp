@@ -404,9 +404,14 @@ TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
     writeDemoFile("2020010100000", good);
     // A FIFO nobody writes to: opening it as a file would wait for ever.
     ASSERT_EQ(::mkfifo((demoFolder() + "/20200101000004").c_str(), 0600), 0);
+    // Whole, but with a record no replay would reach: before the start, or
+    // years of frames ahead. Each would keep the replay from ending.
+    const InputEvent key = ScriptedInput::keyDown('a');
+    writeDemoFile("20200101000005", demoBytes(0x22, 0x2, 4, {{1, key}, {uint32_t(-1), key}, {3, key}}));
+    writeDemoFile("20200101000006", demoBytes(0x22, 0x2, 4, {{1, key}, {0x7FFFFFFF, key}}));
 
     for (const char* name : {"20200101000001", "20200101000002", "20200101000003", "20200101000004",
-                             "20200101000009", "not-a-demo",
+                             "20200101000005", "20200101000006", "20200101000009", "not-a-demo",
                              "2020010100000", "../dd/20200101000000", ""}) {
         EXPECT_FALSE(session.loadDemo(name)) << name;
         EXPECT_EQ(session.demoRecord(), nullptr) << name;

@@ -96,24 +96,53 @@ TEST_F(InputMapTest, AMissingOrDamagedMapBindsNoMoreThanItHolds)
 {
     start(52049);
     useMap(kMap);
-    EXPECT_TRUE(loadInputMap(true, profile.get()));
+    EXPECT_TRUE(loadInputMap(true, profile.get()).whole);
     ASSERT_EQ(bound(), "111");
     initGameAux().setInputMap(folder.file("falta.km").c_str());
-    EXPECT_FALSE(loadInputMap(true, profile.get())) << "a map named but missing";
+    EXPECT_FALSE(loadInputMap(true, profile.get()).whole) << "a map named but missing";
     EXPECT_EQ(bound(), "000") << "the old bindings are gone";
 
     useMap("keyboard = { RETURN = SELECT }\nmouse = { MB_LEFT = = FIRE_LEFT }\ndebug = { F1 = DEBUG1 }\n");
-    EXPECT_FALSE(loadInputMap(true, profile.get()));
+    EXPECT_FALSE(loadInputMap(true, profile.get()).whole);
     EXPECT_EQ(bound(), "100") << "what was read before the fault";
 
     useMap(std::string("keyboard = { RETURN = SELECT }\n\0\nmouse = { MB_LEFT = FIRE_LEFT }\n", 65));
-    EXPECT_FALSE(loadInputMap(true, profile.get())) << "a NUL byte: a damaged file";
+    EXPECT_FALSE(loadInputMap(true, profile.get()).whole) << "a NUL byte: a damaged file";
     EXPECT_EQ(bound(), "110");
 
     initGameAux().setInputMap("");
-    EXPECT_TRUE(loadInputMap(true, profile.get())) << "no map named";
+    EXPECT_TRUE(loadInputMap(true, profile.get()).whole) << "no map named";
 
     profile.reset();
     loadInputMap(true, profile.get());
     EXPECT_FALSE(isDebugUnlocked(profile.get())) << "no profile, no debug section";
+}
+
+TEST_F(InputMapTest, AMapWhoseKeyboardSectionBindsNoKeyIsToldApart)
+{
+    start(52049);
+    struct Case {
+        const char* what;
+        const char* map;
+        bool keyboard;
+    };
+    const Case cases[] = {
+        {"the whole map", kMap, true},
+        {"an empty file", "", false},
+        {"only a comment", "# keys\n", false},
+        {"no keyboard section", "mouse = { MB_LEFT = FIRE_LEFT }\ndebug = { F1 = DEBUG1 }\n", false},
+        {"an empty keyboard section", "keyboard = { }\nmouse = { MB_LEFT = FIRE_LEFT }\n", false},
+        {"only unknown keys and actions", "keyboard = { NO_SUCH_KEY = SELECT\n RETURN = NO_ACTION }\n", false},
+        {"one key", "keyboard = { RETURN = SELECT }\n", true},
+    };
+    for (const Case& c : cases) {
+        useMap(c.map);
+        const InputMapRead read = loadInputMap(true, profile.get());
+        EXPECT_TRUE(read.whole) << c.what;
+        EXPECT_EQ(read.keyboard, c.keyboard) << c.what;
+    }
+    initGameAux().setInputMap(folder.file("falta.km").c_str());
+    EXPECT_FALSE(loadInputMap(true, profile.get()).keyboard) << "a map named but missing";
+    initGameAux().setInputMap("");
+    EXPECT_TRUE(loadInputMap(true, profile.get()).keyboard) << "no map named: none to be damaged";
 }

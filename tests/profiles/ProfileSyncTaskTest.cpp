@@ -166,12 +166,14 @@ TEST(ProfileSyncTask, ARefusedConnectionBringsNoReply)
 
 TEST(ProfileSyncTask, HostileRepliesLeaveTheProfileAsItWas)
 {
-    // merged: an empty tree still counts as a reply merged (it changes no value).
+    // merged: an empty tree (a length of 0) still counts as a reply merged (it
+    // changes no value); a reply without a length is none.
     struct {
         const char* reply;
         bool merged;
     } rows[] = {
-        {"no_length", true},
+        {"cookies", true},
+        {"no_length", false},
         {"garbage", false},
         {"not_found", false},
         {"server_error", false},

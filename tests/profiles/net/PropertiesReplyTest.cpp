@@ -67,7 +67,7 @@ TEST(PropertiesReplyTest, RepliesWellFormedOrHostile)
         {"not_found", 1, 7},
         {"lower_case_close", 1, 123456},
         {"cookies", 0, 0},
-        {"no_length", 0, 0},
+        {"no_length", -1, 0},
         {"server_error", 3, 4242},
         {"many_levels", 2, 77},
         {"close_mid_body", -1, 0},
@@ -132,6 +132,13 @@ TEST(PropertiesReplyTest, AReplyRefusedBeforeItsBodyIsSaidWithItsReason)
         big += "pad = 0123456789012345678901234567890123456789\n";
     const std::string oversized = httpReply({"HTTP/1.1 200 OK", contentLength(big.size())}, big);
     const std::string bigSize = std::to_string(big.size());
+    // Whole and closed by the server, but without a length: small, and over
+    // the cap.
+    std::string bigger = big;
+    while (bigger.size() < 600033)
+        bigger += "#";
+    bigger.resize(600033);
+    const std::string unsized = httpReply({"HTTP/1.1 200 OK"}, bigger);
     // Short header lines past the head's bound of bytes.
     std::string longHead = "HTTP/1.1 200 OK\r\n";
     while (longHead.size() <= size_t(HttpConnection::MAX_HEAD_BYTES))
@@ -149,6 +156,8 @@ TEST(PropertiesReplyTest, AReplyRefusedBeforeItsBodyIsSaidWithItsReason)
         {"junk_length", cannedHttpReply("junk_length"), {"not a number (\"12abc\")"}},
         {"negative_length", cannedHttpReply("negative_length"), {"not a number (\"-1\")"}},
         {"two_lengths", cannedHttpReply("two_lengths"), {"a second Content-Length"}},
+        {"no_length", cannedHttpReply("no_length"), {"status 200", "no Content-Length"}},
+        {"600,033 bytes without a length", unsized, {"status 200", "no Content-Length"}},
         {"chunked", cannedHttpReply("chunked"), {"transfer coding"}},
         {"long_header_line", cannedHttpReply("long_header_line"), {"a head line over 8191"}},
         {"a long head", longHead + "\r\n", {"status 200", "a head over 65536 bytes"}},
