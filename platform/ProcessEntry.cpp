@@ -11,6 +11,7 @@
 #include "foundation/Paths.h"
 #include "platform/MainLoop.h"
 #include "platform/sdl/DisplayLoss.h"
+#include "platform/sdl/XConnectionEnd.h"
 
 namespace TKAL {
 

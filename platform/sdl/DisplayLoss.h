@@ -3,10 +3,16 @@
 // it. Xlib reports the first as a protocol error and the second as an I/O
 // error, and its default handlers end the process at once from inside the
 // call that noticed: static objects are destroyed under a running frame and
-// nothing is saved. Here both are only noted; SDL_Input turns the note into
-// a quit event, so the game ends through its own shutdown, as when its
-// window is closed; once that shutdown has saved, an end of the connection
-// ends the process (XLossEndsProcess).
+// nothing is saved. Three watchers note the loss here instead, each with
+// its own state:
+// - the window watch (this file) takes the protocol errors about the
+//   game's window and the window's destroy notice, always;
+// - the end of the connection (XConnectionEnd.h) takes Xlib's I/O error:
+//   survived while the game runs, the process's end once it has saved;
+// - the crash guard (XLossCrashEnds.h) takes a crash in the GL library
+//   while the window is made on a connection the server has hung up.
+// SDL_Input turns a noted loss into a quit event, so the game ends through
+// its own shutdown, as when its window is closed.
 
 // The process's status when Xlib leaves no way to go on after the
 // connection ended (a library without the I/O error exit handler, or a
@@ -27,36 +33,6 @@ void watchXErrors();
 // not yet. Main thread.
 void watchXWindow(void* display, unsigned long window);
 
-// For its lifetime the end of the X connection ends the process at once
-// with the status given, from inside Xlib and without a word: made once the
-// game has finished and saved, when nothing is left to lose and SDL's
-// shutdown would wait for events on the dead connection for ever. Main
-// thread; one at a time.
-class XLossEndsProcess {
-public:
-    explicit XLossEndsProcess(int status);
-    ~XLossEndsProcess();
-
-    XLossEndsProcess(const XLossEndsProcess&) = delete;
-    XLossEndsProcess& operator=(const XLossEndsProcess&) = delete;
-};
-
-// For its lifetime a crash (SIGSEGV, SIGBUS) while the local X display no
-// longer answers a new connection ends the process as the end of the
-// connection does: kExitDisplayLost and its line on stderr. The GL library,
-// finding SDL's connection dead before Xlib does, follows the replies that
-// never came. Any other crash goes on to the handler that was there. DISPLAY
-// is read when made; a display on another host is not checked. Main thread;
-// one at a time.
-class XLossCrashEnds {
-public:
-    XLossCrashEnds();
-    ~XLossCrashEnds();
-
-    XLossCrashEnds(const XLossCrashEnds&) = delete;
-    XLossCrashEnds& operator=(const XLossCrashEnds&) = delete;
-};
-
 // Takes in what the server has sent the connection of SDL's window now: a
 // window destroyed from outside is noted by its notice, before anything is
 // drawn into it (the GL library, failing to learn its size, would make
@@ -69,3 +45,10 @@ void checkXWindow();
 XLoss xLoss();
 // What was lost, for a person: "" for Nothing.
 const char* xLossText(XLoss loss);
+
+// Notes a loss for the watchers; the first one noted stays. Async-signal-safe.
+void noteXLoss(XLoss loss);
+// Ends the process with kExitDisplayLost and the connection's line on
+// stderr, running nothing else: for the watchers, from inside Xlib or a
+// signal handler. Async-signal-safe.
+[[noreturn]] void endForLostXConnection();

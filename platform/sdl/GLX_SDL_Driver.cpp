@@ -13,6 +13,7 @@
 #include "platform/Display.h"
 #include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/VideoModeChoice.h"
+#include "platform/sdl/XLossCrashEnds.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool GLX_SDL_Driver::setVideoMode(int& width, int& height, int& depth, int flags
         std::optional<ScopedVariable> placed;
         // The GL library, making the window's context, can crash on a
         // connection whose server has just gone.
-        const XLossCrashEnds lossCrashEnds;
+        const XLossCrashEnds lossCrashEnds(sdlXConnection());
         if (centre)
             placed.emplace("SDL_VIDEO_WINDOW_POS", std::to_string(x) + "," + std::to_string(y));
         m_surface = SDL_SetVideoMode(width, height, depth, m_sdl_flags);

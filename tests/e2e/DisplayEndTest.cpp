@@ -16,11 +16,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameRun.h"
 #include "XDriver.h"
 #include "engine/Game.h"
 #include "game/Vorla.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "support/FileBytes.h"
 
 namespace {
@@ -155,6 +157,61 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameEndsNeverKeepsItRunning)
             EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
             const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
             EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
+        }
+    }
+}
+
+// An X server told to end while the game makes its window: the server
+// hangs up its clients before it stops taking new ones, and the GL library
+// can crash on the dead connection. The game ends as the display's loss,
+// said on stderr, never as a crash. Each try has its server ended a little
+// later after the log's SetVideo line, which comes just before the window
+// is made; several tries run at once, about a minute in all.
+TEST(DisplayEndTest, AServerEndingWhileTheWindowIsMadeNeverCrashesTheGame)
+{
+    constexpr int kTries = 50;
+    constexpr int kAtOnce = 5;
+    constexpr int kLatestEndMs = 400;
+    struct Try {
+        std::optional<E2E::XServer> server;
+        E2E::GameRun run;
+        int delayMs = 0;
+        bool sawSetVideo = false;
+        bool ended = false;
+    };
+    for (int first = 0; first < kTries; first += kAtOnce) {
+        Try tries[kAtOnce];
+        // Every process is started from this thread, before the watchers run.
+        for (int t = 0; t < kAtOnce; ++t) {
+            Try& one = tries[t];
+            one.delayMs = (first + t) * kLatestEndMs / (kTries - 1);
+            one.server.emplace();
+            ASSERT_FALSE(one.server->name().empty());
+            one.run.setDisplay(one.server->name());
+            ASSERT_TRUE(one.run.start({E2E::dataDirectory("e2e-keys")}));
+        }
+        std::vector<std::thread> watchers;
+        for (Try& one : tries)
+            watchers.emplace_back([&one] {
+                one.sawSetVideo = one.run.waitForLog("SetVideo(", kStartSeconds);
+                std::this_thread::sleep_for(std::chrono::milliseconds(one.delayMs));
+                one.server.reset();
+                one.ended = one.run.waitForExit(kEndSeconds);
+            });
+        for (std::thread& watcher : watchers)
+            watcher.join();
+        for (int t = 0; t < kAtOnce; ++t) {
+            const Try& one = tries[t];
+            SCOPED_TRACE("try " + std::to_string(first + t + 1) + ", the server ended " +
+                         std::to_string(one.delayMs) + " ms after SetVideo");
+            ASSERT_TRUE(one.sawSetVideo) << one.run.log() << one.run.errorOutput();
+            ASSERT_TRUE(one.ended) << "the game runs on without its display";
+            const std::string errors = E2E::withoutAllocatorWarning(one.run.errorOutput());
+            EXPECT_NE(-1, one.run.exitStatus()) << "killed by a signal";
+            EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
+            EXPECT_TRUE(one.run.exitStatus() == 0 || one.run.exitStatus() == kExitDisplayLost)
+                << one.run.exitStatus() << ": " << errors;
+            EXPECT_NE(std::string::npos, errors.find("the connection to the X display was lost")) << errors;
         }
     }
 }
