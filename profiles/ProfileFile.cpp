@@ -249,15 +249,21 @@ std::vector<std::pair<long long, std::string>> corruptCopies(const std::string& 
     return copies;
 }
 
+// The damaged copies of the file at path, oldest first (corruptCopies).
+std::vector<std::pair<long long, std::string>> corruptCopiesOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return corruptCopies(folder, name);
+}
+
 // Puts a damaged copy of path in place by place(target), under the next
 // name of path's damaged copies, then removes the oldest copies beyond the
 // kept ones. The new name; empty when place failed.
 template <class Place> std::string setAside(const std::string& path, Place place)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    auto copies = corruptCopies(folder, name);
+    auto copies = corruptCopiesOf(path);
     const long long number = copies.empty() ? 1 : copies.back().first + 1;
     const std::string target =
         number == 1 ? path + kCorruptSuffix : path + "." + std::to_string(number) + kCorruptSuffix;
@@ -281,11 +287,30 @@ std::string moveAside(const std::string& path, const std::string& reason)
     return moved;
 }
 
+// The kept damaged copy of path that holds bytes; empty when none does.
+std::string keptCopyHolding(const std::string& path, std::string_view bytes)
+{
+    const auto copies = corruptCopiesOf(path);
+    const size_t kept = std::min(copies.size(), size_t(kKeptCorruptCopies));
+    for (size_t i = copies.size(); i-- > copies.size() - kept;) {
+        std::string held, reason;
+        if (readFileBytes(copies[i].second, held, reason) == FileRead::Whole && held == bytes)
+            return copies[i].second;
+    }
+    return std::string();
+}
+
 // Copies what a file held, read only up to the brace at line, aside as a
-// damaged file is moved, and says so. The copy's name; empty when none
-// could be made.
+// damaged file is moved, and says so; bytes a kept copy holds already are
+// not copied again, which would push an older, different copy out. The
+// copy's name; empty when none could be made.
 std::string copyAside(const std::string& path, std::string_view bytes, int32_t line)
 {
+    if (std::string kept = keptCopyHolding(path, bytes); !kept.empty()) {
+        globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d; "
+                        "kept as it was in '%s'", path.c_str(), int(line), kept.c_str());
+        return kept;
+    }
     std::string reason;
     std::string copy = setAside(path, [&](const std::string& target) {
         reason = writeFileAs(target, bytes, ProfileWrite(), SaveStep::Write, path);
@@ -422,14 +447,26 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
         break;
     }
     result.status = ProfileFileStatus::Damaged;
-    result.quarantinedAs = moveAside(path, result.reason);
     const std::string previous = path + kPreviousSuffix;
     const OneFile previousFile = readOneFile(previous, key, requiredChild, *result.tree);
     result.previousReason = previousFile.reason;
+    result.previousCutAtLine = previousFile.read == FileRead::Whole ? previousFile.cutAtLine : 0;
+    // A previous copy read in part is saved over at the second save: what
+    // follows its brace is kept elsewhere first.
+    if (result.previousCutAtLine > 0)
+        result.previousQuarantinedAs = copyAside(previous, previousFile.bytes, result.previousCutAtLine);
+    if (result.previousCutAtLine > 0 && result.previousQuarantinedAs.empty()) {
+        // Neither may be saved over, start after start: the damaged file
+        // stays, so that every start falls back to the copy again.
+        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) is left in place with its previous copy",
+                        path.c_str(), result.reason.c_str());
+    } else {
+        result.quarantinedAs = moveAside(path, result.reason);
+    }
     switch (previousFile.read) {
     case FileRead::Whole:
         result.status = ProfileFileStatus::Restored;
-        result.previous = ProfileFileStatus::Read;
+        result.previous = result.previousCutAtLine > 0 ? ProfileFileStatus::Cut : ProfileFileStatus::Read;
         globalLog().log(LogLevel::Error, "[Profiles] '%s' read in place of the damaged '%s'", previous.c_str(),
                         path.c_str());
         break;

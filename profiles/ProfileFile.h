@@ -66,10 +66,15 @@ struct ProfileFileResult {
     // Why the file was damaged or unreadable; empty otherwise.
     std::string reason;
     // For a damaged file, what its previous copy was found to be: Missing,
-    // Read (then status is Restored), Damaged (moved aside as well) or
-    // Unreadable (left as it is).
+    // Read or Cut (then status is Restored and the tree is the copy's),
+    // Damaged (moved aside as well) or Unreadable (left as it is).
     ProfileFileStatus previous = ProfileFileStatus::Missing;
+    // Where a Damaged previous copy was moved, or a Cut one copied; empty
+    // when it was not.
     std::string previousQuarantinedAs;
+    // For a Cut previous copy, the line of the brace that ended it; 0
+    // otherwise.
+    int32_t previousCutAtLine = 0;
     std::string previousReason;
 };
 
@@ -139,9 +144,13 @@ bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tre
 // way instead. A file that is there but cannot be read is left in place,
 // with an ERROR line. A file whose text a '}' closing no block ended is read
 // up to there and is Cut: what it held is copied aside under the name a
-// damaged file would take, so that saving over it loses nothing, and an ERROR
-// line names it; without a copy the caller must leave it as it is. Opening
-// never waits: a FIFO is not read.
+// damaged file would take (or named by the kept damaged copy that holds the
+// same bytes already), so that saving over it loses nothing, and an ERROR
+// line names it; without a copy the caller must leave it as it is. A Cut
+// previous copy read in place of a damaged file is copied aside the same
+// way; without a copy the damaged file is left in place, so that the next
+// read falls back to the previous copy again, and the caller must save over
+// neither. Opening never waits: a FIFO is not read.
 ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
                                   const char* requiredChild);
 

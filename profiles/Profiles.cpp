@@ -507,6 +507,11 @@ void Profiles::load()
     if (m_no_folder) {
         tell("no usable home folder (" + problem + "): the game plays without saving");
     } else {
+        // The player may look for their files where USERPROFILE points.
+        if (const std::string note = userFolderNote(); !note.empty()) {
+            globalLog().log(LogLevel::Warning, "[Profiles] %s", note.c_str());
+            tell(note);
+        }
         // The user's root may be missing (a fresh home); the store's own two
         // folders are private to the user.
         const std::string parent = m_folder.substr(0, m_folder.rfind('/'));
@@ -548,8 +553,11 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
     state.locked =
         file.status == ProfileFileStatus::Unreadable || ((damaged || cut) && file.quarantinedAs.empty());
     state.whole = file.status == ProfileFileStatus::Read;
-    state.previous_locked = file.previous == ProfileFileStatus::Unreadable ||
-                            (file.previous == ProfileFileStatus::Damaged && file.previousQuarantinedAs.empty());
+    // So is a previous copy damaged or cut that could not be set aside.
+    state.previous_locked =
+        file.previous == ProfileFileStatus::Unreadable ||
+        ((file.previous == ProfileFileStatus::Damaged || file.previous == ProfileFileStatus::Cut) &&
+         file.previousQuarantinedAs.empty());
     // A cut file is saved anew at once, so that it is copied aside once.
     if (file.status == ProfileFileStatus::Restored || (cut && !state.locked))
         record.setDirty(true);
@@ -565,11 +573,22 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
         return state;
     const std::string previous = path + kPreviousSuffix;
     std::string text = "the profile file '" + path + "' is damaged (" + file.reason + ")";
+    const std::string readInPart = "; its previous copy '" + previous +
+                                   "' was read in its place, but only up to the '}' on line " +
+                                   std::to_string(file.previousCutAtLine) + ", which closes no block";
+    // The file is left where it is with such a copy (readProfileFile).
+    if (file.previous == ProfileFileStatus::Cut && state.previous_locked) {
+        tell(text + readInPart + ", and could not be copied aside: both are left as they are and not saved");
+        return state;
+    }
     text += state.locked ? " and could not be set aside; it is left as it is and not saved"
                          : ": it was set aside as '" + file.quarantinedAs + "'";
     switch (file.previous) {
     case ProfileFileStatus::Read:
         text += "; its previous copy '" + previous + "' was read in its place";
+        break;
+    case ProfileFileStatus::Cut:
+        text += readInPart + "; the previous copy as it was is kept as '" + file.previousQuarantinedAs + "'";
         break;
     case ProfileFileStatus::Damaged:
         text += "; its previous copy is damaged too (" + file.previousReason + ")" +

@@ -197,7 +197,9 @@ public:
     // Creates the folder (mode 0700), reads the root file and every player
     // slot file, selects the current slot and starts the worker. Once.
     // Without a usable per-user folder (userFolderIsOwn) the store reads
-    // and writes nothing, and tells so: the game plays without saving.
+    // and writes nothing, and tells so: the game plays without saving. A
+    // folder found under HOME while USERPROFILE is set is told as well
+    // (userFolderNote).
     void open();
     // Stops the worker (abandoning a task still running after the stop
     // timeout), drops finished synchronisations not yet merged, and saves.
@@ -312,7 +314,8 @@ private:
         // It holds what the store read or wrote whole, so the next write may
         // keep it as the previous copy.
         bool whole = false;
-        // Its previous copy could not be read: it is never replaced.
+        // Its previous copy could not be read (or, damaged or read only in
+        // part, could not be set aside): it is never replaced.
         bool previous_locked = false;
     };
 

@@ -236,6 +236,34 @@ TEST(ProfileFile, OnlyTheNewestDamagedCopiesOfAFileAreKept)
     EXPECT_EQ(crowded.read("root.prop.121.corrupt"), "damage");
 }
 
+TEST(ProfileFile, ACutFileKeptAlreadyIsNotCopiedAgain)
+{
+    // Starts that each read the cut file and end before they save it: an
+    // older, different damaged copy must not be pushed out by copies of the
+    // same bytes.
+    ProfileHome home;
+    const std::string cut = "ok = 1\nname = Ana\n}\nname = Bea\n";
+    home.write("P00000000.prop.corrupt", "older damage");
+    home.write("P00000000.prop", cut);
+    const std::string path = home.path("P00000000.prop");
+    ErrorLog errors;
+    for (int start = 1; start <= G2::kKeptCorruptCopies + 1; ++start) {
+        SCOPED_TRACE(start);
+        G2::ProfileFileResult result = G2::readProfileFile(path, nullptr, "ok");
+        EXPECT_EQ(result.status, ProfileFileStatus::Cut);
+        EXPECT_EQ(result.quarantinedAs, path + ".2.corrupt");
+        EXPECT_EQ(errors.take().size(), 1u) << "each start names the copy";
+    }
+    EXPECT_EQ(home.files(),
+              (std::vector<std::string>{"P00000000.prop", "P00000000.prop.2.corrupt", "P00000000.prop.corrupt"}));
+    EXPECT_EQ(home.read("P00000000.prop.corrupt"), "older damage");
+    EXPECT_EQ(home.read("P00000000.prop.2.corrupt"), cut);
+
+    // Other bytes are copied as before.
+    home.write("P00000000.prop", cut + "# edited\n");
+    EXPECT_EQ(G2::readProfileFile(path, nullptr, "ok").quarantinedAs, path + ".3.corrupt");
+}
+
 TEST(ProfileFile, ATextTheReaderWouldRefuseIsNotWritten)
 {
     ProfileHome home;
