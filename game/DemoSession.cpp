@@ -18,6 +18,7 @@
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
+#include "profiles/FolderLock.h"
 #include "profiles/UserFolder.h"
 #include "ui/TextListWidget.h"
 
@@ -267,6 +268,16 @@ void DemoSession::writeRecording()
         if (!m_told_unkept && m_notice)
             m_notice("no usable home folder (" + G2::userFolderProblem() + "): recordings are played but not kept");
         m_told_unkept = true;
+        return;
+    }
+    if (m_folder_lock && !m_folder_lock->isAtItsPath()) {
+        const std::string text = "the per-user folder '" + m_folder_lock->folder() +
+                                 "' was moved away or replaced during play: recordings are played but not kept, "
+                                 "so that none goes into another game's folder";
+        globalLog().log(LogLevel::Warning, "[Demo] %s", text.c_str());
+        if (!m_told_moved && m_notice)
+            m_notice(text);
+        m_told_moved = true;
         return;
     }
     const std::string path = folder + "/" + demoFileName(m_clock());

@@ -482,16 +482,26 @@ void Profiles::dropReplies()
     m_pending_syncs = 0;
 }
 
+std::string Profiles::rootName() const
+{
+    return key() ? "xoot.prop" : "root.prop";
+}
+
+std::string Profiles::slotName(int32_t i) const
+{
+    char name[32];
+    std::snprintf(name, sizeof name, key() ? "X%08X.prop" : "P%08X.prop", static_cast<uint32_t>(i));
+    return name;
+}
+
 std::string Profiles::rootPath() const
 {
-    return m_folder + (key() ? "/xoot.prop" : "/root.prop");
+    return m_folder + "/" + rootName();
 }
 
 std::string Profiles::slotPath(int32_t i) const
 {
-    char name[32];
-    std::snprintf(name, sizeof name, key() ? "/X%08X.prop" : "/P%08X.prop", static_cast<uint32_t>(i));
-    return m_folder + name;
+    return m_folder + "/" + slotName(i);
 }
 
 std::string Profiles::systemText() const
@@ -522,20 +532,24 @@ void Profiles::load()
             globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s'", m_folder.c_str());
             tell("cannot make the profile folder '" + m_folder + "' (" + std::strerror(error) + ")");
         }
+        // Held from now on: the files are read and saved in this folder,
+        // wherever it is moved.
+        const int held = m_settings.folder_descriptor;
+        m_files = held >= 0 ? std::make_unique<ProfileFolder>(held, m_folder) : std::make_unique<ProfileFolder>(m_folder);
     }
     // Without a folder every file reads as missing.
-    auto read = [this](const std::string& path, const char* requiredChild) {
-        if (!m_no_folder)
-            return readProfileFile(path, key(), requiredChild);
+    auto read = [this](const std::string& name, const char* requiredChild) {
+        if (m_files && m_files->isOpen())
+            return readProfileFile(*m_files, name, key(), requiredChild);
         ProfileFileResult none;
         none.tree = std::make_unique<Properties>();
         return none;
     };
-    ProfileFileResult rootFile = read(rootPath(), kRootRequiredChild);
+    ProfileFileResult rootFile = read(rootName(), kRootRequiredChild);
     loadRoot(*rootFile.tree);
     m_root_file = loadedFile(rootPath(), rootFile, *this);
     for (int32_t i = 0; i < m_slot_count; ++i) {
-        ProfileFileResult slotFile = read(slotPath(i), kSlotRequiredChild);
+        ProfileFileResult slotFile = read(slotName(i), kSlotRequiredChild);
         m_slots[i]->load(*slotFile.tree, i);
         m_slot_files[i] = loadedFile(slotPath(i), slotFile, *m_slots[i]);
     }
@@ -733,7 +747,7 @@ bool Profiles::save()
         return true;
     bool saved = true;
     if (dirty()) {
-        if (writeFile(*rootProperties(), rootPath(), m_root_file))
+        if (writeFile(*rootProperties(), rootName(), m_root_file))
             setDirty(false);
         else
             saved = false;
@@ -747,7 +761,7 @@ bool Profiles::save()
             saved = false;
             continue;
         }
-        if (writeFile(*slot.toProperties(), slotPath(i), m_slot_files[i]))
+        if (writeFile(*slot.toProperties(), slotName(i), m_slot_files[i]))
             slot.markSaved();
         else
             saved = false;
@@ -755,15 +769,30 @@ bool Profiles::save()
     return saved;
 }
 
-bool Profiles::writeFile(const Properties& tree, const std::string& path, FileState& file)
+bool Profiles::writeFile(const Properties& tree, const std::string& name, FileState& file)
 {
     if (file.locked)
         return false;
+    const std::string path = m_folder + "/" + name;
+    // Null before open().
+    if (!m_files || !m_files->isOpen()) {
+        m_write_failed = true;
+        tell("cannot save the profile file '" + path + "' (its folder cannot be opened: " +
+             std::strerror(m_files ? m_files->openError() : ENOENT) + ")");
+        return false;
+    }
+    // Another game may have made and locked a new folder of that name.
+    if (!m_files->isAtItsPath()) {
+        const std::string now = m_files->currentPath();
+        tell("the profile folder '" + m_folder + "' was moved away or replaced since the game read it; its files "
+             "are saved in the folder read" + (now.empty() ? std::string() : ", now '" + now + "'") +
+             ", and none in another folder of its name");
+    }
     ProfileWrite how;
     how.key = key();
     how.keepPrevious = file.whole && !file.previous_locked;
     how.fault = &m_settings.save_fault;
-    const ProfileWriteResult result = writeProfileFile(tree, path, how);
+    const ProfileWriteResult result = writeProfileFile(tree, *m_files, name, how);
     if (!result.previousLeft.empty())
         tell("the previous copy '" + path + kPreviousSuffix + "' of the profile file cannot be replaced (" +
              result.previousLeft + "); it is left as it is");

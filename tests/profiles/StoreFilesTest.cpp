@@ -15,6 +15,7 @@
 
 #include "ProfileTestSupport.h"
 #include "foundation/Paths.h"
+#include "profiles/FolderLock.h"
 #include "profiles/Profiles.h"
 
 using G2::Profiles;
@@ -310,6 +311,63 @@ TEST(ProfileStoreFiles, APreviousCopyReadOnlyUpToAStrayBraceIsCopiedAsideBeforeI
             EXPECT_EQ(home.read(previousName + ".corrupt"), previous) << "what follows the brace is kept";
             EXPECT_NE(home.read(c.file), damaged);
         }
+    }
+}
+
+TEST(ProfileStoreFiles, AFolderMovedAwayKeepsItsFilesAndNoneGoesIntoANewFolderOfItsName)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "held by the game's lock" : "opened by the store");
+        ProfileHome home;
+        home.open();
+        // The game locks the folder and lets the store save through the lock.
+        G2::FolderLock::Outcome outcome;
+        std::unique_ptr<G2::FolderLock> lock;
+        Told told;
+        ProfileSettings settings = told.settings();
+        if (locked) {
+            lock = G2::FolderLock::take(home.folder(), &outcome, nullptr);
+            ASSERT_NE(lock, nullptr);
+            settings.folder_descriptor = lock->descriptor();
+        }
+        Profiles store("vorla", 4, settings);
+        store.open();
+        store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+        ASSERT_TRUE(store.save());
+
+        // The folder is moved away during play; another game makes a new
+        // one of its name and saves there.
+        const std::string moved = home.folder() + ".moved";
+        ASSERT_EQ(::rename(home.folder().c_str(), moved.c_str()), 0);
+        {
+            Profiles other("vorla", 4);
+            other.open();
+            other.currentSlot().setName("Bea");
+            ASSERT_TRUE(other.shutdown());
+        }
+        auto contents = [&] {
+            std::vector<std::string> all;
+            for (const std::string& name : home.files())
+                all.push_back(name + ": " + home.read(name));
+            return all;
+        };
+        const std::vector<std::string> others = contents();
+
+        store.currentSlot().setName("Ana");
+        store.currentSlot().level(2, 0).set(1 | P, 1, 1);
+        EXPECT_TRUE(store.shutdown());
+        EXPECT_EQ(contents(), others) << "nothing of the other game's is touched";
+        EXPECT_EQ(told.texts, std::vector<std::string>{"the profile folder '" + home.folder() + "' was moved away or "
+                                                       "replaced since the game read it; its files are saved in the "
+                                                       "folder read, now '" + moved + "', and none in another folder "
+                                                       "of its name"});
+        Profiles again("vorla", 4);
+        ASSERT_EQ(::rename(home.folder().c_str(), (home.folder() + ".other").c_str()), 0);
+        ASSERT_EQ(::rename(moved.c_str(), home.folder().c_str()), 0);
+        again.open();
+        EXPECT_STREQ(again.currentSlot().name().c_str(), "Ana");
+        EXPECT_NE(again.currentSlot().findLevel(2, 0), nullptr);
+        again.shutdown();
     }
 }
 
