@@ -194,6 +194,11 @@ uint32_t DemoSession::levelStepped(uint32_t clockMs)
     return clockMs;
 }
 
+bool DemoSession::userFolderMoved() const
+{
+    return m_folder_lock && !m_folder_lock->isAtItsPath();
+}
+
 bool DemoSession::holdsLevel() const
 {
     return replaying() && m_course.holds(m_recorder.elapsedFrames());
@@ -217,7 +222,8 @@ void DemoSession::takeUpCutShort(G2::MapStack& map)
     m_cut_short = {};
     if (cut.level != &map || m_mode != DEMO_INPUT_NORMAL)
         return;
-    if (!cut.path.empty() && ::unlink(cut.path.c_str()) != 0)
+    // By its name, which may be another game's folder now.
+    if (!cut.path.empty() && !userFolderMoved() && ::unlink(cut.path.c_str()) != 0)
         globalLog().log(LogLevel::Warning, "[Demo] '%s' cut short cannot be removed", cut.path.c_str());
     m_listing_stale = true;
     m_mode = DEMO_INPUT_RECORD;
@@ -270,7 +276,7 @@ void DemoSession::writeRecording()
         m_told_unkept = true;
         return;
     }
-    if (m_folder_lock && !m_folder_lock->isAtItsPath()) {
+    if (userFolderMoved()) {
         const std::string text = "the per-user folder '" + m_folder_lock->folder() +
                                  "' was moved away or replaced during play: recordings are played but not kept, "
                                  "so that none goes into another game's folder";

@@ -127,8 +127,8 @@ public:
     void setNotice(Notice notice) { m_notice = std::move(notice); }
     // The game's lock on the per-user folder (not owned; reset to null
     // before it goes); null for none, the default. While its folder is no
-    // longer at its name, recordings are not written by that name, which
-    // may be another game's folder now.
+    // longer at its name, recordings are neither written nor removed by
+    // that name, which may be another game's folder now.
     void setUserFolderLock(const G2::FolderLock* lock) { m_folder_lock = lock; }
     // The player whose demo slot and level the session switches (not owned;
     // it must outlive its use here, or be replaced first); null for none,
@@ -151,6 +151,8 @@ private:
 
     // Lists the folder when it changed or a demo was written since.
     void refreshListing();
+    // The locked per-user folder is no longer at its name (setUserFolderLock).
+    bool userFolderMoved() const;
     void writeRecording();
     // The restart of a recording cut short: its file goes and the level is
     // recorded again. Any other start forgets it.

@@ -535,7 +535,8 @@ void Profiles::load()
         // Held from now on: the files are read and saved in this folder,
         // wherever it is moved.
         const int held = m_settings.folder_descriptor;
-        m_files = held >= 0 ? std::make_unique<ProfileFolder>(held, m_folder) : std::make_unique<ProfileFolder>(m_folder);
+        m_files =
+            held >= 0 ? std::make_unique<ProfileFolder>(held, m_folder) : std::make_unique<ProfileFolder>(m_folder);
     }
     // Without a folder every file reads as missing.
     auto read = [this](const std::string& name, const char* requiredChild) {

@@ -292,9 +292,15 @@ TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesI
     const std::string kept = record(uno, {{ScriptedInput::keyDown('a')}});
     EXPECT_NE(kept, "") << "kept while the folder is at its name";
 
-    // Another game made a new folder of that name and plays in it.
+    // Another game made a new folder of that name and plays in it, with a
+    // file of the name of the recording cut short.
     ASSERT_EQ(::rename(folder.c_str(), (folder + ".moved").c_str()), 0);
     ASSERT_TRUE(makeDirectories((folder + "/dd").c_str()));
+    const std::vector<uint8_t> others = {1, 2, 3};
+    ASSERT_TRUE(writeFileBytes(folder + "/dd/" + kept, others));
+    EXPECT_TRUE(session.levelStarted(uno)) << "the restart records the level again";
+    EXPECT_FALSE(session.levelFinished(uno));
+    EXPECT_EQ(readFileBytes(folder + "/dd/" + kept), others) << "the recording cut short goes by its name no more";
     for (int i = 0; i < 2; ++i) {
         now.tm_sec += 10;
         EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}}), "");
@@ -304,11 +310,11 @@ TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesI
                                              "play: recordings are played but not kept, so that none goes into "
                                              "another game's folder"})
         << "once";
-    std::vector<std::string> names;
-    scanDirectory((folder + "/dd/*").c_str(), names);
-    EXPECT_TRUE(names.empty()) << names.front();
-    scanDirectory((folder + ".moved/dd/*").c_str(), names);
-    EXPECT_EQ(names, std::vector<std::string>{kept});
+    for (const std::string& dd : {folder + "/dd/*", folder + ".moved/dd/*"}) {
+        std::vector<std::string> names;
+        scanDirectory(dd.c_str(), names);
+        EXPECT_EQ(names, std::vector<std::string>{kept}) << dd;
+    }
     session.setUserFolderLock(nullptr);
 }
 
