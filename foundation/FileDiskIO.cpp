@@ -7,12 +7,13 @@
 
 namespace {
 
-int openFile(const char* path, int flags, mode_t mode = 0) {
+// path as openat(folder, path) finds it; AT_FDCWD for the usual open.
+int openFile(const char* path, int flags, mode_t mode = 0, int folder = AT_FDCWD) {
     if (!path)
         return -1;
     int fd;
     do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
+        fd = ::openat(folder, path, flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -44,13 +45,20 @@ FileDiskIO::FileDiskIO(const char* path, bool write, FileAccess access)
                  : openFile(path, O_RDONLY)) {}
 
 std::unique_ptr<FileDiskIO> FileDiskIO::createNew(const char* path, FileAccess access) {
-    const int fd = openFile(path, O_WRONLY | O_CREAT | O_EXCL, access == FileAccess::Private ? 0600 : 0666);
+    return createNewAt(AT_FDCWD, path, access);
+}
+
+std::unique_ptr<FileDiskIO> FileDiskIO::createNewAt(int folder, const char* name, FileAccess access) {
+    const int fd =
+        openFile(name, O_WRONLY | O_CREAT | O_EXCL, access == FileAccess::Private ? 0600 : 0666, folder);
     return std::unique_ptr<FileDiskIO>(new FileDiskIO(fd));
 }
 
-std::unique_ptr<FileDiskIO> FileDiskIO::openRegular(const char* path) {
+std::unique_ptr<FileDiskIO> FileDiskIO::openRegular(const char* path) { return openRegularAt(AT_FDCWD, path); }
+
+std::unique_ptr<FileDiskIO> FileDiskIO::openRegularAt(int folder, const char* name) {
     // Without O_NONBLOCK opening a FIFO waits for a writer, which may never come.
-    int fd = openFile(path, O_RDONLY | O_NONBLOCK);
+    int fd = openFile(name, O_RDONLY | O_NONBLOCK, 0, folder);
     if (fd >= 0) {
         struct stat info;
         const int refusal = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;

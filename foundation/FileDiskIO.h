@@ -29,6 +29,12 @@ public:
     // device or folder is refused without waiting for a writer. Not open
     // otherwise, with errno telling why (EINVAL for a file of another kind).
     static std::unique_ptr<FileDiskIO> openRegular(const char* path);
+    // createNew and openRegular for the file `name` of the folder that the
+    // descriptor `folder` holds open (not retained), as openat finds it:
+    // wherever that folder is now.
+    static std::unique_ptr<FileDiskIO> createNewAt(int folder, const char* name,
+                                                   FileAccess access = FileAccess::Shared);
+    static std::unique_ptr<FileDiskIO> openRegularAt(int folder, const char* name);
     // Closes the descriptor (never the standard ones, 0 to 2).
     ~FileDiskIO() override;
 

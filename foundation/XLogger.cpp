@@ -1,6 +1,7 @@
 #include "foundation/XLogger.h"
 
 #include "foundation/BasicIO.h"
+#include "foundation/Paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,12 +42,13 @@ std::string dayFilePathOf(const std::string& prefix, const std::tm& date)
     return prefix + name;
 }
 
-// Appends to a day's file; a new one is the user's alone.
-std::FILE* openLogFile(const std::string& path)
+// Appends to a day's file, as openat(folder, path) finds it; a new one is the
+// user's alone.
+std::FILE* openLogFile(int folder, const std::string& path)
 {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        fd = ::openat(folder, path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
@@ -65,7 +67,7 @@ XLogger& globalLogger()
     return *logger;
 }
 
-XLogger::XLogger(const char* prefix) : XThread(ThreadNumber)
+XLogger::XLogger(const char* prefix) : XThread(ThreadNumber), m_folder(AT_FDCWD)
 {
     setFolder(prefix);
     s_current.store(this);
@@ -85,9 +87,33 @@ XLogger::~XLogger()
     }
     while (LogRecord* record = m_queue.tryTake())
         delete record;
+    holdFolder(-1);
 }
 
-void XLogger::setFolder(const char* prefix) { m_prefix = prefix ? prefix : ""; }
+void XLogger::setFolder(const char* prefix)
+{
+    m_prefix = prefix ? prefix : "";
+    holdFolder(-1);
+}
+
+void XLogger::holdFolder(int folder)
+{
+    if (m_folder != AT_FDCWD)
+        ::close(m_folder);
+    m_folder = AT_FDCWD;
+    // A description of the logger's own: a lock on `folder` is not kept
+    // with it.
+    if (folder >= 0) {
+        const int held = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (held >= 0)
+            m_folder = held;
+    }
+}
+
+std::string XLogger::fileName(const std::string& path) const
+{
+    return m_folder == AT_FDCWD ? path : fileNamePart(path.c_str());
+}
 
 const char* XLogger::levelName(std::uint32_t level, char (&hex)[9])
 {
@@ -166,7 +192,7 @@ void XLogger::writeRecord(const LogRecord& record)
         }
         // Opened per line so the files can be read, moved or removed while
         // the program runs.
-        if (std::FILE* file = openLogFile(path)) {
+        if (std::FILE* file = openLogFile(m_folder, fileName(path))) {
             std::fputs(head, file);
             std::fputs(record.text.c_str(), file);
             std::fputc('\n', file);
@@ -192,5 +218,5 @@ void XLogger::deleteOldFiles(std::time_t time)
         return;
     std::time_t day = time - static_cast<std::time_t>(m_keep_days) * 86400;
     for (int i = 0; i < 5; ++i, day -= 86400)
-        std::remove(dayFilePath(day).c_str());
+        ::unlinkat(m_folder, fileName(dayFilePath(day)).c_str(), 0);
 }

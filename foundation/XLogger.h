@@ -32,9 +32,16 @@ public:
     ~XLogger() override;
 
     // Path prefix of the day files; null gives the empty text. Set it before
-    // attaching.
+    // attaching. The folder is found by its name again (see holdFolder).
     void setFolder(const char* prefix);
     const std::string& folder() const { return m_prefix; }
+    // The day files go into the folder that `folder` (a descriptor, not
+    // retained) holds open, under the name part of the prefix, and are
+    // removed there: the logger opens that folder anew and keeps it, so its
+    // lines follow the folder wherever it is moved and never go into
+    // another folder of its name. -1 lets the folder be found by name.
+    // Call it while no other thread logs, as setFolder.
+    void holdFolder(int folder);
     // Registers sink() with globalLog for every level (once); threaded starts
     // the logger thread, which then writes every line.
     void attach(bool threaded);
@@ -68,7 +75,14 @@ public:
     std::int32_t m_keep_days = 7;
 
 private:
+    // The name the day file at path is opened and removed by: path itself,
+    // or its name in the held folder.
+    std::string fileName(const std::string& path) const;
+
     std::string m_prefix;
+    // The folder held open by holdFolder; AT_FDCWD while the prefix's folder
+    // is found by its name.
+    int m_folder;
     std::string m_last_path = "?";
     std::int32_t m_sink_id = 0;
     // Read by post on any thread that logs.

@@ -18,6 +18,7 @@
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
+#include "profiles/FolderLock.h"
 #include "profiles/UserFolder.h"
 #include "ui/TextListWidget.h"
 
@@ -193,6 +194,11 @@ uint32_t DemoSession::levelStepped(uint32_t clockMs)
     return clockMs;
 }
 
+bool DemoSession::userFolderMoved() const
+{
+    return m_folder_lock && !m_folder_lock->isAtItsPath();
+}
+
 bool DemoSession::holdsLevel() const
 {
     return replaying() && m_course.holds(m_recorder.elapsedFrames());
@@ -216,7 +222,8 @@ void DemoSession::takeUpCutShort(G2::MapStack& map)
     m_cut_short = {};
     if (cut.level != &map || m_mode != DEMO_INPUT_NORMAL)
         return;
-    if (!cut.path.empty() && ::unlink(cut.path.c_str()) != 0)
+    // By its name, which may be another game's folder now.
+    if (!cut.path.empty() && !userFolderMoved() && ::unlink(cut.path.c_str()) != 0)
         globalLog().log(LogLevel::Warning, "[Demo] '%s' cut short cannot be removed", cut.path.c_str());
     m_listing_stale = true;
     m_mode = DEMO_INPUT_RECORD;
@@ -267,6 +274,16 @@ void DemoSession::writeRecording()
         if (!m_told_unkept && m_notice)
             m_notice("no usable home folder (" + G2::userFolderProblem() + "): recordings are played but not kept");
         m_told_unkept = true;
+        return;
+    }
+    if (userFolderMoved()) {
+        const std::string text = "the per-user folder '" + m_folder_lock->folder() +
+                                 "' was moved away or replaced during play: recordings are played but not kept, "
+                                 "so that none goes into another game's folder";
+        globalLog().log(LogLevel::Warning, "[Demo] %s", text.c_str());
+        if (!m_told_moved && m_notice)
+            m_notice(text);
+        m_told_moved = true;
         return;
     }
     const std::string path = folder + "/" + demoFileName(m_clock());

@@ -19,6 +19,7 @@
 
 namespace G2 {
 class FileListWidget;
+class FolderLock;
 class MapStack;
 } // namespace G2
 
@@ -96,9 +97,10 @@ public:
     // memory only); one that no portal ended (no level is selected) is cut
     // short, which the next start may take up again. The
     // end of a playback is recorded as DEMO_PLAYED and selects the player's
-    // own level again. Without a demo folder (demoFolder) the recording is
-    // not kept, which the notice hears once per session. True when a
-    // playback ended.
+    // own level again. Without a demo folder (demoFolder), or while the
+    // per-user folder at its name is not the one the game locked
+    // (setUserFolderLock), the recording is not kept, which the notice hears
+    // once per session and cause. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
     // A recording notes the step and the clock (DemoCourse); a replay answers
     // its recording's clock. Otherwise the clock as it is.
@@ -123,6 +125,11 @@ public:
     void setClock(LocalClock clock) { m_clock = std::move(clock); }
     // None by default: nothing is told.
     void setNotice(Notice notice) { m_notice = std::move(notice); }
+    // The game's lock on the per-user folder (not owned; reset to null
+    // before it goes); null for none, the default. While its folder is no
+    // longer at its name, recordings are neither written nor removed by
+    // that name, which may be another game's folder now.
+    void setUserFolderLock(const G2::FolderLock* lock) { m_folder_lock = lock; }
     // The player whose demo slot and level the session switches (not owned;
     // it must outlive its use here, or be replaced first); null for none,
     // the default. The game context sets its profile.
@@ -144,6 +151,8 @@ private:
 
     // Lists the folder when it changed or a demo was written since.
     void refreshListing();
+    // The locked per-user folder is no longer at its name (setUserFolderLock).
+    bool userFolderMoved() const;
     void writeRecording();
     // The restart of a recording cut short: its file goes and the level is
     // recorded again. Any other start forgets it.
@@ -167,6 +176,8 @@ private:
     LocalClock m_clock;
     Notice m_notice;
     bool m_told_unkept = false;
+    const G2::FolderLock* m_folder_lock = nullptr;
+    bool m_told_moved = false;
     std::string m_last_written;
     UserProfile* m_profile = nullptr;
     CutShort m_cut_short;

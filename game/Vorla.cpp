@@ -106,6 +106,7 @@ Vorla::Vorla()
 Vorla::~Vorla()
 {
     endSplash();
+    m_demo->setUserFolderLock(nullptr);
 }
 
 bool Vorla::lockUserFolder()
@@ -128,7 +129,13 @@ bool Vorla::lockUserFolder()
         // unnoticed, and the last to save would undo the other's progress.
         reportWarning("the per-user folder '%s' cannot be locked (%s): a second game on it would go unnoticed",
                       folder.c_str(), detail.c_str());
+        return true;
     }
+    // From here on the log, the profile and the recordings keep to the
+    // locked folder: moved away during play, another game may lock a new one
+    // of its name.
+    globalLogger().holdFolder(m_folder_lock->descriptor());
+    m_demo->setUserFolderLock(m_folder_lock.get());
     return true;
 }
 
@@ -282,6 +289,7 @@ int Vorla::start(int argc, char** argv, uint32_t now)
         return START_USER_FOLDER_IN_USE;
     TKAL::processDisplay();
     G2::ProfileSettings profileSettings;
+    profileSettings.folder_descriptor = m_folder_lock ? m_folder_lock->descriptor() : -1;
     // What became of the player's files, for the person who ran the game;
     // the store and the session log their own lines.
     profileSettings.notice = sayOnStderr;
@@ -392,7 +400,9 @@ int Vorla::finish(int exitCode)
     m_cache.clear();
     m_sound_loader.reset();
     m_image_loader.reset();
-    // The profile is saved: the next game may have the folder.
+    // The profile is saved: the next game may have the folder. The log keeps
+    // its own hold on it.
+    m_demo->setUserFolderLock(nullptr);
     m_folder_lock.reset();
     globalLog().log(LogLevel::Info, "**** END **** exit code %d, status %d", exitCode, processExitStatus(exitCode));
     return exitCode;

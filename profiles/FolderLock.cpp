@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/Contract.h"
+#include "profiles/ProfileFolder.h"
 
 namespace G2 {
 
@@ -38,6 +39,11 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, Outcome*
 }
 
 FolderLock::FolderLock(int descriptor, std::string folder) : m_descriptor(descriptor), m_folder(std::move(folder)) {}
+
+bool FolderLock::isAtItsPath() const
+{
+    return namesHeldFile(m_folder, m_descriptor);
+}
 
 FolderLock::~FolderLock()
 {

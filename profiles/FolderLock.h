@@ -44,6 +44,15 @@ public:
 
     // The folder locked, as given to take.
     const std::string& folder() const { return m_folder; }
+    // The descriptor that holds the folder open and the lock, for reaching
+    // the locked folder whatever its name is now (openat, or a new
+    // descriptor of its own through it: ProfileFolder); it stays the lock's,
+    // and closing it would end the lock.
+    int descriptor() const { return m_descriptor; }
+    // True while folder() names the folder locked: false once it was moved
+    // away, removed or replaced (another game may then lock a new folder of
+    // that name).
+    bool isAtItsPath() const;
 
 private:
     FolderLock(int descriptor, std::string folder);

@@ -1,6 +1,7 @@
 #include "profiles/ProfileFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "foundation/ByteOrder.h"
+#include "foundation/Contract.h"
 #include "foundation/DesIO.h"
-#include "foundation/DiskIODomain.h"
 #include "foundation/FileDiskIO.h"
 #include "foundation/Md5Digest.h"
 #include "foundation/Properties.h"
@@ -71,11 +72,11 @@ bool startsWithIntegrityLine(std::string_view text)
 
 enum class FileRead { Missing, Whole, Damaged, Unreadable };
 
-// The file's bytes, never waiting on a FIFO. Damaged only for a size no
-// profile file has.
-FileRead readFileBytes(const std::string& path, std::string& bytes, std::string& reason)
+// The bytes of the file `name` of folder, never waiting on a FIFO. Damaged
+// only for a size no profile file has.
+FileRead readFileBytes(const ProfileFolder& folder, const std::string& name, std::string& bytes, std::string& reason)
 {
-    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular(path.c_str());
+    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegularAt(folder.descriptor(), name.c_str());
     if (!in->isOpen()) {
         if (errno == ENOENT)
             return FileRead::Missing;
@@ -110,11 +111,12 @@ struct OneFile {
     int32_t cutAtLine = 0;
 };
 
-// Reads one file into tree (left empty unless Whole).
-OneFile readOneFile(const std::string& path, const ProfileKey* key, const char* requiredChild, Properties& tree)
+// Reads the file `name` of folder into tree (left empty unless Whole).
+OneFile readOneFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
+                    const char* requiredChild, Properties& tree)
 {
     OneFile file;
-    file.read = readFileBytes(path, file.bytes, file.reason);
+    file.read = readFileBytes(folder, name, file.bytes, file.reason);
     if (file.read != FileRead::Whole)
         return file;
     const char* damage = nullptr;
@@ -162,17 +164,17 @@ bool stepAllowed(const ProfileWrite& how, SaveStep step, const std::string& path
     return false;
 }
 
-// Writes bytes to a new file at path, for the owner alone, after removing
-// what an interrupted save left there (or a link planted there, never
-// followed). Empty, or why not.
-std::string writeNewFile(const std::string& path, std::string_view bytes, const ProfileWrite& how,
-                         SaveStep step, const std::string& file)
+// Writes bytes to a new file `name` of folder, for the owner alone, after
+// removing what an interrupted save left there (or a link planted there,
+// never followed). Empty, or why not.
+std::string writeNewFile(const ProfileFolder& folder, const std::string& name, std::string_view bytes,
+                         const ProfileWrite& how, SaveStep step, const std::string& file)
 {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return "'" + path + "' is in the way: " + std::strerror(errno);
-    std::unique_ptr<FileDiskIO> out = FileDiskIO::createNew(path.c_str(), FileAccess::Private);
+    if (::unlinkat(folder.descriptor(), name.c_str(), 0) != 0 && errno != ENOENT)
+        return "'" + folder.pathOf(name) + "' is in the way: " + std::strerror(errno);
+    std::unique_ptr<FileDiskIO> out = FileDiskIO::createNewAt(folder.descriptor(), name.c_str(), FileAccess::Private);
     if (!out->isOpen())
-        return "'" + path + "' cannot be made: " + std::strerror(errno);
+        return "'" + folder.pathOf(name) + "' cannot be made: " + std::strerror(errno);
     const int32_t length = static_cast<int32_t>(bytes.size());
     errno = EIO;
     if (!stepAllowed(how, step, file) || writeFully(*out, bytes.data(), length) != length)
@@ -180,54 +182,89 @@ std::string writeNewFile(const std::string& path, std::string_view bytes, const 
     return std::string();
 }
 
-// Writes bytes to target through a staging file renamed over it, so that
-// target holds either what it held or all of bytes. Empty, or why not.
-std::string writeFileAs(const std::string& target, std::string_view bytes, const ProfileWrite& how, SaveStep step,
-                        const std::string& file)
+// fsync of the file `name` of folder on a fresh descriptor; false, with
+// errno, when its data could not be made durable.
+bool syncFile(const ProfileFolder& folder, const std::string& name)
+{
+    const int file = ::openat(folder.descriptor(), name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    int result;
+    do
+        result = ::fsync(file);
+    while (result != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(file);
+    errno = error;
+    return result == 0;
+}
+
+// Renames the file `from` of folder over `to`, durably: its data first, then
+// the folder's entry, without which a power cut could bring the old name
+// back. False, with errno, when the data or the rename failed.
+bool replaceFile(const ProfileFolder& folder, const std::string& from, const std::string& to)
+{
+    if (!syncFile(folder, from) || ::renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) != 0)
+        return false;
+    ::fsync(folder.descriptor());
+    return true;
+}
+
+// Writes bytes to the file `target` of folder through a staging file
+// renamed over it, so that target holds either what it held or all of
+// bytes. Empty, or why not.
+std::string writeFileAs(const ProfileFolder& folder, const std::string& target, std::string_view bytes,
+                        const ProfileWrite& how, SaveStep step, const std::string& file)
 {
     const std::string staging = target + ".tmp";
-    std::string reason = writeNewFile(staging, bytes, how, step, file);
-    if (reason.empty() && !diskIODomain()->replaceFile(staging.c_str(), target.c_str()))
+    std::string reason = writeNewFile(folder, staging, bytes, how, step, file);
+    if (reason.empty() && !replaceFile(folder, staging, target))
         reason = std::strerror(errno);
     if (!reason.empty())
-        ::unlink(staging.c_str());
+        ::unlinkat(folder.descriptor(), staging.c_str(), 0);
     return reason;
 }
 
-// What path holds becomes its previous copy, a copy of its own (a second
-// name of the same file would take any change made in place with it).
-// Nothing when path is missing. Empty, or why the previous copy was left as
-// it was: it is odd, or the copy could not be made.
-std::string keepPreviousCopy(const std::string& path, const ProfileWrite& how)
+// What the file `name` of folder holds becomes its previous copy, a copy of
+// its own (a second name of the same file would take any change made in
+// place with it). Nothing when the file is missing. Empty, or why the
+// previous copy was left as it was: it is odd, or the copy could not be
+// made.
+std::string keepPreviousCopy(const ProfileFolder& folder, const std::string& name, const ProfileWrite& how)
 {
-    const std::string previous = path + kPreviousSuffix;
+    const std::string previous = name + kPreviousSuffix;
     struct stat info;
-    if (::lstat(previous.c_str(), &info) == 0) {
+    if (::fstatat(folder.descriptor(), previous.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(info.st_mode))
             return "not a regular file";
-        if (::access(previous.c_str(), R_OK) != 0)
+        if (::faccessat(folder.descriptor(), previous.c_str(), R_OK, 0) != 0)
             return std::strerror(errno);
     }
     std::string bytes, reason;
-    const FileRead read = readFileBytes(path, bytes, reason);
+    const FileRead read = readFileBytes(folder, name, bytes, reason);
     if (read == FileRead::Missing)
         return std::string();
     if (read == FileRead::Whole)
-        reason = writeFileAs(previous, bytes, how, SaveStep::KeepPrevious, path);
+        reason = writeFileAs(folder, previous, bytes, how, SaveStep::KeepPrevious, folder.pathOf(name));
     if (!reason.empty())
         globalLog().log(LogLevel::Warning, "[Profiles] the previous copy of '%s' could not be kept (%s)",
-                        path.c_str(), reason.c_str());
+                        folder.pathOf(name).c_str(), reason.c_str());
     return reason;
 }
 
-// The damaged copies of the file `name` in folder, oldest first, by their
-// number (1 for the name without one).
-std::vector<std::pair<long long, std::string>> corruptCopies(const std::string& folder, const std::string& name)
+// The damaged copies of the file `name` of folder, oldest first, by their
+// number (1 for the name without one), with their names.
+std::vector<std::pair<long long, std::string>> corruptCopies(const ProfileFolder& folder, const std::string& name)
 {
     std::vector<std::pair<long long, std::string>> copies;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    // The listing closes a descriptor of its own.
+    const int listed = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         return copies;
+    }
     const std::string suffix = kCorruptSuffix;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string other = entry->d_name;
@@ -242,36 +279,35 @@ std::vector<std::pair<long long, std::string>> corruptCopies(const std::string& 
                  middle.find_first_not_of("0123456789", 1) == std::string::npos)
             number = std::atoll(middle.c_str() + 1);
         if (number > 0)
-            copies.emplace_back(number, folder + "/" + other);
+            copies.emplace_back(number, other);
     }
     ::closedir(dir);
     std::sort(copies.begin(), copies.end());
     return copies;
 }
 
-// Puts a damaged copy of path in place by place(target), under the next
-// name of path's damaged copies, then removes the oldest copies beyond the
-// kept ones. The new name; empty when place failed.
-template <class Place> std::string setAside(const std::string& path, Place place)
+// Puts a damaged copy of the file `name` of folder in place by
+// place(target name), under the next name of its damaged copies, then
+// removes the oldest copies beyond the kept ones. The new copy's path;
+// empty when place failed.
+template <class Place> std::string setAside(const ProfileFolder& folder, const std::string& name, Place place)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     auto copies = corruptCopies(folder, name);
     const long long number = copies.empty() ? 1 : copies.back().first + 1;
     const std::string target =
-        number == 1 ? path + kCorruptSuffix : path + "." + std::to_string(number) + kCorruptSuffix;
+        number == 1 ? name + kCorruptSuffix : name + "." + std::to_string(number) + kCorruptSuffix;
     if (!place(target))
         return std::string();
     for (size_t i = 0; i + kKeptCorruptCopies <= copies.size(); ++i)
-        ::unlink(copies[i].second.c_str());
-    return target;
+        ::unlinkat(folder.descriptor(), copies[i].second.c_str(), 0);
+    return folder.pathOf(target);
 }
 
-// Moves a damaged file aside and says so.
-std::string moveAside(const std::string& path, const std::string& reason)
+// Moves the damaged file `name` of folder aside and says so.
+std::string moveAside(const ProfileFolder& folder, const std::string& name, const std::string& reason)
 {
-    std::string moved = quarantineFile(path);
+    const std::string path = folder.pathOf(name);
+    std::string moved = quarantineFile(folder, name);
     if (moved.empty())
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside",
                         path.c_str(), reason.c_str());
@@ -281,14 +317,35 @@ std::string moveAside(const std::string& path, const std::string& reason)
     return moved;
 }
 
-// Copies what a file held, read only up to the brace at line, aside as a
-// damaged file is moved, and says so. The copy's name; empty when none
-// could be made.
-std::string copyAside(const std::string& path, std::string_view bytes, int32_t line)
+// The path of the kept damaged copy of the file `name` of folder that holds
+// bytes; empty when none does.
+std::string keptCopyHolding(const ProfileFolder& folder, const std::string& name, std::string_view bytes)
 {
+    const auto copies = corruptCopies(folder, name);
+    const size_t kept = std::min(copies.size(), size_t(kKeptCorruptCopies));
+    for (size_t i = copies.size(); i-- > copies.size() - kept;) {
+        std::string held, reason;
+        if (readFileBytes(folder, copies[i].second, held, reason) == FileRead::Whole && held == bytes)
+            return folder.pathOf(copies[i].second);
+    }
+    return std::string();
+}
+
+// Copies what the file `name` of folder held, read only up to the brace at
+// line, aside as a damaged file is moved, and says so; bytes a kept copy
+// holds already are not copied again, which would push an older, different
+// copy out. The copy's path; empty when none could be made.
+std::string copyAside(const ProfileFolder& folder, const std::string& name, std::string_view bytes, int32_t line)
+{
+    const std::string path = folder.pathOf(name);
+    if (std::string kept = keptCopyHolding(folder, name, bytes); !kept.empty()) {
+        globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d; "
+                        "kept as it was in '%s'", path.c_str(), int(line), kept.c_str());
+        return kept;
+    }
     std::string reason;
-    std::string copy = setAside(path, [&](const std::string& target) {
-        reason = writeFileAs(target, bytes, ProfileWrite(), SaveStep::Write, path);
+    std::string copy = setAside(folder, name, [&](const std::string& target) {
+        reason = writeFileAs(folder, target, bytes, ProfileWrite(), SaveStep::Write, path);
         return reason.empty();
     });
     if (copy.empty())
@@ -392,17 +449,21 @@ bool isWholeDesContainer(const uint8_t* bytes, int64_t length)
     return true;
 }
 
-std::string quarantineFile(const std::string& path)
+std::string quarantineFile(const ProfileFolder& folder, const std::string& name)
 {
-    return setAside(path, [&path](const std::string& target) { return ::rename(path.c_str(), target.c_str()) == 0; });
+    return setAside(folder, name, [&](const std::string& target) {
+        return ::renameat(folder.descriptor(), name.c_str(), folder.descriptor(), target.c_str()) == 0;
+    });
 }
 
-ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
+ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
                                   const char* requiredChild)
 {
+    VORLA_CONTRACT(folder.isOpen());
+    const std::string path = folder.pathOf(name);
     ProfileFileResult result;
     result.tree = std::make_unique<Properties>();
-    const OneFile file = readOneFile(path, key, requiredChild, *result.tree);
+    const OneFile file = readOneFile(folder, name, key, requiredChild, *result.tree);
     result.reason = file.reason;
     switch (file.read) {
     case FileRead::Missing:
@@ -411,7 +472,7 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
         result.status = file.cutAtLine > 0 ? ProfileFileStatus::Cut : ProfileFileStatus::Read;
         result.cutAtLine = file.cutAtLine;
         if (file.cutAtLine > 0)
-            result.quarantinedAs = copyAside(path, file.bytes, file.cutAtLine);
+            result.quarantinedAs = copyAside(folder, name, file.bytes, file.cutAtLine);
         return result;
     case FileRead::Unreadable:
         result.status = ProfileFileStatus::Unreadable;
@@ -422,20 +483,33 @@ ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key
         break;
     }
     result.status = ProfileFileStatus::Damaged;
-    result.quarantinedAs = moveAside(path, result.reason);
-    const std::string previous = path + kPreviousSuffix;
-    const OneFile previousFile = readOneFile(previous, key, requiredChild, *result.tree);
+    const std::string previousName = name + kPreviousSuffix;
+    const std::string previous = folder.pathOf(previousName);
+    const OneFile previousFile = readOneFile(folder, previousName, key, requiredChild, *result.tree);
     result.previousReason = previousFile.reason;
+    result.previousCutAtLine = previousFile.read == FileRead::Whole ? previousFile.cutAtLine : 0;
+    // A previous copy read in part is saved over at the second save: what
+    // follows its brace is kept elsewhere first.
+    if (result.previousCutAtLine > 0)
+        result.previousQuarantinedAs = copyAside(folder, previousName, previousFile.bytes, result.previousCutAtLine);
+    if (result.previousCutAtLine > 0 && result.previousQuarantinedAs.empty()) {
+        // Neither may be saved over, start after start: the damaged file
+        // stays, so that every start falls back to the copy again.
+        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) is left in place with its previous copy",
+                        path.c_str(), result.reason.c_str());
+    } else {
+        result.quarantinedAs = moveAside(folder, name, result.reason);
+    }
     switch (previousFile.read) {
     case FileRead::Whole:
         result.status = ProfileFileStatus::Restored;
-        result.previous = ProfileFileStatus::Read;
+        result.previous = result.previousCutAtLine > 0 ? ProfileFileStatus::Cut : ProfileFileStatus::Read;
         globalLog().log(LogLevel::Error, "[Profiles] '%s' read in place of the damaged '%s'", previous.c_str(),
                         path.c_str());
         break;
     case FileRead::Damaged:
         result.previous = ProfileFileStatus::Damaged;
-        result.previousQuarantinedAs = moveAside(previous, result.previousReason);
+        result.previousQuarantinedAs = moveAside(folder, previousName, result.previousReason);
         break;
     case FileRead::Unreadable:
         result.previous = ProfileFileStatus::Unreadable;
@@ -477,8 +551,11 @@ bool writeProfileText(const Properties& tree, BasicIO& out, const ProfileKey* ke
     return written && cipher.isOpen();
 }
 
-ProfileWriteResult writeProfileFile(const Properties& tree, const std::string& path, const ProfileWrite& how)
+ProfileWriteResult writeProfileFile(const Properties& tree, const ProfileFolder& folder, const std::string& name,
+                                    const ProfileWrite& how)
 {
+    VORLA_CONTRACT(folder.isOpen());
+    const std::string path = folder.pathOf(name);
     ProfileWriteResult result;
     std::string bytes;
     StringOut out(bytes);
@@ -486,17 +563,17 @@ ProfileWriteResult writeProfileFile(const Properties& tree, const std::string& p
         result.cause = "its text could not be made";
     else if (bytes.size() > size_t(kMaxProfileFileBytes))
         result.cause = "larger than the " + std::to_string(kMaxProfileFileBytes >> 20) + " MiB the game reads";
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = name + ".tmp";
     if (result.cause.empty())
-        result.cause = writeNewFile(temporary, bytes, how, SaveStep::Write, path);
+        result.cause = writeNewFile(folder, temporary, bytes, how, SaveStep::Write, path);
     if (result.cause.empty() && how.keepPrevious)
-        result.previousLeft = keepPreviousCopy(path, how);
-    if (result.cause.empty() && !(stepAllowed(how, SaveStep::Replace, path) &&
-                                  diskIODomain()->replaceFile(temporary.c_str(), path.c_str())))
+        result.previousLeft = keepPreviousCopy(folder, name, how);
+    if (result.cause.empty() &&
+        !(stepAllowed(how, SaveStep::Replace, path) && replaceFile(folder, temporary, name)))
         result.cause = std::strerror(errno);
     result.written = result.cause.empty();
     if (!result.written) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.descriptor(), temporary.c_str(), 0);
         globalLog().log(LogLevel::Error, "[Profiles] cannot save '%s' (%s)", path.c_str(), result.cause.c_str());
     }
     return result;

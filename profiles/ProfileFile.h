@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "profiles/ProfileFolder.h"
+
 class BasicIO;
 class Properties;
 
@@ -66,10 +68,15 @@ struct ProfileFileResult {
     // Why the file was damaged or unreadable; empty otherwise.
     std::string reason;
     // For a damaged file, what its previous copy was found to be: Missing,
-    // Read (then status is Restored), Damaged (moved aside as well) or
-    // Unreadable (left as it is).
+    // Read or Cut (then status is Restored and the tree is the copy's),
+    // Damaged (moved aside as well) or Unreadable (left as it is).
     ProfileFileStatus previous = ProfileFileStatus::Missing;
+    // Where a Damaged previous copy was moved, or a Cut one copied; empty
+    // when it was not.
     std::string previousQuarantinedAs;
+    // For a Cut previous copy, the line of the brace that ended it; 0
+    // otherwise.
+    int32_t previousCutAtLine = 0;
     std::string previousReason;
 };
 
@@ -130,19 +137,25 @@ bool isWholeProfileText(std::string_view text, const char** reason);
 bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tree,
                       const char** reason, int32_t* cutAtLine = nullptr);
 
-// Reads the profile file at path, deciphered with key when not null. A file
+// Reads the profile file `name` of folder (open), deciphered with key when
+// not null; every file it moves, copies or reads is in that folder, and
+// messages and results name them by its path. A file
 // that was read but is not whole (larger than kMaxProfileFileBytes, empty, a
 // broken container, a text readProfileBytes refuses, or without the child
 // requiredChild that every such file has) is damaged: it is moved aside
 // (quarantineFile), so that no later save overwrites it, and an ERROR line
-// names it; then its previous copy (path + kPreviousSuffix) is read the same
+// names it; then its previous copy (name + kPreviousSuffix) is read the same
 // way instead. A file that is there but cannot be read is left in place,
 // with an ERROR line. A file whose text a '}' closing no block ended is read
 // up to there and is Cut: what it held is copied aside under the name a
-// damaged file would take, so that saving over it loses nothing, and an ERROR
-// line names it; without a copy the caller must leave it as it is. Opening
-// never waits: a FIFO is not read.
-ProfileFileResult readProfileFile(const std::string& path, const ProfileKey* key,
+// damaged file would take (or named by the kept damaged copy that holds the
+// same bytes already), so that saving over it loses nothing, and an ERROR
+// line names it; without a copy the caller must leave it as it is. A Cut
+// previous copy read in place of a damaged file is copied aside the same
+// way; without a copy the damaged file is left in place, so that the next
+// read falls back to the previous copy again, and the caller must save over
+// neither. Opening never waits: a FIFO is not read.
+ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
                                   const char* requiredChild);
 
 // tree as properties text, as files hold it after their integrity line.
@@ -153,21 +166,23 @@ std::string propertiesText(const Properties& tree);
 // False when out refused part of it.
 bool writeProfileText(const Properties& tree, BasicIO& out, const ProfileKey* key);
 
-// Saves tree to path atomically: written to "<path>.tmp", created anew (a
-// link or file of that name is removed first, never followed) for the owner
-// alone, made durable and renamed over path, so path holds either its old or
-// its new content. With how.keepPrevious, what path held is first copied to
-// path + kPreviousSuffix, a file of its own at every moment. A text larger
-// than kMaxProfileFileBytes, which the reader would refuse, is not written.
-// On a failure path is untouched and an ERROR line names it.
-ProfileWriteResult writeProfileFile(const Properties& tree, const std::string& path,
+// Saves tree as the file `name` of folder (open) atomically: written to
+// "<name>.tmp", created anew (a link or file of that name is removed first,
+// never followed) for the owner alone, made durable and renamed over name,
+// so the file holds either its old or its new content. With
+// how.keepPrevious, what it held is first copied to name + kPreviousSuffix,
+// a file of its own at every moment. Every step is taken in that folder,
+// wherever it is now. A text larger than kMaxProfileFileBytes, which the
+// reader would refuse, is not written. On a failure the file is untouched
+// and an ERROR line names it by the folder's path.
+ProfileWriteResult writeProfileFile(const Properties& tree, const ProfileFolder& folder, const std::string& name,
                                     const ProfileWrite& how = ProfileWrite());
 
-// Renames path to path + kCorruptSuffix when no damaged copy of it exists,
-// else to "<path>.<n>.corrupt", n one above the newest; then removes the
-// oldest copies beyond kKeptCorruptCopies. The new name; empty when path
-// could not move.
-std::string quarantineFile(const std::string& path);
+// Renames the file `name` of folder to name + kCorruptSuffix when no
+// damaged copy of it exists, else to "<name>.<n>.corrupt", n one above the
+// newest; then removes the oldest copies beyond kKeptCorruptCopies. The new
+// copy's path (by the folder's path); empty when the file could not move.
+std::string quarantineFile(const ProfileFolder& folder, const std::string& name);
 
 // True when bytes form a complete DES block container as the encoder writes
 // it: blocks of 64 KiB but the last, each header length within 8..65536, and

@@ -482,16 +482,26 @@ void Profiles::dropReplies()
     m_pending_syncs = 0;
 }
 
+std::string Profiles::rootName() const
+{
+    return key() ? "xoot.prop" : "root.prop";
+}
+
+std::string Profiles::slotName(int32_t i) const
+{
+    char name[32];
+    std::snprintf(name, sizeof name, key() ? "X%08X.prop" : "P%08X.prop", static_cast<uint32_t>(i));
+    return name;
+}
+
 std::string Profiles::rootPath() const
 {
-    return m_folder + (key() ? "/xoot.prop" : "/root.prop");
+    return m_folder + "/" + rootName();
 }
 
 std::string Profiles::slotPath(int32_t i) const
 {
-    char name[32];
-    std::snprintf(name, sizeof name, key() ? "/X%08X.prop" : "/P%08X.prop", static_cast<uint32_t>(i));
-    return m_folder + name;
+    return m_folder + "/" + slotName(i);
 }
 
 std::string Profiles::systemText() const
@@ -507,6 +517,11 @@ void Profiles::load()
     if (m_no_folder) {
         tell("no usable home folder (" + problem + "): the game plays without saving");
     } else {
+        // The player may look for their files where USERPROFILE points.
+        if (const std::string note = userFolderNote(); !note.empty()) {
+            globalLog().log(LogLevel::Warning, "[Profiles] %s", note.c_str());
+            tell(note);
+        }
         // The user's root may be missing (a fresh home); the store's own two
         // folders are private to the user.
         const std::string parent = m_folder.substr(0, m_folder.rfind('/'));
@@ -517,20 +532,25 @@ void Profiles::load()
             globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s'", m_folder.c_str());
             tell("cannot make the profile folder '" + m_folder + "' (" + std::strerror(error) + ")");
         }
+        // Held from now on: the files are read and saved in this folder,
+        // wherever it is moved.
+        const int held = m_settings.folder_descriptor;
+        m_files =
+            held >= 0 ? std::make_unique<ProfileFolder>(held, m_folder) : std::make_unique<ProfileFolder>(m_folder);
     }
     // Without a folder every file reads as missing.
-    auto read = [this](const std::string& path, const char* requiredChild) {
-        if (!m_no_folder)
-            return readProfileFile(path, key(), requiredChild);
+    auto read = [this](const std::string& name, const char* requiredChild) {
+        if (m_files && m_files->isOpen())
+            return readProfileFile(*m_files, name, key(), requiredChild);
         ProfileFileResult none;
         none.tree = std::make_unique<Properties>();
         return none;
     };
-    ProfileFileResult rootFile = read(rootPath(), kRootRequiredChild);
+    ProfileFileResult rootFile = read(rootName(), kRootRequiredChild);
     loadRoot(*rootFile.tree);
     m_root_file = loadedFile(rootPath(), rootFile, *this);
     for (int32_t i = 0; i < m_slot_count; ++i) {
-        ProfileFileResult slotFile = read(slotPath(i), kSlotRequiredChild);
+        ProfileFileResult slotFile = read(slotName(i), kSlotRequiredChild);
         m_slots[i]->load(*slotFile.tree, i);
         m_slot_files[i] = loadedFile(slotPath(i), slotFile, *m_slots[i]);
     }
@@ -548,8 +568,11 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
     state.locked =
         file.status == ProfileFileStatus::Unreadable || ((damaged || cut) && file.quarantinedAs.empty());
     state.whole = file.status == ProfileFileStatus::Read;
-    state.previous_locked = file.previous == ProfileFileStatus::Unreadable ||
-                            (file.previous == ProfileFileStatus::Damaged && file.previousQuarantinedAs.empty());
+    // So is a previous copy damaged or cut that could not be set aside.
+    state.previous_locked =
+        file.previous == ProfileFileStatus::Unreadable ||
+        ((file.previous == ProfileFileStatus::Damaged || file.previous == ProfileFileStatus::Cut) &&
+         file.previousQuarantinedAs.empty());
     // A cut file is saved anew at once, so that it is copied aside once.
     if (file.status == ProfileFileStatus::Restored || (cut && !state.locked))
         record.setDirty(true);
@@ -565,11 +588,22 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
         return state;
     const std::string previous = path + kPreviousSuffix;
     std::string text = "the profile file '" + path + "' is damaged (" + file.reason + ")";
+    const std::string readInPart = "; its previous copy '" + previous +
+                                   "' was read in its place, but only up to the '}' on line " +
+                                   std::to_string(file.previousCutAtLine) + ", which closes no block";
+    // The file is left where it is with such a copy (readProfileFile).
+    if (file.previous == ProfileFileStatus::Cut && state.previous_locked) {
+        tell(text + readInPart + ", and could not be copied aside: both are left as they are and not saved");
+        return state;
+    }
     text += state.locked ? " and could not be set aside; it is left as it is and not saved"
                          : ": it was set aside as '" + file.quarantinedAs + "'";
     switch (file.previous) {
     case ProfileFileStatus::Read:
         text += "; its previous copy '" + previous + "' was read in its place";
+        break;
+    case ProfileFileStatus::Cut:
+        text += readInPart + "; the previous copy as it was is kept as '" + file.previousQuarantinedAs + "'";
         break;
     case ProfileFileStatus::Damaged:
         text += "; its previous copy is damaged too (" + file.previousReason + ")" +
@@ -714,7 +748,7 @@ bool Profiles::save()
         return true;
     bool saved = true;
     if (dirty()) {
-        if (writeFile(*rootProperties(), rootPath(), m_root_file))
+        if (writeFile(*rootProperties(), rootName(), m_root_file))
             setDirty(false);
         else
             saved = false;
@@ -728,7 +762,7 @@ bool Profiles::save()
             saved = false;
             continue;
         }
-        if (writeFile(*slot.toProperties(), slotPath(i), m_slot_files[i]))
+        if (writeFile(*slot.toProperties(), slotName(i), m_slot_files[i]))
             slot.markSaved();
         else
             saved = false;
@@ -736,15 +770,30 @@ bool Profiles::save()
     return saved;
 }
 
-bool Profiles::writeFile(const Properties& tree, const std::string& path, FileState& file)
+bool Profiles::writeFile(const Properties& tree, const std::string& name, FileState& file)
 {
     if (file.locked)
         return false;
+    const std::string path = m_folder + "/" + name;
+    // Null before open().
+    if (!m_files || !m_files->isOpen()) {
+        m_write_failed = true;
+        tell("cannot save the profile file '" + path + "' (its folder cannot be opened: " +
+             std::strerror(m_files ? m_files->openError() : ENOENT) + ")");
+        return false;
+    }
+    // Another game may have made and locked a new folder of that name.
+    if (!m_files->isAtItsPath()) {
+        const std::string now = m_files->currentPath();
+        tell("the profile folder '" + m_folder + "' was moved away or replaced since the game read it; its files "
+             "are saved in the folder read" + (now.empty() ? std::string() : ", now '" + now + "'") +
+             ", and none in another folder of its name");
+    }
     ProfileWrite how;
     how.key = key();
     how.keepPrevious = file.whole && !file.previous_locked;
     how.fault = &m_settings.save_fault;
-    const ProfileWriteResult result = writeProfileFile(tree, path, how);
+    const ProfileWriteResult result = writeProfileFile(tree, *m_files, name, how);
     if (!result.previousLeft.empty())
         tell("the previous copy '" + path + kPreviousSuffix + "' of the profile file cannot be replaced (" +
              result.previousLeft + "); it is left as it is");

@@ -41,6 +41,12 @@ struct ProfileSettings {
     // Makes steps of the saves fail, for tests (see SaveFault); none in the
     // game.
     SaveFault save_fault;
+    // A descriptor of the store's folder that the caller holds open (the
+    // game's FolderLock), not retained: open() opens the folder anew through
+    // it, so the files are read and saved in the folder the caller holds
+    // even when another one has taken its name. -1: open() opens the folder
+    // by its name.
+    int folder_descriptor = -1;
 };
 
 // The store's own keys live in the root file; each player slot has its own
@@ -194,10 +200,13 @@ public:
     Profiles(const Profiles&) = delete;
     Profiles& operator=(const Profiles&) = delete;
 
-    // Creates the folder (mode 0700), reads the root file and every player
-    // slot file, selects the current slot and starts the worker. Once.
+    // Creates the folder (mode 0700) and holds it open (see
+    // ProfileSettings::folder_descriptor), reads the root file and every
+    // player slot file, selects the current slot and starts the worker. Once.
     // Without a usable per-user folder (userFolderIsOwn) the store reads
-    // and writes nothing, and tells so: the game plays without saving.
+    // and writes nothing, and tells so: the game plays without saving. A
+    // folder found under HOME while USERPROFILE is set is told as well
+    // (userFolderNote).
     void open();
     // Stops the worker (abandoning a task still running after the stop
     // timeout), drops finished synchronisations not yet merged, and saves.
@@ -235,8 +244,9 @@ public:
     // whole. What was written is marked unchanged; what failed keeps its
     // marks (logged, and told once per file and cause). A file that could
     // not be read at open is never written, nor a previous copy that could
-    // not. True when everything needed was written; without a folder
-    // nothing is needed.
+    // not. Every file is written in the folder open() held, wherever it is
+    // now; one moved away or replaced since is told, once. True when
+    // everything needed was written; without a folder nothing is needed.
     bool save();
     // The files that were there at open but could not be read (no
     // permission, not a regular file) or, damaged or read only in part,
@@ -312,7 +322,8 @@ private:
         // It holds what the store read or wrote whole, so the next write may
         // keep it as the previous copy.
         bool whole = false;
-        // Its previous copy could not be read: it is never replaced.
+        // Its previous copy could not be read (or, damaged or read only in
+        // part, could not be set aside): it is never replaced.
         bool previous_locked = false;
     };
 
@@ -322,9 +333,12 @@ private:
     // or when it was cut and copied aside, so the file is replaced at the
     // next save.
     FileState loadedFile(const std::string& path, const ProfileFileResult& file, BProps& record);
-    // Writes tree to path as file's state allows; false (told) when it
-    // could not.
-    bool writeFile(const Properties& tree, const std::string& path, FileState& file);
+    // Writes tree to the file `name` of the folder as file's state allows;
+    // false (told) when it could not.
+    bool writeFile(const Properties& tree, const std::string& name, FileState& file);
+    // The names of the root file and of slot i's file in the folder.
+    std::string rootName() const;
+    std::string slotName(int32_t i) const;
     // Tells the player text through the settings' notice, once.
     void tell(const std::string& text);
     void loadRoot(const Properties& tree);
@@ -342,6 +356,9 @@ private:
     bool m_sync_finished = false;
     bool m_sync_merged = false;
     std::string m_folder;
+    // The folder held open from open() on; null without a usable per-user
+    // folder.
+    std::unique_ptr<ProfileFolder> m_files;
     int32_t m_slot_count;
     int32_t m_current_index = 0;
     Slot* m_current_slot = nullptr;

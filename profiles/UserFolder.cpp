@@ -8,29 +8,48 @@
 
 namespace G2 {
 
+namespace {
+
+// Says that the variable, set, is too long for userFolder().
+std::string tooLong(const char* variable)
+{
+    return std::string(variable) + " is too long: " + std::to_string(std::strlen(std::getenv(variable))) +
+           " characters, at most " + std::to_string(kUserFolderMaxLength);
+}
+
+} // namespace
+
 std::string userFolderProblem()
 {
     if (userFolderIsOwn())
         return std::string();
-    std::vector<const char*> tooLong;
+    std::vector<const char*> tooLongOnes;
     for (const char* variable : {"USERPROFILE", "HOME"}) {
         switch (userFolderVariable(variable)) {
         case UserFolderVariable::Usable:
-            return std::string("the home folder '") + userFolder() + "' is not an absolute path";
+            // A variable skipped before it is named too.
+            return (tooLongOnes.empty() ? std::string() : tooLong(tooLongOnes[0]) + ", and ") +
+                   "the home folder '" + userFolder() + "' is not an absolute path";
         case UserFolderVariable::TooLong:
-            tooLong.push_back(variable);
+            tooLongOnes.push_back(variable);
             break;
         case UserFolderVariable::Unset:
             break;
         }
     }
-    const std::string most = std::to_string(kUserFolderMaxLength);
-    if (tooLong.size() == 2)
-        return std::string(tooLong[0]) + " and " + tooLong[1] + " are too long: at most " + most + " characters";
-    if (tooLong.size() == 1)
-        return std::string(tooLong[0]) + " is too long: " + std::to_string(std::strlen(std::getenv(tooLong[0]))) +
-               " characters, at most " + most;
+    if (tooLongOnes.size() == 2)
+        return std::string(tooLongOnes[0]) + " and " + tooLongOnes[1] + " are too long: at most " +
+               std::to_string(kUserFolderMaxLength) + " characters";
+    if (tooLongOnes.size() == 1)
+        return tooLong(tooLongOnes[0]);
     return "HOME and USERPROFILE are unset or empty";
+}
+
+std::string userFolderNote()
+{
+    if (!userFolderIsOwn() || userFolderVariable("USERPROFILE") != UserFolderVariable::TooLong)
+        return std::string();
+    return tooLong("USERPROFILE") + "; the home folder '" + userFolder() + "' of HOME is used in its place";
 }
 
 } // namespace G2

@@ -14,4 +14,9 @@ namespace G2 {
 // working directory, the data folder. Empty when it can (userFolderIsOwn).
 std::string userFolderProblem();
 
+// Why the per-user folder is not where the player may look for it, while it
+// can hold their files: USERPROFILE is too long and HOME is used in its
+// place. Empty otherwise.
+std::string userFolderNote();
+
 } // namespace G2

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "GameRun.h"
@@ -215,6 +217,72 @@ TEST(GameLifeTest, NothingPlantedInThePerUserFolderLetsASecondGamePlayOnItWhileT
         ASSERT_TRUE(first.waitForExit(kEndSeconds));
         EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
     }
+}
+
+// The day logs (log-*) of folder, or its other files, by name, with what
+// they hold.
+std::map<std::string, std::string> filesOf(const std::string& folder, bool logs)
+{
+    std::map<std::string, std::string> files;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && (name.rfind("log-", 0) == 0) == logs)
+                files[name] = readFileText(folder + "/" + name);
+        }
+        closedir(dir);
+    }
+    return files;
+}
+
+// How often the day logs of folder hold text.
+size_t loggedTimes(const std::string& folder, const std::string& text)
+{
+    size_t n = 0;
+    for (const auto& [name, log] : filesOf(folder, true))
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++n;
+    return n;
+}
+
+TEST(GameLifeTest, AGameWhoseFolderIsMovedAwayNeverWritesIntoANewFolderOfItsName)
+{
+    E2E::GameRun first;
+    ASSERT_TRUE(first.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(first.waitForLog("First frame shown", kStartSeconds)) << first.log() << first.errorOutput();
+    const std::string folder = first.userFolder();
+    const std::string moved = folder + ".moved";
+    ASSERT_EQ(0, rename(folder.c_str(), moved.c_str()));
+
+    // A second game makes a new folder of the name, locks it and plays.
+    E2E::GameRun second(first.userRoot());
+    ASSERT_TRUE(second.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(second.waitForLog("First frame shown", kStartSeconds)) << second.log() << second.errorOutput();
+
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+    EXPECT_NE(std::string::npos, first.errorOutput().find("vorla: the profile folder '" + folder +
+                                                          "' was moved away or replaced since the game read it"))
+        << first.errorOutput();
+    // The first game's files and log stay together where they went; every
+    // file the first game writes names its installation.
+    const std::string firstsRoot = readFileText(moved + "/root.prop");
+    const size_t inst = firstsRoot.find("\ninst = ");
+    ASSERT_NE(std::string::npos, inst) << firstsRoot;
+    const std::string firstsInstallation = firstsRoot.substr(inst, firstsRoot.find('\n', inst + 1) - inst);
+    EXPECT_NE(std::string::npos, readFileText(moved + "/P00000000.prop").find(kLevel1));
+    EXPECT_EQ(1u, loggedTimes(moved, "**** END ****"));
+    for (const auto& [name, text] : filesOf(folder, false)) {
+        EXPECT_EQ(std::string::npos, text.find(firstsInstallation))
+            << name << " of the second game's folder holds the first game's save:\n" << text;
+    }
+    EXPECT_EQ(0u, loggedTimes(folder, "**** END ****")) << "the first game's end is logged with it:\n"
+                                                        << second.log();
+
+    second.signal(SIGTERM);
+    ASSERT_TRUE(second.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, second.exitStatus()) << second.errorOutput();
 }
 
 TEST(GameLifeTest, APerUserFolderThatCannotBeLockedIsSaidOnStderr)

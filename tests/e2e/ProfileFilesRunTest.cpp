@@ -206,6 +206,45 @@ TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsAndOneReadUpToAStray
     EXPECT_NE(std::string::npos, readFileText(slot).find("name = Ana"));
 }
 
+TEST(ProfileFilesRunTest, APreviousCopyReadOnlyUpToAStrayBraceInPlaceOfADamagedFileIsKeptWhole)
+{
+    E2E::GameRun first;
+    const std::string folder = first.userFolder();
+    ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
+    // Both files cut in half; their previous copies edited by hand, without
+    // the integrity line, a '}' left before the store's keys and before the
+    // player's two level records.
+    const std::string damaged = "# md5 0123456789abcdef0123456789abcdef\nok = 1\nsn = 1\nlevels = {\n";
+    writeFileText(folder + "/root.prop", damaged);
+    writeFileText(folder + "/P00000000.prop", damaged);
+    const std::string rootPrevious = "current = 0\nlast_sn = 1\n}\nbprops = { 5 = { 1 = 7 } }\n";
+    const std::string slotPrevious = "ok = 1\nsn = 1\nname = Ana\n}\nlevels = {\n"
+                                     "  0000000000000001 = { bprops = { 1 = { 1 = 1 } } }\n"
+                                     "  0000000000000002 = { bprops = { 1 = { 1 = 2 } } }\n}\n";
+    writeFileText(folder + "/root.prop.prev", rootPrevious);
+    writeFileText(folder + "/P00000000.prop.prev", slotPrevious);
+
+    // A start that ends, and one that plays level 1 and ends.
+    runToTheWindowAndStop(first, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+    for (const auto& [name, line] : {std::pair<std::string, int>{"root.prop", 3}, {"P00000000.prop", 4}}) {
+        const std::string path = folder + "/" + name;
+        EXPECT_EQ(1u, occurrences(first.errorOutput(),
+                                  "vorla: the profile file '" + path + "' is damaged (integrity line does not "
+                                  "match): it was set aside as '" + path + ".corrupt'; its previous copy '" + path +
+                                  ".prev' was read in its place, but only up to the '}' on line " +
+                                  std::to_string(line) + ", which closes no block; the previous copy as it was is "
+                                  "kept as '" + path + ".prev.corrupt'\n"))
+            << first.errorOutput();
+    }
+    E2E::GameRun second(first.userRoot());
+    runToTheWindowAndStop(second, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, second.exitStatus()) << second.errorOutput();
+    EXPECT_EQ(rootPrevious, readFileText(folder + "/root.prop.prev.corrupt"));
+    EXPECT_EQ(slotPrevious, readFileText(folder + "/P00000000.prop.prev.corrupt"));
+    EXPECT_NE(std::string::npos, readFileText(folder + "/P00000000.prop").find("name = Ana"));
+}
+
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)
 {
     const struct {
@@ -231,6 +270,19 @@ TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNo
                   E2E::withoutAllocatorWarning(game.run.errorOutput()));
         EXPECT_EQ(game.before, listing(game.data)) << "nothing of the player's is written into the data";
     }
+}
+
+TEST(ProfileFilesRunTest, AProfileFolderTooLongIsSaidAndTheFilesGoUnderHome)
+{
+    E2E::GameRun run;
+    run.setVariable("USERPROFILE", "/" + std::string(2047, 'u'));
+    run.setVariable("HOME", run.userRoot());
+    runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(1u, occurrences(run.errorOutput(), "vorla: USERPROFILE is too long: 2048 characters, at most 2047; the "
+                                                 "home folder '" + run.userRoot() + "' of HOME is used in its place\n"))
+        << run.errorOutput();
+    EXPECT_NE(std::string::npos, readFileText(run.userFolder() + "/P00000000.prop").find("ok = 1"));
 }
 
 TEST(ProfileFilesRunTest, WithoutAHomeFolderARecordingIsPlayedButNotKept)

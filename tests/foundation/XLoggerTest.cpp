@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -157,6 +159,39 @@ TEST_F(XLoggerTest, OldDayFilesGoAtTheFirstLineOfEachDay)
     logger.writeRecord({"third", 0x30000800u, utc(2026, 3, 22, 0, 0, 1)});
     expected = {"log-20260313.log", "log-20260320.log", "log-20260321.log", "log-20260322.log"};
     EXPECT_EQ(fileNames(folder.path()), expected);
+}
+
+TEST_F(XLoggerTest, AHeldFolderKeepsItsDayFilesWhereverItIsMovedAndNoneGoesIntoANewOneOfItsName)
+{
+    const std::string logs = folder.path() + "/logs";
+    const std::string moved = logs + ".moved";
+    ASSERT_EQ(::mkdir(logs.c_str(), 0700), 0);
+    XLogger logger((logs + "/log-").c_str());
+    logger.m_keep_days = 3;
+    {
+        const int held = ::open(logs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        logger.holdFolder(held);
+        ::close(held);
+    }
+    logger.writeRecord({"before", 0x30000800u, utc(2026, 3, 21, 8)});
+    std::ofstream(logs + "/log-20260319.log") << "old\n";
+
+    // Moved away, and another folder made at its name with a day file that
+    // is as old.
+    ASSERT_EQ(::rename(logs.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::mkdir(logs.c_str(), 0700), 0);
+    std::ofstream(logs + "/log-20260319.log") << "other\n";
+    logger.writeRecord({"after", 0x30000800u, utc(2026, 3, 22, 8)});
+    EXPECT_EQ(fileNames(moved), (std::vector<std::string>{"log-20260321.log", "log-20260322.log"}))
+        << "the old day file went where the logger writes";
+    EXPECT_EQ(readFile(moved + "/log-20260322.log"), "2026-03-22 08:00:00 [INFO] after\n");
+    EXPECT_EQ(fileNames(logs), std::vector<std::string>{"log-20260319.log"});
+
+    // The prefix set again is found by its name.
+    logger.setFolder((logs + "/log-").c_str());
+    logger.writeRecord({"named", 0x30000800u, utc(2026, 3, 22, 9)});
+    EXPECT_EQ(readFile(logs + "/log-20260322.log"), "2026-03-22 09:00:00 [INFO] named\n");
 }
 
 TEST_F(XLoggerTest, KeepDaysOfOneOrLessDeletesNothing)

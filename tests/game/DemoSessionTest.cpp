@@ -18,9 +18,11 @@
 #include "engine/Game.h"
 #include "engine/GlobalSignal.h"
 #include "foundation/FileSystem.h"
+#include "foundation/Paths.h"
 #include "foundation/SBufIO.h"
 #include "game/GameMachine.h"
 #include "game/PlayerItemStates.h"
+#include "profiles/FolderLock.h"
 #include "support/FileBytes.h"
 #include "support/HexBytes.h"
 #include "support/ScriptedInput.h"
@@ -275,6 +277,45 @@ TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndN
     names.clear();
     scanDirectory("./.tollbeck/vorla/dd/*", names);
     EXPECT_EQ(names, std::vector<std::string>{"20110302100400"}) << "nothing written beside it";
+}
+
+TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesIntoANewFolderOfItsName)
+{
+    const std::string folder = programUserFolder();
+    G2::FolderLock::Outcome outcome;
+    const std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(folder, &outcome, nullptr);
+    ASSERT_NE(lock, nullptr);
+    session.setUserFolderLock(lock.get());
+    std::vector<std::string> told;
+    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+    G2::MapStack& uno = *tree.map("Uno");
+    const std::string kept = record(uno, {{ScriptedInput::keyDown('a')}});
+    EXPECT_NE(kept, "") << "kept while the folder is at its name";
+
+    // Another game made a new folder of that name and plays in it, with a
+    // file of the name of the recording cut short.
+    ASSERT_EQ(::rename(folder.c_str(), (folder + ".moved").c_str()), 0);
+    ASSERT_TRUE(makeDirectories((folder + "/dd").c_str()));
+    const std::vector<uint8_t> others = {1, 2, 3};
+    ASSERT_TRUE(writeFileBytes(folder + "/dd/" + kept, others));
+    EXPECT_TRUE(session.levelStarted(uno)) << "the restart records the level again";
+    EXPECT_FALSE(session.levelFinished(uno));
+    EXPECT_EQ(readFileBytes(folder + "/dd/" + kept), others) << "the recording cut short goes by its name no more";
+    for (int i = 0; i < 2; ++i) {
+        now.tm_sec += 10;
+        EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}}), "");
+        EXPECT_EQ(session.demoRecord()->events.size(), 2u) << "played and recorded all the same";
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"the per-user folder '" + folder + "' was moved away or replaced during "
+                                             "play: recordings are played but not kept, so that none goes into "
+                                             "another game's folder"})
+        << "once";
+    for (const std::string& dd : {folder + "/dd/*", folder + ".moved/dd/*"}) {
+        std::vector<std::string> names;
+        scanDirectory(dd.c_str(), names);
+        EXPECT_EQ(names, std::vector<std::string>{kept}) << dd;
+    }
+    session.setUserFolderLock(nullptr);
 }
 
 TEST_F(DemoLevels, ARecordingCutShortIsRecordedAgainOnlyWhenItsLevelStartsAgainAtOnce)

@@ -110,4 +110,24 @@ TEST(FolderLockTest, WhatIsNoFolderIsUnavailableNotBusy)
     }
 }
 
+TEST(FolderLockTest, TheLockTellsWhenItsFolderIsNoLongerAtItsName)
+{
+    TempFolder root;
+    const std::string folder = root.file("vorla");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    Outcome outcome;
+    std::unique_ptr<FolderLock> held = take(folder, outcome);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->isAtItsPath());
+    ASSERT_EQ(rename(folder.c_str(), root.file("moved").c_str()), 0);
+    EXPECT_FALSE(held->isAtItsPath()) << "moved away";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(held->isAtItsPath()) << "another folder of its name";
+    std::unique_ptr<FolderLock> other = take(folder, outcome);
+    EXPECT_NE(other, nullptr) << "which another game may lock";
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    ASSERT_EQ(rename(root.file("moved").c_str(), folder.c_str()), 0);
+    EXPECT_TRUE(held->isAtItsPath()) << "moved back";
+}
+
 } // namespace

@@ -122,7 +122,7 @@ Snapshot check(const ProfileHome& home, const ProfileSettings& settings, const S
     Snapshot now;
     auto read = [&](const std::string& path) {
         const std::string name = path.substr(path.rfind('/') + 1);
-        G2::ProfileFileResult file = G2::readProfileFile(path, key, nullptr);
+        G2::ProfileFileResult file = G2::readProfileFile(*home.open(), name, key, nullptr);
         EXPECT_NE(file.status, G2::ProfileFileStatus::Damaged) << name;
         return std::move(file.tree);
     };

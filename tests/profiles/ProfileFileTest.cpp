@@ -64,7 +64,7 @@ TEST(ProfileFile, AWrittenFileReadsBackPlainOrEnciphered)
     tree.add("bprops").add("3").setString("1", "5");
     for (const ProfileKey* key : {static_cast<const ProfileKey*>(nullptr), &kKey}) {
         const std::string path = home.path("file.prop");
-        ASSERT_TRUE(G2::writeProfileFile(tree, path, {key}).written);
+        ASSERT_TRUE(G2::writeProfileFile(tree, *home.open(), "file.prop", {key}).written);
         struct stat info;
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -72,12 +72,12 @@ TEST(ProfileFile, AWrittenFileReadsBackPlainOrEnciphered)
         const std::string bytes = home.read("file.prop");
         EXPECT_EQ(bytes.find("bprops") == std::string::npos, key != nullptr);
 
-        G2::ProfileFileResult result = G2::readProfileFile(path, key, "ok");
+        G2::ProfileFileResult result = G2::readProfileFile(*home.open(), "file.prop", key, "ok");
         EXPECT_EQ(result.status, ProfileFileStatus::Read);
         EXPECT_EQ(result.tree->getInt("ok", 0), 1);
         EXPECT_EQ(std::string(result.tree->findPath("bprops:3:1")->value()), "5");
     }
-    G2::ProfileFileResult missing = G2::readProfileFile(home.path("none.prop"), nullptr, "ok");
+    G2::ProfileFileResult missing = G2::readProfileFile(*home.open(), "none.prop", nullptr, "ok");
     EXPECT_EQ(missing.status, ProfileFileStatus::Missing);
     EXPECT_EQ(missing.tree->count(), 0);
 }
@@ -138,7 +138,7 @@ TEST(ProfileFile, ADamagedFileIsMovedAsideWholeAndLogged)
         home.write("P00000000.prop", c.bytes);
         const std::string path = home.path("P00000000.prop");
         ErrorLog errors;
-        G2::ProfileFileResult result = G2::readProfileFile(path, c.key, "ok");
+        G2::ProfileFileResult result = G2::readProfileFile(*home.open(), "P00000000.prop", c.key, "ok");
         EXPECT_EQ(result.status, ProfileFileStatus::Damaged);
         EXPECT_EQ(result.tree->count(), 0);
         EXPECT_EQ(result.quarantinedAs, path + ".corrupt");
@@ -171,7 +171,7 @@ TEST(ProfileFile, AStrayBraceEndsTheTextAndTheFileIsCopiedAsideAsItWas)
         home.write("P00000000.prop", c.bytes);
         const std::string path = home.path("P00000000.prop");
         ErrorLog errors;
-        G2::ProfileFileResult result = G2::readProfileFile(path, nullptr, "ok");
+        G2::ProfileFileResult result = G2::readProfileFile(*home.open(), "P00000000.prop", nullptr, "ok");
         EXPECT_EQ(result.status, ProfileFileStatus::Cut);
         EXPECT_EQ(result.cutAtLine, c.line);
         EXPECT_STREQ(result.tree->getString("name", ""), "Ana");
@@ -195,7 +195,7 @@ TEST(ProfileFile, ATooLargeFileCountsAsDamaged)
     const std::string path = home.path("P00000000.prop");
     ASSERT_EQ(::truncate(path.c_str(), G2::kMaxProfileFileBytes + 1), 0);
     ErrorLog errors;
-    EXPECT_EQ(G2::readProfileFile(path, nullptr, "ok").status, ProfileFileStatus::Damaged);
+    EXPECT_EQ(G2::readProfileFile(*home.open(), "P00000000.prop", nullptr, "ok").status, ProfileFileStatus::Damaged);
     EXPECT_TRUE(home.exists("P00000000.prop.corrupt"));
 }
 
@@ -204,12 +204,12 @@ TEST(ProfileFile, QuarantineNeverReplacesAnEarlierOne)
     ProfileHome home;
     const std::string path = home.path("root.prop");
     for (int i = 1; i <= 3; ++i)
-        home.write("root.prop", "damage " + std::to_string(i)), G2::quarantineFile(path);
+        home.write("root.prop", "damage " + std::to_string(i)), G2::quarantineFile(*home.open(), "root.prop");
     EXPECT_EQ(home.files(), (std::vector<std::string>{"root.prop.2.corrupt", "root.prop.3.corrupt",
                                                        "root.prop.corrupt"}));
     EXPECT_EQ(home.read("root.prop.corrupt"), "damage 1");
     EXPECT_EQ(home.read("root.prop.3.corrupt"), "damage 3");
-    EXPECT_EQ(G2::quarantineFile(home.path("missing.prop")), "");
+    EXPECT_EQ(G2::quarantineFile(*home.open(), "missing.prop"), "");
 }
 
 TEST(ProfileFile, OnlyTheNewestDamagedCopiesOfAFileAreKept)
@@ -218,7 +218,7 @@ TEST(ProfileFile, OnlyTheNewestDamagedCopiesOfAFileAreKept)
     const std::string path = home.path("root.prop");
     for (int i = 1; i <= 5; ++i) {
         home.write("root.prop", "damage " + std::to_string(i));
-        EXPECT_NE(G2::quarantineFile(path), "");
+        EXPECT_NE(G2::quarantineFile(*home.open(), "root.prop"), "");
     }
     EXPECT_EQ(home.files(), (std::vector<std::string>{"root.prop.3.corrupt", "root.prop.4.corrupt",
                                                        "root.prop.5.corrupt"}));
@@ -230,10 +230,38 @@ TEST(ProfileFile, OnlyTheNewestDamagedCopiesOfAFileAreKept)
         crowded.write(n == 1 ? "root.prop.corrupt" : "root.prop." + std::to_string(n) + ".corrupt", "old");
     crowded.write("root.prop.prev.corrupt", "previous");
     crowded.write("root.prop", "damage");
-    EXPECT_EQ(G2::quarantineFile(crowded.path("root.prop")), crowded.path("root.prop.121.corrupt"));
+    EXPECT_EQ(G2::quarantineFile(*crowded.open(), "root.prop"), crowded.path("root.prop.121.corrupt"));
     EXPECT_EQ(crowded.files(), (std::vector<std::string>{"root.prop.119.corrupt", "root.prop.120.corrupt",
                                                           "root.prop.121.corrupt", "root.prop.prev.corrupt"}));
     EXPECT_EQ(crowded.read("root.prop.121.corrupt"), "damage");
+}
+
+TEST(ProfileFile, ACutFileKeptAlreadyIsNotCopiedAgain)
+{
+    // Starts that each read the cut file and end before they save it: an
+    // older, different damaged copy must not be pushed out by copies of the
+    // same bytes.
+    ProfileHome home;
+    const std::string cut = "ok = 1\nname = Ana\n}\nname = Bea\n";
+    home.write("P00000000.prop.corrupt", "older damage");
+    home.write("P00000000.prop", cut);
+    const std::string path = home.path("P00000000.prop");
+    ErrorLog errors;
+    for (int start = 1; start <= G2::kKeptCorruptCopies + 1; ++start) {
+        SCOPED_TRACE(start);
+        G2::ProfileFileResult result = G2::readProfileFile(*home.open(), "P00000000.prop", nullptr, "ok");
+        EXPECT_EQ(result.status, ProfileFileStatus::Cut);
+        EXPECT_EQ(result.quarantinedAs, path + ".2.corrupt");
+        EXPECT_EQ(errors.take().size(), 1u) << "each start names the copy";
+    }
+    EXPECT_EQ(home.files(),
+              (std::vector<std::string>{"P00000000.prop", "P00000000.prop.2.corrupt", "P00000000.prop.corrupt"}));
+    EXPECT_EQ(home.read("P00000000.prop.corrupt"), "older damage");
+    EXPECT_EQ(home.read("P00000000.prop.2.corrupt"), cut);
+
+    // Other bytes are copied as before.
+    home.write("P00000000.prop", cut + "# edited\n");
+    EXPECT_EQ(G2::readProfileFile(*home.open(), "P00000000.prop", nullptr, "ok").quarantinedAs, path + ".3.corrupt");
 }
 
 TEST(ProfileFile, ATextTheReaderWouldRefuseIsNotWritten)
@@ -244,7 +272,7 @@ TEST(ProfileFile, ATextTheReaderWouldRefuseIsNotWritten)
     tree.setString("ok", "1");
     tree.setString("name", std::string(size_t(G2::kMaxProfileFileBytes), 'x').c_str());
     ErrorLog errors;
-    const G2::ProfileWriteResult result = G2::writeProfileFile(tree, home.path("P00000000.prop"));
+    const G2::ProfileWriteResult result = G2::writeProfileFile(tree, *home.open(), "P00000000.prop");
     EXPECT_FALSE(result.written);
     EXPECT_NE(result.cause.find("MiB the game reads"), std::string::npos) << result.cause;
     EXPECT_EQ(home.files(), std::vector<std::string>{"P00000000.prop"});
@@ -262,7 +290,7 @@ TEST(ProfileFile, AFailedSaveLeavesTheOldFileAsItWas)
     // for root, who ignores permissions.
     ASSERT_EQ(::mkdir(home.path("P00000000.prop.tmp").c_str(), 0700), 0);
     ErrorLog errors;
-    const G2::ProfileWriteResult result = G2::writeProfileFile(tree, home.path("P00000000.prop"));
+    const G2::ProfileWriteResult result = G2::writeProfileFile(tree, *home.open(), "P00000000.prop");
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.cause, "'" + home.path("P00000000.prop.tmp") + "' is in the way: Is a directory");
     EXPECT_EQ(home.read("P00000000.prop"), "ok = 0\n");

@@ -56,6 +56,13 @@ public:
         std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
         out << bytes;
     }
+    // The store's folder held open, made first when missing.
+    std::unique_ptr<G2::ProfileFolder> open() const
+    {
+        ::mkdir((m_home.path() + "/.tollbeck").c_str(), 0700);
+        ::mkdir(folder().c_str(), 0700);
+        return std::make_unique<G2::ProfileFolder>(folder());
+    }
     // The names in the store's folder, sorted.
     std::vector<std::string> files() const
     {

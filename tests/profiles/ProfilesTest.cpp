@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <set>
 #include <string>
 #include <vector>
@@ -412,13 +413,16 @@ TEST(Profiles, ASlotRenumberedAtLoadIsSavedSoItsNumberIsDrawnOnce)
 TEST(Profiles, AFailedSaveKeepsTheChangedMarks)
 {
     ProfileHome home;
-    Profiles store("vorla", 4);
+    // A full disk makes every write fail, even for root.
+    int writeError = 0;
+    ProfileSettings settings;
+    settings.save_fault = [&](G2::SaveStep step, const std::string&) {
+        return step == G2::SaveStep::Write ? writeError : 0;
+    };
+    Profiles store("vorla", 4, settings);
     store.open();
     ASSERT_TRUE(store.save());
-    // A file where the folder was makes every write fail, even for root.
-    const std::string away = home.folder() + ".away";
-    ASSERT_EQ(::rename(home.folder().c_str(), away.c_str()), 0);
-    { std::ofstream blocker(home.folder()); }
+    writeError = ENOSPC;
     {
         LogLines errors(LogLevel::Error);
         store.currentSlot().setName("Ana");
@@ -428,8 +432,7 @@ TEST(Profiles, AFailedSaveKeepsTheChangedMarks)
         EXPECT_TRUE(store.dirty());
         EXPECT_EQ(errors.take().size(), 2u);
     }
-    ASSERT_EQ(::unlink(home.folder().c_str()), 0);
-    ASSERT_EQ(::rename(away.c_str(), home.folder().c_str()), 0);
+    writeError = 0;
     EXPECT_TRUE(store.save());
     EXPECT_FALSE(store.currentSlot().changed());
     EXPECT_FALSE(store.dirty());

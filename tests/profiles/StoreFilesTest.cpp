@@ -15,6 +15,7 @@
 
 #include "ProfileTestSupport.h"
 #include "foundation/Paths.h"
+#include "profiles/FolderLock.h"
 #include "profiles/Profiles.h"
 
 using G2::Profiles;
@@ -237,6 +238,139 @@ TEST(ProfileStoreFiles, AFileReadOnlyUpToAStrayBraceThatCannotBeCopiedIsNeverSav
                              "as it is and not saved");
 }
 
+TEST(ProfileStoreFiles, APreviousCopyReadOnlyUpToAStrayBraceIsCopiedAsideBeforeItIsSavedOver)
+{
+    // The root file's keys and the slot's level records follow the brace.
+    const struct {
+        const char* name;
+        const char* file;
+        const char* afterBrace;
+        // A folder in the way of the copy's staging file.
+        bool copyBlocked;
+    } cases[] = {
+        {"the slot file", "P00000000.prop", "levels", false},
+        {"the root file", "root.prop", "bprops", false},
+        {"the slot file, no copy possible", "P00000000.prop", "levels", true},
+        {"the root file, no copy possible", "root.prop", "bprops", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileHome home;
+        {
+            Profiles store("vorla", 4);
+            store.open();
+            store.set(5 | P, 1, 1);
+            store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+            store.currentSlot().level(2, 0).set(1 | P, 1, 1);
+            ASSERT_TRUE(store.save());
+            store.currentSlot().setName("Ana");
+            store.set(6 | P, 1, 1);
+            EXPECT_TRUE(store.shutdown());
+        }
+        // The previous copy edited by hand without its integrity line, a '}'
+        // left before what matters; the file itself cut in half.
+        const std::string previousName = std::string(c.file) + ".prev";
+        std::string previous = home.read(previousName);
+        previous.erase(0, previous.find('\n') + 1);
+        const size_t brace = previous.find(c.afterBrace);
+        ASSERT_NE(brace, std::string::npos) << previous;
+        previous.insert(brace, "}\n");
+        home.write(previousName, previous);
+        const int line = 1 + static_cast<int>(std::count(previous.begin(), previous.begin() + brace, '\n'));
+        const std::string current = home.read(c.file);
+        const std::string damaged = current.substr(0, current.size() / 2);
+        home.write(c.file, damaged);
+        if (c.copyBlocked) {
+            ASSERT_EQ(::mkdir(home.path(previousName + ".corrupt.tmp").c_str(), 0700), 0);
+        }
+
+        // A start that ends, then one that plays and ends.
+        const std::string path = home.path(c.file);
+        const std::string readInPart = "the profile file '" + path + "' is damaged (integrity line does not match)" +
+                                       (c.copyBlocked ? "" : ": it was set aside as '" + path + ".corrupt'") +
+                                       "; its previous copy '" + path + ".prev' was read in its place, but only " +
+                                       "up to the '}' on line " + std::to_string(line) + ", which closes no block";
+        Told told;
+        for (int start = 1; start <= 2; ++start) {
+            Profiles store("vorla", 4, told.settings());
+            store.open();
+            store.currentSlot().level(3, 0).set(1 | P, 1, start);
+            store.shutdown();
+        }
+        if (c.copyBlocked) {
+            // Every start falls back to the copy, and saves over neither.
+            const std::string said =
+                readInPart + ", and could not be copied aside: both are left as they are and not saved";
+            EXPECT_EQ(told.texts, (std::vector<std::string>{said, said}));
+            EXPECT_EQ(home.read(c.file), damaged);
+            EXPECT_EQ(home.read(previousName), previous);
+        } else {
+            ASSERT_FALSE(told.texts.empty());
+            EXPECT_EQ(told.texts[0], readInPart + "; the previous copy as it was is kept as '" + path +
+                                         ".prev.corrupt'");
+            EXPECT_EQ(home.read(previousName + ".corrupt"), previous) << "what follows the brace is kept";
+            EXPECT_NE(home.read(c.file), damaged);
+        }
+    }
+}
+
+TEST(ProfileStoreFiles, AFolderMovedAwayKeepsItsFilesAndNoneGoesIntoANewFolderOfItsName)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "held by the game's lock" : "opened by the store");
+        ProfileHome home;
+        home.open();
+        // The game locks the folder and lets the store save through the lock.
+        G2::FolderLock::Outcome outcome;
+        std::unique_ptr<G2::FolderLock> lock;
+        Told told;
+        ProfileSettings settings = told.settings();
+        if (locked) {
+            lock = G2::FolderLock::take(home.folder(), &outcome, nullptr);
+            ASSERT_NE(lock, nullptr);
+            settings.folder_descriptor = lock->descriptor();
+        }
+        Profiles store("vorla", 4, settings);
+        store.open();
+        store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+        ASSERT_TRUE(store.save());
+
+        // The folder is moved away during play; another game makes a new
+        // one of its name and saves there.
+        const std::string moved = home.folder() + ".moved";
+        ASSERT_EQ(::rename(home.folder().c_str(), moved.c_str()), 0);
+        {
+            Profiles other("vorla", 4);
+            other.open();
+            other.currentSlot().setName("Bea");
+            ASSERT_TRUE(other.shutdown());
+        }
+        auto contents = [&] {
+            std::vector<std::string> all;
+            for (const std::string& name : home.files())
+                all.push_back(name + ": " + home.read(name));
+            return all;
+        };
+        const std::vector<std::string> others = contents();
+
+        store.currentSlot().setName("Ana");
+        store.currentSlot().level(2, 0).set(1 | P, 1, 1);
+        EXPECT_TRUE(store.shutdown());
+        EXPECT_EQ(contents(), others) << "nothing of the other game's is touched";
+        EXPECT_EQ(told.texts, std::vector<std::string>{"the profile folder '" + home.folder() + "' was moved away or "
+                                                       "replaced since the game read it; its files are saved in the "
+                                                       "folder read, now '" + moved + "', and none in another folder "
+                                                       "of its name"});
+        Profiles again("vorla", 4);
+        ASSERT_EQ(::rename(home.folder().c_str(), (home.folder() + ".other").c_str()), 0);
+        ASSERT_EQ(::rename(moved.c_str(), home.folder().c_str()), 0);
+        again.open();
+        EXPECT_STREQ(again.currentSlot().name().c_str(), "Ana");
+        EXPECT_NE(again.currentSlot().findLevel(2, 0), nullptr);
+        again.shutdown();
+    }
+}
+
 TEST(ProfileStoreFiles, ThePlayerIsToldOnceWhatBecameOfEachFile)
 {
     ProfileHome home;
@@ -310,6 +444,9 @@ TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
          "USERPROFILE is too long: 2048 characters, at most 2047"},
         {"both too long", tooLong.c_str(), tooLong.c_str(),
          "USERPROFILE and HOME are too long: at most 2047 characters"},
+        {"a profile folder too long and a relative home", tooLong.c_str(), "players/ana",
+         "USERPROFILE is too long: 2048 characters, at most 2047, and the home folder 'players/ana' is not an "
+         "absolute path"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,4 +473,21 @@ TEST(ProfileStoreFiles, WithoutAHomeFolderOfItsOwnNothingIsReadOrWritten)
     }
     ProfileHome home;
     EXPECT_TRUE(userFolderIsOwn());
+}
+
+TEST(ProfileStoreFiles, AProfileFolderTooLongForHomeIsToldWhereTheFilesGo)
+{
+    TempFolder home;
+    ScopedEnv userProfile("USERPROFILE", ("/" + std::string(2047, 'u')).c_str());
+    ScopedEnv homeVariable("HOME", home.path().c_str());
+    Told told;
+    {
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        store.currentSlot().setName("Ana");
+        EXPECT_TRUE(store.shutdown());
+    }
+    EXPECT_EQ(told.texts, std::vector<std::string>{"USERPROFILE is too long: 2048 characters, at most 2047; the home "
+                                                   "folder '" + home.path() + "' of HOME is used in its place"});
+    EXPECT_EQ(namesIn(home.path() + "/.tollbeck/vorla").size(), 2u) << "the root file and the player's";
 }
