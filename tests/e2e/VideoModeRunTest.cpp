@@ -4,17 +4,24 @@
 // real clicks; a size given alone on the command line gets the other from
 // the desktop's shape; the options offer only window sizes the game can
 // show and that fit the desktop, and a stored window setting it cannot show
-// there gives way to one it can instead of ending the start.
+// there gives way to one it can instead of ending the start. Windows of the
+// 5:4 shape, the narrowest the screens are laid out for, start and play.
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameRun.h"
+#include "GameSession.h"
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "engine/WindowResolutions.h"
@@ -96,6 +103,13 @@ TEST(VideoModeRunTest, ASizeGivenAloneTakesTheOtherFromTheDesktopsShape)
     }
 }
 
+// A run of the game's program on a private desktop of its own.
+struct DesktopRun {
+    DesktopRun(int width, int height) : server(width, height) { run.setDisplay(server.name()); }
+    E2E::XServer server;
+    E2E::GameRun run;
+};
+
 TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
 {
     const struct {
@@ -114,10 +128,9 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        E2E::XServer server(c.desktopWidth, c.desktopHeight);
-        ASSERT_FALSE(server.name().empty());
-        E2E::GameRun run;
-        run.setDisplay(server.name());
+        DesktopRun game(c.desktopWidth, c.desktopHeight);
+        ASSERT_FALSE(game.server.name().empty());
+        E2E::GameRun& run = game.run;
         run.storeVideoSettings(false, c.storedWidth, c.storedHeight);
         run.useProfileVideo();
         ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
@@ -126,6 +139,68 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
         if (c.logged) {
             EXPECT_NE(std::string::npos, run.log().find(c.logged)) << "the log says why:\n" << run.log();
         }
+    }
+}
+
+// Windows of the 5:4 shape, asked on the command line of a large desktop,
+// and the "auto" window of a 1280 x 1024 desktop: each starts, and its first
+// level is reached and finished with real keys, the creature in view.
+TEST(VideoModeRunTest, FiveByFourWindowsStartAndPlay)
+{
+    using E2E::SampleScreen;
+    const struct {
+        const char* name;
+        int desktopWidth, desktopHeight;
+        int width, height;
+        // The profile's window with "auto", as a player leaves it who
+        // unticked full screen, instead of the command line's size.
+        bool storedAuto;
+    } cases[] = {
+        {"640x512", 2560, 1440, 640, 512, false},
+        {"720x576", 2560, 1440, 720, 576, false},
+        {"800x640", 2560, 1440, 800, 640, false},
+        {"960x768", 2560, 1440, 960, 768, false},
+        {"auto_on_1280x1024", 1280, 1024, 960, 768, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopRun game(c.desktopWidth, c.desktopHeight);
+        ASSERT_FALSE(game.server.name().empty());
+        E2E::GameRun& run = game.run;
+        std::vector<std::string> arguments;
+        if (c.storedAuto) {
+            run.storeVideoSettings(false, 0, 0);
+            run.useProfileVideo();
+        } else {
+            arguments = {"-w" + std::to_string(c.width), "-h" + std::to_string(c.height)};
+        }
+        arguments.push_back(E2E::dataDirectory("sample"));
+        ASSERT_TRUE(run.start(arguments));
+        // The screens learnt for the window's size while the game starts.
+        EXPECT_GT(E2E::sampleVirtualHeight(c.width, c.height), 0);
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        E2E::XDriver x(game.server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_EQ(c.width, x.width());
+        EXPECT_EQ(c.height, x.height());
+
+        // Play, Play: level 1, where a jump charged in full (a second, and
+        // more for a busy machine) reaches the portal.
+        const std::string picture = std::string("five_by_four_") + c.name;
+        ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Title, kStartSeconds, picture + "_title"));
+        x.tap(XK_Return);
+        ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Levels, kStartSeconds, picture + "_levels"));
+        x.tap(XK_Return);
+        ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Level, kStartSeconds, picture + "_level"));
+        // The creature stands before it jumps.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_GE(E2E::findCreature(x.capture()).count, 4) << "the creature in view";
+        x.tap(XK_Right, 1300);
+        EXPECT_TRUE(E2E::waitForScreen(x, SampleScreen::LevelDone, kStartSeconds, picture + "_level_done"));
+        run.signal(SIGTERM);
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
     }
 }
 
