@@ -4,7 +4,8 @@
 // real clicks; a size given alone on the command line gets the other from
 // the desktop's shape; the options offer only window sizes the game can
 // show and that fit the desktop, and a stored window setting it cannot show
-// there gives way to one it can instead of ending the start. Windows of the
+// there (a size, a full screen or "auto" of a desktop no screen's shape
+// fits) gives way to one it can instead of ending the start. Windows of the
 // 5:4 shape, the narrowest the screens are laid out for, start and play.
 
 #include <gtest/gtest.h>
@@ -115,23 +116,29 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
     const struct {
         const char* name;
         int desktopWidth, desktopHeight;
+        bool fullScreen;
         int storedWidth, storedHeight;
         const char* window;
         const char* logged;
     } cases[] = {
-        {"a stored size below the smallest", 1920, 1080, 720, 400, "Win: w=1440, h=810,", "720x400"},
+        {"a stored size below the smallest", 1920, 1080, false, 720, 400, "Win: w=1440, h=810,", "720x400"},
         // The display lists it, but its top bar would open above the
         // desktop's top.
-        {"a stored size taller than the desktop", 1920, 1080, 1600, 1200, "Win: w=1440, h=810,", "1600x1200"},
+        {"a stored size taller than the desktop", 1920, 1080, false, 1600, 1200, "Win: w=1440, h=810,",
+         "1600x1200"},
         // Three quarters of it would be 600 x 450.
-        {"auto on a small desktop", 800, 600, 0, 0, "Win: w=640, h=480,", nullptr},
+        {"auto on a small desktop", 800, 600, false, 0, 0, "Win: w=640, h=480,", nullptr},
+        // Three quarters of it, and the desktop itself, are narrower than
+        // any screen's shape: the tallest shape they are laid out for.
+        {"auto on a portrait desktop", 1080, 1920, false, 0, 0, "Win: w=810, h=648,", "cannot show"},
+        {"a full screen on a portrait desktop", 1080, 1920, true, 0, 0, "Win: w=810, h=648,", "cannot show"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DesktopRun game(c.desktopWidth, c.desktopHeight);
         ASSERT_FALSE(game.server.name().empty());
         E2E::GameRun& run = game.run;
-        run.storeVideoSettings(false, c.storedWidth, c.storedHeight);
+        run.storeVideoSettings(c.fullScreen, c.storedWidth, c.storedHeight);
         run.useProfileVideo();
         ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
         ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
@@ -139,6 +146,13 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
         if (c.logged) {
             EXPECT_NE(std::string::npos, run.log().find(c.logged)) << "the log says why:\n" << run.log();
         }
+        E2E::XDriver x(game.server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_TRUE(E2E::waitForScreen(x, E2E::SampleScreen::Title, kStartSeconds,
+                                       std::string("given_way_") + std::to_string(x.width()) + "x" +
+                                           std::to_string(x.height())))
+            << "the whole title in the window opened";
     }
 }
 
