@@ -39,9 +39,9 @@ public:
     int32_t count() const override;
     // The kind of column i of the current set; 0 outside it.
     int32_t itemType(int32_t i) const override;
-    // 0: the title in the current language (text, valid until the row is
-    // rebuilt or the language changes); 1 to 4: play time, record time, world time rank,
-    // world time record (unsigned); others int 0.
+    // 0: the title in the current language (text, valid until the list is
+    // rebuilt); 1 to 4: play time, record time, world time rank, world time
+    // record (unsigned); others int 0.
     AttributeValue item(int32_t i) const override;
     const NameValueTable* columns() const override;
 
