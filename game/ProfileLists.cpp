@@ -80,7 +80,7 @@ AttributeValue InfoLevel::item(int32_t i) const
     switch (i) {
     case 0: {
         AttributeValue value(VALUE_STRING);
-        value.putText(title.c_str());
+        value.putText(title.utf8());
         return value;
     }
     case 1:
@@ -221,7 +221,7 @@ void PlayerLists::rebuildLevelInfo(G2::Profiles::Slot& slot)
             continue;
         InfoLevel& row = m_info_levels.append();
         row.order_key = number;
-        row.title = map->title();
+        row.title = map->titleTexts();
         row.play_time = static_cast<uint32_t>(peek(*level, kStats, PLAY_TIME));
         row.record_time = static_cast<uint32_t>(peek(*level, kWorking, LEVEL_RECORD_TIME));
         row.world_time_rank = static_cast<uint32_t>(peek(*level, kStats, WORLD_TIME_RANK));

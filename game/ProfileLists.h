@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/AbstractTree.h"
+#include "foundation/LangText.h"
 #include "profiles/Profiles.h"
 
 namespace TKAL {
@@ -38,12 +39,15 @@ public:
     int32_t count() const override;
     // The kind of column i of the current set; 0 outside it.
     int32_t itemType(int32_t i) const override;
-    // 0: the title (text); 1 to 4: play time, record time, world time rank,
-    // world time record (unsigned); others int 0.
+    // 0: the title in the current language (text, valid until the list is
+    // rebuilt); 1 to 4: play time, record time, world time rank, world time
+    // record (unsigned); others int 0.
     AttributeValue item(int32_t i) const override;
     const NameValueTable* columns() const override;
 
-    std::string title; // UTF-8, in the language current when the row was made
+    // Every language's: a row reads in the language current when it is
+    // read, whenever it was made.
+    LangText title;
     uint32_t play_time = 0;
     uint32_t record_time = 0;
     uint32_t world_time_rank = 0;

@@ -83,6 +83,25 @@ VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo
     return {autoSide(desktopWidth, kMinWindowWidth), autoSide(desktopHeight, kMinWindowHeight), 0};
 }
 
+VideoRequest showableWindow(int32_t desktopWidth, int32_t desktopHeight, bool (*shows)(int32_t, int32_t))
+{
+    const int32_t boxWidth = autoSide(desktopWidth, kMinWindowWidth);
+    const int32_t boxHeight = autoSide(desktopHeight, kMinWindowHeight);
+    VideoRequest best;
+    const auto consider = [&best, shows](int32_t width, int32_t height) {
+        if (int64_t(width) * height > int64_t(best.width) * best.height && shows(width, height))
+            best = {width, height, 0};
+    };
+    consider(boxWidth, boxHeight);
+    // From the tallest shape the screens are laid out for to the widest.
+    constexpr int32_t kShapes[][2] = {{5, 4}, {4, 3}, {16, 10}, {16, 9}, {21, 9}};
+    for (const auto& shape : kShapes) {
+        const int32_t width = std::min(boxWidth, proportional(boxHeight, shape[0], shape[1]));
+        consider(width, proportional(width, shape[1], shape[0]));
+    }
+    return best;
+}
+
 int32_t virtualScreenHeight(int32_t requested, int32_t realHeight)
 {
     if (requested != 0)

@@ -59,6 +59,14 @@ struct ProfileVideo {
 VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo& profile, int32_t desktopWidth,
                              int32_t desktopHeight);
 
+// The window to open in place of one that cannot show the game's screens
+// when the command line named none (a setting of the profile, or "auto"):
+// the largest, by area, of the "auto" window and of the largest windows of
+// the shapes 5:4, 4:3, 16:10, 16:9 and 21:9 within it, for which `shows`
+// holds; {0, 0, 0} when it holds for none. A window (depth 0).
+VideoRequest showableWindow(int32_t desktopWidth, int32_t desktopHeight,
+                            bool (*shows)(int32_t width, int32_t height));
+
 // The virtual screen's height for a window `realHeight` pixels high, unless
 // "-v" gave one: above 999 gives 1080, 901 to 999 gives 970, 800 to 900
 // gives 900 and below 800 gives 850.

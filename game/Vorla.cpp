@@ -76,6 +76,18 @@ void endSplash()
     s = Splash();
 }
 
+// The logo in the middle of the virtual screen `view`.
+void centreSplash(const TKAL::Rect& view)
+{
+    Splash& s = splash();
+    if (!s.image)
+        return;
+    int w = 0, h = 0;
+    s.image->getSize(w, h);
+    s.x = (view.w - w) / 2;
+    s.y = (view.h - h) / 2;
+}
+
 // The display layer's post-draw callback while the logo fades.
 void logoSplash(TKAL::Canvas* canvas)
 {
@@ -144,6 +156,8 @@ bool Vorla::setVideoMode()
     // Before a mode is set the display reports the desktop's.
     int desktopWidth = 0, desktopHeight = 0, desktopDepth = 0;
     videoMode(&desktopWidth, &desktopHeight, &desktopDepth);
+    m_desktop_width = desktopWidth;
+    m_desktop_height = desktopHeight;
     UserProfile& profile = m_context->profile();
     // A window taller or wider than the desktop opens partly off screen.
     if (desktopWidth > 0 && desktopHeight > 0)
@@ -169,6 +183,50 @@ bool Vorla::setVideoMode()
     return true;
 }
 
+void Vorla::setVirtualScreen(int* width, int* height)
+{
+    int depth = 0;
+    videoMode(width, height, &depth);
+    const int32_t virtualHeight = virtualScreenHeight(m_settings.virtualHeight, *height);
+    setLogicalSize(0, virtualHeight);
+    globalLog().log(LogLevel::Info, "Win: w=%d, h=%d, v=%d, d=%d", *width, *height, virtualHeight, depth);
+}
+
+bool Vorla::showScreens()
+{
+    // A screen wider or higher than the virtual screen could only be shown
+    // with its widgets over each other.
+    const std::string large = screenTooLarge(m_view_rect.w, m_view_rect.h);
+    if (large.empty())
+        return true;
+    // The command line's window is refused; one the game chose, or the
+    // profile keeps, gives way to one it can show: no setting may end every
+    // start.
+    const VideoRequest window = m_settings.videoFromCommandLine
+                                    ? VideoRequest{}
+                                    : showableWindow(m_desktop_width, m_desktop_height, windowShowsScreens);
+    if (window.width == 0 || !SetVideo(window.width, window.height, window.depth)) {
+        reportStartFailure("%s", large.c_str());
+        return false;
+    }
+    globalLog().log(LogLevel::Warning, "The window chosen cannot show the game (%s): a window of %dx%d instead",
+                    large.c_str(), window.width, window.height);
+    m_full_screen = false;
+    int width = 0, height = 0;
+    setVirtualScreen(&width, &height);
+    // The layer over the new virtual screen, its canvas set up afresh for
+    // the new mode.
+    m_layer->setRect(0, 0, 1, 1);
+    m_layer->setRect(m_view_rect.x, m_view_rect.y, m_view_rect.w, m_view_rect.h);
+    centreSplash(m_view_rect);
+    // The platform may have opened another size than the one asked.
+    if (const std::string still = screenTooLarge(m_view_rect.w, m_view_rect.h); !still.empty()) {
+        reportStartFailure("%s", still.c_str());
+        return false;
+    }
+    return true;
+}
+
 void Vorla::showLogo()
 {
     Splash& s = splash();
@@ -183,12 +241,7 @@ void Vorla::showLogo()
     } else {
         globalLog().log(LogLevel::Warning, "No logo: '%s' did not load (status %d)", kLogoPath, status);
     }
-    if (s.image) {
-        int w = 0, h = 0;
-        s.image->getSize(w, h);
-        s.x = (view.w - w) / 2;
-        s.y = (view.h - h) / 2;
-    }
+    centreSplash(view);
     m_layer = std::make_unique<G2::DisplayLayer>(m_view_rect.x, m_view_rect.y, m_view_rect.w, m_view_rect.h);
     m_layer->setBackground(kBlack);
     m_layer->setFlags(G2::DisplayLayer::FILL_ALWAYS | G2::DisplayLayer::FOLLOW_WINDOW);
@@ -302,11 +355,8 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     if (!setVideoMode())
         return START_NO_VIDEO_MODE;
     TKAL::processDisplay()->clear(kBlack);
-    int width = 0, height = 0, depth = 0;
-    videoMode(&width, &height, &depth);
-    const int32_t virtualHeight = virtualScreenHeight(m_settings.virtualHeight, height);
-    setLogicalSize(0, virtualHeight);
-    globalLog().log(LogLevel::Info, "Win: w=%d, h=%d, v=%d, d=%d", width, height, virtualHeight, depth);
+    int width = 0, height = 0;
+    setVirtualScreen(&width, &height);
     if (const std::string small = windowTooSmall(width, height); !small.empty()) {
         reportStartFailure("%s", small.c_str());
         return START_NO_VIDEO_MODE;
@@ -337,12 +387,8 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     // The options offer only the window sizes whose virtual screen holds
     // every screen.
     profile.windowResolutions().keepOnly(windowShowsScreens);
-    // A screen wider or higher than the virtual screen could only be shown
-    // with its widgets over each other.
-    if (const std::string large = screenTooLarge(m_view_rect.w, m_view_rect.h); !large.empty()) {
-        reportStartFailure("%s", large.c_str());
+    if (!showScreens())
         return START_NO_VIDEO_MODE;
-    }
 
     // 20. to 23. The clocks, the game machine, the first level, the keys.
     m_real_time = now;

@@ -23,7 +23,9 @@ class FolderLock;
 // Exit codes of the start besides 0 (run the main loop).
 enum VorlaStartCode : int {
     // No video mode could be set, or the one set is too small for the game's
-    // screens (see ScreenFit.h). The message went to stderr and the log.
+    // screens (see ScreenFit.h) and no window the game can show could take
+    // its place (the command line's has none). The message went to stderr
+    // and the log.
     START_NO_VIDEO_MODE = 1,
     // The data could not be read (the package, the resource list, a level's
     // map or a font), or its resource list defines no game machine to start
@@ -96,6 +98,13 @@ public:
 private:
     bool lockUserFolder();
     bool setVideoMode();
+    // The virtual screen's height for the window the mode gave, logged;
+    // the window's size out.
+    void setVirtualScreen(int* width, int* height);
+    // Whether the virtual screen holds every screen of the data, once
+    // loaded; a window the command line did not name gives way to one that
+    // does, said in the log. False, said, when none can.
+    bool showScreens();
     void showLogo();
     bool loadGameData();
 
@@ -104,6 +113,9 @@ private:
     std::string m_setup_warning;
     // The mode asked for was a full screen.
     bool m_full_screen = false;
+    // The desktop's size before the first mode was set; 0 when unknown.
+    int32_t m_desktop_width = 0;
+    int32_t m_desktop_height = 0;
     std::unique_ptr<Loader> m_image_loader;
     std::unique_ptr<Loader> m_sound_loader;
     // Before the context, which keeps it.

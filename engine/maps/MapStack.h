@@ -80,6 +80,8 @@ public:
     // The whole title as properties text, one child per language; valid until
     // the next call on any multi-language text.
     const char* titleData() const;
+    // The title in every language; valid while the stack lives.
+    const LangText& titleTexts() const { return m_title; }
     // Replaces the whole title; text that does not parse is logged and
     // leaves the title as it was.
     void setTitleData(const char* text);

@@ -60,8 +60,10 @@ struct WindowSize {
     int realHeight;
 };
 
-// 4:3 and 16:9 from the smallest window the game takes, and 21:9.
+// 5:4, 4:3 and 16:9 from the smallest window the game takes, and 21:9.
 constexpr WindowSize kSizes[] = {
+    {"640x512", 640, 512, 0, 512},
+    {"1280x1024", 1280, 1024, 0, 1024},
     {"640x480", 640, 480, 0, 480},
     {"800x600", 800, 600, 0, 600},
     {"1024x768", 1024, 768, 0, 768},

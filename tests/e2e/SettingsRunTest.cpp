@@ -2,7 +2,7 @@
 // window the profile stores opens when the command line names none, and the
 // language and the full screen switch chosen on the options screen, with
 // real clicks, hold at the next start. The list of window sizes opens on
-// the stored one.
+// the stored one. The level select's records read in the language chosen.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,15 @@
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "engine/Game.h"
+#include "game/UserProfile.h"
 #include "ui/ComboBoxWidget.h"
+#include "ui/TableWidget.h"
 
 namespace {
 
 constexpr double kStartSeconds = 60;
+// The sample maps' uids: "VORL" and the level number.
+constexpr uint32_t kUidHigh = 0x564F524C;
 // A desktop whose "auto" window, three quarters of it, is GameRun's usual
 // 640 x 480, so the screens can be told apart in both runs.
 constexpr int kDesktopWidth = 854;
@@ -169,6 +173,52 @@ TEST_F(WindowListTest, TheSizeListOpensOnTheCurrentSizeMarkedAndDownMovesFromIt)
     game.tap(XK_Escape);
     EXPECT_FALSE(combo->isOpen());
     EXPECT_EQ(stored, combo->current()) << "Escape keeps the size";
+}
+
+// The level select's records, after the language is switched on the
+// options screen with real clicks, read in the language chosen, as its
+// heading and its portals do; and again after the way back.
+class RecordsLanguageTest : public E2E::SessionTest {};
+
+TEST_F(RecordsLanguageTest, TheRecordsRowsReadInTheLanguageChosen)
+{
+    ASSERT_TRUE(beginGame());
+    E2E::GameSession game(display(), 1024, 768);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitFor("title"));
+    // A player with both levels' records, listed while the game speaks
+    // Spanish, its first language.
+    ASSERT_NE(nullptr, game.profile());
+    game.profile()->recordLevelTime(1, kUidHigh, 3000);
+    game.profile()->recordLevelTime(2, kUidHigh, 5000);
+    const struct {
+        const char* language;
+        const char* first;
+        const char* second;
+    } switches[] = {
+        {"lang_en", "First jump", "Water and wind"},
+        {"lang_es", "Primer salto", "Agua y viento"},
+    };
+    for (const auto& to : switches) {
+        SCOPED_TRACE(to.language);
+        game.click("SCREENS:title:menu:options");
+        ASSERT_TRUE(game.waitFor("options"));
+        game.click((std::string("SCREENS:options:panel:language:choice:") + to.language).c_str());
+        ASSERT_TRUE(game.step(XK_Escape, "title"));
+        // Opened twice: the rows hold at the second visit too.
+        for (int visit = 0; visit < 2; ++visit) {
+            ASSERT_TRUE(game.step(XK_Return, "levels"));
+            auto* records =
+                TollbeckScript::tagCast<G2::TableWidget>(game.widget("SCREENS:levels:stage:bottom:records"));
+            ASSERT_NE(nullptr, records);
+            ASSERT_EQ(2, records->rowCount());
+            EXPECT_STREQ(to.first, records->cellValue(0, 0).asText());
+            EXPECT_STREQ(to.second, records->cellValue(1, 0).asText());
+            ASSERT_TRUE(game.step(XK_Escape, "title"));
+        }
+    }
+    game.finish();
+    endGame();
 }
 
 } // namespace

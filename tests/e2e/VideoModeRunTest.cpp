@@ -4,17 +4,25 @@
 // real clicks; a size given alone on the command line gets the other from
 // the desktop's shape; the options offer only window sizes the game can
 // show and that fit the desktop, and a stored window setting it cannot show
-// there gives way to one it can instead of ending the start.
+// there (a size, a full screen or "auto" of a desktop no screen's shape
+// fits) gives way to one it can instead of ending the start. Windows of the
+// 5:4 shape, the narrowest the screens are laid out for, start and play.
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameRun.h"
+#include "GameSession.h"
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "engine/WindowResolutions.h"
@@ -96,29 +104,41 @@ TEST(VideoModeRunTest, ASizeGivenAloneTakesTheOtherFromTheDesktopsShape)
     }
 }
 
+// A run of the game's program on a private desktop of its own.
+struct DesktopRun {
+    DesktopRun(int width, int height) : server(width, height) { run.setDisplay(server.name()); }
+    E2E::XServer server;
+    E2E::GameRun run;
+};
+
 TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
 {
     const struct {
         const char* name;
         int desktopWidth, desktopHeight;
+        bool fullScreen;
         int storedWidth, storedHeight;
         const char* window;
         const char* logged;
     } cases[] = {
-        {"a stored size below the smallest", 1920, 1080, 720, 400, "Win: w=1440, h=810,", "720x400"},
+        {"a stored size below the smallest", 1920, 1080, false, 720, 400, "Win: w=1440, h=810,", "720x400"},
         // The display lists it, but its top bar would open above the
         // desktop's top.
-        {"a stored size taller than the desktop", 1920, 1080, 1600, 1200, "Win: w=1440, h=810,", "1600x1200"},
+        {"a stored size taller than the desktop", 1920, 1080, false, 1600, 1200, "Win: w=1440, h=810,",
+         "1600x1200"},
         // Three quarters of it would be 600 x 450.
-        {"auto on a small desktop", 800, 600, 0, 0, "Win: w=640, h=480,", nullptr},
+        {"auto on a small desktop", 800, 600, false, 0, 0, "Win: w=640, h=480,", nullptr},
+        // Three quarters of it, and the desktop itself, are narrower than
+        // any screen's shape: the tallest shape they are laid out for.
+        {"auto on a portrait desktop", 1080, 1920, false, 0, 0, "Win: w=810, h=648,", "cannot show"},
+        {"a full screen on a portrait desktop", 1080, 1920, true, 0, 0, "Win: w=810, h=648,", "cannot show"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        E2E::XServer server(c.desktopWidth, c.desktopHeight);
-        ASSERT_FALSE(server.name().empty());
-        E2E::GameRun run;
-        run.setDisplay(server.name());
-        run.storeVideoSettings(false, c.storedWidth, c.storedHeight);
+        DesktopRun game(c.desktopWidth, c.desktopHeight);
+        ASSERT_FALSE(game.server.name().empty());
+        E2E::GameRun& run = game.run;
+        run.storeVideoSettings(c.fullScreen, c.storedWidth, c.storedHeight);
         run.useProfileVideo();
         ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
         ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
@@ -126,6 +146,75 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
         if (c.logged) {
             EXPECT_NE(std::string::npos, run.log().find(c.logged)) << "the log says why:\n" << run.log();
         }
+        E2E::XDriver x(game.server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_TRUE(E2E::waitForScreen(x, E2E::SampleScreen::Title, kStartSeconds,
+                                       std::string("given_way_") + std::to_string(x.width()) + "x" +
+                                           std::to_string(x.height())))
+            << "the whole title in the window opened";
+    }
+}
+
+// Windows of the 5:4 shape, asked on the command line of a large desktop,
+// and the "auto" window of a 1280 x 1024 desktop: each starts, and its first
+// level is reached and finished with real keys, the creature in view.
+TEST(VideoModeRunTest, FiveByFourWindowsStartAndPlay)
+{
+    using E2E::SampleScreen;
+    const struct {
+        const char* name;
+        int desktopWidth, desktopHeight;
+        int width, height;
+        // The profile's window with "auto", as a player leaves it who
+        // unticked full screen, instead of the command line's size.
+        bool storedAuto;
+    } cases[] = {
+        {"640x512", 2560, 1440, 640, 512, false},
+        {"720x576", 2560, 1440, 720, 576, false},
+        {"800x640", 2560, 1440, 800, 640, false},
+        {"960x768", 2560, 1440, 960, 768, false},
+        {"auto_on_1280x1024", 1280, 1024, 960, 768, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopRun game(c.desktopWidth, c.desktopHeight);
+        ASSERT_FALSE(game.server.name().empty());
+        E2E::GameRun& run = game.run;
+        std::vector<std::string> arguments;
+        if (c.storedAuto) {
+            run.storeVideoSettings(false, 0, 0);
+            run.useProfileVideo();
+        } else {
+            arguments = {"-w" + std::to_string(c.width), "-h" + std::to_string(c.height)};
+        }
+        arguments.push_back(E2E::dataDirectory("sample"));
+        ASSERT_TRUE(run.start(arguments));
+        // The screens learnt for the window's size while the game starts.
+        EXPECT_GT(E2E::sampleVirtualHeight(c.width, c.height), 0);
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        E2E::XDriver x(game.server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_EQ(c.width, x.width());
+        EXPECT_EQ(c.height, x.height());
+
+        // Play, Play: level 1, where a jump charged in full (a second, and
+        // more for a busy machine) reaches the portal.
+        const std::string picture = std::string("five_by_four_") + c.name;
+        ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Title, kStartSeconds, picture + "_title"));
+        x.tap(XK_Return);
+        ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Levels, kStartSeconds, picture + "_levels"));
+        x.tap(XK_Return);
+        ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Level, kStartSeconds, picture + "_level"));
+        // The creature stands before it jumps.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_GE(E2E::findCreature(x.capture()).count, 4) << "the creature in view";
+        x.tap(XK_Right, 1300);
+        EXPECT_TRUE(E2E::waitForScreen(x, SampleScreen::LevelDone, kStartSeconds, picture + "_level_done"));
+        run.signal(SIGTERM);
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
     }
 }
 

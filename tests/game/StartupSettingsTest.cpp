@@ -99,6 +99,49 @@ TEST(StartupSettingsTest, VideoModeComesFromTheCommandLineTheProfileOrTheDesktop
     }
 }
 
+// Screens laid out for the shapes from 5:4 (4:3, 16:10) on, in windows no
+// smaller than the smallest the game opens.
+bool atLeastFiveByFour(int32_t width, int32_t height)
+{
+    return width >= 640 && height >= 480 && width * 4 >= height * 5;
+}
+bool atLeastFourByThree(int32_t width, int32_t height)
+{
+    return width >= 640 && height >= 480 && width * 3 >= height * 4;
+}
+bool atLeastSixteenByTen(int32_t width, int32_t height)
+{
+    return width >= 640 && height >= 480 && width * 10 >= height * 16;
+}
+bool never(int32_t, int32_t)
+{
+    return false;
+}
+
+TEST(StartupSettingsTest, AWindowTheGameCanShowTakesThePlaceOfOneItCannot)
+{
+    const struct {
+        const char* what;
+        int32_t desktopWidth, desktopHeight;
+        bool (*shows)(int32_t, int32_t);
+        int32_t w, h;
+    } cases[] = {
+        {"auto when it shows", 1920, 1080, atLeastFiveByFour, 1440, 810},
+        {"the tallest shape within a portrait desktop's auto", 1080, 1920, atLeastFiveByFour, 810, 648},
+        {"auto of 5:4 cut to 4:3", 1280, 1024, atLeastFourByThree, 960, 720},
+        {"16:10 where 16:9 is below the smallest window", 1080, 1920, atLeastSixteenByTen, 810, 506},
+        {"the smallest window on a small desktop", 800, 600, atLeastFourByThree, 640, 480},
+        {"none shows", 1920, 1080, never, 0, 0},
+        {"no desktop known", 0, 0, atLeastFiveByFour, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const VideoRequest r = showableWindow(c.desktopWidth, c.desktopHeight, c.shows);
+        EXPECT_EQ(c.w, r.width) << c.what;
+        EXPECT_EQ(c.h, r.height) << c.what;
+        EXPECT_EQ(0, r.depth) << c.what;
+    }
+}
+
 TEST(StartupSettingsTest, VirtualHeightThresholds)
 {
     const int32_t heights[][2] = {{799, 850}, {800, 900}, {810, 900}, {900, 900}, {901, 970},

@@ -381,8 +381,8 @@ TEST_F(ProfileFixture, TheLevelListShowsTheCurrentPlayersCataloguedLevelsInOrder
     EXPECT_EQ(profile->slotName(0), UserProfile::kNewPlayerName) << "the first read rebuilds the list";
     const InfoLevels& list = profile->infoLevelsTree();
     ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(list.row(0)->title, "Uno");
-    EXPECT_EQ(list.row(1)->title, "Dos");
+    EXPECT_STREQ(list.row(0)->title.utf8(), "Uno");
+    EXPECT_STREQ(list.row(1)->title.utf8(), "Dos");
     const InfoLevel& second = *list.row(1);
     EXPECT_EQ(second.count(), 5);
     EXPECT_EQ(second.typeId(), 1056);
@@ -395,6 +395,26 @@ TEST_F(ProfileFixture, TheLevelListShowsTheCurrentPlayersCataloguedLevelsInOrder
     G2::Profiles::Slot& slot = profile->currentSlot();
     EXPECT_EQ(slot.findLevel(1, 0)->get(32771, 12), 2);
     EXPECT_EQ(slot.findLevel(9, 9)->get(32771, 12), 0) << "no level: order number 0, no row";
+}
+
+TEST_F(ProfileFixture, TheLevelListsTitlesReadInTheLanguageCurrentWhenRead)
+{
+    LevelTree tree({{"Primero", 1, 1, 0, 0, ""}});
+    tree.map("Primero")->setTitleData("es = \"Primer salto\"\nen = \"First jump\"\n");
+    profile->recordLevelTime(1, 0, 300);
+    // The rows are made in the first language, then read after each switch.
+    selectLanguage(kEs);
+    profile->slotName(0);
+    const InfoLevels& list = profile->infoLevelsTree();
+    ASSERT_EQ(list.count(), 1);
+    const struct {
+        uint32_t language;
+        const char* title;
+    } cases[] = {{kEn, "First jump"}, {kEs, "Primer salto"}};
+    for (const auto& c : cases) {
+        selectLanguage(c.language);
+        EXPECT_STREQ(list.row(0)->item(0).asText(), c.title);
+    }
 }
 
 TEST_F(ProfileFixture, WritingAnotherPlayerLeavesTheLevelListOnTheCurrentOne)
