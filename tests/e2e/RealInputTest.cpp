@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -35,10 +36,10 @@ constexpr int kSettleMs = 1500;
 // A person's pause between two key presses: more than a frame, so that two
 // taps are two presses and not one.
 constexpr int kBetweenKeysMs = 300;
-// Between two taps of one key in a burst: the X server's clock must move on
-// (its milliseconds), or the release and the press that follows at the same
-// instant read as the key's auto-repeat.
-constexpr int kSameKeyAgainMs = 10;
+// Between two taps of one key in a burst: SDL takes a key's release for its
+// auto-repeat when a press of the key follows within 2 ms of the X server's
+// clock, anywhere behind it in the queue, which no person's taps do.
+constexpr int kSameKeyAgainMs = 5;
 // A burst's taps, two frames of the game each at most: a bound for the
 // sanitizer build on a loaded machine, many times the time they take.
 constexpr double kSecondsPerBurstTap = 0.25;
@@ -101,14 +102,14 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
     }
     // `pairs` taps of Down and of Up (the focus ends where it was), `apartMs`
-    // between pairs, and then Quit's keys as fast as the server tells them
-    // apart: Down, Down, Return. The number of taps sent.
+    // between pairs, and then Quit's keys: Down, Down, Return; as fast as
+    // SDL tells taps of one key apart. The number of taps sent.
     int burst(int pairs, int apartMs)
     {
         for (int i = 0; i < pairs; ++i) {
             m_x->tap(XK_Down);
             m_x->tap(XK_Up);
-            std::this_thread::sleep_for(std::chrono::milliseconds(apartMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(apartMs, kSameKeyAgainMs)));
         }
         m_x->tap(XK_Down);
         std::this_thread::sleep_for(std::chrono::milliseconds(kSameKeyAgainMs));
@@ -194,8 +195,10 @@ TEST(RealInputTest, KeysPressedWhileTheGameIsBusyAllCountInTheirOrder)
         ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
         const unsigned long keys[] = {XK_Down, XK_Down, XK_Return};
         for (int i = 0; i < 3; ++i) {
-            if (i == c.busyFrom)
+            if (i == c.busyFrom) {
                 game.run().signal(SIGSTOP);
+                ASSERT_TRUE(waitUntilStopped(game.run().pid(), kSeconds));
+            }
             game.tap(keys[i]);
         }
         game.run().signal(SIGCONT);
@@ -208,14 +211,15 @@ TEST(RealInputTest, HundredsOfTapsSentFasterThanTheGameReadsThemAllCountInTheirO
     // More events than SDL's own queue holds (128), sent while the game is
     // stopped (they all reach it at once when it goes on), or while it runs
     // but reads a tap a frame. Were one lost, the focus would not end on
-    // "Salir", or Return would never come.
-    const struct {
+    // "Salir", or Return would never come. The game reads a tap a frame: the
+    // stopped one takes some 45 s, so the two play at once.
+    struct Case {
         const char* name;
         bool stopped;
         int pairs;
         int apartMs;
-    } cases[] = {{"sent to a stopped game", true, 500, 0}, {"sent to a running game", false, 50, 5}};
-    for (const auto& c : cases) {
+    };
+    const auto play = [](const Case& c) {
         SCOPED_TRACE(c.name);
         SampleRun game;
         ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
@@ -227,7 +231,12 @@ TEST(RealInputTest, HundredsOfTapsSentFasterThanTheGameReadsThemAllCountInTheirO
         game.run().signal(SIGCONT);
         EXPECT_TRUE(game.quits(kSeconds + taps * kSecondsPerBurstTap)) << "the focus was not on \"Salir\"\n"
                                                                        << game.run().log();
-    }
+    };
+    // Laid out here, once: that runs a game in this process.
+    ASSERT_NE(0, E2E::sampleVirtualHeight());
+    std::thread running(play, Case{"sent to a running game", false, 50, 5});
+    play(Case{"sent to a stopped game", true, 500, 0});
+    running.join();
 }
 
 TEST(RealInputTest, TheOptionsLevelsReplaysAndLevelScreensAreLeftEveryWayOnce)
