@@ -167,7 +167,9 @@ public:
     // joystick button going down) waits for the next frame, with the events
     // behind it, in order, when a game key it presses went up in this frame
     // or at its start (a tap within the last frame is let go then), or when
-    // a press of NEXT, PREV, SELECT or Tab was taken in this frame.
+    // a press of NEXT, PREV, SELECT or Tab was taken in this frame. The
+    // events behind it wait in the source, whose queue must keep them (the
+    // SDL source's does: see InputQueue).
     int pumpInput();
 
     // For every child of `node`: a key name (exact) bound to the OR of the

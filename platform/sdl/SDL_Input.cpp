@@ -92,11 +92,31 @@ SDL_Input::SDL_Input()
     if (SDL_NumJoysticks() > 0 && !SDL_JoystickOpened(0))
         SDL_JoystickOpen(0);
     SDL_JoystickEventState(SDL_ENABLE);
+    SDL_SetEventFilter(&SDL_Input::takeEvent);
+}
+
+int SDL_Input::takeEvent(const SDL_Event* sdl)
+{
+    instance().queue(*sdl);
+    return 0;
+}
+
+void SDL_Input::queue(const SDL_Event& sdl)
+{
+    InputEvent event = {0, 0, 0, 0, 0, 0};
+    if (translateSdlEvent(sdl, event))
+        m_queue.push(event);
 }
 
 void SDL_Input::beginFrame()
 {
     checkXWindow();
+    if (SDL_GetEventFilter() != &SDL_Input::takeEvent)
+        SDL_SetEventFilter(&SDL_Input::takeEvent);
+    SDL_Event sdl;
+    while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+        queue(sdl);
+    SDL_PumpEvents();
 }
 
 bool SDL_Input::poll(InputEvent& event)
@@ -111,10 +131,7 @@ bool SDL_Input::poll(InputEvent& event)
         event.type = TKAL::EVENT_QUIT;
         return true;
     }
-    SDL_Event sdl;
-    if (!SDL_PollEvent(&sdl))
-        return false;
-    return translateSdlEvent(sdl, event);
+    return m_queue.poll(event);
 }
 
 bool SDL_Input::isKeyEvent(const InputEvent& event)

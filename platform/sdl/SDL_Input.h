@@ -1,26 +1,29 @@
 #pragma once
 // SDL 1.2 events as platform input events.
 
-#include "platform/Input.h"
+#include "platform/InputQueue.h"
 
 union SDL_Event;
 
 // The process's one SDL input source. SDL must be initialised before
 // instance() is first called; SDL's queue is read on the thread that set the
-// video mode.
+// video mode. SDL's own queue holds 128 events and drops those that come
+// when it is full: every event SDL reads is moved, translated, into the
+// game's own queue (see InputQueue) by SDL's event filter as it comes.
 class SDL_Input : public TKAL::Input {
 public:
-    // Made at the first call (turning on key translation and opening joystick
-    // 0 when there is one); never destroyed.
+    // Made at the first call (turning on key translation, opening joystick
+    // 0 when there is one and setting the event filter); never destroyed.
     static SDL_Input& instance();
 
     // Takes in a loss of the window or its display (checkXWindow), for the
-    // frame's first poll to tell.
+    // frame's first poll to tell, and every event SDL has: those in its own
+    // queue first (pushed by a program, or queued while the filter was not
+    // set), then those it reads from the window system now. Sets the event
+    // filter again when SDL has dropped it (ending SDL or its video does).
     void beginFrame() override;
-    // Takes one SDL event. False with nothing queued (the record is left as
-    // it was) and for an event that has no translation (the record's type is
-    // 0, the SDL event is consumed and the rest wait for the next frame).
-    // The first poll after the window or its display was lost (see
+    // Takes the oldest queued event; false with none (the record is left as
+    // it was). The first poll after the window or its display was lost (see
     // DisplayLoss.h) gives a quit event instead, saying so on stderr and in
     // the log.
     bool poll(TKAL::InputEvent& event) override;
@@ -29,6 +32,13 @@ public:
 private:
     SDL_Input();
 
+    // The event filter: queues the event's translation (an event without
+    // one is dropped) and keeps it out of SDL's queue. On the thread that
+    // reads SDL's events.
+    static int takeEvent(const SDL_Event* sdl);
+    void queue(const SDL_Event& sdl);
+
+    TKAL::InputQueue m_queue;
     bool m_loss_told = false;
 };
 

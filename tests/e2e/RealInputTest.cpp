@@ -1,7 +1,8 @@
 // The sample game played with real X events, as a person plays it: quick
 // clicks (press and release sent together) on the title's buttons do what
 // they say, Down, Down, Return from the title quits (also when the game,
-// busy, reads the taps together), and every screen is left with Escape, with
+// busy, reads the taps together, and behind hundreds of taps sent faster
+// than the game reads them), and every screen is left with Escape, with
 // Backspace and with its Back button, once. The runs play the end-to-end
 // levels in the sample game's screens ("e2e-menus"), so that level 1 ends by
 // itself.
@@ -11,7 +12,9 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +36,31 @@ constexpr int kSettleMs = 1500;
 // A person's pause between two key presses: more than a frame, so that two
 // taps are two presses and not one.
 constexpr int kBetweenKeysMs = 300;
+// Between two taps of one key in a burst: SDL takes a key's release for its
+// auto-repeat when a press of the key follows within 2 ms of the X server's
+// clock, anywhere behind it in the queue, which no person's taps do.
+constexpr int kSameKeyAgainMs = 5;
+// A burst's taps, two frames of the game each at most: a bound for the
+// sanitizer build on a loaded machine, many times the time they take.
+constexpr double kSecondsPerBurstTap = 0.25;
+
+// Waits up to `seconds` for the process to be stopped by a signal.
+bool waitUntilStopped(pid_t pid, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    for (;;) {
+        // "pid (name) S ...": the state follows the name's closing bracket.
+        std::string stat;
+        std::getline(std::ifstream(path), stat);
+        const size_t close = stat.rfind(") ");
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T')
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 enum class Way { Escape, Backspace, Button };
 
@@ -73,6 +101,22 @@ public:
         m_x->tap(keysym);
         std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
     }
+    // `pairs` taps of Down and of Up (the focus ends where it was), `apartMs`
+    // between pairs, and then Quit's keys: Down, Down, Return; as fast as
+    // SDL tells taps of one key apart. The number of taps sent.
+    int burst(int pairs, int apartMs)
+    {
+        for (int i = 0; i < pairs; ++i) {
+            m_x->tap(XK_Down);
+            m_x->tap(XK_Up);
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(apartMs, kSameKeyAgainMs)));
+        }
+        m_x->tap(XK_Down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSameKeyAgainMs));
+        m_x->tap(XK_Down);
+        m_x->tap(XK_Return);
+        return 2 * pairs + 3;
+    }
     // Leaves the screen by the way, `button` being its way back.
     void leave(Way way, SampleScreen screen, const char* button)
     {
@@ -98,9 +142,9 @@ public:
     }
 
     // Ended by the game's stop request, and so with status 0: a normal end.
-    bool quits()
+    bool quits(double seconds = kSeconds)
     {
-        return m_run.waitForExit(kSeconds) && m_run.loggedExitCode() == G2::EXIT_STOP_REQUEST &&
+        return m_run.waitForExit(seconds) && m_run.loggedExitCode() == G2::EXIT_STOP_REQUEST &&
                m_run.exitStatus() == 0;
     }
     E2E::GameRun& run() { return m_run; }
@@ -151,13 +195,48 @@ TEST(RealInputTest, KeysPressedWhileTheGameIsBusyAllCountInTheirOrder)
         ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
         const unsigned long keys[] = {XK_Down, XK_Down, XK_Return};
         for (int i = 0; i < 3; ++i) {
-            if (i == c.busyFrom)
+            if (i == c.busyFrom) {
                 game.run().signal(SIGSTOP);
+                ASSERT_TRUE(waitUntilStopped(game.run().pid(), kSeconds));
+            }
             game.tap(keys[i]);
         }
         game.run().signal(SIGCONT);
         EXPECT_TRUE(game.quits()) << "the focus was not on \"Salir\"\n" << game.run().log();
     }
+}
+
+TEST(RealInputTest, HundredsOfTapsSentFasterThanTheGameReadsThemAllCountInTheirOrder)
+{
+    // More events than SDL's own queue holds (128), sent while the game is
+    // stopped (they all reach it at once when it goes on), or while it runs
+    // but reads a tap a frame. Were one lost, the focus would not end on
+    // "Salir", or Return would never come. The game reads a tap a frame: the
+    // stopped one takes some 45 s, so the two play at once.
+    struct Case {
+        const char* name;
+        bool stopped;
+        int pairs;
+        int apartMs;
+    };
+    const auto play = [](const Case& c) {
+        SCOPED_TRACE(c.name);
+        SampleRun game;
+        ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
+        if (c.stopped) {
+            game.run().signal(SIGSTOP);
+            ASSERT_TRUE(waitUntilStopped(game.run().pid(), kSeconds));
+        }
+        const int taps = game.burst(c.pairs, c.apartMs);
+        game.run().signal(SIGCONT);
+        EXPECT_TRUE(game.quits(kSeconds + taps * kSecondsPerBurstTap)) << "the focus was not on \"Salir\"\n"
+                                                                       << game.run().log();
+    };
+    // Laid out here, once: that runs a game in this process.
+    ASSERT_NE(0, E2E::sampleVirtualHeight());
+    std::thread running(play, Case{"sent to a running game", false, 50, 5});
+    play(Case{"sent to a stopped game", true, 500, 0});
+    running.join();
 }
 
 TEST(RealInputTest, TheOptionsLevelsReplaysAndLevelScreensAreLeftEveryWayOnce)

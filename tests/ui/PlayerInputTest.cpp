@@ -1,9 +1,10 @@
 // Input as a player gives it: platform events through the real input pump,
 // with the sample game's own key map, reaching buttons, combo boxes and the
 // focus. Quick taps are seen once, one key press moves the focus one step
-// wherever the pointer is, keys read together each count in their order,
-// Enter clicks once, a combo box is used with keys alone, and a combo box in
-// a dialog opens its list above the dialog.
+// wherever the pointer is, keys read together each count in their order
+// (also hundreds queued at once, and at the game queue's limit no key stays
+// held), Enter clicks once, a combo box is used with keys alone, and a combo
+// box in a dialog opens its list above the dialog.
 
 #include <map>
 
@@ -14,6 +15,7 @@
 #include "engine/World.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
+#include "platform/InputQueue.h"
 #include "support/ScriptedInput.h"
 #include "ui/ComboBoxWidget.h"
 #include "ui/EditWidget.h"
@@ -291,6 +293,72 @@ TEST_F(PlayerInputTest, KeysReadTogetherEachCountInTheirOrder)
     for (int i = 0; i < 4; ++i)
         frame();
     EXPECT_EQ(2, clicks[0].count(G2::MSG_CLICKED));
+}
+
+// Taps of each key in turn, pushed into the queue at once.
+void pushTaps(TKAL::InputQueue& queue, std::initializer_list<int> keys)
+{
+    for (int key : keys) {
+        queue.push(ScriptedInput::keyDown(key));
+        queue.push(ScriptedInput::keyUp(key));
+    }
+}
+
+TEST_F(PlayerInputTest, HundredsOfTapsQueuedAtOnceEachCountInTheirOrder)
+{
+    // As a game stopped for a while finds them: far more than the platform's
+    // own queue holds (128), in the game's queue.
+    TKAL::InputQueue queue;
+    Game::setInput(&queue);
+    G2::Node::setFocus(buttons[0]);
+    for (int i = 0; i < 500; ++i)
+        pushTaps(queue, {KEY_DOWN, KEY_UP});
+    pushTaps(queue, {KEY_DOWN, KEY_DOWN, KEY_RETURN});
+    ASSERT_EQ(2006u, queue.size());
+
+    int nexts = 0, prevs = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        EXPECT_EQ(0, game.pumpInput());
+        nexts += (Game::m_keys_pressed & NEXT) != 0;
+        prevs += (Game::m_keys_pressed & PREV) != 0;
+    }
+    EXPECT_EQ(502, nexts);
+    EXPECT_EQ(500, prevs);
+    EXPECT_EQ(buttons[2], G2::Node::focused());
+    EXPECT_EQ(0, clicks[0].count(G2::MSG_CLICKED));
+    EXPECT_EQ(0, clicks[1].count(G2::MSG_CLICKED));
+    EXPECT_EQ(1, clicks[2].count(G2::MSG_CLICKED)) << "Return clicked the button Down, Down led to";
+    EXPECT_EQ(0u, Game::m_keys_current);
+}
+
+TEST_F(PlayerInputTest, AtTheGameQueuesLimitNoKeyStaysHeld)
+{
+    TKAL::InputQueue queue;
+    Game::setInput(&queue);
+    G2::Node::setFocus(buttons[0]);
+    // Held while the queue fills with taps of A, the last one held too.
+    queue.push(ScriptedInput::keyDown(KEY_SPACE));
+    queue.push(ScriptedInput::buttonDown(TKAL::BUTTON_LEFT, 50, 50));
+    while (queue.size() < TKAL::InputQueue::kLimit)
+        queue.push(queue.size() % 2 == 0 ? ScriptedInput::keyDown(KEY_A) : ScriptedInput::keyUp(KEY_A));
+    // Refused with their releases.
+    for (int i = 0; i < 10; ++i)
+        pushTaps(queue, {KEY_DOWN});
+    queue.push(ScriptedInput::keyUp(KEY_A));
+    queue.push(ScriptedInput::buttonUp(TKAL::BUTTON_LEFT, 50, 50));
+    queue.push(ScriptedInput::keyUp(KEY_SPACE));
+    EXPECT_EQ(10u, queue.refusedPresses());
+
+    int views = 0;
+    for (int frame = 0; frame < 5000; ++frame) {
+        EXPECT_EQ(0, game.pumpInput());
+        views += (Game::m_keys_pressed & VIEW_LEFT) != 0;
+        pressedKeys |= Game::m_keys_pressed;
+    }
+    EXPECT_EQ(int(TKAL::InputQueue::kLimit - 2) / 2, views) << "every tap of A queued counted";
+    EXPECT_EQ(0u, pressedKeys & NEXT) << "the refused taps of Down";
+    EXPECT_EQ(buttons[0], G2::Node::focused());
+    EXPECT_EQ(0u, Game::m_keys_current) << "no key stays held";
 }
 
 TEST_F(PlayerInputTest, EnterOnAFocusedButtonClicksItOnce)

@@ -24,23 +24,40 @@ void drainEvents()
     }
 }
 
-void pushKey(SDLKey sym)
+SDL_Event keyEvent(Uint8 type, SDLKey sym)
 {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = sym;
+    return e;
+}
+
+void pushKey(SDLKey sym)
+{
+    SDL_Event e = keyEvent(SDL_KEYDOWN, sym);
     ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError();
 }
 
-TEST(SdlInputSmoke, AnUntranslatedEventEndsTheFramesPolling)
+// Reads what the input source has queued so far.
+void drainInput(SDL_Input& input)
+{
+    input.beginFrame();
+    TKAL::InputEvent event;
+    while (input.poll(event)) {
+    }
+}
+
+TEST(SdlInputSmoke, EveryEventSdlHasComesInItsOrderWithoutTheUntranslatedOnes)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "run under xvfb-run: " << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(160, 120, 0, SDL_OPENGL), nullptr) << SDL_GetError();
     SDL_Input& input = SDL_Input::instance();
-    drainEvents();
+    drainInput(input);
 
+    // Events in SDL's own queue (a program pushed them) come at the next
+    // frame, before those read from the window system then.
     pushKey(SDLK_a);
     SDL_Event active;
     std::memset(&active, 0, sizeof active);
@@ -49,22 +66,40 @@ TEST(SdlInputSmoke, AnUntranslatedEventEndsTheFramesPolling)
     active.active.state = SDL_APPINPUTFOCUS;
     ASSERT_EQ(SDL_PushEvent(&active), 0);
     pushKey(SDLK_b);
-
+    input.beginFrame();
     TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(input.poll(event));
     EXPECT_EQ(event.type, TKAL::EVENT_KEY_DOWN);
     EXPECT_EQ(event.a, 'a');
     EXPECT_TRUE(input.isKeyEvent(event));
-    EXPECT_FALSE(input.poll(event));
-    EXPECT_EQ(event.type, 0);
     ASSERT_TRUE(input.poll(event));
-    EXPECT_EQ(event.a, 'b');
+    EXPECT_EQ(event.a, 'b') << "the untranslated event is passed over";
+
+    // What SDL reads from the window system goes through the event filter
+    // into the game's queue, none into SDL's own, which holds 128.
+    drainInput(input);
+    const SDL_EventFilter filter = SDL_GetEventFilter();
+    ASSERT_NE(filter, nullptr);
+    constexpr int kEvents = 1000;
+    for (int i = 0; i < kEvents; ++i) {
+        const SDL_Event e = keyEvent(i % 2 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLKey(SDLK_a + i / 2 % 26));
+        EXPECT_EQ(filter(&e), 0);
+    }
+    for (int i = 0; i < kEvents; ++i) {
+        ASSERT_TRUE(input.poll(event)) << i;
+        EXPECT_EQ(event.type, i % 2 == 0 ? TKAL::EVENT_KEY_DOWN : TKAL::EVENT_KEY_UP) << i;
+        EXPECT_EQ(event.a, SDLK_a + i / 2 % 26) << i;
+    }
 
     // An empty queue leaves the record as it was.
-    drainEvents();
     event = {2, 99, 0, 0, 0, 0};
     EXPECT_FALSE(input.poll(event));
     EXPECT_EQ(event.a, 99);
+
+    // Ending SDL's video drops the filter; the next frame sets it again.
+    SDL_SetEventFilter(nullptr);
+    input.beginFrame();
+    EXPECT_EQ(SDL_GetEventFilter(), filter);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+// The game's own queue of input events: the platform's events are moved here
+// as they come, so that none is lost to the platform's small queue while the
+// game reads fewer than come (a press waits a frame behind one that went
+// before it; a stopped or busy game reads nothing).
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include "platform/Input.h"
+
+namespace TKAL {
+
+// Events in the order they came, read one at a time as an input source.
+// Pointer motions that follow each other are one motion (the last position,
+// the movements added). Up to kLimit events are kept as they come; beyond
+// it the queue keeps what the game's state needs and refuses the rest:
+// - a press (key, mouse button or joystick button down) is refused, saying
+//   so in the log once until there is room again;
+// - a release is kept when its press was kept, so that no key stays held
+//   (the release of a refused press is refused with it);
+// - a state (the pointer's position, a joystick's axis, hat or ball, the
+//   window's size, the window to draw again) is merged into the latest
+//   state of its source queued, when there is one: its latest value comes
+//   where that one stood;
+// - a quit is kept when none is queued.
+// So the queue holds at most kLimit events, and beyond them a release per
+// key held, a quit and a state per source. push may be called from any
+// thread (SDL may run its event filter on a thread of its own); the game
+// polls on its main thread.
+class InputQueue : public Input {
+public:
+    // Far above what a player types while a game is stopped for minutes.
+    static constexpr size_t kLimit = 4096;
+
+    // Adds the event behind those queued, or merges or refuses it as the
+    // class comment says.
+    void push(const InputEvent& event);
+
+    // Nothing: the events were pushed as they came.
+    void beginFrame() override;
+    // Takes the oldest event; false when none is queued.
+    bool poll(InputEvent& event) override;
+    bool isKeyEvent(const InputEvent& event) override;
+
+    size_t size() const;
+    // The presses refused at the limit so far.
+    uint64_t refusedPresses() const;
+
+private:
+    // What an event does, and what it does it to: a key, a button, an axis
+    // of a device...
+    enum class Kind { Press, Release, State, Quit };
+    using Source = std::tuple<int32_t, int32_t, int32_t>;
+
+    // The event's kind; its source for all but a quit.
+    static Kind kindOf(const InputEvent& event, Source& source);
+    // Queues the event; a state is noted as its source's latest.
+    void append(const InputEvent& event, Kind kind, const Source& source);
+    // A state at the limit: merged into its source's latest queued state;
+    // false when none is queued.
+    bool mergeState(const Source& source, const InputEvent& event);
+
+    mutable std::mutex m_mutex;
+    std::deque<InputEvent> m_events;
+    // The events taken so far: the first queued is event number m_taken of
+    // all ever queued.
+    uint64_t m_taken = 0;
+    // The keys and buttons whose last kept event pressed them.
+    std::set<Source> m_held;
+    // The number of each source's latest queued state.
+    std::map<Source, uint64_t> m_states;
+    size_t m_quits = 0;
+    uint64_t m_refused = 0;
+    // Presses were refused since the queue was last below its limit.
+    bool m_refusing = false;
+};
+
+} // namespace TKAL
