@@ -45,6 +45,8 @@ InputQueue::Kind InputQueue::kindOf(const InputEvent& event, Source& source)
         return event.c != 0 ? Kind::Press : Kind::Release;
     case EVENT_QUIT:
         return Kind::Quit;
+    case 0:
+        return Kind::Break;
     case EVENT_JOY_AXIS:
     case EVENT_JOY_HAT:
     case EVENT_JOY_BALL:
@@ -94,6 +96,10 @@ void InputQueue::push(const InputEvent& event)
             if (!full || !mergeState(source, event))
                 append(event, kind, source);
             break;
+        case Kind::Break:
+            if (!full)
+                append(event, kind, source);
+            break;
         }
     }
     if (startsRefusing)
@@ -123,6 +129,7 @@ void InputQueue::beginFrame() {}
 bool InputQueue::poll(InputEvent& event)
 {
     uint64_t refused = 0;
+    bool broke = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_events.empty())
@@ -141,11 +148,12 @@ bool InputQueue::poll(InputEvent& event)
             m_refusing = false;
             refused = m_refused;
         }
+        broke = kind == Kind::Break;
     }
     if (refused != 0)
         globalLog().log(LogLevel::Info, "input: presses are taken again; %llu were refused so far",
                         static_cast<unsigned long long>(refused));
-    return true;
+    return !broke;
 }
 
 bool InputQueue::isKeyEvent(const InputEvent& event)

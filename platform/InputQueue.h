@@ -28,7 +28,11 @@ namespace TKAL {
 //   window's size, the window to draw again) is merged into the latest
 //   state of its source queued, when there is one: its latest value comes
 //   where that one stood;
-// - a quit is kept when none is queued.
+// - a quit is kept when none is queued;
+// - a break is refused.
+// A break is an event of type 0, one the platform does not translate (the
+// window's activation and the like): it ends the frame's polling where it
+// stands, so that the events behind it wait for the next frame.
 // So the queue holds at most kLimit events, and beyond them a release per
 // key held, a quit and a state per source. push may be called from any
 // thread (SDL may run its event filter on a thread of its own); the game
@@ -44,7 +48,8 @@ public:
 
     // Nothing: the events were pushed as they came.
     void beginFrame() override;
-    // Takes the oldest event; false when none is queued.
+    // Takes the oldest event; false when none is queued, or (with the type
+    // set to 0) when the oldest was a break.
     bool poll(InputEvent& event) override;
     bool isKeyEvent(const InputEvent& event) override;
 
@@ -55,7 +60,7 @@ public:
 private:
     // What an event does, and what it does it to: a key, a button, an axis
     // of a device...
-    enum class Kind { Press, Release, State, Quit };
+    enum class Kind { Press, Release, State, Quit, Break };
     using Source = std::tuple<int32_t, int32_t, int32_t>;
 
     // The event's kind; its source for all but a quit.

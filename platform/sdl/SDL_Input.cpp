@@ -103,9 +103,10 @@ int SDL_Input::takeEvent(const SDL_Event* sdl)
 
 void SDL_Input::queue(const SDL_Event& sdl)
 {
+    // An event without a translation is queued as a break (type 0).
     InputEvent event = {0, 0, 0, 0, 0, 0};
-    if (translateSdlEvent(sdl, event))
-        m_queue.push(event);
+    translateSdlEvent(sdl, event);
+    m_queue.push(event);
 }
 
 void SDL_Input::beginFrame()

@@ -23,7 +23,8 @@ public:
     // filter again when SDL has dropped it (ending SDL or its video does).
     void beginFrame() override;
     // Takes the oldest queued event; false with none (the record is left as
-    // it was). The first poll after the window or its display was lost (see
+    // it was), or with the type 0 for an event SDL has that has no
+    // translation, so that the events behind it wait for the next frame. The first poll after the window or its display was lost (see
     // DisplayLoss.h) gives a quit event instead, saying so on stderr and in
     // the log.
     bool poll(TKAL::InputEvent& event) override;
@@ -32,8 +33,8 @@ public:
 private:
     SDL_Input();
 
-    // The event filter: queues the event's translation (an event without
-    // one is dropped) and keeps it out of SDL's queue. On the thread that
+    // The event filter: queues the event's translation (a break for an
+    // event without one) and keeps it out of SDL's queue. On the thread that
     // reads SDL's events.
     static int takeEvent(const SDL_Event* sdl);
     void queue(const SDL_Event& sdl);

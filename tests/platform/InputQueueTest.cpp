@@ -40,6 +40,11 @@ InputEvent quit()
 {
     return {TKAL::EVENT_QUIT, 0, 0, 0, 0, 0};
 }
+// An event the platform does not translate.
+InputEvent frameBreak()
+{
+    return {0, 0, 0, 0, 0, 0};
+}
 
 std::string text(const InputEvent& e)
 {
@@ -81,11 +86,13 @@ TEST(InputQueueTest, EventsComeInTheirOrderAndMotionsThatFollowEachOtherAreOne)
     queue.push(key(true, 'a'));
     queue.push(motion(10, 20, 1, 2));
     queue.push(motion(30, 40, 3, -5));
+    queue.push(frameBreak());
     queue.push(key(false, 'a'));
     queue.push(motion(50, 60, 1, 1));
     queue.push(quit());
-    EXPECT_EQ(std::vector<std::string>({"2:97,0,0,0,0", "32:0,30,40,4,-3", "4:97,0,0,0,0", "32:0,50,60,1,1", "1:0,0,0,0,0"}),
-              drain(queue));
+    // A break ends a frame's polling where it stands.
+    EXPECT_EQ(std::vector<std::string>({"2:97,0,0,0,0", "32:0,30,40,4,-3"}), drain(queue));
+    EXPECT_EQ(std::vector<std::string>({"4:97,0,0,0,0", "32:0,50,60,1,1", "1:0,0,0,0,0"}), drain(queue));
 
     // Far more than the platform's own queue holds, each in its place.
     std::vector<std::string> sent;
@@ -126,6 +133,7 @@ TEST(InputQueueTest, AtTheLimitPressesAreRefusedAndEveryKeptPressIsReleased)
     queue.push(joyButton(false, 0, 3));
     queue.push(quit());
     queue.push(button(false, TKAL::BUTTON_RIGHT));
+    queue.push(frameBreak());
     queue.push(quit());
     EXPECT_EQ(2u, queue.refusedPresses());
     ASSERT_EQ(std::vector<std::string>({"input: 4096 events wait to be read; key and button presses are refused until "
