@@ -467,7 +467,8 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
     result.reason = file.reason;
     switch (file.read) {
     case FileRead::Missing:
-        return result;
+        result.status = ProfileFileStatus::PreviousOnly;
+        break;
     case FileRead::Whole:
         result.status = file.cutAtLine > 0 ? ProfileFileStatus::Cut : ProfileFileStatus::Read;
         result.cutAtLine = file.cutAtLine;
@@ -480,32 +481,40 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
                         path.c_str(), result.reason.c_str());
         return result;
     case FileRead::Damaged:
+        result.status = ProfileFileStatus::Damaged;
         break;
     }
-    result.status = ProfileFileStatus::Damaged;
+    // The file is missing or damaged: its previous copy stands in for it.
+    const bool missing = file.read == FileRead::Missing;
     const std::string previousName = name + kPreviousSuffix;
     const std::string previous = folder.pathOf(previousName);
     const OneFile previousFile = readOneFile(folder, previousName, key, requiredChild, *result.tree);
+    if (missing && previousFile.read == FileRead::Missing) {
+        result.status = ProfileFileStatus::Missing;
+        return result;
+    }
     result.previousReason = previousFile.reason;
     result.previousCutAtLine = previousFile.read == FileRead::Whole ? previousFile.cutAtLine : 0;
     // A previous copy read in part is saved over at the second save: what
     // follows its brace is kept elsewhere first.
     if (result.previousCutAtLine > 0)
         result.previousQuarantinedAs = copyAside(folder, previousName, previousFile.bytes, result.previousCutAtLine);
-    if (result.previousCutAtLine > 0 && result.previousQuarantinedAs.empty()) {
+    // A missing file has nothing to set aside.
+    if (!missing && result.previousCutAtLine > 0 && result.previousQuarantinedAs.empty()) {
         // Neither may be saved over, start after start: the damaged file
         // stays, so that every start falls back to the copy again.
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) is left in place with its previous copy",
                         path.c_str(), result.reason.c_str());
-    } else {
+    } else if (!missing) {
         result.quarantinedAs = moveAside(folder, name, result.reason);
     }
     switch (previousFile.read) {
     case FileRead::Whole:
-        result.status = ProfileFileStatus::Restored;
+        if (!missing)
+            result.status = ProfileFileStatus::Restored;
         result.previous = result.previousCutAtLine > 0 ? ProfileFileStatus::Cut : ProfileFileStatus::Read;
-        globalLog().log(LogLevel::Error, "[Profiles] '%s' read in place of the damaged '%s'", previous.c_str(),
-                        path.c_str());
+        globalLog().log(LogLevel::Error, "[Profiles] '%s' read in place of the %s '%s'", previous.c_str(),
+                        missing ? "missing" : "damaged", path.c_str());
         break;
     case FileRead::Damaged:
         result.previous = ProfileFileStatus::Damaged;

@@ -43,12 +43,15 @@ constexpr std::string_view kIntegrityPrefix = "# md5 ";
 
 // What reading a profile file found.
 enum class ProfileFileStatus {
-    Missing,    // no file: a first start
+    Missing,    // neither the file nor its previous copy: a first start
     Read,       // read whole
     Cut,        // read up to a '}' closing no block, which ended its text,
                 // and copied aside as it was (or, failing that, left as it
                 // is): what follows the brace is not in the tree
     Restored,   // damaged and moved aside; its previous copy was read whole
+    PreviousOnly, // no file, but its previous copy is there (a start that
+                  // set the file aside may have ended before saving it
+                  // anew): previous says what became of the copy
     Damaged,    // damaged and moved aside (or, failing that, left in place),
                 // with no previous copy to read
     Unreadable, // there, but it could not be read (no permission, not a
@@ -57,7 +60,8 @@ enum class ProfileFileStatus {
 
 struct ProfileFileResult {
     ProfileFileStatus status = ProfileFileStatus::Missing;
-    // The tree read (of the previous copy when Restored); empty otherwise.
+    // The tree read (of the previous copy when Restored, or PreviousOnly
+    // with a copy Read or Cut); empty otherwise.
     std::unique_ptr<Properties> tree;
     // Where a damaged file was moved, or a Cut one copied; empty when it was
     // not.
@@ -67,9 +71,10 @@ struct ProfileFileResult {
     int32_t cutAtLine = 0;
     // Why the file was damaged or unreadable; empty otherwise.
     std::string reason;
-    // For a damaged file, what its previous copy was found to be: Missing,
-    // Read or Cut (then status is Restored and the tree is the copy's),
-    // Damaged (moved aside as well) or Unreadable (left as it is).
+    // For a damaged or PreviousOnly file, what its previous copy was found
+    // to be: Missing (never for PreviousOnly), Read or Cut (then the tree is
+    // the copy's, and a damaged file's status is Restored), Damaged (moved
+    // aside as well) or Unreadable (left as it is).
     ProfileFileStatus previous = ProfileFileStatus::Missing;
     // Where a Damaged previous copy was moved, or a Cut one copied; empty
     // when it was not.
@@ -154,7 +159,12 @@ bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tre
 // previous copy read in place of a damaged file is copied aside the same
 // way; without a copy the damaged file is left in place, so that the next
 // read falls back to the previous copy again, and the caller must save over
-// neither. Opening never waits: a FIFO is not read.
+// neither. A missing file whose previous copy is there is PreviousOnly: the
+// copy is read, copied or moved aside, or left, as in place of a damaged
+// file, with nothing of the file to move; when a Cut copy could not be
+// copied aside the caller must save neither the file nor the copy, so that
+// the next read falls back to the copy again. Opening never waits: a FIFO is
+// not read.
 ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
                                   const char* requiredChild);
 

@@ -562,19 +562,25 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
     FileState state;
     const bool damaged = file.status == ProfileFileStatus::Damaged || file.status == ProfileFileStatus::Restored;
     const bool cut = file.status == ProfileFileStatus::Cut;
-    // A damaged file that could not be moved aside, or a cut one that could
-    // not be copied, is kept like one that could not be read: what it holds
-    // is nowhere else.
-    state.locked =
-        file.status == ProfileFileStatus::Unreadable || ((damaged || cut) && file.quarantinedAs.empty());
-    state.whole = file.status == ProfileFileStatus::Read;
-    // So is a previous copy damaged or cut that could not be set aside.
+    // Missing, but its previous copy is there.
+    const bool previousOnly = file.status == ProfileFileStatus::PreviousOnly;
+    const bool previousRead = file.previous == ProfileFileStatus::Read || file.previous == ProfileFileStatus::Cut;
+    // A previous copy damaged or cut that could not be set aside is kept
+    // like one that could not be read: what it holds is nowhere else.
     state.previous_locked =
         file.previous == ProfileFileStatus::Unreadable ||
         ((file.previous == ProfileFileStatus::Damaged || file.previous == ProfileFileStatus::Cut) &&
          file.previousQuarantinedAs.empty());
-    // A cut file is saved anew at once, so that it is copied aside once.
-    if (file.status == ProfileFileStatus::Restored || (cut && !state.locked))
+    // So is a damaged file that could not be moved aside, or a cut one that
+    // could not be copied; and a missing one read from a cut copy that could
+    // not be copied, so that the next start reads the copy again.
+    state.locked = file.status == ProfileFileStatus::Unreadable ||
+                   ((damaged || cut) && file.quarantinedAs.empty()) ||
+                   (previousOnly && file.previous == ProfileFileStatus::Cut && state.previous_locked);
+    state.whole = file.status == ProfileFileStatus::Read;
+    // What a previous copy gave is saved at the next save; a cut file is
+    // saved anew at once as well, so that it is copied aside once.
+    if (file.status == ProfileFileStatus::Restored || (previousOnly && previousRead) || (cut && !state.locked))
         record.setDirty(true);
     if (file.status == ProfileFileStatus::Unreadable)
         tell("the profile file '" + path + "' cannot be read (" + file.reason +
@@ -584,20 +590,24 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
              std::to_string(file.cutAtLine) + " closes no block, and what follows it was not read; " +
              (state.locked ? std::string("it could not be copied aside, so it is left as it is and not saved")
                            : "the file as it was is kept as '" + file.quarantinedAs + "'"));
-    if (!damaged)
+    if (!damaged && !previousOnly)
         return state;
     const std::string previous = path + kPreviousSuffix;
-    std::string text = "the profile file '" + path + "' is damaged (" + file.reason + ")";
+    std::string text = "the profile file '" + path + "' is " +
+                       (previousOnly ? std::string("missing") : "damaged (" + file.reason + ")");
     const std::string readInPart = "; its previous copy '" + previous +
                                    "' was read in its place, but only up to the '}' on line " +
                                    std::to_string(file.previousCutAtLine) + ", which closes no block";
-    // The file is left where it is with such a copy (readProfileFile).
+    // A damaged file is left where it is with such a copy (readProfileFile).
     if (file.previous == ProfileFileStatus::Cut && state.previous_locked) {
-        tell(text + readInPart + ", and could not be copied aside: both are left as they are and not saved");
+        tell(text + readInPart + ", and could not be copied aside: " +
+             (previousOnly ? "it is left as it is, and the file is not saved"
+                           : "both are left as they are and not saved"));
         return state;
     }
-    text += state.locked ? " and could not be set aside; it is left as it is and not saved"
-                         : ": it was set aside as '" + file.quarantinedAs + "'";
+    if (!previousOnly)
+        text += state.locked ? " and could not be set aside; it is left as it is and not saved"
+                             : ": it was set aside as '" + file.quarantinedAs + "'";
     switch (file.previous) {
     case ProfileFileStatus::Read:
         text += "; its previous copy '" + previous + "' was read in its place";
@@ -606,7 +616,9 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
         text += readInPart + "; the previous copy as it was is kept as '" + file.previousQuarantinedAs + "'";
         break;
     case ProfileFileStatus::Damaged:
-        text += "; its previous copy is damaged too (" + file.previousReason + ")" +
+        text += (previousOnly ? "; its previous copy '" + previous + "' is damaged ("
+                              : std::string("; its previous copy is damaged too (")) +
+                file.previousReason + ")" +
                 (file.previousQuarantinedAs.empty() ? std::string(" and is left as it is")
                                                     : " and was set aside as '" + file.previousQuarantinedAs + "'");
         break;

@@ -250,7 +250,8 @@ public:
     bool save();
     // The files that were there at open but could not be read (no
     // permission, not a regular file) or, damaged or read only in part,
-    // could not be set aside; save leaves them as they are.
+    // could not be set aside, and the missing ones whose previous copy, read
+    // only in part, could not be copied aside; save leaves them as they are.
     std::vector<std::string> unreadableFiles() const;
 
     const std::string& folder() const { return m_folder; }
@@ -317,7 +318,9 @@ private:
     // What the store knows of one of its files.
     struct FileState {
         // It could not be read (or, damaged or cut, could not be set
-        // aside): it is never written, so nothing in it is lost.
+        // aside; or, missing, was read from a previous copy read only in
+        // part that could not be): it is never written, so nothing in it,
+        // nor in that copy, is lost.
         bool locked = false;
         // It holds what the store read or wrote whole, so the next write may
         // keep it as the previous copy.
@@ -329,9 +332,9 @@ private:
 
     void load();
     // The file's state after reading it, told to the player when it was
-    // not read whole; marks record changed when its previous copy was read,
-    // or when it was cut and copied aside, so the file is replaced at the
-    // next save.
+    // not read whole (a missing file only when its previous copy is there);
+    // marks record changed when its previous copy was read, or when it was
+    // cut and copied aside, so the file is replaced at the next save.
     FileState loadedFile(const std::string& path, const ProfileFileResult& file, BProps& record);
     // Writes tree to the file `name` of the folder as file's state allows;
     // false (told) when it could not.

@@ -20,6 +20,7 @@
 #include "GameRun.h"
 #include "SampleScreens.h"
 #include "XDriver.h"
+#include "game/UserProfile.h"
 #include "game/Vorla.h"
 #include "support/FileBytes.h"
 
@@ -52,6 +53,29 @@ std::string listing(const std::string& folder)
         pclose(find);
     }
     return text;
+}
+
+// The sample maps' uids: "VORL" and the level number.
+constexpr uint32_t kUidHigh = 0x564F524C;
+
+struct Records {
+    uint32_t level1 = 0;
+    uint32_t level2 = 0;
+};
+
+// The record times of levels 1 and 2 that the player's file `name` of
+// folder holds, read by the game's own profile from a copy of it beside the
+// root file.
+Records recordsIn(const std::string& folder, const std::string& name)
+{
+    TempFolder user;
+    const std::string copy = E2E::userFolderOf(user.path());
+    EXPECT_EQ(0, system(("mkdir -p '" + copy + "' && cp '" + folder + "/root.prop' '" + copy + "/' && cp '" +
+                         folder + "/" + name + "' '" + copy + "/P00000000.prop'")
+                            .c_str()));
+    ScopedEnv home("USERPROFILE", user.path().c_str());
+    UserProfile profile("vorla");
+    return {profile.levelRecordTime(1, kUidHigh), profile.levelRecordTime(2, kUidHigh)};
 }
 
 // Runs the game on data until its window shows (the profile is read by
@@ -243,6 +267,42 @@ TEST(ProfileFilesRunTest, APreviousCopyReadOnlyUpToAStrayBraceInPlaceOfADamagedF
     EXPECT_EQ(rootPrevious, readFileText(folder + "/root.prop.prev.corrupt"));
     EXPECT_EQ(slotPrevious, readFileText(folder + "/P00000000.prop.prev.corrupt"));
     EXPECT_NE(std::string::npos, readFileText(folder + "/P00000000.prop").find("name = Ana"));
+}
+
+TEST(ProfileFilesRunTest, AMissingFileIsReadFromItsPreviousCopyAndItsRecordsOutliveTheNextStarts)
+{
+    E2E::GameRun first;
+    const std::string folder = first.userFolder();
+    // A player with the records of both levels, whose file a start set
+    // aside as damaged and then ended before its first save: only the
+    // previous copy is left.
+    const Records records{4200, 5300};
+    {
+        ScopedEnv home("USERPROFILE", first.userRoot().c_str());
+        UserProfile profile("vorla");
+        profile.recordLevelTime(1, kUidHigh, records.level1);
+        profile.recordLevelTime(2, kUidHigh, records.level2);
+    }
+    const std::string slot = folder + "/P00000000.prop";
+    ASSERT_EQ(0, std::rename(slot.c_str(), (slot + ".prev").c_str()));
+
+    // A start that ends, and another that ends: each saves.
+    runToTheWindowAndStop(first, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+    EXPECT_EQ(1u, occurrences(first.errorOutput(), "vorla: the profile file '" + slot + "' is missing; its previous "
+                                                   "copy '" + slot + ".prev' was read in its place\n"))
+        << first.errorOutput();
+    E2E::GameRun second(first.userRoot());
+    runToTheWindowAndStop(second, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, second.exitStatus()) << second.errorOutput();
+    EXPECT_EQ(std::string::npos, second.errorOutput().find("profile file")) << second.errorOutput();
+
+    for (const char* name : {"P00000000.prop", "P00000000.prop.prev"}) {
+        SCOPED_TRACE(name);
+        const Records kept = recordsIn(folder, name);
+        EXPECT_EQ(records.level1, kept.level1);
+        EXPECT_EQ(records.level2, kept.level2);
+    }
 }
 
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)

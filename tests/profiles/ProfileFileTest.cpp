@@ -82,6 +82,24 @@ TEST(ProfileFile, AWrittenFileReadsBackPlainOrEnciphered)
     EXPECT_EQ(missing.tree->count(), 0);
 }
 
+TEST(ProfileFile, AMissingFileBesideItsPreviousCopyReadsTheCopyAndLeavesItInPlace)
+{
+    ProfileHome home;
+    home.write("P00000000.prop.prev", "ok = 1\nname = Ana\n");
+    ErrorLog errors;
+    G2::ProfileFileResult result = G2::readProfileFile(*home.open(), "P00000000.prop", nullptr, "ok");
+    EXPECT_EQ(result.status, ProfileFileStatus::PreviousOnly);
+    EXPECT_EQ(result.previous, ProfileFileStatus::Read);
+    EXPECT_STREQ(result.tree->getString("name", ""), "Ana");
+    EXPECT_EQ(result.quarantinedAs, "");
+    EXPECT_EQ(home.files(), std::vector<std::string>{"P00000000.prop.prev"});
+    std::vector<LoggedLine> lines = errors.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("read in place of the missing '" + home.path("P00000000.prop") + "'"),
+              std::string::npos)
+        << lines[0].text;
+}
+
 TEST(ProfileFile, TheContainerCheckAcceptsOnlyWholeContainers)
 {
     const std::string small = containerOf("ok = 1\nname = Ana\n", kKey);

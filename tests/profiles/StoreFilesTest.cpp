@@ -314,6 +314,154 @@ TEST(ProfileStoreFiles, APreviousCopyReadOnlyUpToAStrayBraceIsCopiedAsideBeforeI
     }
 }
 
+TEST(ProfileStoreFiles, AMissingFileIsReadFromItsPreviousCopyWhichKeepsItsRecordsThroughTheNextSaves)
+{
+    // A start that set a damaged file aside and ended before its first save
+    // leaves the file missing and its previous copy there.
+    enum class Previous { Read, Cut, CutNotCopied, Damaged, Unreadable, Missing };
+    const struct {
+        const char* name;
+        Previous previous;
+    } kinds[] = {
+        {"a whole previous copy", Previous::Read},
+        {"a previous copy read up to a stray brace", Previous::Cut},
+        {"a previous copy read up to a stray brace that cannot be copied aside", Previous::CutNotCopied},
+        {"a damaged previous copy", Previous::Damaged},
+        {"a FIFO for a previous copy", Previous::Unreadable},
+        {"no previous copy either", Previous::Missing},
+    };
+    for (const std::string file : {"root.prop", "P00000000.prop"}) {
+        const bool root = file == "root.prop";
+        // The file's records: a key of the store's, or two level records.
+        auto holdsRecords = [root](const Properties& tree) {
+            if (root) {
+                const Property* key = tree.findPath("bprops:5:1");
+                return key && key->value() == std::string("1");
+            }
+            return tree.findPath("levels:0000000000000001") && tree.findPath("levels:0000000000000002");
+        };
+        auto readRecords = [root](Profiles& store) {
+            return root ? store.get(5 | P, 1) == 1
+                        : store.currentSlot().findLevel(1, 0) && store.currentSlot().findLevel(2, 0);
+        };
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(file + ", " + kind.name);
+            ProfileHome home;
+            {
+                Profiles store("vorla", 4);
+                store.open();
+                store.set(5 | P, 1, 1);
+                store.currentSlot().setName("Ana");
+                store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+                store.currentSlot().level(2, 0).set(1 | P, 1, 1);
+                ASSERT_TRUE(store.shutdown());
+            }
+            const std::string lastSave = home.read(file);
+            ASSERT_EQ(::unlink(home.path(file).c_str()), 0);
+            const std::string previousName = file + ".prev";
+            const std::string path = home.path(file);
+            const std::string previous = path + ".prev";
+            // Edited by hand without its integrity line, a '}' left at its end.
+            const std::string edited = lastSave.substr(lastSave.find('\n') + 1) + "}\nlost = 1\n";
+            const std::string cutLine = std::to_string(1 + std::count(edited.begin(), edited.end(), '\n') - 2);
+            const std::string damaged = lastSave.substr(0, lastSave.size() / 2);
+            const std::string readInPart = "the profile file '" + path + "' is missing; its previous copy '" +
+                                           previous + "' was read in its place, but only up to the '}' on line " +
+                                           cutLine + ", which closes no block";
+            std::vector<std::string> said;
+            switch (kind.previous) {
+            case Previous::Read:
+                home.write(previousName, lastSave);
+                said = {"the profile file '" + path + "' is missing; its previous copy '" + previous +
+                        "' was read in its place"};
+                break;
+            case Previous::Cut:
+                home.write(previousName, edited);
+                said = {readInPart + "; the previous copy as it was is kept as '" + previous + ".corrupt'"};
+                break;
+            case Previous::CutNotCopied:
+                home.write(previousName, edited);
+                ASSERT_EQ(::mkdir((previous + ".corrupt.tmp").c_str(), 0700), 0);
+                said = {readInPart + ", and could not be copied aside: it is left as it is, and the file is not "
+                                     "saved"};
+                break;
+            case Previous::Damaged:
+                home.write(previousName, damaged);
+                said = {"the profile file '" + path + "' is missing; its previous copy '" + previous +
+                        "' is damaged (integrity line does not match) and was set aside as '" + previous +
+                        ".corrupt'"};
+                break;
+            case Previous::Unreadable:
+                ASSERT_EQ(::mkfifo(previous.c_str(), 0600), 0);
+                said = {"the profile file '" + path + "' is missing; its previous copy '" + previous +
+                        "' cannot be read (not a regular file) and is left as it is"};
+                break;
+            case Previous::Missing: break;
+            }
+            // Whether the copy's records are read, and whether the file is
+            // saved.
+            const bool read = kind.previous == Previous::Read || kind.previous == Previous::Cut ||
+                              kind.previous == Previous::CutNotCopied;
+            const bool kept = kind.previous != Previous::CutNotCopied;
+            const bool restored = read && kept;
+
+            // A start that reads the file and saves twice.
+            Told told;
+            {
+                Profiles store("vorla", 4, told.settings());
+                store.open();
+                EXPECT_EQ(readRecords(store), read);
+                EXPECT_EQ(told.texts, said);
+                EXPECT_EQ(store.unreadableFiles().size(), kept ? 0u : 1u);
+                for (int32_t save = 1; save <= 2; ++save) {
+                    store.set(6 | P, 1, save);
+                    store.currentSlot().level(3, 0).set(1 | P, 1, save);
+                    EXPECT_EQ(store.save(), kept) << "save " << save;
+                }
+                EXPECT_TRUE(store.shutdown());
+            }
+            EXPECT_EQ(told.texts, said) << "nothing more is told";
+            EXPECT_EQ(home.exists(file), kept);
+            if (restored) {
+                EXPECT_TRUE(holdsRecords(home.tree(file))) << home.read(file);
+                EXPECT_TRUE(holdsRecords(home.tree(previousName))) << home.read(previousName);
+            }
+            switch (kind.previous) {
+            case Previous::Cut:
+                EXPECT_EQ(home.read(previousName + ".corrupt"), edited) << "what follows the brace is kept";
+                break;
+            case Previous::CutNotCopied: EXPECT_EQ(home.read(previousName), edited); break;
+            case Previous::Damaged:
+                EXPECT_EQ(home.read(previousName + ".corrupt"), damaged);
+                EXPECT_TRUE(home.exists(previousName)) << "the new file's copy";
+                break;
+            case Previous::Unreadable: {
+                struct stat info;
+                ASSERT_EQ(::lstat(previous.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISFIFO(info.st_mode));
+                break;
+            }
+            default: break;
+            }
+
+            // The next start reads the file itself, or the copy again.
+            Told again;
+            {
+                Profiles store("vorla", 4, again.settings());
+                store.open();
+                EXPECT_EQ(readRecords(store), read);
+                store.shutdown();
+            }
+            if (restored) {
+                EXPECT_TRUE(again.texts.empty()) << ::testing::PrintToString(again.texts);
+            }
+            if (!kept) {
+                EXPECT_EQ(again.texts, said);
+            }
+        }
+    }
+}
+
 TEST(ProfileStoreFiles, AFolderMovedAwayKeepsItsFilesAndNoneGoesIntoANewFolderOfItsName)
 {
     for (const bool locked : {false, true}) {
