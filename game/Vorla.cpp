@@ -398,10 +398,13 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     gameMachine().restart();
     profile.progress().selectProfileLevel();
     const InputMapRead keys = loadInputMap(profile.mouseControl() != 0, &profile);
-    if (!keys.whole)
+    if (!keys.found)
+        reportDataFault("the key map '%s' is missing; the game goes on, but its keyboard does nothing",
+                        initGameAux().inputMap());
+    else if (!keys.whole)
         reportDataFault("the key map '%s' could not be read whole; the game goes on with the keys read from it",
                         initGameAux().inputMap());
-    if (!keys.keyboard)
+    if (keys.found && !keys.keyboard)
         reportDataFault("the key map '%s' binds no key in a keyboard section; the game goes on, but its keyboard "
                         "does nothing",
                         initGameAux().inputMap());
