@@ -190,8 +190,10 @@ ProfileWriteResult writeProfileFile(const Properties& tree, const ProfileFolder&
 
 // Renames the file `name` of folder to name + kCorruptSuffix when no
 // damaged copy of it exists, else to "<name>.<n>.corrupt", n one above the
-// newest; then removes the oldest copies beyond kKeptCorruptCopies. The new
-// copy's path (by the folder's path); empty when the file could not move.
+// newest (however many digits its number has), never over anything of that
+// name: a name taken meanwhile gives the next one. Then syncs the folder and
+// removes the oldest copies beyond kKeptCorruptCopies. The new copy's path
+// (by the folder's path); empty when the file could not move.
 std::string quarantineFile(const ProfileFolder& folder, const std::string& name);
 
 // True when bytes form a complete DES block container as the encoder writes

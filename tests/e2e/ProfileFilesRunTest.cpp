@@ -305,6 +305,38 @@ TEST(ProfileFilesRunTest, AMissingFileIsReadFromItsPreviousCopyAndItsRecordsOutl
     }
 }
 
+TEST(ProfileFilesRunTest, DamagedCopiesAfterNumbersOf18And19DigitsEachKeepTheirOwnName)
+{
+    E2E::GameRun first;
+    const std::string folder = first.userFolder();
+    ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
+    const std::string slot = folder + "/P00000000.prop";
+    // Left by a hand or another program.
+    writeFileText(slot + ".999999999999999999.corrupt", "planted 18\n");
+    writeFileText(slot + ".1000000000000000000.corrupt", "planted 19\n");
+
+    // Three starts, each finding the slot file damaged anew.
+    std::string damage[3];
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        E2E::GameRun run(first.userRoot());
+        damage[start] = "# md5 0123456789abcdef0123456789abcdef\nok = 1\nname = Damage" + std::to_string(start) + "\n";
+        writeFileText(slot, damage[start]);
+        runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+        const std::string copy = slot + ".100000000000000000" + std::to_string(start + 1) + ".corrupt";
+        EXPECT_EQ(1u, occurrences(run.errorOutput(), "it was set aside as '" + copy + "'")) << run.errorOutput();
+        if (start == 0) {
+            EXPECT_EQ("planted 19\n", readFileText(slot + ".1000000000000000000.corrupt"));
+        }
+    }
+    // The newest three, each with its own damage.
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ(damage[start], readFileText(slot + ".100000000000000000" + std::to_string(start + 1) + ".corrupt"));
+    EXPECT_EQ(std::string::npos, listing(folder).find("99999")) << listing(folder);
+    EXPECT_EQ(std::string::npos, listing(folder).find("1000000000000000000.corrupt")) << listing(folder);
+}
+
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)
 {
     const struct {
