@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -112,7 +113,21 @@ struct OneFile {
     std::string reason;
     // The line of a '}' closing no block that ended a Whole file's text.
     int32_t cutAtLine = 0;
+    // Where a Missing file that is a symbolic link to nothing points.
+    std::string linkTarget;
 };
+
+// Where the entry `name` of folder points when it is a symbolic link; empty
+// otherwise.
+std::string linkTargetOf(const ProfileFolder& folder, const std::string& name)
+{
+    struct stat info;
+    if (::fstatat(folder.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+        return std::string();
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(folder.descriptor(), name.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
 
 // Reads the file `name` of folder into tree (left empty unless Whole).
 OneFile readOneFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
@@ -120,6 +135,8 @@ OneFile readOneFile(const ProfileFolder& folder, const std::string& name, const 
 {
     OneFile file;
     file.read = readFileBytes(folder, name, file.bytes, file.reason);
+    if (file.read == FileRead::Missing)
+        file.linkTarget = linkTargetOf(folder, name);
     if (file.read != FileRead::Whole)
         return file;
     const char* damage = nullptr;
@@ -549,6 +566,10 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
     result.tree = std::make_unique<Properties>();
     const OneFile file = readOneFile(folder, name, key, requiredChild, *result.tree);
     result.reason = file.reason;
+    result.linkTarget = file.linkTarget;
+    if (!result.linkTarget.empty())
+        globalLog().log(LogLevel::Error, "[Profiles] file '%s' is a link to nothing ('%s'); it counts as missing",
+                        path.c_str(), result.linkTarget.c_str());
     switch (file.read) {
     case FileRead::Missing:
         result.status = ProfileFileStatus::PreviousOnly;

@@ -8,6 +8,7 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -303,6 +304,39 @@ TEST(ProfileFilesRunTest, AMissingFileIsReadFromItsPreviousCopyAndItsRecordsOutl
         EXPECT_EQ(records.level1, kept.level1);
         EXPECT_EQ(records.level2, kept.level2);
     }
+}
+
+TEST(ProfileFilesRunTest, ASlotFileThatIsALinkToNothingIsSaidWithItsTargetAndItsPreviousCopyIsRead)
+{
+    E2E::GameRun run;
+    const std::string folder = run.userFolder();
+    const Records records{4200, 5300};
+    {
+        ScopedEnv home("USERPROFILE", run.userRoot().c_str());
+        UserProfile profile("vorla");
+        profile.recordLevelTime(1, kUidHigh, records.level1);
+        profile.recordLevelTime(2, kUidHigh, records.level2);
+    }
+    // The file moved by hand to a disk that is not there now, a link left
+    // at its name; its previous copy holds the records.
+    const std::string slot = folder + "/P00000000.prop";
+    ASSERT_EQ(0, std::rename(slot.c_str(), (slot + ".prev").c_str()));
+    const std::string target = run.userRoot() + "/elsewhere/P00000000.prop";
+    ASSERT_EQ(0, ::symlink(target.c_str(), slot.c_str()));
+
+    runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(1u, occurrences(run.errorOutput(), "vorla: the profile file '" + slot + "' is a link to nothing ('" +
+                                                     target + "'); its previous copy '" + slot +
+                                                     ".prev' was read in its place\n"))
+        << run.errorOutput();
+    struct stat info;
+    ASSERT_EQ(0, ::lstat(slot.c_str(), &info));
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "saved in the folder, not through the link";
+    EXPECT_NE(0, ::lstat((run.userRoot() + "/elsewhere").c_str(), &info));
+    const Records kept = recordsIn(folder, "P00000000.prop");
+    EXPECT_EQ(records.level1, kept.level1);
+    EXPECT_EQ(records.level2, kept.level2);
 }
 
 TEST(ProfileFilesRunTest, DamagedCopiesAfterNumbersOf18And19DigitsEachKeepTheirOwnName)
