@@ -79,6 +79,24 @@ Records recordsIn(const std::string& folder, const std::string& name)
     return {profile.levelRecordTime(1, kUidHigh), profile.levelRecordTime(2, kUidHigh)};
 }
 
+// The records of levels 1 and 2 that the player's previous copy keeps.
+constexpr Records kKeptRecords{4200, 5300};
+
+// Gives the player of run kKeptRecords and leaves them only in the previous
+// copy of the slot's file, as a start that set the file aside and ended
+// before its first save leaves them. False when the file could not move.
+bool leaveOnlyThePreviousCopy(const E2E::GameRun& run)
+{
+    {
+        ScopedEnv home("USERPROFILE", run.userRoot().c_str());
+        UserProfile profile("vorla");
+        profile.recordLevelTime(1, kUidHigh, kKeptRecords.level1);
+        profile.recordLevelTime(2, kUidHigh, kKeptRecords.level2);
+    }
+    const std::string slot = run.userFolder() + "/P00000000.prop";
+    return std::rename(slot.c_str(), (slot + ".prev").c_str()) == 0;
+}
+
 // Runs the game on data until its window shows (the profile is read by
 // then), then stops it as a desktop's logout does.
 void runToTheWindowAndStop(E2E::GameRun& run, const std::string& data)
@@ -274,18 +292,8 @@ TEST(ProfileFilesRunTest, AMissingFileIsReadFromItsPreviousCopyAndItsRecordsOutl
 {
     E2E::GameRun first;
     const std::string folder = first.userFolder();
-    // A player with the records of both levels, whose file a start set
-    // aside as damaged and then ended before its first save: only the
-    // previous copy is left.
-    const Records records{4200, 5300};
-    {
-        ScopedEnv home("USERPROFILE", first.userRoot().c_str());
-        UserProfile profile("vorla");
-        profile.recordLevelTime(1, kUidHigh, records.level1);
-        profile.recordLevelTime(2, kUidHigh, records.level2);
-    }
+    ASSERT_TRUE(leaveOnlyThePreviousCopy(first));
     const std::string slot = folder + "/P00000000.prop";
-    ASSERT_EQ(0, std::rename(slot.c_str(), (slot + ".prev").c_str()));
 
     // A start that ends, and another that ends: each saves.
     runToTheWindowAndStop(first, E2E::dataDirectory("e2e-keys"));
@@ -301,8 +309,8 @@ TEST(ProfileFilesRunTest, AMissingFileIsReadFromItsPreviousCopyAndItsRecordsOutl
     for (const char* name : {"P00000000.prop", "P00000000.prop.prev"}) {
         SCOPED_TRACE(name);
         const Records kept = recordsIn(folder, name);
-        EXPECT_EQ(records.level1, kept.level1);
-        EXPECT_EQ(records.level2, kept.level2);
+        EXPECT_EQ(kKeptRecords.level1, kept.level1);
+        EXPECT_EQ(kKeptRecords.level2, kept.level2);
     }
 }
 
@@ -310,17 +318,10 @@ TEST(ProfileFilesRunTest, ASlotFileThatIsALinkToNothingIsSaidWithItsTargetAndIts
 {
     E2E::GameRun run;
     const std::string folder = run.userFolder();
-    const Records records{4200, 5300};
-    {
-        ScopedEnv home("USERPROFILE", run.userRoot().c_str());
-        UserProfile profile("vorla");
-        profile.recordLevelTime(1, kUidHigh, records.level1);
-        profile.recordLevelTime(2, kUidHigh, records.level2);
-    }
     // The file moved by hand to a disk that is not there now, a link left
-    // at its name; its previous copy holds the records.
+    // at its name.
+    ASSERT_TRUE(leaveOnlyThePreviousCopy(run));
     const std::string slot = folder + "/P00000000.prop";
-    ASSERT_EQ(0, std::rename(slot.c_str(), (slot + ".prev").c_str()));
     const std::string target = run.userRoot() + "/elsewhere/P00000000.prop";
     ASSERT_EQ(0, ::symlink(target.c_str(), slot.c_str()));
 
@@ -335,8 +336,8 @@ TEST(ProfileFilesRunTest, ASlotFileThatIsALinkToNothingIsSaidWithItsTargetAndIts
     EXPECT_TRUE(S_ISREG(info.st_mode)) << "saved in the folder, not through the link";
     EXPECT_NE(0, ::lstat((run.userRoot() + "/elsewhere").c_str(), &info));
     const Records kept = recordsIn(folder, "P00000000.prop");
-    EXPECT_EQ(records.level1, kept.level1);
-    EXPECT_EQ(records.level2, kept.level2);
+    EXPECT_EQ(kKeptRecords.level1, kept.level1);
+    EXPECT_EQ(kKeptRecords.level2, kept.level2);
 }
 
 TEST(ProfileFilesRunTest, DamagedCopiesAfterNumbersOf18And19DigitsEachKeepTheirOwnName)
