@@ -13,10 +13,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameRun.h"
 #include "SampleScreens.h"
@@ -370,6 +372,40 @@ TEST(ProfileFilesRunTest, DamagedCopiesAfterNumbersOf18And19DigitsEachKeepTheirO
         EXPECT_EQ(damage[start], readFileText(slot + ".100000000000000000" + std::to_string(start + 1) + ".corrupt"));
     EXPECT_EQ(std::string::npos, listing(folder).find("99999")) << listing(folder);
     EXPECT_EQ(std::string::npos, listing(folder).find("1000000000000000000.corrupt")) << listing(folder);
+}
+
+TEST(ProfileFilesRunTest, ALinkAtTheDayLogsNameIsNotFollowedAndIsSaidOnce)
+{
+    E2E::GameRun run;
+    const std::string folder = run.userFolder();
+    ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
+    const std::string outside = run.userRoot() + "/outside.log";
+    writeFileText(outside, "kept\n");
+    // Today's name, and tomorrow's should the run pass midnight.
+    std::vector<std::string> days;
+    for (const std::time_t time : {std::time(nullptr), std::time(nullptr) + 86400}) {
+        std::tm date{};
+        localtime_r(&time, &date);
+        char name[64];
+        std::snprintf(name, sizeof name, "log-%04d%02d%02d.log", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+        days.push_back(folder + "/" + name);
+        ASSERT_EQ(0, ::symlink(outside.c_str(), days.back().c_str()));
+    }
+
+    runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ("kept\n", readFileText(outside));
+    size_t said = 0;
+    for (const std::string& day : days) {
+        const size_t n = occurrences(run.errorOutput(), "vorla: the log file '" + day + "' is a link to '" + outside +
+                                                            "'; it is left as it is, and no line goes to it\n");
+        EXPECT_LE(n, 1u) << run.errorOutput();
+        said += n;
+        struct stat info;
+        ASSERT_EQ(0, ::lstat(day.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+    }
+    EXPECT_GE(said, 1u) << run.errorOutput();
 }
 
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)
