@@ -105,8 +105,10 @@ std::string writeWhole(const DemoRecord& demo, const std::string& folder, const 
         else if (!syncDescriptor(out->descriptor()))
             why = std::string("it could not be made durable: ") + std::strerror(errno);
     }
-    // A link fails on a name that exists: a recording of the same second.
-    if (why.empty() && ::link(unfinished.c_str(), path.c_str()) != 0)
+    // Both fail on a name that exists (a recording of the same second); the
+    // rename serves file systems without links.
+    if (why.empty() && ::link(unfinished.c_str(), path.c_str()) != 0 &&
+        (errno == EEXIST || ::renameat2(AT_FDCWD, unfinished.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0))
         why = errno == EEXIST ? "a file of its name exists" : std::string("it cannot be named: ") + std::strerror(errno);
     ::unlink(unfinished.c_str());
     if (why.empty())

@@ -97,9 +97,10 @@ public:
     bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the
     // profile leaves its demo slot. A recording (its input and the marks of
-    // its course, DemoCourse) becomes a new file named by the clock (one
-    // that exists already is never replaced: the recording then stays in
-    // memory only); one that no portal ended (no level is selected) is cut
+    // its course, DemoCourse) becomes a new file named by the clock, whole
+    // or not at all (one that exists already is never replaced: the
+    // recording then stays in memory only); one that no portal ended (no
+    // level is selected) is cut
     // short, which the next start may take up again. The
     // end of a playback is recorded as DEMO_PLAYED and selects the player's
     // own level again. Without a demo folder (demoFolder), or while the
