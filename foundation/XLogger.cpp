@@ -4,9 +4,11 @@
 #include "foundation/Paths.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -42,16 +44,43 @@ std::string dayFilePathOf(const std::string& prefix, const std::tm& date)
     return prefix + name;
 }
 
+// What the entry path of folder is when a day's file cannot be opened
+// there for a reason of its own: a link (with its target) or something other
+// than a regular file; empty for a missing folder and the like.
+std::string oddEntry(int folder, const std::string& path)
+{
+    struct stat info;
+    if (::fstatat(folder, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode))
+        return std::string();
+    if (!S_ISLNK(info.st_mode))
+        return "not a regular file";
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(folder, path.c_str(), target, sizeof target);
+    return "a link to '" + std::string(target, length > 0 ? static_cast<size_t>(length) : 0) + "'";
+}
+
 // Appends to a day's file, as openat(folder, path) finds it; a new one is the
-// user's alone.
-std::FILE* openLogFile(int folder, const std::string& path)
+// user's alone. Only a regular file is written: a link at its name is not
+// followed, and opening never waits on a FIFO. Null when it cannot be
+// opened; refused then says what is in its place, if that is why.
+std::FILE* openLogFile(int folder, const std::string& path, std::string& refused)
 {
     int fd;
     do {
-        fd = ::openat(folder, path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        fd = ::openat(folder, path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                      0600);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        refused = oddEntry(folder, path);
         return nullptr;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        refused = "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* file = ::fdopen(fd, "a");
     if (!file)
         ::close(fd);
@@ -194,11 +223,17 @@ void XLogger::writeRecord(const LogRecord& record)
         }
         // Opened per line so the files can be read, moved or removed while
         // the program runs.
-        if (std::FILE* file = openLogFile(m_folder, fileName(path))) {
+        std::string refused;
+        if (std::FILE* file = openLogFile(m_folder, fileName(path), refused)) {
             std::fputs(head, file);
             std::fputs(record.text.c_str(), file);
             std::fputc('\n', file);
             std::fclose(file);
+        } else if (!refused.empty() && path != m_refused_path) {
+            // Said once: every line would say it again.
+            m_refused_path = path;
+            std::fprintf(stderr, "%s: the log file '%s' is %s; it is left as it is, and no line goes to it\n",
+                         program_invocation_short_name, path.c_str(), refused.c_str());
         }
     }
     if (m_to_console) {

@@ -53,7 +53,9 @@ public:
     // threaded.
     void post(const char* text, std::uint32_t level, std::time_t time);
     // Writes one line to the day file, the console and the mirror as enabled.
-    // A file that cannot be opened loses the line silently.
+    // A file that cannot be opened loses the line silently, except that a
+    // link or anything but a regular file at the day file's name is never
+    // written through: stderr says so once for that name.
     void writeRecord(const LogRecord& record);
     // Removes the five day files dated keep-days to keep-days + 4 days before
     // time's date; nothing when keep days <= 1.
@@ -90,6 +92,8 @@ private:
     int m_folder;
     std::mutex m_folder_mutex;
     std::string m_last_path = "?";
+    // The day file last said on stderr to be refused.
+    std::string m_refused_path;
     std::int32_t m_sink_id = 0;
     // Read by post on any thread that logs.
     std::atomic<bool> m_threaded{false};

@@ -1,6 +1,7 @@
 // Demo files from outside (the demo folder is the player's to write): read as
 // a playback reads them, without a crash, leak or undefined behaviour, never
-// holding more records than the bytes carry; a demo that reads writes back as
+// holding more records than the bytes carry; one refused is told why, and one
+// that reads needs no bridge to read again; a demo that reads writes back as
 // the very bytes it came from; its playback delivers its records in order
 // without reading past the last, each by its frame at the latest (one whose
 // frame has passed holds none after it), and every one by its count times
@@ -82,11 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     SBufIO in(const_cast<uint8_t*>(data), static_cast<int32_t>(size));
     DemoRecord demo;
-    if (!readDemo(demo, in)) {
-        if (!demo.events.empty())
+    DemoDamage damage;
+    if (!readDemo(demo, in, &damage)) {
+        if (!demo.events.empty() || damage.kind == DemoDamage::NONE || describeDemoDamage(damage).empty())
             std::abort();
         return 0;
     }
+    if (damage.kind != DemoDamage::NONE || bridgeLongStretches(demo.events).size() != demo.events.size())
+        std::abort();
     const int64_t used = demoFileSize(static_cast<uint32_t>(demo.events.size()));
     if (used > int64_t(size))
         std::abort();

@@ -84,36 +84,83 @@ bool writeInputRecords(BasicIO& out, const InputRecords& records)
     return true;
 }
 
-std::optional<InputRecords> readInputRecords(BasicIO& in)
+std::optional<InputRecords> readInputRecords(BasicIO& in, DemoDamage* damage)
 {
+    DemoDamage ignored;
+    DemoDamage& why = damage ? *damage : ignored;
+    why = DemoDamage();
     uint8_t countBytes[4];
-    if (!readAll(in, countBytes, sizeof countBytes))
+    if (!readAll(in, countBytes, sizeof countBytes)) {
+        why.kind = in.isOpen() ? DemoDamage::CUT_HEAD : DemoDamage::NOT_OPEN;
         return std::nullopt;
+    }
     const uint32_t count = loadLittle32(countBytes);
-    if (count > kMaxDemoRecords)
+    why.count = count;
+    if (count > kMaxDemoRecords) {
+        why.kind = DemoDamage::TOO_MANY_RECORDS;
         return std::nullopt;
+    }
     // A stream that knows its size must hold every record the count claims.
     const int64_t size = in.size();
     const int64_t at = in.tell();
-    if (size > 0 && at >= 0 && int64_t(count) * kInputRecordBytes > size - at)
+    if (size > 0 && at >= 0 && int64_t(count) * kInputRecordBytes > size - at) {
+        why.kind = DemoDamage::COUNT_NOT_SIZE;
+        why.size = size;
         return std::nullopt;
+    }
 
     InputRecords records;
     std::array<uint8_t, kRecordsPerBlock * kInputRecordBytes> block;
     uint32_t latest = 0;
     while (records.size() < count) {
         const size_t n = std::min<size_t>(kRecordsPerBlock, count - records.size());
-        if (!readAll(in, block.data(), n * kInputRecordBytes))
+        if (!readAll(in, block.data(), n * kInputRecordBytes)) {
+            why.kind = DemoDamage::CUT_RECORDS;
             return std::nullopt;
+        }
         for (size_t i = 0; i < n; ++i) {
             const InputRecord record = loadRecord(block.data() + i * kInputRecordBytes);
-            if (beyondReach(record.frame, latest))
+            if (beyondReach(record.frame, latest)) {
+                why.kind = static_cast<int32_t>(record.frame) < 0 ? DemoDamage::BEFORE_START
+                                                                   : DemoDamage::GAP_BEYOND_BOUND;
+                why.record = static_cast<uint32_t>(records.size());
+                why.frame = record.frame;
+                why.latest = latest;
                 return std::nullopt;
+            }
             latest = std::max(latest, record.frame);
             records.push_back(record);
         }
     }
     return records;
+}
+
+InputRecords bridgeLongStretches(InputRecords records)
+{
+    const auto overLong = [](uint32_t latest, const InputRecord& r) {
+        return uint64_t(r.frame) > uint64_t(latest) + kMaxDemoFrameGap;
+    };
+    uint32_t latest = 0;
+    size_t fillers = 0;
+    for (const InputRecord& r : records) {
+        if (overLong(latest, r))
+            fillers += (r.frame - latest - 1) / kMaxDemoFrameGap;
+        latest = std::max(latest, r.frame);
+    }
+    if (fillers == 0)
+        return records;
+    InputRecords bridged;
+    bridged.reserve(records.size() + fillers);
+    latest = 0;
+    for (const InputRecord& r : records) {
+        while (overLong(latest, r)) {
+            latest += kMaxDemoFrameGap;
+            bridged.push_back(InputRecord{latest, TKAL::InputEvent{DEMO_MARK_HOLD, 0, 0, 0, 0, 0}});
+        }
+        latest = std::max(latest, r.frame);
+        bridged.push_back(r);
+    }
+    return bridged;
 }
 
 bool writeDemo(const DemoRecord& demo, BasicIO& out)
@@ -138,16 +185,50 @@ bool readDemoHead(DemoRecord& demo, BasicIO& in)
     return true;
 }
 
-bool readDemo(DemoRecord& demo, BasicIO& in)
+bool readDemo(DemoRecord& demo, BasicIO& in, DemoDamage* damage)
 {
     demo.events.clear();
-    if (!readDemoHead(demo, in))
+    if (!readDemoHead(demo, in)) {
+        if (damage) {
+            *damage = DemoDamage();
+            damage->kind = in.isOpen() ? DemoDamage::CUT_HEAD : DemoDamage::NOT_OPEN;
+        }
         return false;
-    std::optional<InputRecords> records = readInputRecords(in);
+    }
+    std::optional<InputRecords> records = readInputRecords(in, damage);
     if (!records)
         return false;
     demo.events = std::move(*records);
     return true;
+}
+
+std::string describeDemoDamage(const DemoDamage& damage)
+{
+    const std::string count = std::to_string(damage.count);
+    const std::string record = "record " + std::to_string(uint64_t(damage.record) + 1) + " of " + count;
+    switch (damage.kind) {
+    case DemoDamage::NONE:
+        break;
+    case DemoDamage::NOT_OPEN:
+        return "it cannot be read";
+    case DemoDamage::CUT_HEAD:
+        return "it ends within its first " + std::to_string(kDemoHeaderBytes) + " bytes";
+    case DemoDamage::TOO_MANY_RECORDS:
+        return "its count of " + count + " records is beyond the " + std::to_string(kMaxDemoRecords) +
+               " a recording may hold";
+    case DemoDamage::COUNT_NOT_SIZE:
+        return "its count of " + count + " records does not match its size of " + std::to_string(damage.size) +
+               " bytes (" + std::to_string(demoFileSize(damage.count)) + " expected)";
+    case DemoDamage::CUT_RECORDS:
+        return "it ends within its " + count + " records";
+    case DemoDamage::BEFORE_START:
+        return record + " lies before the start (frame " + std::to_string(int32_t(damage.frame)) + ")";
+    case DemoDamage::GAP_BEYOND_BOUND:
+        return record + " lies at frame " + std::to_string(damage.frame) + ", more than " +
+               std::to_string(kMaxDemoFrameGap) + " frames after the latest before it (" +
+               std::to_string(damage.latest) + ")";
+    }
+    return "";
 }
 
 bool isDemoName(const char* name)

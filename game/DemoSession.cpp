@@ -1,8 +1,12 @@
 #include "game/DemoSession.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/Emitter.h"
 #include "engine/Game.h"
@@ -38,6 +42,128 @@ TKAL::Input* inputToWrap(InputRecorder& recorder)
 {
     TKAL::Input* current = G2::Game::input();
     return current == &recorder ? recorder.realInput() : current;
+}
+
+// What a recording is written under until it is whole: no demo name, so
+// neither the random pick nor a load takes it.
+constexpr const char* kUnfinishedSuffix = ".part";
+
+// A name kUnfinishedSuffix makes of a demo name.
+bool isUnfinishedName(const std::string& name)
+{
+    const size_t suffix = std::strlen(kUnfinishedSuffix);
+    return name.size() == kDemoNameLength + suffix && name.compare(kDemoNameLength, suffix, kUnfinishedSuffix) == 0 &&
+           isDemoName(name.substr(0, kDemoNameLength).c_str());
+}
+
+// fsync of the descriptor, again after a signal; false, with errno, when
+// the data could not be made durable.
+bool syncDescriptor(int fd)
+{
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// The folder's entries made durable (a new name in it), as far as it can be.
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    syncDescriptor(fd);
+    ::close(fd);
+}
+
+// The files a game ended while writing them left in `folder`.
+void removeUnfinished(const std::string& folder)
+{
+    std::vector<std::string> names;
+    scanDirectory((folder + "/*").c_str(), names);
+    for (const std::string& name : names)
+        if (isUnfinishedName(name) && ::unlink((folder + "/" + name).c_str()) != 0 && errno != ENOENT)
+            globalLog().log(LogLevel::Warning, "[Demo] '%s/%s', left unfinished, cannot be removed", folder.c_str(),
+                            name.c_str());
+}
+
+// Writes `demo` whole to `path`, which it never replaces: first to a new file
+// of the unfinished name beside it, made durable, then linked at `path`; the
+// unfinished name goes either way. Empty, or why not.
+std::string writeWhole(const DemoRecord& demo, const std::string& folder, const std::string& path)
+{
+    const std::string unfinished = path + kUnfinishedSuffix;
+    std::string why;
+    {
+        std::unique_ptr<FileDiskIO> out = FileDiskIO::createNew(unfinished.c_str(), FileAccess::Private);
+        if (!out->isOpen())
+            return "'" + unfinished + "' cannot be made: " + std::strerror(errno);
+        errno = EIO;
+        if (!writeDemo(demo, *out))
+            why = std::string("it could not be written: ") + std::strerror(errno);
+        else if (!syncDescriptor(out->descriptor()))
+            why = std::string("it could not be made durable: ") + std::strerror(errno);
+    }
+    // Both fail on a name that exists (a recording of the same second); the
+    // rename serves file systems without links.
+    if (why.empty() && ::link(unfinished.c_str(), path.c_str()) != 0 &&
+        (errno == EEXIST || ::renameat2(AT_FDCWD, unfinished.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0))
+        why = errno == EEXIST ? "a file of its name exists" : std::string("it cannot be named: ") + std::strerror(errno);
+    ::unlink(unfinished.c_str());
+    if (why.empty())
+        syncFolder(folder);
+    return why;
+}
+
+// Why the file `path` cannot be opened, from openRegular's errno.
+std::string openFailure(int error)
+{
+    if (error == ENOENT)
+        return "it is missing";
+    if (error == EINVAL)
+        return "it is not a regular file";
+    return std::string("it cannot be opened: ") + std::strerror(error);
+}
+
+// Reads the demo file `path` whole into `demo`: empty, or why not.
+std::string readWholeDemo(const std::string& path, DemoRecord& demo)
+{
+    // A FIFO in the folder must not hold the game.
+    std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular(path.c_str());
+    if (!in->isOpen())
+        return openFailure(errno);
+    DemoDamage damage;
+    if (!readDemo(demo, *in, &damage))
+        return describeDemoDamage(damage);
+    const uint32_t count = static_cast<uint32_t>(demo.events.size());
+    const int64_t size = in->size();
+    if (size != demoFileSize(count)) {
+        damage.kind = DemoDamage::COUNT_NOT_SIZE;
+        damage.count = count;
+        damage.size = size;
+        return describeDemoDamage(damage);
+    }
+    return "";
+}
+
+// Reads every real event waiting; a press of one of the event types
+// `leaving` emits GOTO_MENU on the global emitter, and a quit is passed on
+// (true). Everything else is dropped.
+bool leaveOnPress(TKAL::Input& real, TKAL::InputEvent& passed, uint32_t leaving)
+{
+    bool quit = false;
+    TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
+    while (real.poll(event)) {
+        if ((static_cast<uint32_t>(event.type) & leaving) != 0)
+            G2::globalEmitter().emit(G2::GOTO_MENU, nullptr);
+        else if (event.type == TKAL::EVENT_QUIT && !quit) {
+            passed = event;
+            quit = true;
+        }
+        event.type = 0;
+    }
+    return quit;
 }
 
 } // namespace
@@ -78,19 +204,29 @@ bool DemoSession::setInputMode(int32_t mode)
 
 bool DemoSession::loadDemo(const char* name)
 {
-    const std::string path = isDemoName(name) ? demoPath(name) : std::string();
-    if (path.empty())
+    if (!name || !isDemoName(name)) {
+        const std::string shown = name && *name && !demoFolder().empty() ? demoPath(name) : std::string(name ? name : "");
+        sayRefused(shown, "its name is not a recording's (" + std::to_string(kDemoNameLength) +
+                              " digits: the date and time it ended)");
         return false;
+    }
+    const std::string path = demoPath(name);
+    if (path.empty()) {
+        sayRefused(name, "no usable home folder (" + G2::userFolderProblem() + ")");
+        return false;
+    }
     auto demo = std::make_unique<DemoRecord>();
-    {
-        // A FIFO in the folder must not hold the game.
-        std::unique_ptr<FileDiskIO> in = FileDiskIO::openRegular(path.c_str());
-        if (!in->isOpen() || !readDemo(*demo, *in) || in->size() != demoFileSize(uint32_t(demo->events.size())))
-            return false;
+    if (const std::string why = readWholeDemo(path, *demo); !why.empty()) {
+        sayRefused(path, why);
+        return false;
     }
     G2::MapStack* level = findLevelAt(demo->uid_low, demo->uid_high);
-    if (!level)
+    if (!level) {
+        char uid[32];
+        std::snprintf(uid, sizeof uid, "%08X%08X", demo->uid_high, demo->uid_low);
+        sayRefused(path, std::string("it names no level of the game (uid ") + uid + ")");
         return false;
+    }
     m_demo = std::move(demo);
     if (m_profile) {
         m_profile->setDemoMode(true);
@@ -108,9 +244,37 @@ bool DemoSession::loadPickedDemo(TollbeckScript::Condition* cause)
         return false;
     const AttributeValue cell = list->cellValue(list->selectedRow(), 0);
     const char* name = cell.type == VALUE_STRING ? cell.asText() : nullptr;
-    // A failed load leaves the selected level as it was: the world shows it.
-    loadDemo(name ? name : "");
+    if (!loadDemo(name ? name : ""))
+        replayNothing();
     return true;
+}
+
+void DemoSession::replayNothing()
+{
+    setSelectedLevel(nullptr);
+    m_recorder.startPlayback({}, inputToWrap(m_recorder), filterPlayback, this);
+    m_course.startPlayback({}, stepPeriodMs());
+    m_replay_left = false;
+    m_replaying_nothing = true;
+    G2::Game::setInput(&m_recorder);
+}
+
+void DemoSession::worldFinished()
+{
+    if (!m_replaying_nothing)
+        return;
+    m_replaying_nothing = false;
+    if (G2::Game::m_input == &m_recorder)
+        G2::Game::setInput(m_recorder.realInput());
+    m_recorder.stop();
+}
+
+void DemoSession::sayRefused(const std::string& recording, const std::string& why)
+{
+    const std::string text = "the recording '" + recording + "' cannot be replayed: " + why;
+    globalLog().log(LogLevel::Warning, "[Demo] %s", text.c_str());
+    if (m_notice)
+        m_notice(text);
 }
 
 bool DemoSession::levelStarted(G2::MapStack& map)
@@ -161,7 +325,7 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     if (!map.isRecordable())
         return false;
     if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
-        m_demo->events = mergeRecords(m_recorder.takeRecords(), m_course.takeMarks(end));
+        m_demo->events = bridgeLongStretches(mergeRecords(m_recorder.takeRecords(), m_course.takeMarks(end)));
         writeRecording();
         // A portal ends a level by selecting the next one.
         if (!selectedLevel())
@@ -232,8 +396,12 @@ void DemoSession::takeUpCutShort(G2::MapStack& map)
 
 bool DemoSession::filterPlayback(TKAL::Input& real, TKAL::InputEvent& passed, void* session)
 {
-    const bool quit = stopDemoOnKey(real, passed, nullptr);
-    static_cast<DemoSession*>(session)->leaveWhenInputRanOut();
+    auto* self = static_cast<DemoSession*>(session);
+    // With nothing shown, a click means nothing else either.
+    const uint32_t leaving = self->m_replaying_nothing ? TKAL::EVENT_KEY_DOWN | TKAL::EVENT_BUTTON_DOWN
+                                                       : TKAL::EVENT_KEY_DOWN;
+    const bool quit = leaveOnPress(real, passed, leaving);
+    self->leaveWhenInputRanOut();
     return quit;
 }
 
@@ -292,19 +460,9 @@ void DemoSession::writeRecording()
         globalLog().log(LogLevel::Warning, "[Demo] the folder '%s' cannot be made", folder.c_str());
         return;
     }
-    bool written = false;
-    {
-        std::unique_ptr<FileDiskIO> out = FileDiskIO::createNew(path.c_str(), FileAccess::Private);
-        if (!out->isOpen()) {
-            globalLog().log(LogLevel::Warning, "[Demo] '%s' exists or cannot be made; not written", path.c_str());
-            return;
-        }
-        written = writeDemo(*m_demo, *out);
-    }
-    if (!written) {
-        // A part of a demo would only be refused when it is loaded.
-        ::unlink(path.c_str());
-        globalLog().log(LogLevel::Warning, "[Demo] '%s' could not be written", path.c_str());
+    removeUnfinished(folder);
+    if (const std::string why = writeWhole(*m_demo, folder, path); !why.empty()) {
+        globalLog().log(LogLevel::Warning, "[Demo] '%s' is not written: %s", path.c_str(), why.c_str());
         return;
     }
     m_last_written = path;
@@ -322,16 +480,5 @@ G2::FileListWidget* pickingFileList(TollbeckScript::Condition* cause)
 
 bool stopDemoOnKey(TKAL::Input& real, TKAL::InputEvent& passed, void*)
 {
-    bool quit = false;
-    TKAL::InputEvent event = {0, 0, 0, 0, 0, 0};
-    while (real.poll(event)) {
-        if (event.type == TKAL::EVENT_KEY_DOWN)
-            G2::globalEmitter().emit(G2::GOTO_MENU, nullptr);
-        else if (event.type == TKAL::EVENT_QUIT && !quit) {
-            passed = event;
-            quit = true;
-        }
-        event.type = 0;
-    }
-    return quit;
+    return leaveOnPress(real, passed, TKAL::EVENT_KEY_DOWN);
 }

@@ -73,7 +73,7 @@ public:
     // of the catalogue. Then the profile plays in its demo slot, whose level
     // record 0 takes the demo's value, the demo's level becomes the selected
     // level and its playback is requested (true). Otherwise nothing changes
-    // (false).
+    // (false), and the log and the notice hear the file and why.
     bool loadDemo(const char* name);
     // The demo loaded or recorded last; null before the first.
     const DemoRecord* demoRecord() const { return m_demo.get(); }
@@ -81,8 +81,13 @@ public:
     // A screen opened by a file list's pick (pickingFileList) loads the
     // demo named by the list's selected row: true for such a pick, whether
     // or not the row names a demo that loads; a loaded demo is the selected
-    // level, to play back. False for any other cause.
+    // level, to play back. One that does not load selects no level and
+    // replays nothing at once, over the game's input until worldFinished:
+    // it leaves (GOTO_MENU) on a key or a click, or by itself as a replay
+    // whose input ran out. False for any other cause.
     bool loadPickedDemo(TollbeckScript::Condition* cause) override;
+    // Ends a replay of nothing that a pick began, if one runs.
+    void worldFinished() override;
     // A level starts (the map must be the level being started). When it is
     // recordable, a waiting request begins recording or playing over the
     // game's input; so does a recording cut short by the level's previous
@@ -92,9 +97,10 @@ public:
     bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the
     // profile leaves its demo slot. A recording (its input and the marks of
-    // its course, DemoCourse) becomes a new file named by the clock (one
-    // that exists already is never replaced: the recording then stays in
-    // memory only); one that no portal ended (no level is selected) is cut
+    // its course, DemoCourse) becomes a new file named by the clock, whole
+    // or not at all (one that exists already is never replaced: the
+    // recording then stays in memory only); one that no portal ended (no
+    // level is selected) is cut
     // short, which the next start may take up again. The
     // end of a playback is recorded as DEMO_PLAYED and selects the player's
     // own level again. Without a demo folder (demoFolder), or while the
@@ -156,12 +162,18 @@ private:
     // The locked per-user folder is no longer at its name (setUserFolderLock)
     // and, removed, could not be taken again there.
     bool userFolderMoved() const;
+    // The recording is written whole under a new name, or not at all.
     void writeRecording();
+    // The log and the notice hear that `recording` cannot be replayed, and why.
+    void sayRefused(const std::string& recording, const std::string& why);
+    // The replay of a pick that did not load (loadPickedDemo).
+    void replayNothing();
     // The restart of a recording cut short: its file goes and the level is
     // recorded again. Any other start forgets it.
     void takeUpCutShort(G2::MapStack& map);
-    // The playback filter: stopDemoOnKey, then the end of a replay whose
-    // input ran out kReplayTailMs ago (GOTO_MENU, once).
+    // The playback filter: stopDemoOnKey (a click too in a replay of
+    // nothing), then the end of a replay whose input ran out kReplayTailMs
+    // ago (GOTO_MENU, once).
     static bool filterPlayback(TKAL::Input& real, TKAL::InputEvent& passed, void* session);
     void leaveWhenInputRanOut();
 
@@ -186,6 +198,8 @@ private:
     CutShort m_cut_short;
     // GOTO_MENU went out for the replay running now.
     bool m_replay_left = false;
+    // The replay running now is a refused pick's, of no records and no level.
+    bool m_replaying_nothing = false;
 };
 
 // The file list whose row pick opened a screen through `cause`: a

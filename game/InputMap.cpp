@@ -1,6 +1,7 @@
 #include "game/InputMap.h"
 
 #include "engine/Game.h"
+#include "foundation/IODomain.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/XLog2.h"
@@ -46,6 +47,8 @@ InputMapRead loadInputMap(bool mouse, UserProfile* profile)
     Properties map;
     InputMapRead read;
     if (*path) {
+        // Mode 2: a writable file on disk counts as much as a packed one.
+        read.found = currentIODomain()->exists(path, 2);
         PropertiesParser parser(path);
         parser.setThrowOnError(false);
         read.whole = parser.parse(map) && parser.warnings().empty();

@@ -20,8 +20,11 @@ std::optional<uint32_t> debugAccessCode();
 // True when `profile` is given and its "SPFN" equals the access code.
 bool isDebugUnlocked(UserProfile* profile);
 
-// What loadInputMap made of the file named; both true when none is named.
+// What loadInputMap made of the file named; all true when none is named.
 struct InputMapRead {
+    // False when the file named is not there; then neither is it read
+    // whole nor does its keyboard bind a key, both for that one cause.
+    bool found = true;
     // False when the file is missing or was not read whole (a fault, a NUL
     // byte, a damaged packed file).
     bool whole = true;

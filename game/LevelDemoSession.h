@@ -27,6 +27,9 @@ public:
     // A recordable level finishes (after the real input is back); ends the
     // input mode. True when a playback ended.
     virtual bool levelFinished(G2::MapStack& map) = 0;
+    // The world finished, whatever it showed, levelFinished done when it was
+    // called (the real input is back). Nothing here.
+    virtual void worldFinished();
     // The level stepped with its clock at `clockMs` (real ms since its
     // start): the clock it shows, which a replay takes from its recording.
     // Here the clock as it is.

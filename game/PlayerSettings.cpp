@@ -114,11 +114,17 @@ uint32_t PlayerSettings::languageCode()
 void PlayerSettings::setFullScreen(bool on)
 {
     setSetting(SETTING_WINDOWED, on ? 0 : 1);
+    m_window_in_place = false;
 }
 
 bool PlayerSettings::isFullScreen() const
 {
     return setting(SETTING_WINDOWED) == 0;
+}
+
+bool PlayerSettings::fullScreenShown() const
+{
+    return !m_window_in_place && isFullScreen();
 }
 
 void PlayerSettings::setWindowResolution(int32_t row)

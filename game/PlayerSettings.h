@@ -49,9 +49,18 @@ public:
     void setLanguage(uint32_t code);
     // The stored code (0 for none); opens the gate setLanguage waits for.
     uint32_t languageCode();
-    // Applies at the next start.
+    // Applies at the next start; what the options show from then on.
     void setFullScreen(bool on);
+    // The stored setting, which the start asks for.
     bool isFullScreen() const;
+    // The game opened a window in place of the stored full screen, which
+    // it cannot show here: until the player sets the switch the options
+    // show that window, and the stored setting is kept, for a desktop that
+    // can show it.
+    void showWindowInPlaceOfFullScreen() { m_window_in_place = true; }
+    // What the options show: false while a window is shown in place of the
+    // stored full screen, else the stored setting.
+    bool fullScreenShown() const;
     // The packed size of that row of windowResolutions() (0, "auto", for a
     // row outside it).
     void setWindowResolution(int32_t row);
@@ -90,4 +99,5 @@ private:
     std::string m_sync_host;
     int32_t m_sync_port = 0;
     bool m_language_gate = false;
+    bool m_window_in_place = false;
 };

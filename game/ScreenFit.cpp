@@ -54,6 +54,12 @@ bool windowLargeEnough(int32_t width, int32_t height)
     return width >= kMinWindowWidth && height >= kMinWindowHeight;
 }
 
+bool windowOfScreensShape(int32_t width, int32_t height)
+{
+    return windowLargeEnough(width, height) &&
+           int64_t(width) * kTallestShapeHeight >= int64_t(height) * kTallestShapeWidth;
+}
+
 std::string windowTooSmall(int32_t width, int32_t height)
 {
     if (windowLargeEnough(width, height))

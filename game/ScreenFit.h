@@ -20,11 +20,20 @@ constexpr int32_t kMinWindowHeight = 480;
 // hint does not count: a screen stretches over whatever the window gives.
 void screenNeeds(G2::Widget& screen, int32_t* width, int32_t* height);
 
+// The tallest shape the game's screens are laid out for, width to height:
+// in a narrower window the virtual screen is too narrow for them.
+constexpr int32_t kTallestShapeWidth = 5;
+constexpr int32_t kTallestShapeHeight = 4;
+
 // Why a window of `width` x `height` pixels is too small to read; "" when
 // it is not.
 std::string windowTooSmall(int32_t width, int32_t height);
 // Whether a window of that size is at least the smallest the game opens.
 bool windowLargeEnough(int32_t width, int32_t height);
+// Whether a window of that size is large enough and no narrower than the
+// tallest shape: what the start can tell of a window before the data is
+// loaded, which windowShowsScreens then confirms.
+bool windowOfScreensShape(int32_t width, int32_t height);
 
 // Why a virtual screen of `width` x `height` cannot show the game's screens
 // (those of the global game machine's states, once the data is loaded); ""

@@ -94,12 +94,28 @@ VideoRequest showableWindow(int32_t desktopWidth, int32_t desktopHeight, bool (*
     };
     consider(boxWidth, boxHeight);
     // From the tallest shape the screens are laid out for to the widest.
-    constexpr int32_t kShapes[][2] = {{5, 4}, {4, 3}, {16, 10}, {16, 9}, {21, 9}};
+    constexpr int32_t kShapes[][2] = {{kTallestShapeWidth, kTallestShapeHeight}, {4, 3}, {16, 10}, {16, 9}, {21, 9}};
     for (const auto& shape : kShapes) {
         const int32_t width = std::min(boxWidth, proportional(boxHeight, shape[0], shape[1]));
         consider(width, proportional(width, shape[1], shape[0]));
     }
     return best;
+}
+
+bool modeShows(const VideoRequest& mode, int32_t desktopWidth, int32_t desktopHeight, bool (*shows)(int32_t, int32_t))
+{
+    if (mode.depth == 0 && mode.width != 0 && mode.height != 0)
+        return shows(mode.width, mode.height);
+    return desktopWidth <= 0 || desktopHeight <= 0 || shows(desktopWidth, desktopHeight);
+}
+
+VideoRequest windowInPlaceOf(const VideoRequest& mode, const ProfileVideo& profile, int32_t desktopWidth,
+                             int32_t desktopHeight, bool (*shows)(int32_t, int32_t))
+{
+    if (mode.depth != 0 && profile.fullScreen && profile.width != 0 && profile.height != 0 &&
+        shows(profile.width, profile.height))
+        return {profile.width, profile.height, 0};
+    return showableWindow(desktopWidth, desktopHeight, shows);
 }
 
 int32_t virtualScreenHeight(int32_t requested, int32_t realHeight)

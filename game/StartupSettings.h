@@ -67,6 +67,20 @@ VideoRequest chooseVideoMode(const StartupSettings& settings, const ProfileVideo
 VideoRequest showableWindow(int32_t desktopWidth, int32_t desktopHeight,
                             bool (*shows)(int32_t width, int32_t height));
 
+// Whether `shows` holds for the window `mode` opens: a full screen (a
+// depth, or a size of 0) opens at the desktop's size; true for one when
+// the desktop is unknown, which cannot be told before it opens.
+bool modeShows(const VideoRequest& mode, int32_t desktopWidth, int32_t desktopHeight,
+               bool (*shows)(int32_t width, int32_t height));
+
+// The window to open in place of `mode`, chosen from the profile or "auto"
+// (never the command line's), for which `shows` does not hold: the
+// profile's window size when `mode` is the profile's full screen and `shows`
+// holds for that size, the window the player keeps for a start in a window;
+// else showableWindow's choice.
+VideoRequest windowInPlaceOf(const VideoRequest& mode, const ProfileVideo& profile, int32_t desktopWidth,
+                             int32_t desktopHeight, bool (*shows)(int32_t width, int32_t height));
+
 // The virtual screen's height for a window `realHeight` pixels high, unless
 // "-v" gave one: above 999 gives 1080, 901 to 999 gives 970, 800 to 900
 // gives 900 and below 800 gives 850.

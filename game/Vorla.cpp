@@ -102,6 +102,27 @@ void logoSplash(TKAL::Canvas* canvas)
     endSplash();
 }
 
+// `mode`, chosen from the profile or "auto", or a window in its place when
+// it is narrower than any screen's shape, said in the log: replaced before
+// the data can tell, the window is made once, not twice.
+VideoRequest ofTheScreensShape(const VideoRequest& mode, const ProfileVideo& stored, int32_t desktopWidth,
+                               int32_t desktopHeight)
+{
+    if (modeShows(mode, desktopWidth, desktopHeight, windowOfScreensShape))
+        return mode;
+    const VideoRequest window = windowInPlaceOf(mode, stored, desktopWidth, desktopHeight, windowOfScreensShape);
+    // With none the start goes on: the data tells whether it can show.
+    if (window.width == 0)
+        return mode;
+    const bool full = mode.depth != 0;
+    globalLog().log(LogLevel::Warning,
+                    "The %s chosen, %dx%d, cannot show the game: it is narrower than %d:%d, the tallest shape of its "
+                    "screens; a window of %dx%d instead",
+                    full ? "full screen" : "window", full ? desktopWidth : mode.width, full ? desktopHeight : mode.height,
+                    kTallestShapeWidth, kTallestShapeHeight, window.width, window.height);
+    return window;
+}
+
 bool fileExists(const char* path)
 {
     return access(path, F_OK) == 0;
@@ -176,7 +197,13 @@ bool Vorla::setVideoMode()
         packed != 0 && row == 0 && !stored.fullScreen && !m_settings.videoFromCommandLine)
         globalLog().log(LogLevel::Warning, "The stored window size %ux%u is not one the game can show here: \"auto\"",
                         unsigned(packed & 0xFFFF), unsigned(packed >> 16));
-    const VideoRequest mode = chooseVideoMode(m_settings, stored, desktopWidth, desktopHeight);
+    m_stored_video = stored;
+    VideoRequest mode = chooseVideoMode(m_settings, stored, desktopWidth, desktopHeight);
+    if (!m_settings.videoFromCommandLine)
+        mode = ofTheScreensShape(mode, stored, desktopWidth, desktopHeight);
+    // SDL centres only a window it makes anew: one that takes the place of
+    // another is moved to the centre as well.
+    setFlags(G2::GAME_VIDEO_CENTRED);
     if (!SetVideo(mode.width, mode.height, mode.depth)) {
         reportStartFailure("no video mode of %dx%d (depth %d) could be set", mode.width, mode.height, mode.depth);
         return false;
@@ -204,9 +231,11 @@ bool Vorla::showScreens()
     // The command line's window is refused; one the game chose, or the
     // profile keeps, gives way to one it can show: no setting may end every
     // start.
-    const VideoRequest window = m_settings.videoFromCommandLine
-                                    ? VideoRequest{}
-                                    : showableWindow(m_desktop_width, m_desktop_height, windowShowsScreens);
+    const VideoRequest opened{m_screen_rect.w, m_screen_rect.h, m_full_screen ? 1 : 0};
+    const VideoRequest window =
+        m_settings.videoFromCommandLine
+            ? VideoRequest{}
+            : windowInPlaceOf(opened, m_stored_video, m_desktop_width, m_desktop_height, windowShowsScreens);
     if (window.width == 0 || !SetVideo(window.width, window.height, window.depth)) {
         reportStartFailure("%s", large.c_str());
         return false;
@@ -391,6 +420,10 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     profile.windowResolutions().keepOnly(windowShowsScreens);
     if (!showScreens())
         return START_NO_VIDEO_MODE;
+    // The options show the window the game put in place of the player's
+    // full screen; the setting stays for a desktop that can show it.
+    if (m_stored_video.fullScreen && !m_full_screen && !m_settings.videoFromCommandLine)
+        profile.settings().showWindowInPlaceOfFullScreen();
 
     // 20. to 23. The clocks, the game machine, the first level, the keys.
     m_real_time = now;
@@ -400,10 +433,13 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     gameMachine().restart();
     profile.progress().selectProfileLevel();
     const InputMapRead keys = loadInputMap(profile.mouseControl() != 0, &profile);
-    if (!keys.whole)
+    if (!keys.found)
+        reportDataFault("the key map '%s' is missing; the game goes on, but its keyboard does nothing",
+                        initGameAux().inputMap());
+    else if (!keys.whole)
         reportDataFault("the key map '%s' could not be read whole; the game goes on with the keys read from it",
                         initGameAux().inputMap());
-    if (!keys.keyboard)
+    if (keys.found && !keys.keyboard)
         reportDataFault("the key map '%s' binds no key in a keyboard section; the game goes on, but its keyboard "
                         "does nothing",
                         initGameAux().inputMap());

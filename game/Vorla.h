@@ -113,6 +113,8 @@ private:
     std::string m_setup_warning;
     // The mode asked for was a full screen.
     bool m_full_screen = false;
+    // The profile's video settings as the start read them.
+    ProfileVideo m_stored_video;
     // The desktop's size before the first mode was set; 0 when unknown.
     int32_t m_desktop_width = 0;
     int32_t m_desktop_height = 0;

@@ -261,8 +261,9 @@ const VorlaValues::Rows<int32_t>& VorlaValues::intRows()
              });
          },
          [](const Scope& s, int32_t, int32_t v) { setCurrentLevelValue(s, v, &PlayerProgress::setLevelGoldGate); }},
+        // Reads what is shown: a window may stand in for the stored full screen.
         {VALUE_FULL_SCREEN, "FULL_SCREEN", true,
-         [](const Scope& s, int32_t) { return settings(s).isFullScreen() ? 1 : 0; },
+         [](const Scope& s, int32_t) { return settings(s).fullScreenShown() ? 1 : 0; },
          [](const Scope& s, int32_t, int32_t v) { settings(s).setFullScreen(v != 0); }},
         {VALUE_WINDOW_RESOLUTION, "WINDOW_RESOLUTION", true,
          [](const Scope& s, int32_t) { return settings(s).windowResolution(); },

@@ -55,6 +55,8 @@ bool LevelDemoSession::holdsLevel() const
     return false;
 }
 
+void LevelDemoSession::worldFinished() {}
+
 PhysicsStep physicsStepFor(uint32_t tickMs, double timeScale)
 {
     const long double seconds = static_cast<long double>(tickMs) / 1000.0L * static_cast<long double>(timeScale);
@@ -174,6 +176,8 @@ void World2D::finish()
         if (m_demo)
             m_demo->levelFinished(*level);
     }
+    if (m_demo)
+        m_demo->worldFinished();
     destroyPhysics();
 }
 

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,9 @@ namespace {
 
 // Hexadecimal digits of the integrity line's digest.
 constexpr size_t kDigestDigits = 32;
+// Names tried for one damaged copy: each one after the newest copy listed,
+// until one is free (another program may take names meanwhile).
+constexpr int kCopyNameTries = 16;
 
 // Keeps what is written in a string, which grows geometrically, so that a
 // large text costs linear time.
@@ -109,7 +113,21 @@ struct OneFile {
     std::string reason;
     // The line of a '}' closing no block that ended a Whole file's text.
     int32_t cutAtLine = 0;
+    // Where a Missing file that is a symbolic link to nothing points.
+    std::string linkTarget;
 };
+
+// Where the entry `name` of folder points when it is a symbolic link; empty
+// otherwise.
+std::string linkTargetOf(const ProfileFolder& folder, const std::string& name)
+{
+    struct stat info;
+    if (::fstatat(folder.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+        return std::string();
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(folder.descriptor(), name.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
 
 // Reads the file `name` of folder into tree (left empty unless Whole).
 OneFile readOneFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
@@ -117,6 +135,8 @@ OneFile readOneFile(const ProfileFolder& folder, const std::string& name, const 
 {
     OneFile file;
     file.read = readFileBytes(folder, name, file.bytes, file.reason);
+    if (file.read == FileRead::Missing)
+        file.linkTarget = linkTargetOf(folder, name);
     if (file.read != FileRead::Whole)
         return file;
     const char* damage = nullptr;
@@ -199,26 +219,67 @@ bool syncFile(const ProfileFolder& folder, const std::string& name)
     return result == 0;
 }
 
-// Renames the file `from` of folder over `to`, durably: its data first, then
-// the folder's entry, without which a power cut could bring the old name
-// back. False, with errno, when the data or the rename failed.
-bool replaceFile(const ProfileFolder& folder, const std::string& from, const std::string& to)
+// fsync of the folder itself, without which a power cut could bring back a
+// name a rename in it took away.
+void syncFolder(const ProfileFolder& folder)
 {
-    if (!syncFile(folder, from) || ::renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) != 0)
+    while (::fsync(folder.descriptor()) != 0 && errno == EINTR) {
+    }
+}
+
+// Renames the file `from` of folder to `to` unless something has that name
+// (EEXIST then). A file system without the no-replace rename gets a second
+// link and loses the first, which refuses the same way.
+bool renameNoReplace(const ProfileFolder& folder, const std::string& from, const std::string& to)
+{
+    const int dir = folder.descriptor();
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
         return false;
-    ::fsync(folder.descriptor());
-    return true;
+    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0)
+        return false;
+    if (::unlinkat(dir, from.c_str(), 0) == 0)
+        return true;
+    const int error = errno;
+    ::unlinkat(dir, to.c_str(), 0);
+    errno = error;
+    return false;
+}
+
+// Whether what is at `to` may be replaced by a rename.
+enum class Over { Replace, Never };
+
+// Renames the file `from` of folder to `to`, then syncs the folder. False,
+// with errno, when the rename failed.
+bool renameInFolder(const ProfileFolder& folder, const std::string& from, const std::string& to, Over over)
+{
+    const bool renamed =
+        over == Over::Replace
+            ? ::renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) == 0
+            : renameNoReplace(folder, from, to);
+    if (renamed)
+        syncFolder(folder);
+    return renamed;
+}
+
+// Renames the file `from` of folder to `to`, durably: its data first, then
+// the folder's entry. False, with errno, when the data or the rename failed.
+bool replaceFile(const ProfileFolder& folder, const std::string& from, const std::string& to, Over over)
+{
+    return syncFile(folder, from) && renameInFolder(folder, from, to, over);
 }
 
 // Writes bytes to the file `target` of folder through a staging file
-// renamed over it, so that target holds either what it held or all of
-// bytes. Empty, or why not.
+// renamed to it, so that target holds either what it held or all of bytes;
+// with Over::Never a target that is there already stays as it is. Empty, or
+// why not.
 std::string writeFileAs(const ProfileFolder& folder, const std::string& target, std::string_view bytes,
-                        const ProfileWrite& how, SaveStep step, const std::string& file)
+                        const ProfileWrite& how, SaveStep step, const std::string& file, Over over)
 {
     const std::string staging = target + ".tmp";
     std::string reason = writeNewFile(folder, staging, bytes, how, step, file);
-    if (reason.empty() && !replaceFile(folder, staging, target))
+    if (reason.empty() && !replaceFile(folder, staging, target, over))
         reason = std::strerror(errno);
     if (!reason.empty())
         ::unlinkat(folder.descriptor(), staging.c_str(), 0);
@@ -245,18 +306,53 @@ std::string keepPreviousCopy(const ProfileFolder& folder, const std::string& nam
     if (read == FileRead::Missing)
         return std::string();
     if (read == FileRead::Whole)
-        reason = writeFileAs(folder, previous, bytes, how, SaveStep::KeepPrevious, folder.pathOf(name));
+        reason = writeFileAs(folder, previous, bytes, how, SaveStep::KeepPrevious, folder.pathOf(name),
+                             Over::Replace);
     if (!reason.empty())
         globalLog().log(LogLevel::Warning, "[Profiles] the previous copy of '%s' could not be kept (%s)",
                         folder.pathOf(name).c_str(), reason.c_str());
     return reason;
 }
 
-// The damaged copies of the file `name` of folder, oldest first, by their
-// number (1 for the name without one), with their names.
-std::vector<std::pair<long long, std::string>> corruptCopies(const ProfileFolder& folder, const std::string& name)
+// A damaged copy of a file: its number in decimal without leading zeros (1
+// for the name without one), kept as text so that no number a name holds is
+// beyond counting, and its name.
+struct CorruptCopy {
+    std::string number;
+    std::string name;
+};
+
+// By number, then by name.
+bool isOlder(const CorruptCopy& a, const CorruptCopy& b)
 {
-    std::vector<std::pair<long long, std::string>> copies;
+    if (a.number.size() != b.number.size())
+        return a.number.size() < b.number.size();
+    return a.number != b.number ? a.number < b.number : a.name < b.name;
+}
+
+// The decimal number one above number.
+std::string nextNumber(std::string number)
+{
+    for (size_t i = number.size(); i-- > 0;) {
+        if (number[i] != '9') {
+            ++number[i];
+            return number;
+        }
+        number[i] = '0';
+    }
+    return "1" + number;
+}
+
+// The name of the damaged copy `number` of the file `name`.
+std::string copyName(const std::string& name, const std::string& number)
+{
+    return number == "1" ? name + kCorruptSuffix : name + "." + number + kCorruptSuffix;
+}
+
+// The damaged copies of the file `name` of folder, oldest first.
+std::vector<CorruptCopy> corruptCopies(const ProfileFolder& folder, const std::string& name)
+{
+    std::vector<CorruptCopy> copies;
     // The listing closes a descriptor of its own.
     const int listed = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
@@ -272,35 +368,41 @@ std::vector<std::pair<long long, std::string>> corruptCopies(const ProfileFolder
             other.compare(other.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string middle = other.substr(name.size(), other.size() - name.size() - suffix.size());
-        long long number = 0;
+        std::string number;
         if (middle.empty())
-            number = 1;
-        else if (middle.size() > 1 && middle.size() <= 19 && middle[0] == '.' &&
+            number = "1";
+        else if (middle.size() > 1 && middle[0] == '.' &&
                  middle.find_first_not_of("0123456789", 1) == std::string::npos)
-            number = std::atoll(middle.c_str() + 1);
-        if (number > 0)
-            copies.emplace_back(number, other);
+            number = middle.substr(std::min(middle.find_first_not_of('0', 1), middle.size()));
+        if (!number.empty())
+            copies.push_back({number, other});
     }
     ::closedir(dir);
-    std::sort(copies.begin(), copies.end());
+    std::sort(copies.begin(), copies.end(), isOlder);
     return copies;
 }
 
 // Puts a damaged copy of the file `name` of folder in place by
-// place(target name), under the next name of its damaged copies, then
-// removes the oldest copies beyond the kept ones. The new copy's path;
-// empty when place failed.
+// place(target name), which never replaces what has that name, under the
+// first free name after its newest damaged copy; then removes the oldest
+// copies beyond the kept ones. The new copy's path; empty when place failed.
 template <class Place> std::string setAside(const ProfileFolder& folder, const std::string& name, Place place)
 {
-    auto copies = corruptCopies(folder, name);
-    const long long number = copies.empty() ? 1 : copies.back().first + 1;
-    const std::string target =
-        number == 1 ? name + kCorruptSuffix : name + "." + std::to_string(number) + kCorruptSuffix;
-    if (!place(target))
-        return std::string();
-    for (size_t i = 0; i + kKeptCorruptCopies <= copies.size(); ++i)
-        ::unlinkat(folder.descriptor(), copies[i].second.c_str(), 0);
-    return folder.pathOf(target);
+    const std::vector<CorruptCopy> copies = corruptCopies(folder, name);
+    std::string number = copies.empty() ? "1" : nextNumber(copies.back().number);
+    for (int tried = 0; tried < kCopyNameTries; ++tried, number = nextNumber(number)) {
+        const std::string target = copyName(name, number);
+        if (place(target)) {
+            for (size_t i = 0; i + kKeptCorruptCopies <= copies.size(); ++i)
+                ::unlinkat(folder.descriptor(), copies[i].name.c_str(), 0);
+            return folder.pathOf(target);
+        }
+        // Taken since the listing, or missed by it: the next name is tried.
+        struct stat info;
+        if (::fstatat(folder.descriptor(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            break;
+    }
+    return std::string();
 }
 
 // Moves the damaged file `name` of folder aside and says so.
@@ -325,8 +427,8 @@ std::string keptCopyHolding(const ProfileFolder& folder, const std::string& name
     const size_t kept = std::min(copies.size(), size_t(kKeptCorruptCopies));
     for (size_t i = copies.size(); i-- > copies.size() - kept;) {
         std::string held, reason;
-        if (readFileBytes(folder, copies[i].second, held, reason) == FileRead::Whole && held == bytes)
-            return folder.pathOf(copies[i].second);
+        if (readFileBytes(folder, copies[i].name, held, reason) == FileRead::Whole && held == bytes)
+            return folder.pathOf(copies[i].name);
     }
     return std::string();
 }
@@ -345,7 +447,7 @@ std::string copyAside(const ProfileFolder& folder, const std::string& name, std:
     }
     std::string reason;
     std::string copy = setAside(folder, name, [&](const std::string& target) {
-        reason = writeFileAs(folder, target, bytes, ProfileWrite(), SaveStep::Write, path);
+        reason = writeFileAs(folder, target, bytes, ProfileWrite(), SaveStep::Write, path, Over::Never);
         return reason.empty();
     });
     if (copy.empty())
@@ -451,9 +553,8 @@ bool isWholeDesContainer(const uint8_t* bytes, int64_t length)
 
 std::string quarantineFile(const ProfileFolder& folder, const std::string& name)
 {
-    return setAside(folder, name, [&](const std::string& target) {
-        return ::renameat(folder.descriptor(), name.c_str(), folder.descriptor(), target.c_str()) == 0;
-    });
+    return setAside(folder, name,
+                    [&](const std::string& target) { return renameInFolder(folder, name, target, Over::Never); });
 }
 
 ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
@@ -465,6 +566,10 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
     result.tree = std::make_unique<Properties>();
     const OneFile file = readOneFile(folder, name, key, requiredChild, *result.tree);
     result.reason = file.reason;
+    result.linkTarget = file.linkTarget;
+    if (!result.linkTarget.empty())
+        globalLog().log(LogLevel::Error, "[Profiles] file '%s' is a link to nothing ('%s'); it counts as missing",
+                        path.c_str(), result.linkTarget.c_str());
     switch (file.read) {
     case FileRead::Missing:
         result.status = ProfileFileStatus::PreviousOnly;
@@ -578,7 +683,7 @@ ProfileWriteResult writeProfileFile(const Properties& tree, const ProfileFolder&
     if (result.cause.empty() && how.keepPrevious)
         result.previousLeft = keepPreviousCopy(folder, name, how);
     if (result.cause.empty() &&
-        !(stepAllowed(how, SaveStep::Replace, path) && replaceFile(folder, temporary, name)))
+        !(stepAllowed(how, SaveStep::Replace, path) && replaceFile(folder, temporary, name, Over::Replace)))
         result.cause = std::strerror(errno);
     result.written = result.cause.empty();
     if (!result.written) {

@@ -43,13 +43,15 @@ constexpr std::string_view kIntegrityPrefix = "# md5 ";
 
 // What reading a profile file found.
 enum class ProfileFileStatus {
-    Missing,    // neither the file nor its previous copy: a first start
+    Missing,    // neither the file (or only a symbolic link to nothing at
+                // its name) nor its previous copy: a first start
     Read,       // read whole
     Cut,        // read up to a '}' closing no block, which ended its text,
                 // and copied aside as it was (or, failing that, left as it
                 // is): what follows the brace is not in the tree
     Restored,   // damaged and moved aside; its previous copy was read whole
-    PreviousOnly, // no file, but its previous copy is there (a start that
+    PreviousOnly, // no file (or only a symbolic link to nothing at its
+                  // name), but its previous copy is there (a start that
                   // set the file aside may have ended before saving it
                   // anew): previous says what became of the copy
     Damaged,    // damaged and moved aside (or, failing that, left in place),
@@ -71,6 +73,9 @@ struct ProfileFileResult {
     int32_t cutAtLine = 0;
     // Why the file was damaged or unreadable; empty otherwise.
     std::string reason;
+    // Where the file points when it is a symbolic link to nothing (Missing
+    // or PreviousOnly); empty otherwise. A save puts a file in its place.
+    std::string linkTarget;
     // For a damaged or PreviousOnly file, what its previous copy was found
     // to be: Missing (never for PreviousOnly), Read or Cut (then the tree is
     // the copy's, and a damaged file's status is Restored), Damaged (moved
@@ -163,8 +168,9 @@ bool readProfileBytes(std::string& bytes, const ProfileKey* key, Properties& tre
 // copy is read, copied or moved aside, or left, as in place of a damaged
 // file, with nothing of the file to move; when a Cut copy could not be
 // copied aside the caller must save neither the file nor the copy, so that
-// the next read falls back to the copy again. Opening never waits: a FIFO is
-// not read.
+// the next read falls back to the copy again. A symbolic link to nothing is
+// missing, named with its target by an ERROR line. Opening never waits: a
+// FIFO is not read.
 ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string& name, const ProfileKey* key,
                                   const char* requiredChild);
 
@@ -190,8 +196,10 @@ ProfileWriteResult writeProfileFile(const Properties& tree, const ProfileFolder&
 
 // Renames the file `name` of folder to name + kCorruptSuffix when no
 // damaged copy of it exists, else to "<name>.<n>.corrupt", n one above the
-// newest; then removes the oldest copies beyond kKeptCorruptCopies. The new
-// copy's path (by the folder's path); empty when the file could not move.
+// newest (however many digits its number has), never over anything of that
+// name: a name taken meanwhile gives the next one. Then syncs the folder and
+// removes the oldest copies beyond kKeptCorruptCopies. The new copy's path
+// (by the folder's path); empty when the file could not move.
 std::string quarantineFile(const ProfileFolder& folder, const std::string& name);
 
 // True when bytes form a complete DES block container as the encoder writes

@@ -583,11 +583,15 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
              std::to_string(file.cutAtLine) + " closes no block, and what follows it was not read; " +
              (state.locked ? std::string("it could not be copied aside, so it is left as it is and not saved")
                            : "the file as it was is kept as '" + file.quarantinedAs + "'"));
-    if (!damaged && !previousOnly)
+    // A link to nothing at its name is said even without a previous copy.
+    const bool absent = previousOnly || !file.linkTarget.empty();
+    if (!damaged && !absent)
         return state;
     const std::string previous = path + kPreviousSuffix;
-    std::string text = "the profile file '" + path + "' is " +
-                       (previousOnly ? std::string("missing") : "damaged (" + file.reason + ")");
+    const std::string found = damaged                   ? "damaged (" + file.reason + ")"
+                              : file.linkTarget.empty() ? std::string("missing")
+                                                        : "a link to nothing ('" + file.linkTarget + "')";
+    std::string text = "the profile file '" + path + "' is " + found;
     const std::string readInPart = "; its previous copy '" + previous +
                                    "' was read in its place, but only up to the '}' on line " +
                                    std::to_string(file.previousCutAtLine) + ", which closes no block";
@@ -598,7 +602,7 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
                            : "both are left as they are and not saved"));
         return state;
     }
-    if (!previousOnly)
+    if (damaged)
         text += state.locked ? " and could not be set aside; it is left as it is and not saved"
                              : ": it was set aside as '" + file.quarantinedAs + "'";
     switch (file.previous) {

@@ -345,9 +345,10 @@ private:
     // folder was moved, or taken anew at its name. Empty otherwise.
     std::string whereSaved() const;
     // The file's state after reading it, told to the player when it was
-    // not read whole (a missing file only when its previous copy is there);
-    // marks record changed when its previous copy was read, or when it was
-    // cut and copied aside, so the file is replaced at the next save.
+    // not read whole (a missing file only when its previous copy, or a link
+    // to nothing at its name, is there); marks record changed when its
+    // previous copy was read, or when it was cut and copied aside, so the
+    // file is replaced at the next save.
     FileState loadedFile(const std::string& path, const ProfileFileResult& file, BProps& record);
     // Writes tree to the file `name` of the folder as file's state allows;
     // false (told) when it could not.

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "GameRun.h"
@@ -481,6 +482,8 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
         Damage damage;
         const char* message;
         bool needed;
+        // Named on one line of stderr alone: one cause, one line.
+        const char* namedOnce = nullptr;
     } cases[] = {
         // The game cannot go on without these: status 2.
         // Read without a warning, the rest of the list would be lost: the
@@ -526,6 +529,8 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
          "the music 'sounds/music.wav' of 'AUDIOS:theme' could not be read; the game goes on without it", false},
         {"a damaged packed key map", flipped("vorla.km", false),
          "the key map 'vorla.km' could not be read whole; the game goes on", false},
+        {"no key map", changed([](const std::string& files) { unlink((files + "/vorla.km").c_str()); }),
+         "the key map 'vorla.km' is missing; the game goes on, but its keyboard does nothing", false, "vorla.km"},
         // Read whole, but the keyboard would do nothing.
         {"an empty key map", changed([](const std::string& files) { writeFileText(files + "/vorla.km", ""); }),
          "the key map 'vorla.km' binds no key in a keyboard section; the game goes on", false},
@@ -557,6 +562,13 @@ TEST(GameLifeTest, DataThatCannotBeReadIsNamedAndEndsTheStartOnlyWhenTheGameNeed
         }
         EXPECT_NE(std::string::npos, run.errorOutput().find(c.message)) << run.errorOutput();
         EXPECT_NE(std::string::npos, run.log().find(c.message)) << "the log says it too";
+        if (c.namedOnce) {
+            std::istringstream said(run.errorOutput());
+            int lines = 0;
+            for (std::string line; std::getline(said, line);)
+                lines += line.find(c.namedOnce) != std::string::npos;
+            EXPECT_EQ(1, lines) << run.errorOutput();
+        }
     }
 }
 

@@ -8,14 +8,17 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameRun.h"
 #include "SampleScreens.h"
@@ -76,6 +79,24 @@ Records recordsIn(const std::string& folder, const std::string& name)
     ScopedEnv home("USERPROFILE", user.path().c_str());
     UserProfile profile("vorla");
     return {profile.levelRecordTime(1, kUidHigh), profile.levelRecordTime(2, kUidHigh)};
+}
+
+// The records of levels 1 and 2 that the player's previous copy keeps.
+constexpr Records kKeptRecords{4200, 5300};
+
+// Gives the player of run kKeptRecords and leaves them only in the previous
+// copy of the slot's file, as a start that set the file aside and ended
+// before its first save leaves them. False when the file could not move.
+bool leaveOnlyThePreviousCopy(const E2E::GameRun& run)
+{
+    {
+        ScopedEnv home("USERPROFILE", run.userRoot().c_str());
+        UserProfile profile("vorla");
+        profile.recordLevelTime(1, kUidHigh, kKeptRecords.level1);
+        profile.recordLevelTime(2, kUidHigh, kKeptRecords.level2);
+    }
+    const std::string slot = run.userFolder() + "/P00000000.prop";
+    return std::rename(slot.c_str(), (slot + ".prev").c_str()) == 0;
 }
 
 // Runs the game on data until its window shows (the profile is read by
@@ -273,18 +294,8 @@ TEST(ProfileFilesRunTest, AMissingFileIsReadFromItsPreviousCopyAndItsRecordsOutl
 {
     E2E::GameRun first;
     const std::string folder = first.userFolder();
-    // A player with the records of both levels, whose file a start set
-    // aside as damaged and then ended before its first save: only the
-    // previous copy is left.
-    const Records records{4200, 5300};
-    {
-        ScopedEnv home("USERPROFILE", first.userRoot().c_str());
-        UserProfile profile("vorla");
-        profile.recordLevelTime(1, kUidHigh, records.level1);
-        profile.recordLevelTime(2, kUidHigh, records.level2);
-    }
+    ASSERT_TRUE(leaveOnlyThePreviousCopy(first));
     const std::string slot = folder + "/P00000000.prop";
-    ASSERT_EQ(0, std::rename(slot.c_str(), (slot + ".prev").c_str()));
 
     // A start that ends, and another that ends: each saves.
     runToTheWindowAndStop(first, E2E::dataDirectory("e2e-keys"));
@@ -300,9 +311,101 @@ TEST(ProfileFilesRunTest, AMissingFileIsReadFromItsPreviousCopyAndItsRecordsOutl
     for (const char* name : {"P00000000.prop", "P00000000.prop.prev"}) {
         SCOPED_TRACE(name);
         const Records kept = recordsIn(folder, name);
-        EXPECT_EQ(records.level1, kept.level1);
-        EXPECT_EQ(records.level2, kept.level2);
+        EXPECT_EQ(kKeptRecords.level1, kept.level1);
+        EXPECT_EQ(kKeptRecords.level2, kept.level2);
     }
+}
+
+TEST(ProfileFilesRunTest, ASlotFileThatIsALinkToNothingIsSaidWithItsTargetAndItsPreviousCopyIsRead)
+{
+    E2E::GameRun run;
+    const std::string folder = run.userFolder();
+    // The file moved by hand to a disk that is not there now, a link left
+    // at its name.
+    ASSERT_TRUE(leaveOnlyThePreviousCopy(run));
+    const std::string slot = folder + "/P00000000.prop";
+    const std::string target = run.userRoot() + "/elsewhere/P00000000.prop";
+    ASSERT_EQ(0, ::symlink(target.c_str(), slot.c_str()));
+
+    runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(1u, occurrences(run.errorOutput(), "vorla: the profile file '" + slot + "' is a link to nothing ('" +
+                                                     target + "'); its previous copy '" + slot +
+                                                     ".prev' was read in its place\n"))
+        << run.errorOutput();
+    struct stat info;
+    ASSERT_EQ(0, ::lstat(slot.c_str(), &info));
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "saved in the folder, not through the link";
+    EXPECT_NE(0, ::lstat((run.userRoot() + "/elsewhere").c_str(), &info));
+    const Records kept = recordsIn(folder, "P00000000.prop");
+    EXPECT_EQ(kKeptRecords.level1, kept.level1);
+    EXPECT_EQ(kKeptRecords.level2, kept.level2);
+}
+
+TEST(ProfileFilesRunTest, DamagedCopiesAfterNumbersOf18And19DigitsEachKeepTheirOwnName)
+{
+    E2E::GameRun first;
+    const std::string folder = first.userFolder();
+    ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
+    const std::string slot = folder + "/P00000000.prop";
+    // Left by a hand or another program.
+    writeFileText(slot + ".999999999999999999.corrupt", "planted 18\n");
+    writeFileText(slot + ".1000000000000000000.corrupt", "planted 19\n");
+
+    // Three starts, each finding the slot file damaged anew.
+    std::string damage[3];
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        E2E::GameRun run(first.userRoot());
+        damage[start] = "# md5 0123456789abcdef0123456789abcdef\nok = 1\nname = Damage" + std::to_string(start) + "\n";
+        writeFileText(slot, damage[start]);
+        runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+        const std::string copy = slot + ".100000000000000000" + std::to_string(start + 1) + ".corrupt";
+        EXPECT_EQ(1u, occurrences(run.errorOutput(), "it was set aside as '" + copy + "'")) << run.errorOutput();
+        if (start == 0) {
+            EXPECT_EQ("planted 19\n", readFileText(slot + ".1000000000000000000.corrupt"));
+        }
+    }
+    // The newest three, each with its own damage.
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ(damage[start], readFileText(slot + ".100000000000000000" + std::to_string(start + 1) + ".corrupt"));
+    EXPECT_EQ(std::string::npos, listing(folder).find("99999")) << listing(folder);
+    EXPECT_EQ(std::string::npos, listing(folder).find("1000000000000000000.corrupt")) << listing(folder);
+}
+
+TEST(ProfileFilesRunTest, ALinkAtTheDayLogsNameIsNotFollowedAndIsSaidOnce)
+{
+    E2E::GameRun run;
+    const std::string folder = run.userFolder();
+    ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
+    const std::string outside = run.userRoot() + "/outside.log";
+    writeFileText(outside, "kept\n");
+    // Today's name, and tomorrow's should the run pass midnight.
+    std::vector<std::string> days;
+    for (const std::time_t time : {std::time(nullptr), std::time(nullptr) + 86400}) {
+        std::tm date{};
+        localtime_r(&time, &date);
+        char name[64];
+        std::snprintf(name, sizeof name, "log-%04d%02d%02d.log", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+        days.push_back(folder + "/" + name);
+        ASSERT_EQ(0, ::symlink(outside.c_str(), days.back().c_str()));
+    }
+
+    runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ("kept\n", readFileText(outside));
+    size_t said = 0;
+    for (const std::string& day : days) {
+        const size_t n = occurrences(run.errorOutput(), "vorla: the log file '" + day + "' is a link to '" + outside +
+                                                            "'; it is left as it is, and no line goes to it\n");
+        EXPECT_LE(n, 1u) << run.errorOutput();
+        said += n;
+        struct stat info;
+        ASSERT_EQ(0, ::lstat(day.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+    }
+    EXPECT_GE(said, 1u) << run.errorOutput();
 }
 
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)

@@ -5,14 +5,20 @@
 // record of the player's, shows the player's record and opens no level; R
 // in a recording records the level again from its start; a replay names its
 // level to its end; a replay whose input runs out before its level ends
-// goes back to the list by itself. The list shows when each recording
-// ended and its level, and a line while there is none: pictures of it at
-// 16:9 and 4:3 are written to the build tree ("replays_<size>_<what>.png").
+// goes back to the list by itself. A recording the game cannot replay is
+// said, its file and why, and its screen leaves on a key or a click. The
+// list shows when each recording ended and its level, and a line while there
+// is none: pictures of it at 16:9 and 4:3 are written to the build tree
+// ("replays_<size>_<what>.png").
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -26,10 +32,13 @@
 #include "engine/Messages.h"
 #include "engine/Receiver.h"
 #include "engine/maps/MapStack.h"
+#include "foundation/FileDiskIO.h"
 #include "foundation/FileSystem.h"
+#include "foundation/Paths.h"
 #include "foundation/TextEncoding.h"
 #include "game/DemoSession.h"
 #include "game/GameContext.h"
+#include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
 #include "game/UserProfile.h"
 #include "game/WorldValues.h"
@@ -316,6 +325,101 @@ TEST_F(ReplayRunTest, AReplayWhoseInputRunsOutGoesBackToTheList)
     ASSERT_TRUE(replay(0)) << "back on the list without a key";
     EXPECT_FALSE(replayEndedWithInputLeft());
     EXPECT_TRUE(game().step(XK_Escape, "levels")) << "the keys work again";
+}
+
+// A recording of level 1 with records on these frames, named `name` in the
+// player's folder; its count word made `count` when given.
+void writeRecording(const std::string& name, const std::vector<uint32_t>& frames,
+                    std::optional<uint32_t> count = std::nullopt)
+{
+    ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
+    DemoRecord demo{1, kUidHigh, 0, {}};
+    for (uint32_t frame : frames)
+        demo.events.push_back({frame, TKAL::InputEvent{TKAL::EVENT_KEY_DOWN, 32, 0, 0, 0, 0}});
+    {
+        FileDiskIO out((demoFolder() + "/" + name).c_str(), true);
+        ASSERT_TRUE(writeDemo(demo, out));
+        if (count) {
+            const uint8_t word[4] = {uint8_t(*count), uint8_t(*count >> 8), uint8_t(*count >> 16),
+                                     uint8_t(*count >> 24)};
+            out.seek(12, 0);
+            ASSERT_EQ(out.write(word, 4), 4);
+        }
+    }
+}
+
+// What the day's logs of the player's folder hold.
+std::string dayLogs()
+{
+    std::vector<std::string> names;
+    scanDirectory((programUserFolder() + "/log-*").c_str(), names);
+    std::string text;
+    for (const std::string& name : names) {
+        std::ifstream in(programUserFolder() + "/" + name);
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return text;
+}
+
+// Recordings the game refuses, each picked with a click in the list: the
+// replay screen shows, says nothing is wrong with the keys, and a key or a
+// click brings the player back to the list well before a replay whose
+// input ran out would; stderr and the log name the file and why.
+TEST_F(ReplayRunTest, ARecordingTheGameCannotReplayIsSaidAndAKeyOrAClickLeavesItsScreen)
+{
+    struct Case {
+        const char* name;
+        const char* why;
+        // A key to leave with; a click without one.
+        unsigned long key;
+    };
+    const Case cases[] = {
+        {"20200101000001", "record 2 of 3 lies before the start (frame -1)", XK_space},
+        {"20200101000002", "record 2 of 2 lies at frame 2147483647, more than 360000 frames", 0},
+        {"20200101000003", "its count of 3 records does not match its size of 72 bytes (100 expected)", XK_Escape},
+        {"20200101000004", "it is missing", XK_Return},
+    };
+    writeRecording(cases[0].name, {1, uint32_t(-1), 3});
+    writeRecording(cases[1].name, {1, 0x7FFFFFFF});
+    writeRecording(cases[2].name, {1, 2}, 3);
+    writeRecording(cases[3].name, {1});
+    openReplays();
+    const uint32_t tail = DemoSession::kReplayTailMs / stepPeriodMs();
+    for (int row = 0; row < 4; ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(4, replayList()->rowCount()) << "every recording listed";
+        const std::string file = demoFolder() + "/" + c.name;
+        // Listed, then removed before the pick.
+        if (row == 3) {
+            ASSERT_EQ(0, ::unlink(file.c_str()));
+        }
+
+        ::testing::internal::CaptureStderr();
+        const uint32_t picked = game().frameCount();
+        pickRow(row);
+        ASSERT_TRUE(game().waitFor("replay"));
+        if (row == 0)
+            shot("refused");
+        game().frames(3);
+        EXPECT_EQ("replay", game().stateName()) << "the screen stays until the player goes on";
+        // Well before the replay would end by itself.
+        EXPECT_LT(game().frameCount() - picked, tail / 2);
+        if (c.key) {
+            game().tap(c.key);
+        } else {
+            game().driver().click(1, 0);
+            game().frames(3);
+        }
+        EXPECT_TRUE(framesUntil(2, [&] { return game().stateName() == "demos"; })) << "back on the list at once";
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string line = "the recording '" + file + "' cannot be replayed: " + c.why;
+        EXPECT_NE(std::string::npos, said.find(line)) << said;
+        EXPECT_NE(std::string::npos, dayLogs().find(line)) << "the log";
+        ASSERT_TRUE(game().waitFor("demos"));
+    }
+    EXPECT_EQ(3, replayList()->rowCount()) << "the removed recording is gone";
+    EXPECT_TRUE(game().step(XK_Escape, "levels")) << "the keys work as before";
 }
 
 // How a player pauses a level and goes on: P and P again, or Enter on the

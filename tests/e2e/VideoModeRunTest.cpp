@@ -5,8 +5,9 @@
 // the desktop's shape; the options offer only window sizes the game can
 // show and that fit the desktop, and a stored window setting it cannot show
 // there (a size, a full screen or "auto" of a desktop no screen's shape
-// fits) gives way to one it can instead of ending the start. Windows of the
-// 5:4 shape, the narrowest the screens are laid out for, start and play.
+// fits) gives way to one it can instead of ending the start: made once and
+// centred, the options showing it as a window. Windows of the 5:4 shape,
+// the narrowest the screens are laid out for, start and play.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "game/GameContext.h"
 #include "game/UserProfile.h"
 #include "game/Vorla.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -154,6 +158,144 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
                                            std::to_string(x.height())))
             << "the whole title in the window opened";
     }
+}
+
+// Pixels of the full screen switch's mark, drawn only while it is ticked,
+// in a picture of the options screen of the window x found.
+int fullScreenMarkPixels(const E2E::XDriver& x, const E2E::XImagePixels& picture)
+{
+    const E2E::VirtualPoint at =
+        E2E::widgetCentre(E2E::SampleScreen::Options, "panel:screen:full", x.width(), x.height());
+    int cx = 0, cy = 0;
+    x.virtualToWindow(at.x, at.y, &cx, &cy);
+    // The switch is 60 units square.
+    const int half = 30 * x.height() / x.virtualHeight();
+    const auto near = [](uint32_t colour, uint32_t to) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(colour >> shift & 0xFF) - int(to >> shift & 0xFF)) > 40)
+                return false;
+        return true;
+    };
+    int n = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x0 = cx - half; x0 <= cx + half; ++x0)
+            n += near(picture.at(x0, y), 0xF2D25A);
+    return n;
+}
+
+// The windowed flag the player's root file keeps: 0 (full screen) unless
+// set.
+int storedWindowedFlag(const std::string& userFolder)
+{
+    std::smatch found;
+    const std::string root = readFileText(userFolder + "/root.prop");
+    if (std::regex_search(root, found, std::regex(R"(\b2 = +\{[^}]*\b10 = (\d+))")))
+        return std::stoi(found[1]);
+    return 0;
+}
+
+// On a portrait desktop neither a full screen nor the "auto" window has a
+// shape the screens are laid out for: the window opened in their place is
+// made once, centred as any window the game opens, and the options show it
+// as a window; a save keeps the player's setting, which a desktop of another
+// shape may show. On a landscape desktop a full screen shows ticked.
+TEST(VideoModeRunTest, APortraitDesktopsWindowIsMadeOnceCentredAndTheOptionsShowIt)
+{
+    const struct {
+        const char* name;
+        int desktopWidth, desktopHeight;
+        // No root file: a new player, whose start is a full screen.
+        bool stored;
+        bool fullScreen;
+        int storedWidth, storedHeight;
+        int width, height;
+        bool ticked;
+    } cases[] = {
+        {"a new player", 1080, 1920, false, true, 0, 0, 810, 648, false},
+        {"a stored auto window", 1080, 1920, true, false, 0, 0, 810, 648, false},
+        // The window the player keeps for starts that are no full screen.
+        {"a stored full screen and window size", 1080, 1920, true, true, 1024, 768, 1024, 768, false},
+        {"a full screen on a landscape desktop", 1920, 1080, true, true, 0, 0, 1920, 1080, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopRun game(c.desktopWidth, c.desktopHeight);
+        ASSERT_FALSE(game.server.name().empty());
+        E2E::GameRun& run = game.run;
+        if (c.stored)
+            run.storeVideoSettings(c.fullScreen, c.storedWidth, c.storedHeight);
+        run.useProfileVideo();
+        ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
+        ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+        const std::string log = run.log();
+        size_t modes = 0;
+        for (size_t at = log.find("SetVideo("); at != std::string::npos; at = log.find("SetVideo(", at + 1))
+            ++modes;
+        EXPECT_EQ(1u, modes) << "one window made:\n" << log;
+
+        E2E::XDriver x(game.server.name());
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+        EXPECT_EQ(c.width, x.width());
+        EXPECT_EQ(c.height, x.height());
+        int left = -1, top = -1;
+        ASSERT_TRUE(x.position(&left, &top));
+        EXPECT_EQ((c.desktopWidth - c.width) / 2, left) << "centred";
+        EXPECT_EQ((c.desktopHeight - c.height) / 2, top) << "centred";
+
+        // Options: Down from Play, Return.
+        const std::string picture = std::string("portrait_") + std::to_string(c.storedWidth) + "_" +
+                                    std::to_string(c.desktopWidth) + (c.stored ? "_stored" : "_new");
+        ASSERT_TRUE(E2E::waitForScreen(x, E2E::SampleScreen::Title, kStartSeconds, picture + "_title"));
+        x.tap(XK_Down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        x.tap(XK_Return);
+        ASSERT_TRUE(E2E::waitForScreen(x, E2E::SampleScreen::Options, kStartSeconds, picture + "_options"));
+        x.setVirtualHeight(E2E::sampleVirtualHeight(x.width(), x.height()));
+        const E2E::XImagePixels options = x.capture();
+        options.writePng(picture + "_options.png");
+        const int mark = fullScreenMarkPixels(x, options);
+        if (c.ticked)
+            EXPECT_GT(mark, 20) << "full screen shown ticked";
+        else
+            EXPECT_EQ(0, mark) << "a window shown: the switch unticked";
+
+        run.signal(SIGTERM);
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+        EXPECT_EQ(c.fullScreen ? 0 : 1, storedWindowedFlag(run.userFolder())) << "the player's setting kept";
+    }
+}
+
+// A full screen whose shape fits but whose virtual screen is narrower than
+// a screen of the data (the title's name made 1,900 units wide, in loose
+// files) gives way, once the data is read, to the one window that holds it,
+// 21:9 (1983 x 850 units), centred as the window it replaces was not.
+TEST(VideoModeRunTest, AFullScreenTheDataCannotShowGivesWayToACentredWindow)
+{
+    DesktopRun game(kDesktopWidth, kDesktopHeight);
+    ASSERT_FALSE(game.server.name().empty());
+    E2E::GameRun& run = game.run;
+    const std::string data = run.userRoot() + "/wide";
+    ASSERT_EQ(0, system(("cp -r '" + E2E::dataDirectory("sample.files") + "' '" + data + "'").c_str()));
+    std::string list = readFileText(data + "/vorla.rc");
+    const std::string size = "size = \"600,72\"";
+    const size_t at = list.find(size, list.find("  title = Widget: {"));
+    ASSERT_NE(std::string::npos, at) << "the title's name";
+    list.replace(at, size.size(), "size = \"1900,72\"");
+    writeFileText(data + "/vorla.rc", list);
+    run.storeVideoSettings(true, 0, 0);
+    run.useProfileVideo();
+    ASSERT_TRUE(run.start({data}));
+    ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
+    ASSERT_NE(std::string::npos, run.log().find("Win: w=1440, h=617,")) << run.log();
+    E2E::XDriver x(game.server.name());
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.findWindow(run.pid(), kStartSeconds));
+    int left = -1, top = -1;
+    ASSERT_TRUE(x.position(&left, &top));
+    EXPECT_EQ((kDesktopWidth - 1440) / 2, left);
+    EXPECT_EQ((kDesktopHeight - 617) / 2, top);
 }
 
 // Windows of the 5:4 shape, asked on the command line of a large desktop,

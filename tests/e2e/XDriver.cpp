@@ -239,15 +239,31 @@ void XDriver::moveTo(int x, int y)
     sync();
 }
 
-void XDriver::moveToVirtual(int x, int y)
+void XDriver::virtualToWindow(int x, int y, int* wx, int* wy) const
 {
     const int vw = virtualWidth();
     if (vw <= 0 || m_virtual_height <= 0) {
-        moveTo(x, y);
+        *wx = x;
+        *wy = y;
         return;
     }
     // The middle of the window pixel the game maps onto the point.
-    moveTo(int((int64_t(x) * m_width + m_width / 2) / vw), int((int64_t(y) * m_height + m_height / 2) / m_virtual_height));
+    *wx = int((int64_t(x) * m_width + m_width / 2) / vw);
+    *wy = int((int64_t(y) * m_height + m_height / 2) / m_virtual_height);
+}
+
+bool XDriver::position(int* x, int* y) const
+{
+    Window child = 0;
+    return m_display && m_window &&
+           XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, x, y, &child);
+}
+
+void XDriver::moveToVirtual(int x, int y)
+{
+    int wx = 0, wy = 0;
+    virtualToWindow(x, y, &wx, &wy);
+    moveTo(wx, wy);
 }
 
 void XDriver::pressButton(int button)

@@ -93,6 +93,12 @@ public:
     int virtualWidth() const;
     int virtualHeight() const { return m_virtual_height; }
 
+    // The window pixel showing the virtual point.
+    void virtualToWindow(int x, int y, int* wx, int* wy) const;
+    // The window's top-left corner on the screen as the server holds it now;
+    // false without a window.
+    bool position(int* x, int* y) const;
+
     // Moves the pointer to window pixel (x, y); points outside the window
     // are allowed.
     void moveTo(int x, int y);

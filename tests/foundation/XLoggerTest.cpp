@@ -12,8 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -69,6 +73,51 @@ std::vector<std::string> loggedLines(const std::string& folder)
     }
     return lines;
 }
+
+// The reading end of a FIFO: there all along, or opened only after three
+// seconds unless finished first, so that a writer that waits for a reader
+// fails the test rather than hanging it.
+class FifoReader {
+public:
+    FifoReader(std::string path, bool atOnce) : m_path(std::move(path))
+    {
+        if (atOnce) {
+            m_fd = openReader();
+            return;
+        }
+        m_thread = std::thread([this] {
+            for (int i = 0; i < 300 && !m_finished; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!m_finished)
+                m_fd = openReader();
+        });
+    }
+    ~FifoReader() { finish(); }
+
+    // What writers put in.
+    std::string finish()
+    {
+        m_finished = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; m_fd >= 0 && (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            got.append(buffer, static_cast<size_t>(n));
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        return got;
+    }
+
+private:
+    int openReader() const { return ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+
+    std::string m_path;
+    std::atomic<bool> m_finished{false};
+    int m_fd = -1;
+    std::thread m_thread;
+};
 
 std::string mirrored(SBufIO& io)
 {
@@ -266,6 +315,83 @@ TEST_F(XLoggerTest, AFileThatCannotBeOpenedLosesOnlyItsLine)
     logger.writeRecord({"kept", 0x30000200u, utc(2026, 3, 21, 7, 8, 9)});
     EXPECT_EQ(mirrored(mirror), "2026-03-21 07:08:09 [ERROR] kept\n");
     EXPECT_TRUE(fileNames(folder.path()).empty());
+}
+
+TEST_F(XLoggerTest, ALinkOrAnythingButARegularFileAtTheDayFilesNameIsNeverWrittenAndIsSaidOnce)
+{
+    const std::string outside = folder.path() + "/outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+    const std::string logs = folder.path() + "/logs";
+    const std::string day = logs + "/log-20260321.log";
+    enum class Kind { LinkToAFile, LinkToNothing, Fifo, ReadFifo, Folder };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"a link to a file outside", Kind::LinkToAFile},
+        {"a link to nothing", Kind::LinkToNothing},
+        // Opening it for writing would wait for a reader.
+        {"a FIFO no program reads", Kind::Fifo},
+        {"a FIFO a program reads", Kind::ReadFifo},
+        {"a folder", Kind::Folder},
+    };
+    for (const bool held : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (held ? ", folder held" : ", folder by name"));
+            ASSERT_EQ(::mkdir(logs.c_str(), 0700), 0);
+            const std::string target = outside + "/target.log";
+            switch (c.kind) {
+            case Kind::LinkToAFile:
+                std::ofstream(target) << "kept\n";
+                // fall through
+            case Kind::LinkToNothing: ASSERT_EQ(::symlink(target.c_str(), day.c_str()), 0); break;
+            case Kind::Fifo:
+            case Kind::ReadFifo: ASSERT_EQ(::mkfifo(day.c_str(), 0600), 0); break;
+            case Kind::Folder: ASSERT_EQ(::mkdir(day.c_str(), 0700), 0); break;
+            }
+            XLogger logger((logs + "/log-").c_str());
+            if (held) {
+                const int descriptor = ::open(logs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ASSERT_GE(descriptor, 0);
+                logger.holdFolder(descriptor);
+                ::close(descriptor);
+            }
+            SBufIO mirror;
+            logger.m_mirror = &mirror;
+            std::optional<FifoReader> reader;
+            if (c.kind == Kind::Fifo || c.kind == Kind::ReadFifo)
+                reader.emplace(day, c.kind == Kind::ReadFifo);
+            testing::internal::CaptureStderr();
+            logger.writeRecord({"one", 0x30000800u, utc(2026, 3, 21, 8)});
+            logger.writeRecord({"two", 0x30000800u, utc(2026, 3, 21, 9)});
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (reader) {
+                EXPECT_EQ(reader->finish(), "");
+            }
+
+            const std::string what = c.kind == Kind::LinkToAFile || c.kind == Kind::LinkToNothing
+                                         ? "a link to '" + target + "'"
+                                         : "not a regular file";
+            EXPECT_NE(said.find(": the log file '" + day + "' is " + what +
+                                "; it is left as it is, and no line goes to it\n"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("the log file"), said.rfind("the log file")) << "said once: " << said;
+            if (c.kind == Kind::LinkToAFile) {
+                EXPECT_EQ(readFile(target), "kept\n");
+            }
+            EXPECT_EQ(fileNames(outside).size(), c.kind == Kind::LinkToAFile ? 1u : 0u);
+            EXPECT_NE(mirrored(mirror).find("[INFO] two"), std::string::npos) << "other outputs keep the line";
+
+            // Once the name is free, lines go to a file of the folder again.
+            ASSERT_EQ(c.kind == Kind::Folder ? ::rmdir(day.c_str()) : ::unlink(day.c_str()), 0);
+            testing::internal::CaptureStderr();
+            logger.writeRecord({"three", 0x30000800u, utc(2026, 3, 21, 10)});
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            EXPECT_EQ(readFile(day), "2026-03-21 10:00:00 [INFO] three\n");
+            ASSERT_EQ(std::system(("rm -rf '" + logs + "' '" + target + "'").c_str()), 0);
+        }
+    }
 }
 
 TEST_F(XLoggerTest, AttachedLoggerWritesEveryLevelUntilDestroyed)

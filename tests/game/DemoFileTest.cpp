@@ -94,18 +94,24 @@ TEST(DemoFile, DamagedOrHostileFilesReadAsNoEvents)
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        DemoDamage::Kind damage;
     };
     const Case cases[] = {
-        {"nothing", {}},
-        {"a header cut short", std::vector<uint8_t>(golden.begin(), golden.begin() + 14)},
-        {"the last record cut short", std::vector<uint8_t>(golden.begin(), golden.end() - 1)},
-        {"a count one beyond the records", withCount("03000000")},
-        {"a count beyond the limit", withCount("FFFFFFFF")},
+        {"nothing", {}, DemoDamage::CUT_HEAD},
+        {"a header cut short", std::vector<uint8_t>(golden.begin(), golden.begin() + 14), DemoDamage::CUT_HEAD},
+        {"the last record cut short", std::vector<uint8_t>(golden.begin(), golden.end() - 1),
+         DemoDamage::COUNT_NOT_SIZE},
+        {"a count one beyond the records", withCount("03000000"), DemoDamage::COUNT_NOT_SIZE},
+        {"a count beyond the limit", withCount("FFFFFFFF"), DemoDamage::TOO_MANY_RECORDS},
     };
     for (const Case& c : cases) {
         DemoRecord demo = twoRecords();
-        EXPECT_FALSE(read(c.bytes, demo)) << c.what;
+        std::vector<uint8_t> bytes = c.bytes;
+        SBufIO in(bytes.data(), static_cast<int32_t>(bytes.size()));
+        DemoDamage damage;
+        EXPECT_FALSE(readDemo(demo, in, &damage)) << c.what;
         EXPECT_TRUE(demo.events.empty()) << c.what;
+        EXPECT_EQ(damage.kind, c.damage) << c.what;
     }
 }
 
@@ -139,6 +145,78 @@ TEST(DemoFile, ARecordBeforeTheStartOrFarBeyondTheOnesBeforeItIsDamage)
         DemoRecord readBack;
         EXPECT_EQ(read(written(demo), readBack), c.reads) << c.what;
         EXPECT_EQ(readBack.events.size(), c.reads ? c.frames.size() : 0u) << c.what;
+    }
+
+    // Which record, and why, as a person reads it.
+    const struct {
+        std::vector<int32_t> frames;
+        const char* said;
+    } said[] = {
+        {{1, -1, 3}, "record 2 of 3 lies before the start (frame -1)"},
+        {{1, INT32_MAX}, "record 2 of 2 lies at frame 2147483647, more than 360000 frames after the latest before "
+                         "it (1)"},
+        {{5, 3, 6 + gap}, "record 3 of 3 lies at frame 360006, more than 360000 frames after the latest before it "
+                          "(5)"},
+    };
+    for (const auto& c : said) {
+        InputRecords records;
+        for (int32_t frame : c.frames)
+            records.push_back({static_cast<uint32_t>(frame), ScriptedInput::keyDown('a')});
+        SBufIO out;
+        ASSERT_TRUE(writeInputRecords(out, records));
+        SBufIO in(out.data(), out.size());
+        DemoDamage damage;
+        EXPECT_FALSE(readInputRecords(in, &damage));
+        EXPECT_EQ(describeDemoDamage(damage), c.said);
+    }
+}
+
+// What the recorder writes after a stretch without records longer than the
+// reader takes: a hold of no frames wherever the stretch reaches the bound,
+// which reads back and holds nothing.
+TEST(DemoFile, LongStretchesAreBridgedSoThatTheRecordingReadsBack)
+{
+    const uint32_t gap = kMaxDemoFrameGap;
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> frames;
+        std::vector<uint32_t> fillers;
+    };
+    const Case cases[] = {
+        {"no stretch beyond the bound", {gap, 2 * gap, 2 * gap}, {}},
+        {"the first record one beyond it", {gap + 1}, {gap}},
+        {"a stretch of three bounds", {7, 7 + 3 * gap}, {7 + gap, 7 + 2 * gap}},
+        {"a stretch after a frame behind", {9, 3, 9 + gap + 1}, {9 + gap}},
+        {"the latest frame a word holds", {1, uint32_t(INT32_MAX)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputRecords records;
+        for (uint32_t frame : c.frames)
+            records.push_back({frame, ScriptedInput::keyDown('a')});
+        const InputRecords bridged = bridgeLongStretches(records);
+        InputRecords kept;
+        std::vector<uint32_t> fillers;
+        for (const InputRecord& r : bridged) {
+            if (r.event.type == DEMO_MARK_HOLD && r.event.a == 0)
+                fillers.push_back(r.frame);
+            else
+                kept.push_back(r);
+        }
+        if (c.frames.back() != uint32_t(INT32_MAX))
+            EXPECT_EQ(fillers, c.fillers);
+        else
+            EXPECT_EQ(fillers.size(), (uint32_t(INT32_MAX) - 2) / gap);
+        ASSERT_EQ(kept.size(), records.size()) << "every record kept, in order";
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i].frame, records[i].frame);
+
+        SBufIO out;
+        ASSERT_TRUE(writeInputRecords(out, bridged));
+        SBufIO in(out.data(), out.size());
+        const auto read = readInputRecords(in);
+        ASSERT_TRUE(read) << "read back";
+        EXPECT_EQ(read->size(), bridged.size());
     }
 }
 

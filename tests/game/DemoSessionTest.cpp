@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <iterator>
@@ -157,6 +161,50 @@ TEST_F(DemoLevels, ARecordingNeverReplacesAnotherFromTheSameSecond)
     EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('c')}}), "20110302100406");
 }
 
+// A game ended by the system within the write of a recording: no file of a
+// recording's name is left to be listed cut, and what it left goes with the
+// next recording.
+TEST_F(DemoLevels, AGameEndedWhileItWritesARecordingLeavesNoneCut)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    ASSERT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+    ASSERT_TRUE(session.levelStarted(uno));
+    for (int i = 0; i < 40; ++i) {
+        real.addFrame({ScriptedInput::keyDown('a')});
+        frame();
+    }
+    ++G2::Game::m_frame;
+    ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Files may not grow past the head and the count: the write of the
+        // records ends the process (SIGXFSZ), as a kill would.
+        const struct rlimit noCore = {0, 0};
+        const struct rlimit head = {kDemoHeaderBytes, kDemoHeaderBytes};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &head);
+        session.levelFinished(uno);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "ended within the write: " << status;
+    std::vector<std::string> names;
+    scanDirectory((demoFolder() + "/*").c_str(), names);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return isDemoName(n.c_str()); }),
+              0)
+        << "no recording cut";
+    EXPECT_EQ(names.size(), 1u) << "what the write left";
+
+    session.levelFinished(uno);
+    names.clear();
+    scanDirectory((demoFolder() + "/*").c_str(), names);
+    EXPECT_EQ(names, std::vector<std::string>{"20110302100405"}) << "written whole, and nothing else left";
+    EXPECT_EQ(int64_t(readFileBytes(demoFolder() + "/20110302100405").size()), demoFileSize(40));
+}
+
 TEST_F(DemoLevels, ARecordingPlaysBackTheSameEventsOnTheSameFrames)
 {
     G2::MapStack& dos = *tree.map("Dos");
@@ -246,6 +294,64 @@ TEST_F(DemoLevels, AReplayStandsStillWhereItsRecordingDidAndShowsItsClock)
     EXPECT_FALSE(session.holdsLevel()) << "only during the replay";
 }
 
+// Stretches without a record longer than a reader takes: a pause, then the
+// level left running without a key. The file is written, read and replayed
+// to its end all the same.
+TEST_F(DemoLevels, ARecordingStillForLongerThanTheBoundBetweenTwoRecordsReplaysToItsEnd)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    const uint32_t period = stepPeriodMs();
+    const uint32_t still = kMaxDemoFrameGap + 100;
+    auto step = [&] { session.levelStepped(session.recorder().elapsedFrames() * period); };
+    ASSERT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+    ASSERT_TRUE(session.levelStarted(uno));
+    real.addFrame({ScriptedInput::keyDown('a')});
+    frame();
+    step();
+    // Paused: no step until the next key.
+    G2::Game::m_frame += int32_t(still);
+    real.addFrame({ScriptedInput::keyDown('b')});
+    frame();
+    step();
+    const uint32_t paused = session.recorder().elapsedFrames();
+    // Running, without a key.
+    for (uint32_t i = 0; i < still; ++i) {
+        ++G2::Game::m_frame;
+        step();
+    }
+    real.addFrame({ScriptedInput::keyDown('c')});
+    frame();
+    step();
+    const uint32_t last = session.recorder().elapsedFrames();
+    ++G2::Game::m_frame;
+    session.levelFinished(uno);
+    const std::string written = session.lastWrittenPath();
+    ASSERT_FALSE(written.empty());
+
+    ASSERT_TRUE(session.loadDemo(written.substr(written.rfind('/') + 1).c_str())) << "the recording reads back";
+    ASSERT_TRUE(session.levelStarted(uno));
+    const int32_t replay = G2::Game::m_frame;
+    // The frame before `f` since the replay's start, then `f` itself.
+    auto playFrame = [&](uint32_t f) {
+        G2::Game::m_frame = replay + int32_t(f) - 1;
+        return frame();
+    };
+    for (const auto& [f, key] : {std::pair<uint32_t, int>{1, 'a'}, {paused, 'b'}, {last, 'c'}}) {
+        const std::vector<InputEvent> played = playFrame(f);
+        ASSERT_EQ(played.size(), 1u) << "frame " << f;
+        EXPECT_EQ(played[0].a, key) << "frame " << f;
+        if (f == 1) {
+            playFrame(paused / 2);
+            EXPECT_TRUE(session.holdsLevel()) << "the pause is held through its whole length";
+        }
+    }
+    EXPECT_FALSE(session.holdsLevel());
+    MessageCounter menu(G2::GOTO_MENU);
+    playFrame(last + DemoSession::kReplayTailMs / period);
+    EXPECT_EQ(menu.count, 1) << "the replay ends after its last key";
+    EXPECT_TRUE(session.levelFinished(uno));
+}
+
 TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndNoneIsFound)
 {
     // The working directory, the game's data, holds a demo where the
@@ -268,9 +374,12 @@ TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndN
         EXPECT_EQ(session.demoRecord()->events.size(), 2u) << "played and recorded all the same";
         now.tm_sec += 10;
     }
-    EXPECT_EQ(told, std::vector<std::string>{"no usable home folder (HOME and USERPROFILE are unset or empty): "
-                                             "recordings are played but not kept"})
-        << "once";
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "the recording '20110302100400' cannot be replayed: no usable home folder (HOME and "
+                        "USERPROFILE are unset or empty)",
+                        "no usable home folder (HOME and USERPROFILE are unset or empty): recordings are played but "
+                        "not kept"}))
+        << "the load refused, and the recordings not kept once";
     std::vector<std::string> names;
     scanDirectoryPaths((data.path() + "/*").c_str(), names);
     EXPECT_EQ(names, std::vector<std::string>{data.path() + "/.tollbeck"});
@@ -488,14 +597,41 @@ TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
     writeDemoFile("20200101000005", demoBytes(0x22, 0x2, 4, {{1, key}, {uint32_t(-1), key}, {3, key}}));
     writeDemoFile("20200101000006", demoBytes(0x22, 0x2, 4, {{1, key}, {0x7FFFFFFF, key}}));
 
-    for (const char* name : {"20200101000001", "20200101000002", "20200101000003", "20200101000004",
-                             "20200101000005", "20200101000006", "20200101000009", "not-a-demo",
-                             "2020010100000", "../dd/20200101000000", ""}) {
-        EXPECT_FALSE(session.loadDemo(name)) << name;
-        EXPECT_EQ(session.demoRecord(), nullptr) << name;
-        EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL) << name;
-        EXPECT_EQ(selectedLevel(), nullptr) << name;
-        EXPECT_FALSE(profile->demoMode()) << name;
+    std::vector<std::string> told;
+    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+    const std::string folder = demoFolder() + "/";
+    struct Refused {
+        const char* name;
+        // The file as said, and why.
+        std::string file;
+        const char* why;
+    };
+    const Refused refused[] = {
+        {"20200101000001", folder + "20200101000001",
+         "its count of 1 records does not match its size of 45 bytes (44 expected)"},
+        {"20200101000002", folder + "20200101000002",
+         "its count of 1 records does not match its size of 43 bytes (44 expected)"},
+        {"20200101000003", folder + "20200101000003", "it names no level of the game (uid 0000000900000099)"},
+        {"20200101000004", folder + "20200101000004", "it is not a regular file"},
+        {"20200101000005", folder + "20200101000005", "record 2 of 3 lies before the start (frame -1)"},
+        {"20200101000006", folder + "20200101000006",
+         "record 2 of 2 lies at frame 2147483647, more than 360000 frames after the latest before it (1)"},
+        {"20200101000009", folder + "20200101000009", "it is missing"},
+        {"not-a-demo", folder + "not-a-demo", "its name is not a recording's (14 digits: the date and time it ended)"},
+        {"2020010100000", folder + "2020010100000", "its name is not a recording's"},
+        {"../dd/20200101000000", folder + "../dd/20200101000000", "its name is not a recording's"},
+        {"", "", "its name is not a recording's"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        told.clear();
+        EXPECT_FALSE(session.loadDemo(r.name));
+        EXPECT_EQ(session.demoRecord(), nullptr);
+        EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
+        EXPECT_EQ(selectedLevel(), nullptr);
+        EXPECT_FALSE(profile->demoMode());
+        ASSERT_EQ(told.size(), 1u) << "said once";
+        EXPECT_EQ(told[0].rfind("the recording '" + r.file + "' cannot be replayed: " + r.why, 0), 0u) << told[0];
     }
     EXPECT_FALSE(session.loadDemo(nullptr));
 

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "../profiles/ProfileTestSupport.h"
 #include "GameMachines.h"
@@ -21,12 +25,16 @@
 #include "foundation/FileDiskIO.h"
 #include "foundation/FileSystem.h"
 #include "game/DemoSession.h"
+#include "game/GameMachine.h"
 #include "game/LevelCatalogue.h"
 #include "game/Portals.h"
+#include "support/ScriptedInput.h"
 #include "ui/TextListWidget.h"
 
 using GameTest::LevelTree;
+using GameTest::MessageCounter;
 using GameTest::TestMachine;
+using TKAL::InputEvent;
 
 namespace {
 
@@ -71,10 +79,10 @@ protected:
         ProfileFixture::TearDown();
     }
 
-    void writeDemoOf(const char* name, const G2::MapStack& map)
+    void writeDemoOf(const char* name, const G2::MapStack& map, InputRecords records = {})
     {
         ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
-        DemoRecord demo{map.uidLow(), map.uidHigh(), 7, {}};
+        DemoRecord demo{map.uidLow(), map.uidHigh(), 7, std::move(records)};
         FileDiskIO out((demoFolder() + "/" + name).c_str(), true);
         ASSERT_TRUE(writeDemo(demo, out));
     }
@@ -154,22 +162,77 @@ TEST_F(DemoPickTest, OnlyAFileListsPickLoadsADemo)
     armedOnly.activate(false);
 }
 
-TEST_F(DemoPickTest, APickOfNoDemoLoadsNothingAndTheLevelStartsWithoutPlayback)
+// A pick the game cannot replay is said, file and why, and opens a screen
+// a player can leave as its band says: the world shows no level and the
+// replay of nothing leaves on a key or a click, or by itself as a replay
+// whose input ran out.
+TEST_F(DemoPickTest, APickThatCannotBeReplayedIsSaidAndItsScreenLeavesOnAKeyAClickOrByItself)
 {
+    const InputEvent key = ScriptedInput::keyDown('a');
+    const InputEvent click = ScriptedInput::buttonDown(1, 10, 20);
+    // Records at 1, -1 and 3; a file listed and then removed.
+    writeDemoOf("20110302100407", *tree.map("Uno"), {{1, key}, {uint32_t(-1), key}, {3, key}});
+    writeDemoOf("20110302100408", *tree.map("Uno"));
+    list.reset(false);
+    ASSERT_EQ(list.rowCount(), 5);
+    ASSERT_EQ(::unlink((demoFolder() + "/20110302100408").c_str()), 0);
+    ScriptedInput real;
+    std::vector<std::string> told;
+    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+    // One frame of the game's pump.
+    auto frame = [] {
+        ++G2::Game::m_frame;
+        TKAL::Input* input = G2::Game::input();
+        input->beginFrame();
+        InputEvent event = {0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 100 && input->poll(event); ++i) {
+        }
+    };
+    const int tail = int(DemoSession::kReplayTailMs / stepPeriodMs());
     struct Case {
         const char* what;
         int32_t row;
+        std::string file;
+        const char* why;
+        std::optional<InputEvent> leave;
     };
-    for (const Case& c : {Case{"no row selected", -1}, Case{"not a demo", 2}}) {
-        list.select(c.row);
+    const Case cases[] = {
+        {"a record before the start", 2, demoFolder() + "/20110302100407",
+         "record 2 of 3 lies before the start (frame -1)", key},
+        {"a file removed once listed", 3, demoFolder() + "/20110302100408", "it is missing", click},
+        {"no demo", 4, demoFolder() + "/notes.txt", "its name is not a recording's", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        G2::Game::setInput(&real);
+        ASSERT_TRUE(list.select(c.row));
         G2::ConditionSignal& cause = heard(pick, &list);
-        EXPECT_TRUE(session.loadPickedDemo(&cause)) << c.what << ": still the list's pick";
-        EXPECT_EQ(session.demoRecord(), nullptr) << c.what;
-        EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL) << c.what;
         world.activate(&cause);
-        EXPECT_EQ(world.map(), nullptr) << c.what << ": the selected level, none";
-        EXPECT_NE(G2::Game::input(), &session.recorder()) << c.what;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind("the recording '" + c.file + "' cannot be replayed: " + c.why, 0), 0u) << told[0];
+        EXPECT_EQ(session.demoRecord(), nullptr);
+        EXPECT_EQ(world.map(), nullptr) << "no level";
+        EXPECT_EQ(G2::Game::input(), &session.recorder()) << "the real input heard for the way out";
+
+        MessageCounter menu(G2::GOTO_MENU);
+        real.addIdleFrames(3);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_EQ(menu.count, 0) << "the screen shows before it goes";
+        if (c.leave) {
+            real.addFrame({*c.leave});
+            frame();
+            EXPECT_EQ(menu.count, 1) << "the press leaves";
+        } else {
+            for (int i = 3; i < tail; ++i)
+                frame();
+            EXPECT_EQ(menu.count, 1) << "left by itself, once";
+        }
         world.deactivate();
+        EXPECT_NE(G2::Game::input(), &session.recorder()) << "the real input is back";
+        EXPECT_FALSE(session.replaying());
+        EXPECT_EQ(session.inputMode(), DEMO_INPUT_NORMAL);
     }
 }
 

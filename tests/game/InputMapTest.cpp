@@ -99,11 +99,15 @@ TEST_F(InputMapTest, AMissingOrDamagedMapBindsNoMoreThanItHolds)
     EXPECT_TRUE(loadInputMap(true, profile.get()).whole);
     ASSERT_EQ(bound(), "111");
     initGameAux().setInputMap(folder.file("falta.km").c_str());
-    EXPECT_FALSE(loadInputMap(true, profile.get()).whole) << "a map named but missing";
+    const InputMapRead missing = loadInputMap(true, profile.get());
+    EXPECT_FALSE(missing.found) << "a map named but missing";
+    EXPECT_FALSE(missing.whole);
     EXPECT_EQ(bound(), "000") << "the old bindings are gone";
 
     useMap("keyboard = { RETURN = SELECT }\nmouse = { MB_LEFT = = FIRE_LEFT }\ndebug = { F1 = DEBUG1 }\n");
-    EXPECT_FALSE(loadInputMap(true, profile.get()).whole);
+    const InputMapRead damaged = loadInputMap(true, profile.get());
+    EXPECT_TRUE(damaged.found) << "a damaged map is there, writable as it is";
+    EXPECT_FALSE(damaged.whole);
     EXPECT_EQ(bound(), "100") << "what was read before the fault";
 
     useMap(std::string("keyboard = { RETURN = SELECT }\n\0\nmouse = { MB_LEFT = FIRE_LEFT }\n", 65));

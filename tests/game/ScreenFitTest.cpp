@@ -64,3 +64,16 @@ TEST(ScreenFitTest, WindowsBelowTheSmallestAreRefusedWithTheirSize)
         EXPECT_NE(std::string::npos, why.find("640x480")) << why;
     }
 }
+
+TEST(ScreenFitTest, AWindowOfTheScreensShapeIsLargeEnoughAndNoNarrowerThanFiveByFour)
+{
+    const struct {
+        int32_t width, height;
+        bool fits;
+    } cases[] = {
+        {640, 512, true},   {640, 513, false}, {639, 480, false}, {1920, 1080, true},
+        {810, 1440, false}, {1080, 1920, false}, {5120, 1440, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fits, windowOfScreensShape(c.width, c.height)) << c.width << "x" << c.height;
+}

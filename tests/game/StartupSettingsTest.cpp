@@ -142,6 +142,47 @@ TEST(StartupSettingsTest, AWindowTheGameCanShowTakesThePlaceOfOneItCannot)
     }
 }
 
+TEST(StartupSettingsTest, AModeThatCannotShowGivesWayToTheKeptWindowOrTheShowableOne)
+{
+    const ProfileVideo fullAuto{true, 0, 0};
+    const ProfileVideo fullWithSize{true, 1024, 768};
+    const ProfileVideo windowed{false, 1024, 768};
+    const auto fiveByFour = atLeastFiveByFour;
+    const struct {
+        const char* what;
+        VideoRequest mode;
+        ProfileVideo profile;
+        int32_t desktopWidth, desktopHeight;
+        bool (*shows)(int32_t, int32_t);
+        // 0 x 0: the mode shows.
+        int32_t w, h;
+    } cases[] = {
+        // A full screen opens at the desktop's size, whatever it asks.
+        {"a full screen on a landscape desktop", {0, 0, 1}, fullAuto, 1920, 1080, fiveByFour, 0, 0},
+        {"a full screen of a kept size on a portrait desktop", {1024, 768, 1}, fullWithSize, 1080, 1920, fiveByFour,
+         1024, 768},
+        {"a full screen on a portrait desktop", {0, 0, 1}, fullAuto, 1080, 1920, fiveByFour, 810, 648},
+        {"a full screen whose kept size cannot show either", {700, 600, 1}, {true, 700, 600}, 1080, 1920, fiveByFour,
+         810, 648},
+        {"a full screen, the desktop unknown", {0, 0, 1}, fullAuto, 0, 0, never, 0, 0},
+        // A window's own size counts; the kept one stands in for a full
+        // screen only.
+        {"auto on a portrait desktop", {810, 1440, 0}, fullAuto, 1080, 1920, fiveByFour, 810, 648},
+        {"a window that shows", {1024, 768, 0}, windowed, 1920, 1080, fiveByFour, 0, 0},
+        {"a kept window the data cannot show", {1024, 768, 0}, windowed, 1920, 1080, atLeastSixteenByTen, 1440, 810},
+    };
+    for (const auto& c : cases) {
+        const bool shows = c.w == 0;
+        EXPECT_EQ(shows, modeShows(c.mode, c.desktopWidth, c.desktopHeight, c.shows)) << c.what;
+        if (shows)
+            continue;
+        const VideoRequest r = windowInPlaceOf(c.mode, c.profile, c.desktopWidth, c.desktopHeight, c.shows);
+        EXPECT_EQ(c.w, r.width) << c.what;
+        EXPECT_EQ(c.h, r.height) << c.what;
+        EXPECT_EQ(0, r.depth) << c.what;
+    }
+}
+
 TEST(StartupSettingsTest, VirtualHeightThresholds)
 {
     const int32_t heights[][2] = {{799, 850}, {800, 900}, {810, 900}, {900, 900}, {901, 970},

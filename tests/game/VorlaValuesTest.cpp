@@ -159,6 +159,22 @@ TEST_F(VorlaValuesTest, PlayerValuesGoThroughTheProfile)
     values.setInt(VALUE_MUSIC_VOLUME, 0, 10);
 }
 
+TEST_F(VorlaValuesTest, TheFullScreenSwitchShowsAWindowOpenedInPlaceOfTheStoredFullScreen)
+{
+    ASSERT_TRUE(profile->isFullScreen()) << "a new player's";
+    profile->settings().showWindowInPlaceOfFullScreen();
+    EXPECT_EQ(0, values.getInt(VALUE_FULL_SCREEN, 0)) << "the window shown";
+    EXPECT_TRUE(profile->isFullScreen()) << "the stored setting kept";
+
+    // The player's own choice is stored and shown, whichever it is.
+    values.setInt(VALUE_FULL_SCREEN, 0, 1);
+    EXPECT_EQ(1, values.getInt(VALUE_FULL_SCREEN, 0));
+    EXPECT_TRUE(profile->isFullScreen());
+    values.setInt(VALUE_FULL_SCREEN, 0, 0);
+    EXPECT_EQ(0, values.getInt(VALUE_FULL_SCREEN, 0));
+    EXPECT_FALSE(profile->isFullScreen());
+}
+
 TEST_F(VorlaValuesTest, LevelValuesFollowTheLevelInView)
 {
     LevelTree tree({{"one", 1, 0x11, 0x1, 7, "Uno"}, {"two", 2, 0x22, 0x2, 8, "Dos"}});

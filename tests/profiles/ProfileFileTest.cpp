@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,49 @@ TEST(ProfileFile, OnlyTheNewestDamagedCopiesOfAFileAreKept)
     EXPECT_EQ(crowded.files(), (std::vector<std::string>{"root.prop.119.corrupt", "root.prop.120.corrupt",
                                                           "root.prop.121.corrupt", "root.prop.prev.corrupt"}));
     EXPECT_EQ(crowded.read("root.prop.121.corrupt"), "damage");
+}
+
+TEST(ProfileFile, DamagedCopiesNeverShareANameWhateverNumberTheNewestOneCarries)
+{
+    // Names left by a hand or another program, with numbers of any length.
+    const struct {
+        const char* planted;
+        const char* next[3];
+    } numbers[] = {
+        {"999999999999999999", {"1000000000000000000", "1000000000000000001", "1000000000000000002"}},
+        {"9999999999999999999", {"10000000000000000000", "10000000000000000001", "10000000000000000002"}},
+        {"18446744073709551615", {"18446744073709551616", "18446744073709551617", "18446744073709551618"}},
+        {"0000000000000000000000000000041", {"42", "43", "44"}},
+    };
+    for (const bool moved : {true, false}) {
+        for (const auto& n : numbers) {
+            SCOPED_TRACE(std::string(moved ? "moved aside, " : "copied aside, ") + n.planted);
+            ProfileHome home;
+            home.write("P00000000.prop." + std::string(n.planted) + ".corrupt", "planted");
+            ErrorLog errors;
+            for (int i = 0; i < 3; ++i) {
+                const std::string damage = "ok = 1\n}\nname = damage " + std::to_string(i) + "\n";
+                home.write("P00000000.prop", damage);
+                const std::string copy = "P00000000.prop." + std::string(n.next[i]) + ".corrupt";
+                if (moved)
+                    EXPECT_EQ(G2::quarantineFile(*home.open(), "P00000000.prop"), home.path(copy));
+                else
+                    EXPECT_EQ(G2::readProfileFile(*home.open(), "P00000000.prop", nullptr, "ok").quarantinedAs,
+                              home.path(copy));
+                EXPECT_EQ(home.read(copy), damage);
+            }
+            // The newest three are kept, each with its own damage.
+            std::vector<std::string> kept;
+            for (int i = 0; i < 3; ++i) {
+                kept.push_back("P00000000.prop." + std::string(n.next[i]) + ".corrupt");
+                EXPECT_EQ(home.read(kept.back()), "ok = 1\n}\nname = damage " + std::to_string(i) + "\n");
+            }
+            if (!moved)
+                kept.push_back("P00000000.prop");
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(home.files(), kept);
+        }
+    }
 }
 
 TEST(ProfileFile, ACutFileKeptAlreadyIsNotCopiedAgain)

@@ -511,6 +511,49 @@ TEST(ProfileStoreFiles, AMissingFileIsReadFromItsPreviousCopyWhichKeepsItsRecord
     }
 }
 
+TEST(ProfileStoreFiles, AFileThatIsALinkToNothingIsToldWithItsTargetAndTheSaveMakesAFileInItsPlace)
+{
+    for (const bool withPrevious : {true, false}) {
+        SCOPED_TRACE(withPrevious ? "beside its previous copy" : "without a previous copy");
+        ProfileHome home;
+        {
+            Profiles store("vorla", 4);
+            store.open();
+            store.currentSlot().setName("Ana");
+            store.currentSlot().level(1, 0).set(1 | P, 1, 1);
+            ASSERT_TRUE(store.shutdown());
+        }
+        const std::string slot = home.path("P00000000.prop");
+        ASSERT_EQ(withPrevious ? ::rename(slot.c_str(), (slot + ".prev").c_str()) : ::unlink(slot.c_str()), 0);
+        // The file moved by hand to a disk that is not there now, a link
+        // left at its name.
+        const std::string target = home.home() + "/elsewhere/P00000000.prop";
+        ASSERT_EQ(::symlink(target.c_str(), slot.c_str()), 0);
+
+        Told told;
+        {
+            Profiles store("vorla", 4, told.settings());
+            store.open();
+            EXPECT_EQ(store.currentSlot().findLevel(1, 0) != nullptr, withPrevious);
+            store.currentSlot().level(2, 0).set(1 | P, 1, 1);
+            EXPECT_TRUE(store.shutdown());
+        }
+        EXPECT_EQ(told.texts, std::vector<std::string>{"the profile file '" + slot + "' is a link to nothing ('" +
+                                                       target + "'); " +
+                                                       (withPrevious ? "its previous copy '" + slot +
+                                                                           ".prev' was read in its place"
+                                                                     : "there is no previous copy to read")});
+        // Saved in the folder, never through the link.
+        struct stat info;
+        ASSERT_EQ(::lstat(slot.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_NE(::lstat((home.home() + "/elsewhere").c_str(), &info), 0) << "nothing is made where it points";
+        const Properties saved = home.tree("P00000000.prop");
+        EXPECT_EQ(saved.findPath("levels:0000000000000001") != nullptr, withPrevious) << home.read("P00000000.prop");
+        EXPECT_NE(saved.findPath("levels:0000000000000002"), nullptr) << home.read("P00000000.prop");
+    }
+}
+
 TEST(ProfileStoreFiles, AFolderMovedAwayKeepsItsFilesAndNoneGoesIntoANewFolderOfItsName)
 {
     for (const bool locked : {false, true}) {
