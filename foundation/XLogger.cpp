@@ -127,6 +127,7 @@ void XLogger::setFolder(const char* prefix)
 
 void XLogger::holdFolder(int folder)
 {
+    std::lock_guard<std::mutex> held(m_folder_mutex);
     if (m_folder != AT_FDCWD)
         ::close(m_folder);
     m_folder = AT_FDCWD;
@@ -214,9 +215,10 @@ void XLogger::writeRecord(const LogRecord& record)
                   levelName(record.level, hex));
 
     if (m_to_file) {
+        std::lock_guard<std::mutex> held(m_folder_mutex);
         const std::string path = dayFilePathOf(m_prefix, date);
         if (path != m_last_path) {
-            deleteOldFiles(record.time);
+            removeOldFiles(record.time);
             m_last_path = path;
         }
         // Opened per line so the files can be read, moved or removed while
@@ -248,6 +250,12 @@ void XLogger::writeRecord(const LogRecord& record)
 }
 
 void XLogger::deleteOldFiles(std::time_t time)
+{
+    std::lock_guard<std::mutex> held(m_folder_mutex);
+    removeOldFiles(time);
+}
+
+void XLogger::removeOldFiles(std::time_t time)
 {
     if (m_keep_days <= 1)
         return;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 class BasicIO;
@@ -40,7 +41,8 @@ public:
     // removed there: the logger opens that folder anew and keeps it, so its
     // lines follow the folder wherever it is moved and never go into
     // another folder of its name. -1 lets the folder be found by name.
-    // Call it while no other thread logs, as setFolder.
+    // Other threads may log meanwhile: each line goes to one folder or the
+    // other, whole.
     void holdFolder(int folder);
     // Registers sink() with globalLog for every level (once); threaded starts
     // the logger thread, which then writes every line.
@@ -80,11 +82,15 @@ private:
     // The name the day file at path is opened and removed by: path itself,
     // or its name in the held folder.
     std::string fileName(const std::string& path) const;
+    // deleteOldFiles with m_folder_mutex held.
+    void removeOldFiles(std::time_t time);
 
     std::string m_prefix;
     // The folder held open by holdFolder; AT_FDCWD while the prefix's folder
-    // is found by its name.
+    // is found by its name. Guarded by m_folder_mutex, since holdFolder may
+    // replace it while another thread writes a line.
     int m_folder;
+    std::mutex m_folder_mutex;
     std::string m_last_path = "?";
     // The day file last said on stderr to be refused.
     std::string m_refused_path;

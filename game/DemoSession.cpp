@@ -360,7 +360,8 @@ uint32_t DemoSession::levelStepped(uint32_t clockMs)
 
 bool DemoSession::userFolderMoved() const
 {
-    return m_folder_lock && !m_folder_lock->isAtItsPath();
+    return m_folder_lock &&
+           (m_folder_lock->retake(nullptr) != G2::FolderLock::Outcome::Taken || !m_folder_lock->isAtItsPath());
 }
 
 bool DemoSession::holdsLevel() const

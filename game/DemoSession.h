@@ -134,8 +134,10 @@ public:
     // The game's lock on the per-user folder (not owned; reset to null
     // before it goes); null for none, the default. While its folder is no
     // longer at its name, recordings are neither written nor removed by
-    // that name, which may be another game's folder now.
-    void setUserFolderLock(const G2::FolderLock* lock) { m_folder_lock = lock; }
+    // that name, which may be another game's folder now; a folder removed is
+    // first taken again at its name (FolderLock::retake), as the profile's
+    // saves take it.
+    void setUserFolderLock(G2::FolderLock* lock) { m_folder_lock = lock; }
     // The player whose demo slot and level the session switches (not owned;
     // it must outlive its use here, or be replaced first); null for none,
     // the default. The game context sets its profile.
@@ -157,7 +159,8 @@ private:
 
     // Lists the folder when it changed or a demo was written since.
     void refreshListing();
-    // The locked per-user folder is no longer at its name (setUserFolderLock).
+    // The locked per-user folder is no longer at its name (setUserFolderLock)
+    // and, removed, could not be taken again there.
     bool userFolderMoved() const;
     // The recording is written whole under a new name, or not at all.
     void writeRecording();
@@ -188,7 +191,7 @@ private:
     LocalClock m_clock;
     Notice m_notice;
     bool m_told_unkept = false;
-    const G2::FolderLock* m_folder_lock = nullptr;
+    G2::FolderLock* m_folder_lock = nullptr;
     bool m_told_moved = false;
     std::string m_last_written;
     UserProfile* m_profile = nullptr;

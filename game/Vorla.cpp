@@ -166,8 +166,10 @@ bool Vorla::lockUserFolder()
     }
     // From here on the log, the profile and the recordings keep to the
     // locked folder: moved away during play, another game may lock a new one
-    // of its name.
+    // of its name. Removed, the profile or the recordings lock the one then
+    // at its name (FolderLock::retake), and the log follows.
     globalLogger().holdFolder(m_folder_lock->descriptor());
+    m_folder_lock->setRetaken([](const G2::FolderLock& lock) { globalLogger().holdFolder(lock.descriptor()); });
     m_demo->setUserFolderLock(m_folder_lock.get());
     return true;
 }
@@ -371,7 +373,7 @@ int Vorla::start(int argc, char** argv, uint32_t now)
         return START_USER_FOLDER_IN_USE;
     TKAL::processDisplay();
     G2::ProfileSettings profileSettings;
-    profileSettings.folder_descriptor = m_folder_lock ? m_folder_lock->descriptor() : -1;
+    profileSettings.folder_lock = m_folder_lock.get();
     // What became of the player's files, for the person who ran the game;
     // the store and the session log their own lines.
     profileSettings.notice = sayOnStderr;

@@ -120,10 +120,11 @@ private:
     int32_t m_desktop_height = 0;
     std::unique_ptr<Loader> m_image_loader;
     std::unique_ptr<Loader> m_sound_loader;
+    // Held from before the profile is read until it is saved; before the
+    // demo session and the profile, which keep pointers to it.
+    std::unique_ptr<G2::FolderLock> m_folder_lock;
     // Before the context, which keeps it.
     std::unique_ptr<DemoSession> m_demo;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<G2::DisplayLayer> m_layer;
-    // Held from before the profile is read until it is saved.
-    std::unique_ptr<G2::FolderLock> m_folder_lock;
 };

@@ -9,6 +9,7 @@
 
 #include "foundation/Contract.h"
 #include "profiles/ProfileFolder.h"
+#include "profiles/UserFolder.h"
 
 namespace G2 {
 
@@ -43,6 +44,38 @@ FolderLock::FolderLock(int descriptor, std::string folder) : m_descriptor(descri
 bool FolderLock::isAtItsPath() const
 {
     return namesHeldFile(m_folder, m_descriptor);
+}
+
+bool FolderLock::isRemoved() const
+{
+    return heldFileIsRemoved(m_descriptor);
+}
+
+FolderLock::Outcome FolderLock::retake(std::string* detail)
+{
+    if (m_refused) {
+        if (detail)
+            *detail = std::strerror(EWOULDBLOCK);
+        return Outcome::Busy;
+    }
+    if (!isRemoved())
+        return Outcome::Taken;
+    if (const int error = makeUserFolder(m_folder); error != 0) {
+        if (detail)
+            *detail = std::strerror(error);
+        return Outcome::Unavailable;
+    }
+    Outcome outcome = Outcome::Unavailable;
+    const std::unique_ptr<FolderLock> taken = take(m_folder, &outcome, detail);
+    if (!taken) {
+        m_refused = outcome == Outcome::Busy;
+        return outcome;
+    }
+    // The removed folder's descriptor goes with `taken`.
+    std::swap(m_descriptor, taken->m_descriptor);
+    if (m_retaken)
+        m_retaken(*this);
+    return Outcome::Taken;
 }
 
 FolderLock::~FolderLock()

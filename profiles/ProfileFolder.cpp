@@ -28,6 +28,13 @@ bool namesHeldFile(const std::string& path, int descriptor)
            named.st_ino == held.st_ino;
 }
 
+bool heldFileIsRemoved(int descriptor)
+{
+    // A removed folder loses its "." and its parent's entry at once.
+    struct stat held;
+    return ::fstat(descriptor, &held) == 0 && held.st_nlink == 0;
+}
+
 ProfileFolder::ProfileFolder(std::string path) : m_path(std::move(path))
 {
     m_descriptor = openFolder(AT_FDCWD, m_path.c_str());
@@ -59,6 +66,11 @@ std::string ProfileFolder::pathOf(std::string_view name) const
 bool ProfileFolder::isAtItsPath() const
 {
     return m_descriptor >= 0 && namesHeldFile(m_path, m_descriptor);
+}
+
+bool ProfileFolder::isRemoved() const
+{
+    return m_descriptor >= 0 && heldFileIsRemoved(m_descriptor);
 }
 
 std::string ProfileFolder::currentPath() const

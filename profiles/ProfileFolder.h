@@ -12,6 +12,10 @@ namespace G2 {
 // same device and inode); false once it was moved away, removed or
 // replaced, or when either cannot be asked.
 bool namesHeldFile(const std::string& path, int descriptor);
+// True when the file or folder that descriptor holds open has no name left:
+// removed (a folder removed with its files too), not moved. False while it
+// has one, or when it cannot be asked.
+bool heldFileIsRemoved(int descriptor);
 
 // Owns a descriptor of the folder for the object's life; its path names the
 // folder and its files in messages only. Neither copied nor moved.
@@ -38,6 +42,8 @@ public:
     std::string pathOf(std::string_view name) const;
     // namesHeldFile(path(), descriptor()).
     bool isAtItsPath() const;
+    // heldFileIsRemoved(descriptor()); false when not open.
+    bool isRemoved() const;
     // Where the folder is now, as the system names it; empty when it cannot
     // tell.
     std::string currentPath() const;

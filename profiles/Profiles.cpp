@@ -1,7 +1,6 @@
 #include "profiles/Profiles.h"
 
 #include <sys/random.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -10,12 +9,12 @@
 #include <random>
 
 #include "foundation/Contract.h"
-#include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
 #include "foundation/Properties.h"
 #include "foundation/TextScan.h"
 #include "foundation/XLog2.h"
 #include "profiles/DecimalText.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileSyncTask.h"
 #include "profiles/SyncTask.h"
 #include "profiles/UserFolder.h"
@@ -522,21 +521,15 @@ void Profiles::load()
             globalLog().log(LogLevel::Warning, "[Profiles] %s", note.c_str());
             tell(note);
         }
-        // The user's root may be missing (a fresh home); the store's own two
-        // folders are private to the user.
-        const std::string parent = m_folder.substr(0, m_folder.rfind('/'));
-        makeParentDirectories(parent.c_str());
-        ::mkdir(parent.c_str(), 0700);
-        const int error = ::mkdir(m_folder.c_str(), 0700) == 0 ? 0 : errno;
-        if (!isDirectory(m_folder.c_str())) {
+        if (const int error = makeUserFolder(m_folder); error != 0) {
             globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s'", m_folder.c_str());
             tell("cannot make the profile folder '" + m_folder + "' (" + std::strerror(error) + ")");
         }
         // Held from now on: the files are read and saved in this folder,
         // wherever it is moved.
-        const int held = m_settings.folder_descriptor;
-        m_files =
-            held >= 0 ? std::make_unique<ProfileFolder>(held, m_folder) : std::make_unique<ProfileFolder>(m_folder);
+        const FolderLock* lock = m_settings.folder_lock;
+        m_files = lock ? std::make_unique<ProfileFolder>(lock->descriptor(), m_folder)
+                       : std::make_unique<ProfileFolder>(m_folder);
     }
     // Without a folder every file reads as missing.
     auto read = [this](const std::string& name, const char* requiredChild) {
@@ -762,6 +755,10 @@ bool Profiles::save()
     m_write_failed = false;
     if (m_no_folder)
         return true;
+    if (!followRemovedFolder()) {
+        m_write_failed = true;
+        return false;
+    }
     bool saved = true;
     if (dirty()) {
         if (writeFile(*rootProperties(), rootName(), m_root_file))
@@ -786,6 +783,58 @@ bool Profiles::save()
     return saved;
 }
 
+bool Profiles::followRemovedFolder()
+{
+    if (!m_files || !m_files->isRemoved())
+        return true;
+    const std::string removed = "the profile folder '" + m_folder + "' was removed during play";
+    FolderLock* lock = m_settings.folder_lock;
+    std::string detail;
+    const FolderLock::Outcome outcome = lock ? lock->retake(&detail) : FolderLock::Outcome::Unavailable;
+    std::string text;
+    switch (outcome) {
+    case FolderLock::Outcome::Taken: break;
+    case FolderLock::Outcome::Busy:
+        text = removed + ", and another game holds the folder now at its name: the profile files are not saved, so "
+                         "that none goes into that game's folder";
+        break;
+    case FolderLock::Outcome::Unavailable:
+        // Without a lock no other game's folder of the name is told apart.
+        text = removed + (lock ? ", and the folder at its name cannot be made or locked (" + detail + ")" : "") +
+               ": the profile files are not saved";
+        break;
+    }
+    if (!text.empty()) {
+        globalLog().log(LogLevel::Error, "[Profiles] %s", text.c_str());
+        tell(text);
+        return false;
+    }
+    m_files = std::make_unique<ProfileFolder>(lock->descriptor(), m_folder);
+    m_folder_retaken = true;
+    globalLog().log(LogLevel::Warning, "[Profiles] %s: saving into the folder now at its name", removed.c_str());
+    // Nothing of the player's may be there yet, or only what was copied
+    // there: everything the store holds is written.
+    setDirty(true);
+    for (int32_t i = 0; i < m_slot_count; ++i)
+        if (m_slots[i]->inUse())
+            m_slots[i]->setDirty(true);
+    return true;
+}
+
+std::string Profiles::whereSaved() const
+{
+    const std::string now = m_files->currentPath();
+    // Another game may have made and locked a new folder of that name.
+    if (!m_files->isAtItsPath())
+        return "the profile folder '" + m_folder + "' was moved away or replaced since the game read it; its files "
+               "are saved in the folder read" + (now.empty() ? std::string() : ", now '" + now + "'") +
+               ", and none in another folder of its name";
+    if (m_folder_retaken)
+        return "the profile folder '" + m_folder + "' was removed during play; its files are saved in the folder "
+               "now at its name" + (now.empty() || now == m_folder ? std::string() : ", '" + now + "'");
+    return std::string();
+}
+
 bool Profiles::writeFile(const Properties& tree, const std::string& name, FileState& file)
 {
     if (file.locked)
@@ -797,13 +846,6 @@ bool Profiles::writeFile(const Properties& tree, const std::string& name, FileSt
         tell("cannot save the profile file '" + path + "' (its folder cannot be opened: " +
              std::strerror(m_files ? m_files->openError() : ENOENT) + ")");
         return false;
-    }
-    // Another game may have made and locked a new folder of that name.
-    if (!m_files->isAtItsPath()) {
-        const std::string now = m_files->currentPath();
-        tell("the profile folder '" + m_folder + "' was moved away or replaced since the game read it; its files "
-             "are saved in the folder read" + (now.empty() ? std::string() : ", now '" + now + "'") +
-             ", and none in another folder of its name");
     }
     ProfileWrite how;
     how.key = key();
@@ -819,6 +861,9 @@ bool Profiles::writeFile(const Properties& tree, const std::string& name, FileSt
         return false;
     }
     file.whole = true;
+    // Said once a file was saved there: never a save that did not happen.
+    if (const std::string where = whereSaved(); !where.empty())
+        tell(where);
     return true;
 }
 

@@ -20,6 +20,7 @@ class Properties;
 
 namespace G2 {
 
+class FolderLock;
 class SyncTask;
 
 // The configuration of a profile store.
@@ -41,12 +42,14 @@ struct ProfileSettings {
     // Makes steps of the saves fail, for tests (see SaveFault); none in the
     // game.
     SaveFault save_fault;
-    // A descriptor of the store's folder that the caller holds open (the
-    // game's FolderLock), not retained: open() opens the folder anew through
-    // it, so the files are read and saved in the folder the caller holds
-    // even when another one has taken its name. -1: open() opens the folder
-    // by its name.
-    int folder_descriptor = -1;
+    // The caller's lock on the store's folder (the game's), not owned; it
+    // must outlive the store. open() opens the folder anew through it, so
+    // the files are read and saved in the folder the caller holds even when
+    // another one has taken its name; once that folder is removed, save
+    // retakes the lock (FolderLock::retake) and saves every file in the
+    // folder it then holds. Null: open() opens the folder by its name, and a
+    // folder removed is saved in no more.
+    FolderLock* folder_lock = nullptr;
 };
 
 // The store's own keys live in the root file; each player slot has its own
@@ -201,7 +204,7 @@ public:
     Profiles& operator=(const Profiles&) = delete;
 
     // Creates the folder (mode 0700) and holds it open (see
-    // ProfileSettings::folder_descriptor), reads the root file and every
+    // ProfileSettings::folder_lock), reads the root file and every
     // player slot file, selects the current slot and starts the worker. Once.
     // Without a usable per-user folder (userFolderIsOwn) the store reads
     // and writes nothing, and tells so: the game plays without saving. A
@@ -245,8 +248,11 @@ public:
     // marks (logged, and told once per file and cause). A file that could
     // not be read at open is never written, nor a previous copy that could
     // not. Every file is written in the folder open() held, wherever it is
-    // now; one moved away or replaced since is told, once. True when
-    // everything needed was written; without a folder nothing is needed.
+    // now; one moved away or replaced since is told, once, after a file was
+    // saved there. Once that folder is removed, every file is written in the
+    // folder the lock takes at its name (ProfileSettings::folder_lock), and
+    // none while it takes none. True when everything needed was written;
+    // without a folder nothing is needed.
     bool save();
     // The files that were there at open but could not be read (no
     // permission, not a regular file) or, damaged or read only in part,
@@ -331,6 +337,13 @@ private:
     };
 
     void load();
+    // Once the folder held was removed, holds the one the lock takes at its
+    // name in its place, with every file to be written there; false (told)
+    // when the files may go nowhere now.
+    bool followRemovedFolder();
+    // Where the files are saved, when not where the player would look: the
+    // folder was moved, or taken anew at its name. Empty otherwise.
+    std::string whereSaved() const;
     // The file's state after reading it, told to the player when it was
     // not read whole (a missing file only when its previous copy, or a link
     // to nothing at its name, is there); marks record changed when its
@@ -372,6 +385,9 @@ private:
     bool m_demo_mode = false;
     // No usable per-user folder: nothing is read or written.
     bool m_no_folder = false;
+    // The files are held in a folder the lock took in place of the one
+    // read, which was removed.
+    bool m_folder_retaken = false;
     // A write the last save attempted failed.
     bool m_write_failed = false;
     bool m_open = false;

@@ -1,9 +1,13 @@
 #include "profiles/UserFolder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
 
 namespace G2 {
@@ -50,6 +54,17 @@ std::string userFolderNote()
     if (!userFolderIsOwn() || userFolderVariable("USERPROFILE") != UserFolderVariable::TooLong)
         return std::string();
     return tooLong("USERPROFILE") + "; the home folder '" + userFolder() + "' of HOME is used in its place";
+}
+
+int makeUserFolder(const std::string& folder)
+{
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    makeParentDirectories(parent.c_str());
+    ::mkdir(parent.c_str(), 0700);
+    const int error = ::mkdir(folder.c_str(), 0700) == 0 ? 0 : errno;
+    if (isDirectory(folder.c_str()))
+        return 0;
+    return error != 0 ? error : ENOTDIR;
 }
 
 } // namespace G2

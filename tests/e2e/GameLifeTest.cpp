@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -30,7 +31,9 @@
 #include "engine/Game.h"
 #include "foundation/PackageWriter.h"
 #include "foundation/VFSPackage.h"
+#include "game/Vorla.h"
 #include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -284,6 +287,91 @@ TEST(GameLifeTest, AGameWhoseFolderIsMovedAwayNeverWritesIntoANewFolderOfItsName
     second.signal(SIGTERM);
     ASSERT_TRUE(second.waitForExit(kEndSeconds));
     EXPECT_EQ(0, second.exitStatus()) << second.errorOutput();
+}
+
+TEST(GameLifeTest, AGameWhoseFolderIsRemovedDuringPlaySavesInTheFolderAtItsNameUnlessAnotherGameHoldsIt)
+{
+    enum class Removal { RemovedWithRmRf, CopiedToAnotherDiskAndLinkedBack, RemovedAndAnotherGamePlays };
+    const struct {
+        const char* name;
+        Removal removal;
+    } cases[] = {
+        {"rm -rf", Removal::RemovedWithRmRf},
+        // A move to another file system: a copy, then a delete.
+        {"copied to another disk and linked back", Removal::CopiedToAnotherDiskAndLinkedBack},
+        {"removed, and another game plays in a new folder of its name", Removal::RemovedAndAnotherGamePlays},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2E::GameRun first;
+        // Without another file system the copy stays on this one: the link
+        // back is what the game meets all the same.
+        const std::string disk = otherDiskThan(first.userRoot());
+        TempFolder otherDisk(disk.empty() ? first.userRoot() : disk);
+        ASSERT_TRUE(first.start({E2E::dataDirectory("e2e-keys")}));
+        ASSERT_TRUE(first.waitForLog("First frame shown", kStartSeconds)) << first.log() << first.errorOutput();
+        const std::string folder = first.userFolder();
+        std::string savedIn = folder;
+        if (c.removal == Removal::CopiedToAnotherDiskAndLinkedBack) {
+            savedIn = otherDisk.file("vorla");
+            ASSERT_EQ(0, system(("cp -a '" + folder + "' '" + savedIn + "' && rm -rf '" + folder + "' && ln -s '" +
+                                 savedIn + "' '" + folder + "'")
+                                    .c_str()));
+        } else {
+            ASSERT_EQ(0, system(("rm -rf '" + folder + "'").c_str()));
+        }
+        std::optional<E2E::GameRun> second;
+        std::map<std::string, std::string> secondsFiles;
+        if (c.removal == Removal::RemovedAndAnotherGamePlays) {
+            second.emplace(first.userRoot());
+            ASSERT_TRUE(second->start({E2E::dataDirectory("e2e-keys")}));
+            ASSERT_TRUE(second->waitForLog("First frame shown", kStartSeconds))
+                << second->log() << second->errorOutput();
+            secondsFiles = filesOf(folder, false);
+        }
+
+        first.signal(SIGTERM);
+        ASSERT_TRUE(first.waitForExit(kEndSeconds));
+        const std::string said = first.errorOutput();
+        EXPECT_EQ(std::string::npos, said.find("in the folder read")) << said;
+        if (second) {
+            EXPECT_EQ(int(FINISH_PROFILE_NOT_SAVED), first.exitStatus()) << "its progress is not saved:\n" << said;
+            EXPECT_NE(std::string::npos, said.find("vorla: the profile folder '" + folder +
+                                                   "' was removed during play, and another game holds the folder "
+                                                   "now at its name: the profile files are not saved"))
+                << said;
+            EXPECT_EQ(filesOf(folder, false), secondsFiles) << "the other game's files are as it left them";
+            EXPECT_EQ(0u, loggedTimes(folder, "**** END ****")) << second->log();
+            second->signal(SIGTERM);
+            ASSERT_TRUE(second->waitForExit(kEndSeconds));
+            EXPECT_EQ(0, second->exitStatus()) << second->errorOutput();
+            continue;
+        }
+        EXPECT_EQ(0, first.exitStatus()) << said;
+        EXPECT_EQ(std::string::npos, said.find("cannot save")) << said;
+        EXPECT_NE(std::string::npos, said.find("vorla: the profile folder '" + folder +
+                                               "' was removed during play; its files are saved in the folder now at "
+                                               "its name"))
+            << said;
+        const std::string profile = readFileText(savedIn + "/P00000000.prop");
+        EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
+        EXPECT_NE(std::string::npos, readFileText(savedIn + "/root.prop").find("\ninst = "));
+        EXPECT_EQ(1u, loggedTimes(savedIn, "**** END ****")) << "the log follows the files";
+        struct stat info;
+        ASSERT_EQ(0, ::stat(savedIn.c_str(), &info));
+        EXPECT_EQ(0700u, info.st_mode & 0777);
+
+        // The next game finds it all there; the day's log goes, so that what
+        // it holds next is the next game's.
+        ASSERT_EQ(0, system(("rm -f '" + savedIn + "'/log-*").c_str()));
+        E2E::GameRun next(first.userRoot());
+        ASSERT_TRUE(next.start({E2E::dataDirectory("e2e-keys")}));
+        ASSERT_TRUE(next.waitForLog("First frame shown", kStartSeconds)) << next.log() << next.errorOutput();
+        next.signal(SIGTERM);
+        ASSERT_TRUE(next.waitForExit(kEndSeconds));
+        EXPECT_EQ(0, next.exitStatus()) << next.errorOutput();
+        EXPECT_EQ("", E2E::withoutAllocatorWarning(next.errorOutput()));
+    }
 }
 
 TEST(GameLifeTest, APerUserFolderThatCannotBeLockedIsSaidOnStderr)

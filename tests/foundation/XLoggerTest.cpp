@@ -244,6 +244,39 @@ TEST_F(XLoggerTest, AHeldFolderKeepsItsDayFilesWhereverItIsMovedAndNoneGoesIntoA
     EXPECT_EQ(readFile(logs + "/log-20260322.log"), "2026-03-22 09:00:00 [INFO] named\n");
 }
 
+TEST_F(XLoggerTest, AFolderHeldAnewWhileAnotherThreadLogsGetsEveryLineWholeInOneFolderOrTheOther)
+{
+    // As the game does when its folder was removed and another taken at its
+    // name, while its worker may log.
+    const std::string first = folder.path() + "/first";
+    const std::string second = folder.path() + "/second";
+    ASSERT_EQ(::mkdir(first.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(second.c_str(), 0700), 0);
+    XLogger logger((first + "/log-").c_str());
+    constexpr int kLines = 2000;
+    std::thread writer([&] {
+        for (int i = 0; i < kLines; ++i)
+            logger.writeRecord({"line " + std::to_string(i), 0x30000800u, utc(2026, 3, 21, 8)});
+    });
+    for (int i = 0; i < kLines; ++i) {
+        const int held = ::open((i % 2 ? first : second).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        logger.holdFolder(held);
+        ::close(held);
+    }
+    writer.join();
+    std::vector<std::string> lines = loggedLines(first);
+    const std::vector<std::string> secondLines = loggedLines(second);
+    lines.insert(lines.end(), secondLines.begin(), secondLines.end());
+    std::vector<std::string> expected;
+    for (int i = 0; i < kLines; ++i)
+        expected.push_back("2026-03-21 08:00:00 [INFO] line " + std::to_string(i));
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(fileNames(folder.path()), (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(XLoggerTest, KeepDaysOfOneOrLessDeletesNothing)
 {
     for (std::int32_t keep : {1, 0, -4}) {

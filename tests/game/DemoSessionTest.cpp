@@ -427,6 +427,43 @@ TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesI
     session.setUserFolderLock(nullptr);
 }
 
+TEST_F(DemoLevels, AFolderRemovedDuringPlayIsTakenAgainAtItsNameForTheRecordingUnlessAnotherGameHoldsIt)
+{
+    const std::string folder = programUserFolder();
+    G2::MapStack& uno = *tree.map("Uno");
+    for (const bool anotherGameHoldsIt : {false, true}) {
+        SCOPED_TRACE(anotherGameHoldsIt ? "another game holds the new folder" : "nothing at the name");
+        G2::FolderLock::Outcome outcome;
+        const std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(programUserFolder(), &outcome, nullptr);
+        ASSERT_NE(lock, nullptr);
+        session.setUserFolderLock(lock.get());
+        std::vector<std::string> texts;
+        session.setNotice([&texts](const std::string& text) { texts.push_back(text); });
+        ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+        std::unique_ptr<G2::FolderLock> others;
+        if (anotherGameHoldsIt) {
+            ASSERT_TRUE(makeDirectories(folder.c_str()));
+            others = G2::FolderLock::take(folder, &outcome, nullptr);
+            ASSERT_NE(others, nullptr);
+        }
+        now.tm_sec += 10;
+        const std::string kept = record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}});
+        std::vector<std::string> names;
+        scanDirectory((folder + "/dd/*").c_str(), names);
+        if (anotherGameHoldsIt) {
+            EXPECT_EQ(kept, "");
+            EXPECT_TRUE(names.empty()) << "nothing goes into the other game's folder";
+            EXPECT_EQ(texts.size(), 1u);
+        } else {
+            EXPECT_NE(kept, "");
+            EXPECT_EQ(names, std::vector<std::string>{kept});
+            EXPECT_TRUE(lock->isAtItsPath()) << "the new folder is the game's";
+            EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+        }
+        session.setUserFolderLock(nullptr);
+    }
+}
+
 TEST_F(DemoLevels, ARecordingCutShortIsRecordedAgainOnlyWhenItsLevelStartsAgainAtOnce)
 {
     G2::MapStack& uno = *tree.map("Uno");

@@ -23,6 +23,17 @@ std::unique_ptr<FolderLock> take(const std::string& folder, Outcome& outcome)
     return FolderLock::take(folder, &outcome, nullptr);
 }
 
+// The lock on a new folder made at `folder`; null, failing the test, when
+// either cannot be had.
+std::unique_ptr<FolderLock> makeAndTake(const std::string& folder)
+{
+    EXPECT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+    Outcome outcome;
+    std::unique_ptr<FolderLock> held = take(folder, outcome);
+    EXPECT_NE(held, nullptr);
+    return held;
+}
+
 TEST(FolderLockTest, OneHolderAtATimeUntilItGoes)
 {
     TempFolder folder;
@@ -114,10 +125,9 @@ TEST(FolderLockTest, TheLockTellsWhenItsFolderIsNoLongerAtItsName)
 {
     TempFolder root;
     const std::string folder = root.file("vorla");
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    Outcome outcome;
-    std::unique_ptr<FolderLock> held = take(folder, outcome);
+    std::unique_ptr<FolderLock> held = makeAndTake(folder);
     ASSERT_NE(held, nullptr);
+    Outcome outcome;
     EXPECT_TRUE(held->isAtItsPath());
     ASSERT_EQ(rename(folder.c_str(), root.file("moved").c_str()), 0);
     EXPECT_FALSE(held->isAtItsPath()) << "moved away";
@@ -128,6 +138,78 @@ TEST(FolderLockTest, TheLockTellsWhenItsFolderIsNoLongerAtItsName)
     ASSERT_EQ(rmdir(folder.c_str()), 0);
     ASSERT_EQ(rename(root.file("moved").c_str(), folder.c_str()), 0);
     EXPECT_TRUE(held->isAtItsPath()) << "moved back";
+}
+
+TEST(FolderLockTest, ARetakeLocksTheFolderAtItsNameOnlyOnceTheOneLockedWasRemoved)
+{
+    TempFolder root;
+    const std::string parent = root.file(".tollbeck");
+    const std::string folder = parent + "/vorla";
+    ASSERT_EQ(mkdir(parent.c_str(), 0700), 0);
+    std::unique_ptr<FolderLock> held = makeAndTake(folder);
+    ASSERT_NE(held, nullptr);
+    Outcome outcome;
+    int retaken = 0;
+    held->setRetaken([&](const FolderLock& lock) {
+        EXPECT_EQ(&lock, held.get());
+        ++retaken;
+    });
+    const int first = held->descriptor();
+
+    // Moved within the disk: the lock stays with the folder.
+    ASSERT_EQ(rename(folder.c_str(), root.file("moved").c_str()), 0);
+    EXPECT_FALSE(held->isRemoved());
+    EXPECT_EQ(held->retake(nullptr), Outcome::Taken);
+    EXPECT_EQ(held->descriptor(), first);
+    EXPECT_EQ(retaken, 0);
+    struct stat info;
+    EXPECT_NE(lstat(folder.c_str(), &info), 0) << "nothing is made at the name";
+
+    // Removed with its parent: made again as the first start makes it.
+    ASSERT_EQ(system(("rm -rf '" + root.file("moved") + "' '" + parent + "'").c_str()), 0);
+    EXPECT_TRUE(held->isRemoved());
+    EXPECT_EQ(held->retake(nullptr), Outcome::Taken);
+    EXPECT_EQ(retaken, 1);
+    EXPECT_FALSE(held->isRemoved());
+    EXPECT_TRUE(held->isAtItsPath());
+    for (const std::string& made : {parent, folder}) {
+        ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_EQ(take(folder, outcome), nullptr);
+    EXPECT_EQ(outcome, Outcome::Busy) << "the new folder is locked";
+    EXPECT_EQ(held->retake(nullptr), Outcome::Taken) << "and kept";
+    EXPECT_EQ(retaken, 1);
+}
+
+TEST(FolderLockTest, ARetakeNeverTakesAFolderAnotherHolderHadAndTriesAgainWhatFailedOtherwise)
+{
+    TempFolder root;
+    const std::string folder = root.file("vorla");
+    std::unique_ptr<FolderLock> held = makeAndTake(folder);
+    ASSERT_NE(held, nullptr);
+    Outcome outcome;
+    int retaken = 0;
+    held->setRetaken([&](const FolderLock&) { ++retaken; });
+
+    // A file at the name: nothing to lock, until it goes.
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    std::ofstream(folder) << "";
+    std::string detail;
+    EXPECT_EQ(held->retake(&detail), Outcome::Unavailable);
+    EXPECT_FALSE(detail.empty());
+    EXPECT_TRUE(held->isRemoved()) << "the removed folder stays held";
+    ASSERT_EQ(unlink(folder.c_str()), 0);
+
+    // Another game made the folder and holds it: its files are there, even
+    // once it ends.
+    std::unique_ptr<FolderLock> other = makeAndTake(folder);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(held->retake(&detail), Outcome::Busy);
+    other.reset();
+    EXPECT_EQ(held->retake(&detail), Outcome::Busy);
+    EXPECT_EQ(retaken, 0);
+    EXPECT_NE(take(folder, outcome), nullptr) << "the folder at the name stays free for its own game";
 }
 
 } // namespace

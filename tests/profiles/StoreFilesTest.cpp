@@ -57,6 +57,55 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
+// The files of home's folder, each with what it holds.
+std::vector<std::string> contentsOf(const ProfileHome& home)
+{
+    std::vector<std::string> all;
+    for (const std::string& name : home.files())
+        all.push_back(name + ": " + home.read(name));
+    return all;
+}
+
+// The game's lock on home's folder, made first.
+std::unique_ptr<G2::FolderLock> gamesLock(const ProfileHome& home)
+{
+    home.open();
+    G2::FolderLock::Outcome outcome;
+    std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(home.folder(), &outcome, nullptr);
+    EXPECT_NE(lock, nullptr);
+    return lock;
+}
+
+// A game's store of the home's folder, open, that has saved a level record
+// of its player's: through `lock` when not null, else by the folder's name.
+std::unique_ptr<Profiles> playingStore(Told& told, G2::FolderLock* lock)
+{
+    ProfileSettings settings = told.settings();
+    settings.folder_lock = lock;
+    auto store = std::make_unique<Profiles>("vorla", 4, settings);
+    store->open();
+    store->currentSlot().level(1, 0).set(1 | P, 1, 1);
+    EXPECT_TRUE(store->save());
+    return store;
+}
+
+// A game playing on a fresh home's folder, as playingStore: through its
+// lock on the folder when `locked`.
+struct PlayingGame {
+    explicit PlayingGame(bool locked)
+    {
+        home.open();
+        if (locked)
+            lock = gamesLock(home);
+        store = playingStore(told, lock.get());
+    }
+
+    ProfileHome home;
+    std::unique_ptr<G2::FolderLock> lock;
+    Told told;
+    std::unique_ptr<Profiles> store;
+};
+
 } // namespace
 
 TEST(ProfileStoreFiles, ThePreviousCopyIsAFileOfItsOwnAtEveryMomentOfASave)
@@ -509,22 +558,11 @@ TEST(ProfileStoreFiles, AFolderMovedAwayKeepsItsFilesAndNoneGoesIntoANewFolderOf
 {
     for (const bool locked : {false, true}) {
         SCOPED_TRACE(locked ? "held by the game's lock" : "opened by the store");
-        ProfileHome home;
-        home.open();
         // The game locks the folder and lets the store save through the lock.
-        G2::FolderLock::Outcome outcome;
-        std::unique_ptr<G2::FolderLock> lock;
-        Told told;
-        ProfileSettings settings = told.settings();
-        if (locked) {
-            lock = G2::FolderLock::take(home.folder(), &outcome, nullptr);
-            ASSERT_NE(lock, nullptr);
-            settings.folder_descriptor = lock->descriptor();
-        }
-        Profiles store("vorla", 4, settings);
-        store.open();
-        store.currentSlot().level(1, 0).set(1 | P, 1, 1);
-        ASSERT_TRUE(store.save());
+        PlayingGame game(locked);
+        const ProfileHome& home = game.home;
+        Profiles& store = *game.store;
+        const std::vector<std::string>& told = game.told.texts;
 
         // The folder is moved away during play; another game makes a new
         // one of its name and saves there.
@@ -536,22 +574,16 @@ TEST(ProfileStoreFiles, AFolderMovedAwayKeepsItsFilesAndNoneGoesIntoANewFolderOf
             other.currentSlot().setName("Bea");
             ASSERT_TRUE(other.shutdown());
         }
-        auto contents = [&] {
-            std::vector<std::string> all;
-            for (const std::string& name : home.files())
-                all.push_back(name + ": " + home.read(name));
-            return all;
-        };
-        const std::vector<std::string> others = contents();
+        const std::vector<std::string> others = contentsOf(home);
 
         store.currentSlot().setName("Ana");
         store.currentSlot().level(2, 0).set(1 | P, 1, 1);
         EXPECT_TRUE(store.shutdown());
-        EXPECT_EQ(contents(), others) << "nothing of the other game's is touched";
-        EXPECT_EQ(told.texts, std::vector<std::string>{"the profile folder '" + home.folder() + "' was moved away or "
-                                                       "replaced since the game read it; its files are saved in the "
-                                                       "folder read, now '" + moved + "', and none in another folder "
-                                                       "of its name"});
+        EXPECT_EQ(contentsOf(home), others) << "nothing of the other game's is touched";
+        EXPECT_EQ(told, std::vector<std::string>{"the profile folder '" + home.folder() + "' was moved away or "
+                                                 "replaced since the game read it; its files are saved in the "
+                                                 "folder read, now '" + moved + "', and none in another folder "
+                                                 "of its name"});
         Profiles again("vorla", 4);
         ASSERT_EQ(::rename(home.folder().c_str(), (home.folder() + ".other").c_str()), 0);
         ASSERT_EQ(::rename(moved.c_str(), home.folder().c_str()), 0);
@@ -559,6 +591,115 @@ TEST(ProfileStoreFiles, AFolderMovedAwayKeepsItsFilesAndNoneGoesIntoANewFolderOf
         EXPECT_STREQ(again.currentSlot().name().c_str(), "Ana");
         EXPECT_NE(again.currentSlot().findLevel(2, 0), nullptr);
         again.shutdown();
+    }
+}
+
+TEST(ProfileStoreFiles, AFolderRemovedDuringPlayIsSavedWholeInTheFolderTheLockTakesAtItsName)
+{
+    enum class Removal { Folder, WithItsParents, CopiedToAnotherDiskAndLinkedBack };
+    const struct {
+        const char* name;
+        Removal removal;
+    } cases[] = {
+        {"removed", Removal::Folder},
+        {"removed with the folders above it", Removal::WithItsParents},
+        // As a move to another file system does it: a copy, then a delete.
+        {"copied to another disk and linked back", Removal::CopiedToAnotherDiskAndLinkedBack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayingGame game(true);
+        const ProfileHome& home = game.home;
+        Profiles& store = *game.store;
+        const std::vector<std::string>& told = game.told.texts;
+        // Without another file system the copy stays on this one: the link
+        // back is what the game meets all the same.
+        const std::string disk = otherDiskThan(home.home());
+        TempFolder other(disk.empty() ? home.home() : disk);
+        store.currentSlot().setName("Ana");
+        ASSERT_TRUE(store.save());
+        store.selectSlot(2);
+
+        std::string now = home.folder();
+        switch (c.removal) {
+        case Removal::Folder:
+            ASSERT_EQ(system(("rm -rf '" + home.folder() + "'").c_str()), 0);
+            break;
+        case Removal::WithItsParents:
+            ASSERT_EQ(system(("rm -rf '" + home.home() + "/.tollbeck'").c_str()), 0);
+            break;
+        case Removal::CopiedToAnotherDiskAndLinkedBack:
+            now = other.file("vorla");
+            ASSERT_EQ(system(("cp -a '" + home.folder() + "' '" + now + "' && rm -rf '" + home.folder() + "' && ln -s '" +
+                              now + "' '" + home.folder() + "'")
+                                 .c_str()),
+                      0);
+            break;
+        }
+        // Nothing changed in slot 0 since its save: it is written all the same.
+        EXPECT_TRUE(store.shutdown());
+        EXPECT_EQ(told, std::vector<std::string>{"the profile folder '" + home.folder() +
+                                                 "' was removed during play; its files are saved in the folder now "
+                                                 "at its name" +
+                                                 (now == home.folder() ? "" : ", '" + now + "'")});
+        EXPECT_TRUE(game.lock->isAtItsPath());
+        struct stat info;
+        ASSERT_EQ(::stat(now.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        for (const char* name : {"root.prop", "P00000000.prop", "P00000002.prop"})
+            EXPECT_EQ(::lstat((now + "/" + name).c_str(), &info), 0) << name;
+
+        game.store.reset();
+        game.lock.reset();
+        Told again;
+        Profiles next("vorla", 4, again.settings());
+        next.open();
+        EXPECT_EQ(next.currentIndex(), 2);
+        EXPECT_STREQ(next.slot(0)->name().c_str(), "Ana");
+        EXPECT_NE(next.slot(0)->findLevel(1, 0), nullptr);
+        EXPECT_TRUE(next.slot(2)->inUse());
+        next.shutdown();
+        EXPECT_TRUE(again.texts.empty()) << ::testing::PrintToString(again.texts);
+    }
+}
+
+TEST(ProfileStoreFiles, AFolderRemovedDuringPlayIsSavedNowhereWhenItsNameCannotBeTakenUnderTheOneGameRule)
+{
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "another game holds the new folder" : "no lock of the game's");
+        PlayingGame game(locked);
+        const ProfileHome& home = game.home;
+        Profiles& store = *game.store;
+        const std::vector<std::string>& told = game.told.texts;
+        ASSERT_EQ(system(("rm -rf '" + home.folder() + "'").c_str()), 0);
+
+        // Another game makes a new folder of the name, locks it and saves.
+        std::unique_ptr<G2::FolderLock> othersLock = locked ? gamesLock(home) : nullptr;
+        Told othersTold;
+        std::unique_ptr<Profiles> others =
+            locked ? playingStore(othersTold, othersLock.get()) : std::make_unique<Profiles>("vorla", 4);
+        const std::vector<std::string> before = contentsOf(home);
+
+        store.currentSlot().setName("Ana");
+        EXPECT_FALSE(store.save());
+        // Not even once the other game has ended: its files are there.
+        ASSERT_TRUE(others->shutdown());
+        others.reset();
+        othersLock.reset();
+        const std::vector<std::string> othersFiles = contentsOf(home);
+        EXPECT_FALSE(store.shutdown());
+        EXPECT_EQ(contentsOf(home), othersFiles) << "nothing of the other game's is touched";
+        if (locked) {
+            EXPECT_EQ(before, othersFiles);
+            EXPECT_EQ(told, std::vector<std::string>{"the profile folder '" + home.folder() +
+                                                     "' was removed during play, and another game holds the folder "
+                                                     "now at its name: the profile files are not saved, so that "
+                                                     "none goes into that game's folder"});
+        } else {
+            EXPECT_TRUE(othersFiles.empty()) << "no folder is made at the name";
+            EXPECT_EQ(told, std::vector<std::string>{"the profile folder '" + home.folder() +
+                                                     "' was removed during play: the profile files are not saved"});
+        }
     }
 }
 

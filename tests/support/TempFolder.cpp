@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,11 +16,17 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
     return 0;
 }
 
+std::string temporaryBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 } // namespace
 
-TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorla-test-XXXXXX";
+TempFolder::TempFolder() : TempFolder(temporaryBase()) {}
+
+TempFolder::TempFolder(const std::string& base) {
+    std::string pattern = base + "/vorla-test-XXXXXX";
     std::vector<char> text(pattern.begin(), pattern.end());
     text.push_back('\0');
     if (::mkdtemp(text.data()))
@@ -31,6 +38,15 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     if (!m_path.empty())
         ::nftw(m_path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string otherDiskThan(const std::string& path) {
+    const char* const other = "/dev/shm";
+    struct stat near, far;
+    if (::stat(path.c_str(), &near) != 0 || ::stat(other, &far) != 0 || !S_ISDIR(far.st_mode) ||
+        near.st_dev == far.st_dev || ::access(other, W_OK) != 0)
+        return std::string();
+    return other;
 }
 
 std::string TempFolder::file(const std::string& name) const { return m_path + "/" + name; }

@@ -7,6 +7,8 @@
 class TempFolder {
 public:
     TempFolder();
+    // A fresh folder under `base` instead.
+    explicit TempFolder(const std::string& base);
     ~TempFolder();
 
     TempFolder(const TempFolder&) = delete;
@@ -19,6 +21,10 @@ public:
 private:
     std::string m_path;
 };
+
+// A folder on another file system than `path`'s, as a player's other disk,
+// for TempFolder(base): /dev/shm (a tmpfs) when it is one; empty when not.
+std::string otherDiskThan(const std::string& path);
 
 // Sets (or, with null, unsets) an environment variable for one scope and
 // puts back the previous state afterwards.
