@@ -69,7 +69,7 @@ void InputQueue::push(const InputEvent& event)
         }
         Source source{0, 0, 0};
         const Kind kind = kindOf(event, source);
-        const bool full = m_events.size() >= kLimit;
+        const bool full = m_events.size() + m_quits >= kLimit;
         switch (kind) {
         case Kind::Press:
             if (full) {
@@ -87,10 +87,8 @@ void InputQueue::push(const InputEvent& event)
             append(event, kind, source);
             break;
         case Kind::Quit:
-            if (full && m_quits > 0)
-                break;
-            ++m_quits;
-            append(event, kind, source);
+            if (!full || m_quits == 0)
+                ++m_quits;
             break;
         case Kind::State:
             if (!full || !mergeState(source, event))
@@ -126,34 +124,55 @@ bool InputQueue::mergeState(const Source& source, const InputEvent& event)
 
 void InputQueue::beginFrame() {}
 
-bool InputQueue::poll(InputEvent& event)
+bool InputQueue::takeQuit(InputEvent& event)
 {
+    if (m_quits == 0)
+        return false;
+    --m_quits;
+    event = {EVENT_QUIT, 0, 0, 0, 0, 0};
+    return true;
+}
+
+InputQueue::Taken InputQueue::take(InputEvent& event, bool quitOnly)
+{
+    Taken taken = Taken::Event;
     uint64_t refused = 0;
-    bool broke = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_events.empty())
-            return false;
-        event = m_events.front();
-        m_events.pop_front();
-        Source source{0, 0, 0};
-        const Kind kind = kindOf(event, source);
-        if (kind == Kind::Quit)
-            --m_quits;
-        // Its source's latest state gone: none is left queued.
-        if (const auto it = m_states.find(source); kind == Kind::State && it != m_states.end() && it->second == m_taken)
-            m_states.erase(it);
-        ++m_taken;
-        if (m_refusing && m_events.size() < kLimit) {
+        if (!takeQuit(event)) {
+            if (quitOnly || m_events.empty())
+                return Taken::Nothing;
+            event = m_events.front();
+            m_events.pop_front();
+            Source source{0, 0, 0};
+            const Kind kind = kindOf(event, source);
+            // Its source's latest state gone: none is left queued.
+            if (const auto it = m_states.find(source);
+                kind == Kind::State && it != m_states.end() && it->second == m_taken)
+                m_states.erase(it);
+            ++m_taken;
+            if (kind == Kind::Break)
+                taken = Taken::Break;
+        }
+        if (m_refusing && m_events.size() + m_quits < kLimit) {
             m_refusing = false;
             refused = m_refused;
         }
-        broke = kind == Kind::Break;
     }
     if (refused != 0)
         globalLog().log(LogLevel::Info, "input: presses are taken again; %llu were refused so far",
                         static_cast<unsigned long long>(refused));
-    return !broke;
+    return taken;
+}
+
+bool InputQueue::poll(InputEvent& event)
+{
+    return take(event, false) == Taken::Event;
+}
+
+bool InputQueue::pollQuit(InputEvent& event)
+{
+    return take(event, true) != Taken::Nothing;
 }
 
 bool InputQueue::isKeyEvent(const InputEvent& event)
@@ -164,7 +183,7 @@ bool InputQueue::isKeyEvent(const InputEvent& event)
 size_t InputQueue::size() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_events.size();
+    return m_events.size() + m_quits;
 }
 
 uint64_t InputQueue::refusedPresses() const

@@ -2,10 +2,11 @@
 // clicks (press and release sent together) on the title's buttons do what
 // they say, Down, Down, Return from the title quits (also when the game,
 // busy, reads the taps together, and behind hundreds of taps sent faster
-// than the game reads them), and every screen is left with Escape, with
-// Backspace and with its Back button, once. The runs play the end-to-end
-// levels in the sample game's screens ("e2e-menus"), so that level 1 ends by
-// itself.
+// than the game reads them), a window's close ends the game at once however
+// many taps wait, and every screen is left with Escape, with Backspace and
+// with its Back button, once. The runs play the end-to-end levels in the
+// sample game's screens ("e2e-menus"), so that level 1 ends by itself; the
+// close's run plays the level the e2e-keys data start in.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "engine/Game.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ constexpr int kSameKeyAgainMs = 5;
 // A burst's taps, two frames of the game each at most: a bound for the
 // sanitizer build on a loaded machine, many times the time they take.
 constexpr double kSecondsPerBurstTap = 0.25;
+// The level 1 record's key in the profile: the map's unique id.
+constexpr const char* kLevel1 = "564F524C00000001";
+// A close ends the game within this, whatever input waits.
+constexpr double kCloseSeconds = 2;
 
 // Waits up to `seconds` for the process to be stopped by a signal.
 bool waitUntilStopped(pid_t pid, double seconds)
@@ -59,6 +65,17 @@ bool waitUntilStopped(pid_t pid, double seconds)
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// `pairs` taps of Down and of Up, `apartMs` between pairs, as fast as SDL
+// tells taps of one key apart.
+void tapDownAndUp(E2E::XDriver& x, int pairs, int apartMs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        x.tap(XK_Down);
+        x.tap(XK_Up);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(apartMs, kSameKeyAgainMs)));
     }
 }
 
@@ -102,15 +119,11 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
     }
     // `pairs` taps of Down and of Up (the focus ends where it was), `apartMs`
-    // between pairs, and then Quit's keys: Down, Down, Return; as fast as
-    // SDL tells taps of one key apart. The number of taps sent.
+    // between pairs, and then Quit's keys: Down, Down, Return. The number of
+    // taps sent.
     int burst(int pairs, int apartMs)
     {
-        for (int i = 0; i < pairs; ++i) {
-            m_x->tap(XK_Down);
-            m_x->tap(XK_Up);
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(apartMs, kSameKeyAgainMs)));
-        }
+        tapDownAndUp(*m_x, pairs, apartMs);
         m_x->tap(XK_Down);
         std::this_thread::sleep_for(std::chrono::milliseconds(kSameKeyAgainMs));
         m_x->tap(XK_Down);
@@ -237,6 +250,35 @@ TEST(RealInputTest, HundredsOfTapsSentFasterThanTheGameReadsThemAllCountInTheirO
     std::thread running(play, Case{"sent to a running game", false, 50, 5});
     play(Case{"sent to a stopped game", true, 500, 0});
     running.join();
+}
+
+TEST(RealInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheGameAtOnce)
+{
+    // During level 1 (where the e2e-keys data start), a stopped game finds
+    // 500 taps and then its window's close: the close ends it at once, with
+    // the level kept in the profile, however long the taps would take to
+    // read (a tap a frame).
+    E2E::XServer server;
+    ASSERT_FALSE(server.name().empty());
+    E2E::GameRun run;
+    run.setDisplay(server.name());
+    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(run.waitForLog("First frame shown", kSeconds)) << run.log() << run.errorOutput();
+    E2E::XDriver x(server.name());
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.findWindow(run.pid(), kSeconds));
+    run.signal(SIGSTOP);
+    ASSERT_TRUE(waitUntilStopped(run.pid(), kSeconds));
+    const std::string profile = run.userFolder() + "/P00000000.prop";
+    ASSERT_EQ(std::string::npos, readFileText(profile).find(kLevel1)) << "the level is saved at the end";
+    tapDownAndUp(x, 500, 0);
+    x.closeWindow();
+    run.signal(SIGCONT);
+    ASSERT_TRUE(run.waitForExit(kCloseSeconds)) << "the close waited behind the taps\n" << run.log();
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode());
+    EXPECT_NE(std::string::npos, readFileText(profile).find(kLevel1)) << "the profile was saved:\n"
+                                                                       << readFileText(profile);
 }
 
 TEST(RealInputTest, TheOptionsLevelsReplaysAndLevelScreensAreLeftEveryWayOnce)
