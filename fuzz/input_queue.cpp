@@ -4,8 +4,9 @@
 // and a state per source; presses and releases come out in the order they
 // went in; a quit kept is read before any other event, none is lost and
 // none made up; a key whose last event was a release is never left held in
-// what the game reads; and each state's last value read is the last one
-// pushed.
+// what the game reads; each state's last value read is the last one pushed;
+// and the log says a flood's refusal once, its count only once the queue
+// has drained below kFloodOverBelow, the two in turn.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <set>
 #include <tuple>
 
+#include "foundation/XLog2.h"
 #include "platform/InputQueue.h"
 
 namespace {
@@ -79,6 +81,21 @@ bool sameValue(const InputEvent& a, const InputEvent& b)
 bool same(const InputEvent& a, const InputEvent& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The queue of the run, for the log's sink: a flood's lines come in turn,
+// the count once fewer than kFloodOverBelow wait.
+const TKAL::InputQueue* g_queue = nullptr;
+bool g_flood_said = false;
+
+void checkLine(const char* text, uint32_t, std::time_t)
+{
+    if (std::strncmp(text, "input: ", 7) != 0 || !g_queue)
+        return;
+    const bool refusal = std::strstr(text, "are refused") != nullptr;
+    if (refusal == g_flood_said || (!refusal && g_queue->size() >= TKAL::InputQueue::kFloodOverBelow))
+        std::abort();
+    g_flood_said = refusal;
 }
 
 struct Reader {
@@ -147,6 +164,10 @@ struct Reader {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TKAL::InputQueue queue;
+    static const int32_t sink = globalLog().addSink(checkLine, LogLevel::Warning | LogLevel::Info);
+    (void)sink;
+    g_queue = &queue;
+    g_flood_said = false;
     Reader reader{queue, {}, 0, {}, {}};
     std::set<Source> keys;
     std::set<Source> states;
@@ -197,7 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     while (reader.read()) {
     }
-    if (!reader.held.empty() || reader.quits != 0)
+    g_queue = nullptr;
+    // Read down to nothing: a flood said was counted.
+    if (!reader.held.empty() || reader.quits != 0 || g_flood_said)
         std::abort();
     for (const auto& [source, sent] : lastSent) {
         const auto read = reader.lastRead.find(source);

@@ -74,8 +74,8 @@ void InputQueue::push(const InputEvent& event)
         case Kind::Press:
             if (full) {
                 ++m_refused;
-                startsRefusing = !m_refusing;
-                m_refusing = true;
+                startsRefusing = !m_flooded;
+                m_flooded = true;
                 break;
             }
             m_held.insert(source);
@@ -133,10 +133,21 @@ bool InputQueue::takeQuit(InputEvent& event)
     return true;
 }
 
+uint64_t InputQueue::floodEnded()
+{
+    if (!m_flooded || m_events.size() + m_quits >= kFloodOverBelow)
+        return 0;
+    m_flooded = false;
+    const uint64_t refused = m_refused - m_refused_before;
+    m_refused_before = m_refused;
+    return refused;
+}
+
 InputQueue::Taken InputQueue::take(InputEvent& event, bool quitOnly)
 {
     Taken taken = Taken::Event;
     uint64_t refused = 0;
+    uint64_t total = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!takeQuit(event)) {
@@ -154,14 +165,15 @@ InputQueue::Taken InputQueue::take(InputEvent& event, bool quitOnly)
             if (kind == Kind::Break)
                 taken = Taken::Break;
         }
-        if (m_refusing && m_events.size() + m_quits < kLimit) {
-            m_refusing = false;
-            refused = m_refused;
-        }
+        refused = floodEnded();
+        total = m_refused;
     }
     if (refused != 0)
-        globalLog().log(LogLevel::Info, "input: presses are taken again; %llu were refused so far",
-                        static_cast<unsigned long long>(refused));
+        globalLog().log(LogLevel::Info,
+                        "input: fewer than %zu events wait to be read; presses refused while more waited: %llu "
+                        "(%llu so far)",
+                        kFloodOverBelow, static_cast<unsigned long long>(refused),
+                        static_cast<unsigned long long>(total));
     return taken;
 }
 

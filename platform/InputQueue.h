@@ -22,8 +22,9 @@ namespace TKAL {
 // Pointer motions that follow each other are one motion (the last position,
 // the movements added). Up to kLimit events are kept as they come; beyond
 // it the queue keeps what the game's state needs and refuses the rest:
-// - a press (key, mouse button or joystick button down) is refused, saying
-//   so in the log once until there is room again;
+// - a press (key, mouse button or joystick button down) is refused; the
+//   log says so at a flood's first refusal, and counts the flood's refused
+//   presses once fewer than kFloodOverBelow events wait, which ends it;
 // - a release is kept when its press was kept, so that no key stays held
 //   (the release of a refused press is refused with it);
 // - a state (the pointer's position, a joystick's axis, hat or ball, the
@@ -43,6 +44,10 @@ class InputQueue : public Input {
 public:
     // Far above what a player types while a game is stopped for minutes.
     static constexpr size_t kLimit = 4096;
+    // A flood is over once the game has read the queue down below this: far
+    // enough below the limit that a flood the game reads a little of each
+    // frame is one flood, said once, not one a frame.
+    static constexpr size_t kFloodOverBelow = kLimit / 4;
 
     // Adds the event behind those queued, or merges or refuses it as the
     // class comment says.
@@ -74,10 +79,13 @@ private:
     // Queues the event; a state is noted as its source's latest.
     void append(const InputEvent& event, Kind kind, const Source& source);
     // Takes a queued quit, else (unless `quitOnly`) the oldest event, and
-    // logs when presses are taken again.
+    // logs the end of a flood.
     Taken take(InputEvent& event, bool quitOnly);
     // Under the lock: takes a queued quit into `event`.
     bool takeQuit(InputEvent& event);
+    // Under the lock, after an event was taken: the flood ended, its
+    // refused presses to be logged (0 when it goes on, or was none).
+    uint64_t floodEnded();
     // A state at the limit: merged into its source's latest queued state;
     // false when none is queued.
     bool mergeState(const Source& source, const InputEvent& event);
@@ -94,8 +102,10 @@ private:
     // Quits are kept apart from the events, to be read ahead of them.
     size_t m_quits = 0;
     uint64_t m_refused = 0;
-    // Presses were refused since the queue was last below its limit.
-    bool m_refusing = false;
+    // Presses were refused since fewer than kFloodOverBelow events waited.
+    bool m_flooded = false;
+    // The presses refused before this flood.
+    uint64_t m_refused_before = 0;
 };
 
 } // namespace TKAL

@@ -3,10 +3,11 @@
 // they say, Down, Down, Return from the title quits (also when the game,
 // busy, reads the taps together, and behind hundreds of taps sent faster
 // than the game reads them), a window's close ends the game at once however
-// many taps wait, and every screen is left with Escape, with Backspace and
-// with its Back button, once. The runs play the end-to-end levels in the
-// sample game's screens ("e2e-menus"), so that level 1 ends by itself; the
-// close's run plays the level the e2e-keys data start in.
+// many taps wait, a flood of taps is said once in the log, and every screen
+// is left with Escape, with Backspace and with its Back button, once. The
+// runs play the end-to-end levels in the sample game's screens
+// ("e2e-menus"), so that level 1 ends by itself; the close's run plays the
+// level the e2e-keys data start in.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -49,6 +51,8 @@ constexpr double kSecondsPerBurstTap = 0.25;
 constexpr const char* kLevel1 = "564F524C00000001";
 // A close ends the game within this, whatever input waits.
 constexpr double kCloseSeconds = 2;
+// A flood's length: its first second or so fills the game's queue.
+constexpr double kFloodSeconds = 4;
 
 // Waits up to `seconds` for the process to be stopped by a signal.
 bool waitUntilStopped(pid_t pid, double seconds)
@@ -129,6 +133,24 @@ public:
         m_x->tap(XK_Down);
         m_x->tap(XK_Return);
         return 2 * pairs + 3;
+    }
+    // Taps for `seconds`, as fast as the X server takes them, of keys that
+    // do no more on the title than move its focus, each key again no sooner
+    // than SDL tells taps of one key apart. The number of taps sent.
+    int flood(double seconds)
+    {
+        static constexpr unsigned long kKeys[] = {XK_Down, XK_w, XK_s, XK_Up, XK_a, XK_d, XK_Tab, XK_z};
+        const auto clock = std::chrono::steady_clock::now;
+        const auto end = clock() + std::chrono::duration<double>(seconds);
+        int taps = 0;
+        while (clock() < end) {
+            const auto again = clock() + std::chrono::milliseconds(kSameKeyAgainMs);
+            for (unsigned long key : kKeys)
+                m_x->tap(key);
+            taps += int(std::size(kKeys));
+            std::this_thread::sleep_until(again);
+        }
+        return taps;
     }
     // Leaves the screen by the way, `button` being its way back.
     void leave(Way way, SampleScreen screen, const char* button)
@@ -279,6 +301,29 @@ TEST(RealInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheGameAtOnce)
     EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode());
     EXPECT_NE(std::string::npos, readFileText(profile).find(kLevel1)) << "the profile was saved:\n"
                                                                        << readFileText(profile);
+}
+
+TEST(RealInputTest, AFloodOfTapsToARunningGameSaysItsRefusalOnceNotEveryFrame)
+{
+    // Taps come for seconds far faster than the game reads them: its queue
+    // stays at its limit while the game reads a few events a frame. That is
+    // one flood, said once.
+    SampleRun game;
+    ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
+    const int taps = game.flood(kFloodSeconds);
+    game.run().signal(SIGTERM);
+    ASSERT_TRUE(game.quits()) << game.run().log();
+    const std::string log = game.run().log();
+    const auto lines = [&log](const char* text) {
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    const int refusals = lines("presses are refused");
+    EXPECT_GE(refusals, 1) << "the queue was never full: " << taps << " taps sent";
+    EXPECT_LE(refusals, 2) << log;
+    EXPECT_LE(lines("presses refused while more waited") + lines("taken again"), 2) << log;
 }
 
 TEST(RealInputTest, TheOptionsLevelsReplaysAndLevelScreensAreLeftEveryWayOnce)

@@ -168,7 +168,8 @@ TEST(InputQueueTest, AtTheLimitPressesAreRefusedAndEveryKeptPressIsReleased)
                   {"4:104,0,0,0,0", "32:0,2,2,2,2", "128:0,2,500,0,0", "16:1,7,8,0,0", "256:0,3,0,0,0"}),
               events);
     ASSERT_EQ(2u, loggedLines().size());
-    EXPECT_EQ("input: presses are taken again; 2 were refused so far", loggedLines()[1]);
+    EXPECT_EQ("input: fewer than 1024 events wait to be read; presses refused while more waited: 2 (2 so far)",
+              loggedLines()[1]);
 
     // With room again, a press is queued.
     queue.push(key(true, 'y'));
@@ -232,6 +233,55 @@ TEST(InputQueueTest, AQuitIsReadAheadOfEverythingQueuedBeforeItTheRestInItsOrder
     EXPECT_FALSE(queue.pollQuit(event));
     EXPECT_EQ(99, event.a);
     EXPECT_EQ(std::vector<std::string>({"2:97,0,0,0,0", "4:97,0,0,0,0"}), drain(queue));
+}
+
+TEST(InputQueueTest, AFloodIsSaidOnceAndItsRefusedPressesOnceTheQueueHasDrainedWellBelowItsLimit)
+{
+    loggedLines().clear();
+    const int32_t sink = globalLog().addSink(recordLine, LogLevel::Warning | LogLevel::Info);
+    InputQueue queue;
+    // A running game reads a tap a frame while twenty come: the queue stays
+    // at its limit, a few events below it after each frame's reading.
+    for (int frame = 0; frame < 1000; ++frame) {
+        for (int i = 0; i < 20; ++i) {
+            queue.push(key(true, 'a' + i % 2));
+            queue.push(key(false, 'a' + i % 2));
+        }
+        InputEvent event = {0, 0, 0, 0, 0, 0};
+        queue.poll(event);
+        queue.poll(event);
+    }
+    const uint64_t refused = queue.refusedPresses();
+    ASSERT_GT(refused, 10000u);
+    const std::string refusal =
+        "input: 4096 events wait to be read; key and button presses are refused until there is room";
+    EXPECT_EQ(std::vector<std::string>({refusal}), loggedLines());
+
+    // The flood goes on until fewer than kFloodOverBelow wait.
+    InputEvent event = {0, 0, 0, 0, 0, 0};
+    while (queue.size() > InputQueue::kFloodOverBelow)
+        ASSERT_TRUE(queue.poll(event));
+    EXPECT_EQ(1u, loggedLines().size());
+    ASSERT_TRUE(queue.poll(event));
+    const std::string drained = "input: fewer than 1024 events wait to be read; presses refused while more waited: " +
+                                std::to_string(refused) + " (" + std::to_string(refused) + " so far)";
+    EXPECT_EQ(std::vector<std::string>({refusal, drained}), loggedLines());
+    drain(queue);
+    EXPECT_EQ(2u, loggedLines().size()) << "said once";
+
+    // A flood after that is a new one, said with its own count.
+    fill(queue);
+    queue.push(key(true, 'y'));
+    queue.push(quit());
+    EXPECT_EQ(3u, loggedLines().size());
+    while (queue.pollQuit(event) || queue.poll(event)) {
+    }
+    EXPECT_EQ(std::vector<std::string>(
+                  {refusal, drained, refusal,
+                   "input: fewer than 1024 events wait to be read; presses refused while more waited: 1 (" +
+                       std::to_string(refused + 1) + " so far)"}),
+              loggedLines());
+    globalLog().removeSink(sink);
 }
 
 // What an event sets, as the queue sees it: a key, a joystick's axis or hat,
