@@ -169,7 +169,8 @@ public:
     // or at its start (a tap within the last frame is let go then), or when
     // a press of NEXT, PREV, SELECT or Tab was taken in this frame. The
     // events behind it wait in the source, whose queue must keep them (the
-    // SDL source's does: see InputQueue).
+    // SDL source's does: see InputQueue); a quit the source holds is taken
+    // ahead of a waiting press (see Input::pollQuit).
     int pumpInput();
 
     // For every child of `node`: a key name (exact) bound to the OR of the
@@ -244,8 +245,8 @@ public:
     static KeyBindings& keyBindings();
 
 private:
-    // The press left waiting by the last pump, else the source's next event;
-    // false when neither.
+    // The press left waiting by the last pump (a quit the source holds goes
+    // ahead of it), else the source's next event; false when none.
     static bool nextEvent(TKAL::Input& source, TKAL::InputEvent& event);
     // Whether the event, read now, waits for the next frame (see
     // pumpInput); `letGo`: the game keys that went up at the frame's start.

@@ -262,6 +262,10 @@ bool Game::nextEvent(TKAL::Input& source, TKAL::InputEvent& event)
 {
     if (!m_press_waiting)
         return source.poll(event);
+    // A close must not wait behind the press, which waits on for the next
+    // frame.
+    if (source.pollQuit(event))
+        return true;
     m_press_waiting = false;
     event = m_waiting_press;
     return true;

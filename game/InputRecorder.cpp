@@ -67,6 +67,11 @@ bool InputRecorder::poll(TKAL::InputEvent& event)
     return false;
 }
 
+bool InputRecorder::pollQuit(TKAL::InputEvent& event)
+{
+    return m_mode == Mode::Recording && m_real && m_real->pollQuit(event);
+}
+
 bool InputRecorder::isKeyEvent(const TKAL::InputEvent& event)
 {
     if (m_real)

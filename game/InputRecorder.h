@@ -43,6 +43,9 @@ public:
     // order (records of other kinds are passed over), else a real event the
     // filter passes; false when neither. Idle: false.
     bool poll(TKAL::InputEvent& event) override;
+    // Recording: the real input's quit (quits are not replayed, so none is
+    // kept). Playback and idle: false, the filter hears the real quits.
+    bool pollQuit(TKAL::InputEvent& event) override;
     // True; the real input is asked too (its answer is dropped).
     bool isKeyEvent(const TKAL::InputEvent& event) override;
 

@@ -4,4 +4,9 @@ namespace TKAL {
 
 Input::~Input() = default;
 
+bool Input::pollQuit(InputEvent&)
+{
+    return false;
+}
+
 } // namespace TKAL

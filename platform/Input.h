@@ -58,6 +58,12 @@ public:
     // Fills `event` and answers true, or answers false (event untouched or
     // with type 0) when nothing more comes this frame.
     virtual bool poll(InputEvent& event) = 0;
+    // Fills `event` with a quit (a close, the display's loss) that the
+    // source holds behind other events and answers true, taking it ahead of
+    // them; false, the event untouched, when there is none. Asked while the
+    // reader holds back an event it took, so that a quit never waits behind
+    // it. This one holds none.
+    virtual bool pollQuit(InputEvent& event);
     // True for key down and key up events.
     virtual bool isKeyEvent(const InputEvent& event) = 0;
 };

@@ -69,13 +69,13 @@ void InputQueue::push(const InputEvent& event)
         }
         Source source{0, 0, 0};
         const Kind kind = kindOf(event, source);
-        const bool full = m_events.size() >= kLimit;
+        const bool full = m_events.size() + m_quits >= kLimit;
         switch (kind) {
         case Kind::Press:
             if (full) {
                 ++m_refused;
-                startsRefusing = !m_refusing;
-                m_refusing = true;
+                startsRefusing = !m_flooded;
+                m_flooded = true;
                 break;
             }
             m_held.insert(source);
@@ -87,10 +87,8 @@ void InputQueue::push(const InputEvent& event)
             append(event, kind, source);
             break;
         case Kind::Quit:
-            if (full && m_quits > 0)
-                break;
-            ++m_quits;
-            append(event, kind, source);
+            if (!full || m_quits == 0)
+                ++m_quits;
             break;
         case Kind::State:
             if (!full || !mergeState(source, event))
@@ -126,34 +124,67 @@ bool InputQueue::mergeState(const Source& source, const InputEvent& event)
 
 void InputQueue::beginFrame() {}
 
-bool InputQueue::poll(InputEvent& event)
+bool InputQueue::takeQuit(InputEvent& event)
 {
+    if (m_quits == 0)
+        return false;
+    --m_quits;
+    event = {EVENT_QUIT, 0, 0, 0, 0, 0};
+    return true;
+}
+
+uint64_t InputQueue::floodEnded()
+{
+    if (!m_flooded || m_events.size() + m_quits >= kFloodOverBelow)
+        return 0;
+    m_flooded = false;
+    const uint64_t refused = m_refused - m_refused_before;
+    m_refused_before = m_refused;
+    return refused;
+}
+
+InputQueue::Taken InputQueue::take(InputEvent& event, bool quitOnly)
+{
+    Taken taken = Taken::Event;
     uint64_t refused = 0;
-    bool broke = false;
+    uint64_t total = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_events.empty())
-            return false;
-        event = m_events.front();
-        m_events.pop_front();
-        Source source{0, 0, 0};
-        const Kind kind = kindOf(event, source);
-        if (kind == Kind::Quit)
-            --m_quits;
-        // Its source's latest state gone: none is left queued.
-        if (const auto it = m_states.find(source); kind == Kind::State && it != m_states.end() && it->second == m_taken)
-            m_states.erase(it);
-        ++m_taken;
-        if (m_refusing && m_events.size() < kLimit) {
-            m_refusing = false;
-            refused = m_refused;
+        if (!takeQuit(event)) {
+            if (quitOnly || m_events.empty())
+                return Taken::Nothing;
+            event = m_events.front();
+            m_events.pop_front();
+            Source source{0, 0, 0};
+            const Kind kind = kindOf(event, source);
+            // Its source's latest state gone: none is left queued.
+            if (const auto it = m_states.find(source);
+                kind == Kind::State && it != m_states.end() && it->second == m_taken)
+                m_states.erase(it);
+            ++m_taken;
+            if (kind == Kind::Break)
+                taken = Taken::Break;
         }
-        broke = kind == Kind::Break;
+        refused = floodEnded();
+        total = m_refused;
     }
     if (refused != 0)
-        globalLog().log(LogLevel::Info, "input: presses are taken again; %llu were refused so far",
-                        static_cast<unsigned long long>(refused));
-    return !broke;
+        globalLog().log(LogLevel::Info,
+                        "input: fewer than %zu events wait to be read; presses refused while more waited: %llu "
+                        "(%llu so far)",
+                        kFloodOverBelow, static_cast<unsigned long long>(refused),
+                        static_cast<unsigned long long>(total));
+    return taken;
+}
+
+bool InputQueue::poll(InputEvent& event)
+{
+    return take(event, false) == Taken::Event;
+}
+
+bool InputQueue::pollQuit(InputEvent& event)
+{
+    return take(event, true) != Taken::Nothing;
 }
 
 bool InputQueue::isKeyEvent(const InputEvent& event)
@@ -164,7 +195,7 @@ bool InputQueue::isKeyEvent(const InputEvent& event)
 size_t InputQueue::size() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_events.size();
+    return m_events.size() + m_quits;
 }
 
 uint64_t InputQueue::refusedPresses() const

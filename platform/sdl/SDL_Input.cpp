@@ -122,6 +122,11 @@ void SDL_Input::beginFrame()
 
 bool SDL_Input::poll(InputEvent& event)
 {
+    return pollQuit(event) || m_queue.poll(event);
+}
+
+bool SDL_Input::pollQuit(InputEvent& event)
+{
     // A window or display lost is a quit, once: the game ends through its
     // own shutdown, as when its window is closed.
     if (const XLoss loss = xLoss(); loss != XLoss::Nothing && !m_loss_told) {
@@ -132,7 +137,7 @@ bool SDL_Input::poll(InputEvent& event)
         event.type = TKAL::EVENT_QUIT;
         return true;
     }
-    return m_queue.poll(event);
+    return m_queue.pollQuit(event);
 }
 
 bool SDL_Input::isKeyEvent(const InputEvent& event)

@@ -22,12 +22,16 @@ public:
     // set), then those it reads from the window system now. Sets the event
     // filter again when SDL has dropped it (ending SDL or its video does).
     void beginFrame() override;
-    // Takes the oldest queued event; false with none (the record is left as
-    // it was), or with the type 0 for an event SDL has that has no
-    // translation, so that the events behind it wait for the next frame. The first poll after the window or its display was lost (see
-    // DisplayLoss.h) gives a quit event instead, saying so on stderr and in
-    // the log.
+    // Takes a quit (see pollQuit), else the oldest queued event; false with
+    // none (the record is left as it was), or with the type 0 for an event
+    // SDL has that has no translation, so that the events behind it wait for
+    // the next frame.
     bool poll(TKAL::InputEvent& event) override;
+    // Takes a quit ahead of the queued events: the first call after the
+    // window or its display was lost (see DisplayLoss.h) gives one, saying so
+    // on stderr and in the log; later calls give the quits queued (the
+    // window's close). False, the record untouched, when there is none.
+    bool pollQuit(TKAL::InputEvent& event) override;
     bool isKeyEvent(const TKAL::InputEvent& event) override;
 
 private:

@@ -2,10 +2,12 @@
 // clicks (press and release sent together) on the title's buttons do what
 // they say, Down, Down, Return from the title quits (also when the game,
 // busy, reads the taps together, and behind hundreds of taps sent faster
-// than the game reads them), and every screen is left with Escape, with
-// Backspace and with its Back button, once. The runs play the end-to-end
-// levels in the sample game's screens ("e2e-menus"), so that level 1 ends by
-// itself.
+// than the game reads them), a window's close ends the game at once however
+// many taps wait, a flood of taps is said once in the log, and every screen
+// is left with Escape, with Backspace and with its Back button, once. The
+// runs play the end-to-end levels in the sample game's screens
+// ("e2e-menus"), so that level 1 ends by itself; the close's run plays the
+// level the e2e-keys data start in.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "SampleScreens.h"
 #include "XDriver.h"
 #include "engine/Game.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -43,6 +47,12 @@ constexpr int kSameKeyAgainMs = 5;
 // A burst's taps, two frames of the game each at most: a bound for the
 // sanitizer build on a loaded machine, many times the time they take.
 constexpr double kSecondsPerBurstTap = 0.25;
+// The level 1 record's key in the profile: the map's unique id.
+constexpr const char* kLevel1 = "564F524C00000001";
+// A close ends the game within this, whatever input waits.
+constexpr double kCloseSeconds = 2;
+// A flood's length: its first second or so fills the game's queue.
+constexpr double kFloodSeconds = 4;
 
 // Waits up to `seconds` for the process to be stopped by a signal.
 bool waitUntilStopped(pid_t pid, double seconds)
@@ -59,6 +69,17 @@ bool waitUntilStopped(pid_t pid, double seconds)
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// `pairs` taps of Down and of Up, `apartMs` between pairs, as fast as SDL
+// tells taps of one key apart.
+void tapDownAndUp(E2E::XDriver& x, int pairs, int apartMs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        x.tap(XK_Down);
+        x.tap(XK_Up);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(apartMs, kSameKeyAgainMs)));
     }
 }
 
@@ -102,20 +123,34 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(kBetweenKeysMs));
     }
     // `pairs` taps of Down and of Up (the focus ends where it was), `apartMs`
-    // between pairs, and then Quit's keys: Down, Down, Return; as fast as
-    // SDL tells taps of one key apart. The number of taps sent.
+    // between pairs, and then Quit's keys: Down, Down, Return. The number of
+    // taps sent.
     int burst(int pairs, int apartMs)
     {
-        for (int i = 0; i < pairs; ++i) {
-            m_x->tap(XK_Down);
-            m_x->tap(XK_Up);
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(apartMs, kSameKeyAgainMs)));
-        }
+        tapDownAndUp(*m_x, pairs, apartMs);
         m_x->tap(XK_Down);
         std::this_thread::sleep_for(std::chrono::milliseconds(kSameKeyAgainMs));
         m_x->tap(XK_Down);
         m_x->tap(XK_Return);
         return 2 * pairs + 3;
+    }
+    // Taps for `seconds`, as fast as the X server takes them, of keys that
+    // do no more on the title than move its focus, each key again no sooner
+    // than SDL tells taps of one key apart. The number of taps sent.
+    int flood(double seconds)
+    {
+        static constexpr unsigned long kKeys[] = {XK_Down, XK_w, XK_s, XK_Up, XK_a, XK_d, XK_Tab, XK_z};
+        const auto clock = std::chrono::steady_clock::now;
+        const auto end = clock() + std::chrono::duration<double>(seconds);
+        int taps = 0;
+        while (clock() < end) {
+            const auto again = clock() + std::chrono::milliseconds(kSameKeyAgainMs);
+            for (unsigned long key : kKeys)
+                m_x->tap(key);
+            taps += int(std::size(kKeys));
+            std::this_thread::sleep_until(again);
+        }
+        return taps;
     }
     // Leaves the screen by the way, `button` being its way back.
     void leave(Way way, SampleScreen screen, const char* button)
@@ -237,6 +272,58 @@ TEST(RealInputTest, HundredsOfTapsSentFasterThanTheGameReadsThemAllCountInTheirO
     std::thread running(play, Case{"sent to a running game", false, 50, 5});
     play(Case{"sent to a stopped game", true, 500, 0});
     running.join();
+}
+
+TEST(RealInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheGameAtOnce)
+{
+    // During level 1 (where the e2e-keys data start), a stopped game finds
+    // 500 taps and then its window's close: the close ends it at once, with
+    // the level kept in the profile, however long the taps would take to
+    // read (a tap a frame).
+    E2E::XServer server;
+    ASSERT_FALSE(server.name().empty());
+    E2E::GameRun run;
+    run.setDisplay(server.name());
+    ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(run.waitForLog("First frame shown", kSeconds)) << run.log() << run.errorOutput();
+    E2E::XDriver x(server.name());
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(x.findWindow(run.pid(), kSeconds));
+    run.signal(SIGSTOP);
+    ASSERT_TRUE(waitUntilStopped(run.pid(), kSeconds));
+    const std::string profile = run.userFolder() + "/P00000000.prop";
+    ASSERT_EQ(std::string::npos, readFileText(profile).find(kLevel1)) << "the level is saved at the end";
+    tapDownAndUp(x, 500, 0);
+    x.closeWindow();
+    run.signal(SIGCONT);
+    ASSERT_TRUE(run.waitForExit(kCloseSeconds)) << "the close waited behind the taps\n" << run.log();
+    EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode());
+    EXPECT_NE(std::string::npos, readFileText(profile).find(kLevel1)) << "the profile was saved:\n"
+                                                                       << readFileText(profile);
+}
+
+TEST(RealInputTest, AFloodOfTapsToARunningGameSaysItsRefusalOnceNotEveryFrame)
+{
+    // Taps come for seconds far faster than the game reads them: its queue
+    // stays at its limit while the game reads a few events a frame. That is
+    // one flood, said once.
+    SampleRun game;
+    ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
+    const int taps = game.flood(kFloodSeconds);
+    game.run().signal(SIGTERM);
+    ASSERT_TRUE(game.quits()) << game.run().log();
+    const std::string log = game.run().log();
+    const auto lines = [&log](const char* text) {
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    const int refusals = lines("presses are refused");
+    EXPECT_GE(refusals, 1) << "the queue was never full: " << taps << " taps sent";
+    EXPECT_LE(refusals, 2) << log;
+    EXPECT_LE(lines("presses refused while more waited") + lines("taken again"), 2) << log;
 }
 
 TEST(RealInputTest, TheOptionsLevelsReplaysAndLevelScreensAreLeftEveryWayOnce)

@@ -11,6 +11,7 @@
 #include "engine/Game.h"
 #include "engine/GlobalSignal.h"
 #include "game/DemoSession.h"
+#include "platform/InputQueue.h"
 #include "support/ScriptedInput.h"
 
 namespace {
@@ -77,6 +78,31 @@ TEST_F(RecorderFrames, RecordingPassesEverythingAndKeepsInputEventsByFrame)
     // A new recording starts from nothing.
     recorder.startRecording(&real);
     EXPECT_TRUE(recorder.records().empty());
+}
+
+TEST_F(RecorderFrames, ARecordingTakesTheRealInputsQuitAheadOfItsQueueAndKeepsNone)
+{
+    // The game's queue holds a key and then a close.
+    TKAL::InputQueue queue;
+    const auto queueKeyAndClose = [&queue] {
+        queue.push(ScriptedInput::keyDown(kA));
+        queue.push(ScriptedInput::quit());
+    };
+    queueKeyAndClose();
+    InputEvent event = {0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(recorder.pollQuit(event)) << "idle";
+    recorder.startRecording(&queue);
+    ASSERT_TRUE(recorder.pollQuit(event));
+    EXPECT_EQ(TKAL::EVENT_QUIT, event.type);
+    EXPECT_FALSE(recorder.pollQuit(event));
+    EXPECT_EQ(types(frame()), (std::vector<int32_t>{2000 + kA}));
+    EXPECT_EQ(1u, recorder.records().size());
+
+    // A playback hears the real input through its filter alone.
+    recorder.startPlayback({}, &queue, nullptr, nullptr);
+    queueKeyAndClose();
+    EXPECT_FALSE(recorder.pollQuit(event));
+    EXPECT_EQ(2u, queue.size());
 }
 
 TEST_F(RecorderFrames, PlaybackDeliversEachRecordOnItsFrameInOrderAndStopsAtTheEnd)

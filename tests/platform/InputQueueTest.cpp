@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -61,6 +62,19 @@ std::vector<std::string> drain(InputQueue& queue)
     return events;
 }
 
+// Everything queued, over the breaks (which end a frame's polling).
+std::vector<std::string> drainAll(InputQueue& queue)
+{
+    std::vector<std::string> events;
+    for (;;) {
+        InputEvent event = {-1, 0, 0, 0, 0, 0};
+        if (queue.poll(event))
+            events.push_back(text(event));
+        else if (event.type == -1)
+            return events;
+    }
+}
+
 // Fills the queue to its limit with taps of a key of its own.
 void fill(InputQueue& queue)
 {
@@ -89,10 +103,9 @@ TEST(InputQueueTest, EventsComeInTheirOrderAndMotionsThatFollowEachOtherAreOne)
     queue.push(frameBreak());
     queue.push(key(false, 'a'));
     queue.push(motion(50, 60, 1, 1));
-    queue.push(quit());
     // A break ends a frame's polling where it stands.
     EXPECT_EQ(std::vector<std::string>({"2:97,0,0,0,0", "32:0,30,40,4,-3"}), drain(queue));
-    EXPECT_EQ(std::vector<std::string>({"4:97,0,0,0,0", "32:0,50,60,1,1", "1:0,0,0,0,0"}), drain(queue));
+    EXPECT_EQ(std::vector<std::string>({"4:97,0,0,0,0", "32:0,50,60,1,1"}), drain(queue));
 
     // Far more than the platform's own queue holds, each in its place.
     std::vector<std::string> sent;
@@ -142,20 +155,132 @@ TEST(InputQueueTest, AtTheLimitPressesAreRefusedAndEveryKeptPressIsReleased)
 
     std::vector<std::string> events = drain(queue);
     ASSERT_GT(events.size(), InputQueue::kLimit);
+    // One quit, read first.
+    EXPECT_EQ("1:0,0,0,0,0", events[0]);
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), "1:0,0,0,0,0"));
+    events.erase(events.begin());
     // Each state's latest value stands where its source's latest queued
     // state stood: the axis pushed before the queue filled is let go there.
     EXPECT_EQ("128:0,1,0,0,0", events[3]);
     // The refused presses' releases go with them.
     events.erase(events.begin(), events.begin() + InputQueue::kLimit);
-    EXPECT_EQ(std::vector<std::string>({"4:104,0,0,0,0", "32:0,2,2,2,2", "128:0,2,500,0,0", "16:1,7,8,0,0",
-                                        "256:0,3,0,0,0", "1:0,0,0,0,0"}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {"4:104,0,0,0,0", "32:0,2,2,2,2", "128:0,2,500,0,0", "16:1,7,8,0,0", "256:0,3,0,0,0"}),
               events);
     ASSERT_EQ(2u, loggedLines().size());
-    EXPECT_EQ("input: presses are taken again; 2 were refused so far", loggedLines()[1]);
+    EXPECT_EQ("input: fewer than 1024 events wait to be read; presses refused while more waited: 2 (2 so far)",
+              loggedLines()[1]);
 
     // With room again, a press is queued.
     queue.push(key(true, 'y'));
     EXPECT_EQ(1u, queue.size());
+    globalLog().removeSink(sink);
+}
+
+TEST(InputQueueTest, AQuitIsReadAheadOfEverythingQueuedBeforeItTheRestInItsOrder)
+{
+    // A window closed while a stopped game's taps wait: the close is read at
+    // once, and were the game to go on, the taps would follow as they came.
+    const struct {
+        const char* name;
+        void (*queued)(InputQueue&);
+    } cases[] = {
+        {"500 taps",
+         [](InputQueue& q) {
+             for (int i = 0; i < 500; ++i) {
+                 q.push(key(true, 'd' + i % 2));
+                 q.push(key(false, 'd' + i % 2));
+             }
+         }},
+        {"a break", [](InputQueue& q) {
+             q.push(key(true, 'a'));
+             q.push(frameBreak());
+             q.push(axis(0, 1, 300));
+         }},
+        {"a queue at its limit", [](InputQueue& q) {
+             fill(q);
+             q.push(key(true, 'y'));
+             q.push(motion(1, 2, 3, 4));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputQueue open;
+        c.queued(open);
+        InputQueue closed;
+        c.queued(closed);
+        closed.push(quit());
+        EXPECT_EQ(open.size() + 1, closed.size());
+        InputEvent event = {0, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(closed.poll(event));
+        EXPECT_EQ(TKAL::EVENT_QUIT, event.type);
+        EXPECT_EQ(drainAll(open), drainAll(closed));
+    }
+
+    // pollQuit takes the quits alone, two closes being two quits; without
+    // one the record stays as it was.
+    InputQueue queue;
+    queue.push(key(true, 'a'));
+    queue.push(quit());
+    queue.push(key(false, 'a'));
+    queue.push(quit());
+    InputEvent event = {2, 99, 0, 0, 0, 0};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(queue.pollQuit(event)) << i;
+        EXPECT_EQ(TKAL::EVENT_QUIT, event.type);
+    }
+    event = {2, 99, 0, 0, 0, 0};
+    EXPECT_FALSE(queue.pollQuit(event));
+    EXPECT_EQ(99, event.a);
+    EXPECT_EQ(std::vector<std::string>({"2:97,0,0,0,0", "4:97,0,0,0,0"}), drain(queue));
+}
+
+TEST(InputQueueTest, AFloodIsSaidOnceAndItsRefusedPressesOnceTheQueueHasDrainedWellBelowItsLimit)
+{
+    loggedLines().clear();
+    const int32_t sink = globalLog().addSink(recordLine, LogLevel::Warning | LogLevel::Info);
+    InputQueue queue;
+    // A running game reads a tap a frame while twenty come: the queue stays
+    // at its limit, a few events below it after each frame's reading.
+    for (int frame = 0; frame < 1000; ++frame) {
+        for (int i = 0; i < 20; ++i) {
+            queue.push(key(true, 'a' + i % 2));
+            queue.push(key(false, 'a' + i % 2));
+        }
+        InputEvent event = {0, 0, 0, 0, 0, 0};
+        queue.poll(event);
+        queue.poll(event);
+    }
+    const uint64_t refused = queue.refusedPresses();
+    ASSERT_GT(refused, 10000u);
+    const std::string refusal =
+        "input: 4096 events wait to be read; key and button presses are refused until there is room";
+    EXPECT_EQ(std::vector<std::string>({refusal}), loggedLines());
+
+    // The flood goes on until fewer than kFloodOverBelow wait.
+    InputEvent event = {0, 0, 0, 0, 0, 0};
+    while (queue.size() > InputQueue::kFloodOverBelow)
+        ASSERT_TRUE(queue.poll(event));
+    EXPECT_EQ(1u, loggedLines().size());
+    ASSERT_TRUE(queue.poll(event));
+    const std::string drained = "input: fewer than 1024 events wait to be read; presses refused while more waited: " +
+                                std::to_string(refused) + " (" + std::to_string(refused) + " so far)";
+    EXPECT_EQ(std::vector<std::string>({refusal, drained}), loggedLines());
+    drain(queue);
+    EXPECT_EQ(2u, loggedLines().size()) << "said once";
+
+    // A flood after that is a new one, said with its own count.
+    fill(queue);
+    queue.push(key(true, 'y'));
+    queue.push(quit());
+    EXPECT_EQ(3u, loggedLines().size());
+    while (queue.pollQuit(event) || queue.poll(event)) {
+    }
+    EXPECT_EQ(std::vector<std::string>(
+                  {refusal, drained, refusal,
+                   "input: fewer than 1024 events wait to be read; presses refused while more waited: 1 (" +
+                       std::to_string(refused + 1) + " so far)"}),
+              loggedLines());
     globalLog().removeSink(sink);
 }
 

@@ -331,6 +331,30 @@ TEST_F(PlayerInputTest, HundredsOfTapsQueuedAtOnceEachCountInTheirOrder)
     EXPECT_EQ(0u, Game::m_keys_current);
 }
 
+TEST_F(PlayerInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheFrameThatReadsIt)
+{
+    // A stopped game's 500 taps of Down in the queue; the pump reads a tap a
+    // frame, and the one after it waits two (a tap of a key just let go).
+    TKAL::InputQueue queue;
+    Game::setInput(&queue);
+    for (int i = 0; i < 500; ++i)
+        pushTaps(queue, {KEY_DOWN});
+    EXPECT_EQ(0, game.pumpInput());
+    // Closed while that press waits.
+    queue.push(ScriptedInput::quit());
+    EXPECT_EQ(1, game.pumpInput()) << "the close waits behind no press";
+
+    // A game that asks before it ends goes on: every tap still counts.
+    int nexts = 1;
+    for (int frame = 0; frame < 1100; ++frame) {
+        EXPECT_EQ(0, game.pumpInput());
+        nexts += (Game::m_keys_pressed & NEXT) != 0;
+    }
+    EXPECT_EQ(500, nexts);
+    EXPECT_EQ(0u, queue.size());
+    EXPECT_EQ(0u, Game::m_keys_current);
+}
+
 TEST_F(PlayerInputTest, AtTheGameQueuesLimitNoKeyStaysHeld)
 {
     TKAL::InputQueue queue;
