@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "foundation/FileDiskIO.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
 
 namespace {
@@ -31,20 +32,6 @@ bool statOpened(const std::string& path, struct ::stat& st)
 bool isWritable(const std::string& path)
 {
     return ::access(path.c_str(), W_OK) == 0;
-}
-
-// fsync on a fresh descriptor; false when the data could not be made durable.
-bool syncPath(const char* path, int flags)
-{
-    int fd = ::open(path, flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    ::close(fd);
-    return rc == 0;
 }
 
 std::string folderOf(const std::string& path)
@@ -177,12 +164,12 @@ bool DiskIODomain::replaceFile(const char* source, const char* target)
 {
     std::string from = nativePath(source);
     std::string to = nativePath(target);
-    if (!syncPath(from.c_str(), O_RDONLY))
+    if (!syncPathAt(AT_FDCWD, from.c_str(), O_RDONLY))
         return false;
     if (::rename(from.c_str(), to.c_str()) != 0)
         return false;
     // The rename itself lives in the folder; without this a power cut could
     // still bring back the old name.
-    syncPath(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY);
+    syncPathAt(AT_FDCWD, folderOf(to).c_str(), O_RDONLY | O_DIRECTORY);
     return true;
 }

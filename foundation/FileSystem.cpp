@@ -1,9 +1,13 @@
 #include "foundation/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/Paths.h"
@@ -147,4 +151,41 @@ bool endsWith(const char* text, const char* suffix)
     size_t t = std::strlen(text);
     size_t s = std::strlen(suffix);
     return t >= s && std::memcmp(text + t - s, suffix, s) == 0;
+}
+
+bool syncDescriptor(int fd)
+{
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool syncPathAt(int folder, const char* path, int flags)
+{
+    const int fd = ::openat(folder, path, flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = syncDescriptor(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+bool renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
+        return false;
+    if (::unlinkat(fromFolder, from, 0) == 0)
+        return true;
+    const int error = errno;
+    ::unlinkat(toFolder, to, 0);
+    errno = error;
+    return false;
 }

@@ -28,3 +28,17 @@ int32_t scanDirectory(const char* pattern, std::vector<std::string>& names);
 // and including its last '/' or '\').
 int32_t scanDirectoryPaths(const char* pattern, std::vector<std::string>& names);
 bool endsWith(const char* text, const char* suffix);
+
+// fsync of fd, again when a signal interrupts it; false, with errno, when
+// its data could not be made durable.
+bool syncDescriptor(int fd);
+// syncDescriptor of `path` (relative to the folder `folder` holds open, or
+// to the working directory for AT_FDCWD) on a descriptor of its own, opened
+// with `flags` (O_DIRECTORY for a folder, whose entries it makes durable);
+// false, with errno, when it cannot be opened or made durable.
+bool syncPathAt(int folder, const char* path, int flags);
+// Renames `from` (of the folder `fromFolder` holds open, or AT_FDCWD) to
+// `to` unless something has that name: false with EEXIST then, as for any
+// other failure with its errno. A file system without the no-replace rename
+// gets a second link and loses the first, which refuses the same way.
+bool renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to);

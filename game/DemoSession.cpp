@@ -56,27 +56,6 @@ bool isUnfinishedName(const std::string& name)
            isDemoName(name.substr(0, kDemoNameLength).c_str());
 }
 
-// fsync of the descriptor, again after a signal; false, with errno, when
-// the data could not be made durable.
-bool syncDescriptor(int fd)
-{
-    int result;
-    do
-        result = ::fsync(fd);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
-// The folder's entries made durable (a new name in it), as far as it can be.
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    syncDescriptor(fd);
-    ::close(fd);
-}
-
 // The files a game ended while writing them left in `folder`.
 void removeUnfinished(const std::string& folder)
 {
@@ -89,8 +68,8 @@ void removeUnfinished(const std::string& folder)
 }
 
 // Writes `demo` whole to `path`, which it never replaces: first to a new file
-// of the unfinished name beside it, made durable, then linked at `path`; the
-// unfinished name goes either way. Empty, or why not.
+// of the unfinished name beside it, made durable, then renamed to `path`;
+// the unfinished name goes either way. Empty, or why not.
 std::string writeWhole(const DemoRecord& demo, const std::string& folder, const std::string& path)
 {
     const std::string unfinished = path + kUnfinishedSuffix;
@@ -105,14 +84,13 @@ std::string writeWhole(const DemoRecord& demo, const std::string& folder, const 
         else if (!syncDescriptor(out->descriptor()))
             why = std::string("it could not be made durable: ") + std::strerror(errno);
     }
-    // Both fail on a name that exists (a recording of the same second); the
-    // rename serves file systems without links.
-    if (why.empty() && ::link(unfinished.c_str(), path.c_str()) != 0 &&
-        (errno == EEXIST || ::renameat2(AT_FDCWD, unfinished.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0))
+    // Refused on a name that exists (a recording of the same second).
+    if (why.empty() && !renameNoReplace(AT_FDCWD, unfinished.c_str(), AT_FDCWD, path.c_str()))
         why = errno == EEXIST ? "a file of its name exists" : std::string("it cannot be named: ") + std::strerror(errno);
-    ::unlink(unfinished.c_str());
-    if (why.empty())
-        syncFolder(folder);
+    if (!why.empty())
+        ::unlink(unfinished.c_str());
+    else
+        syncPathAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
     return why;
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/Contract.h"
 #include "foundation/DesIO.h"
 #include "foundation/FileDiskIO.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Md5Digest.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
@@ -206,45 +207,14 @@ std::string writeNewFile(const ProfileFolder& folder, const std::string& name, s
 // errno, when its data could not be made durable.
 bool syncFile(const ProfileFolder& folder, const std::string& name)
 {
-    const int file = ::openat(folder.descriptor(), name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    int result;
-    do
-        result = ::fsync(file);
-    while (result != 0 && errno == EINTR);
-    const int error = errno;
-    ::close(file);
-    errno = error;
-    return result == 0;
+    return syncPathAt(folder.descriptor(), name.c_str(), O_RDONLY);
 }
 
 // fsync of the folder itself, without which a power cut could bring back a
 // name a rename in it took away.
 void syncFolder(const ProfileFolder& folder)
 {
-    while (::fsync(folder.descriptor()) != 0 && errno == EINTR) {
-    }
-}
-
-// Renames the file `from` of folder to `to` unless something has that name
-// (EEXIST then). A file system without the no-replace rename gets a second
-// link and loses the first, which refuses the same way.
-bool renameNoReplace(const ProfileFolder& folder, const std::string& from, const std::string& to)
-{
-    const int dir = folder.descriptor();
-    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0)
-        return false;
-    if (::unlinkat(dir, from.c_str(), 0) == 0)
-        return true;
-    const int error = errno;
-    ::unlinkat(dir, to.c_str(), 0);
-    errno = error;
-    return false;
+    syncDescriptor(folder.descriptor());
 }
 
 // Whether what is at `to` may be replaced by a rename.
@@ -257,7 +227,7 @@ bool renameInFolder(const ProfileFolder& folder, const std::string& from, const 
     const bool renamed =
         over == Over::Replace
             ? ::renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) == 0
-            : renameNoReplace(folder, from, to);
+            : renameNoReplace(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str());
     if (renamed)
         syncFolder(folder);
     return renamed;

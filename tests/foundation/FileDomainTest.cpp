@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <fstream>
@@ -245,6 +248,30 @@ TEST(EndsWith, ComparesBytes)
     EXPECT_TRUE(endsWith("x", ""));
     EXPECT_FALSE(endsWith("level.MST", ".mst"));
     EXPECT_FALSE(endsWith("st", ".mst"));
+}
+
+TEST(RenameNoReplace, TakesAFreeNameAndNeverAnExistingOne)
+{
+    TempFolder folder;
+    writeFile(folder.file("new"), "new");
+    writeFile(folder.file("kept"), "kept");
+    // A name in use stays as it is, whatever stands there: a file, a link to nothing.
+    ASSERT_EQ(0, ::symlink("nowhere", folder.file("link").c_str()));
+    for (const char* taken : {"kept", "link"}) {
+        errno = 0;
+        EXPECT_FALSE(renameNoReplace(AT_FDCWD, folder.file("new").c_str(), AT_FDCWD, folder.file(taken).c_str()))
+            << taken;
+        EXPECT_EQ(EEXIST, errno) << taken;
+    }
+    EXPECT_TRUE(isRegularFile(folder.file("new").c_str()));
+    std::ifstream kept(folder.file("kept"));
+    EXPECT_EQ("kept", std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()));
+
+    EXPECT_TRUE(renameNoReplace(AT_FDCWD, folder.file("new").c_str(), AT_FDCWD, folder.file("free").c_str()));
+    EXPECT_FALSE(isRegularFile(folder.file("new").c_str()));
+    EXPECT_TRUE(isRegularFile(folder.file("free").c_str()));
+    EXPECT_TRUE(syncPathAt(AT_FDCWD, folder.path().c_str(), O_RDONLY | O_DIRECTORY));
+    EXPECT_FALSE(syncPathAt(AT_FDCWD, folder.file("new").c_str(), O_RDONLY));
 }
 
 TEST_F(DomainState, ReplaceFileMovesTheNewContentOver)
