@@ -342,6 +342,14 @@ bool DemoSession::userFolderMoved() const
            (m_folder_lock->retake(nullptr) != G2::FolderLock::Outcome::Taken || !m_folder_lock->isAtItsPath());
 }
 
+void DemoSession::setUserFolderLock(G2::FolderLock* lock)
+{
+    m_folder_lock = lock;
+    const std::string folder = demoFolder();
+    if (lock && lock->isAtItsPath() && !folder.empty() && isDirectory(folder.c_str()))
+        removeUnfinished(folder);
+}
+
 bool DemoSession::holdsLevel() const
 {
     return replaying() && m_course.holds(m_recorder.elapsedFrames());

@@ -136,8 +136,9 @@ public:
     // longer at its name, recordings are neither written nor removed by
     // that name, which may be another game's folder now; a folder removed is
     // first taken again at its name (FolderLock::retake), as the profile's
-    // saves take it.
-    void setUserFolderLock(G2::FolderLock* lock) { m_folder_lock = lock; }
+    // saves take it. A lock given removes what a game ended in the middle of
+    // a write left in the demo folder, which no other game can be writing.
+    void setUserFolderLock(G2::FolderLock* lock);
     // The player whose demo slot and level the session switches (not owned;
     // it must outlive its use here, or be replaced first); null for none,
     // the default. The game context sets its profile.

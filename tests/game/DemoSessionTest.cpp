@@ -196,8 +196,20 @@ TEST_F(DemoLevels, AGameEndedWhileItWritesARecordingLeavesNoneCut)
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return isDemoName(n.c_str()); }),
               0)
         << "no recording cut";
-    EXPECT_EQ(names.size(), 1u) << "what the write left";
+    ASSERT_EQ(names.size(), 1u) << "what the write left";
 
+    // The next game to lock the folder clears it away before anything lists it.
+    G2::FolderLock::Outcome outcome;
+    const std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(programUserFolder(), &outcome, nullptr);
+    ASSERT_NE(lock, nullptr);
+    DemoSession next;
+    next.setUserFolderLock(lock.get());
+    names.clear();
+    scanDirectory((demoFolder() + "/*").c_str(), names);
+    EXPECT_TRUE(names.empty()) << names.front();
+    next.setUserFolderLock(nullptr);
+
+    // What the child left is written again, whole.
     session.levelFinished(uno);
     names.clear();
     scanDirectory((demoFolder() + "/*").c_str(), names);
