@@ -336,10 +336,10 @@ uint32_t DemoSession::levelStepped(uint32_t clockMs)
     return clockMs;
 }
 
-bool DemoSession::userFolderMoved() const
+bool DemoSession::keepsToUserFolder()
 {
-    return m_folder_lock &&
-           (m_folder_lock->retake(nullptr) != G2::FolderLock::Outcome::Taken || !m_folder_lock->isAtItsPath());
+    return !m_folder_lock ||
+           (m_folder_lock->retake(nullptr) == G2::FolderLock::Outcome::Taken && m_folder_lock->isAtItsPath());
 }
 
 void DemoSession::setUserFolderLock(G2::FolderLock* lock)
@@ -374,7 +374,7 @@ void DemoSession::takeUpCutShort(G2::MapStack& map)
     if (cut.level != &map || m_mode != DEMO_INPUT_NORMAL)
         return;
     // By its name, which may be another game's folder now.
-    if (!cut.path.empty() && !userFolderMoved() && ::unlink(cut.path.c_str()) != 0)
+    if (!cut.path.empty() && keepsToUserFolder() && ::unlink(cut.path.c_str()) != 0 && errno != ENOENT)
         globalLog().log(LogLevel::Warning, "[Demo] '%s' cut short cannot be removed", cut.path.c_str());
     m_listing_stale = true;
     m_mode = DEMO_INPUT_RECORD;
@@ -431,7 +431,7 @@ void DemoSession::writeRecording()
         m_told_unkept = true;
         return;
     }
-    if (userFolderMoved()) {
+    if (!keepsToUserFolder()) {
         const std::string text = "the per-user folder '" + m_folder_lock->folder() +
                                  "' was moved away or replaced during play: recordings are played but not kept, "
                                  "so that none goes into another game's folder";

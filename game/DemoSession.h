@@ -160,9 +160,10 @@ private:
 
     // Lists the folder when it changed or a demo was written since.
     void refreshListing();
-    // The locked per-user folder is no longer at its name (setUserFolderLock)
-    // and, removed, could not be taken again there.
-    bool userFolderMoved() const;
+    // Whether recordings may go by name: no lock is held (setUserFolderLock),
+    // or the locked folder is at its name, taken again there first when it
+    // was removed.
+    bool keepsToUserFolder();
     // The recording is written whole under a new name, or not at all.
     void writeRecording();
     // The log and the notice hear that `recording` cannot be replayed, and why.

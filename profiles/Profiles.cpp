@@ -823,16 +823,17 @@ bool Profiles::followRemovedFolder()
 
 std::string Profiles::whereSaved() const
 {
+    const bool moved = !m_files->isAtItsPath();
+    if (!moved && !m_folder_retaken)
+        return std::string();
     const std::string now = m_files->currentPath();
     // Another game may have made and locked a new folder of that name.
-    if (!m_files->isAtItsPath())
+    if (moved)
         return "the profile folder '" + m_folder + "' was moved away or replaced since the game read it; its files "
                "are saved in the folder read" + (now.empty() ? std::string() : ", now '" + now + "'") +
                ", and none in another folder of its name";
-    if (m_folder_retaken)
-        return "the profile folder '" + m_folder + "' was removed during play; its files are saved in the folder "
-               "now at its name" + (now.empty() || now == m_folder ? std::string() : ", '" + now + "'");
-    return std::string();
+    return "the profile folder '" + m_folder + "' was removed during play; its files are saved in the folder now "
+           "at its name" + (now.empty() || now == m_folder ? std::string() : ", '" + now + "'");
 }
 
 bool Profiles::writeFile(const Properties& tree, const std::string& name, FileState& file)
