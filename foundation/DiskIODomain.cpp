@@ -170,6 +170,7 @@ bool DiskIODomain::replaceFile(const char* source, const char* target)
         return false;
     // The rename itself lives in the folder; without this a power cut could
     // still bring back the old name.
-    syncPathAt(AT_FDCWD, folderOf(to).c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string folder = folderOf(to);
+    syncFolderEntries(AT_FDCWD, folder.c_str(), folder);
     return true;
 }

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/Paths.h"
+#include "foundation/PrintableText.h"
 #include "foundation/TextScan.h"
+#include "foundation/XLog2.h"
 
 namespace {
 
@@ -172,6 +175,23 @@ bool syncPathAt(int folder, const char* path, int flags)
     ::close(fd);
     errno = error;
     return synced;
+}
+
+bool syncFolderEntries(int at, const char* path, const std::string& shown)
+{
+    if (syncPathAt(at, path, O_RDONLY | O_DIRECTORY))
+        return true;
+    const int error = errno;
+    // Every later save would say the same of the same disk.
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) {
+        const std::string line = "the folder '" + printableText(shown) + "' cannot be synced (" +
+                                 std::strerror(error) + "): a file saved in it may not survive a power cut";
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+        globalLog().logText(LogLevel::Warning, line.c_str());
+    }
+    errno = error;
+    return false;
 }
 
 bool renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to)

@@ -37,6 +37,14 @@ bool syncDescriptor(int fd);
 // with `flags` (O_DIRECTORY for a folder, whose entries it makes durable);
 // false, with errno, when it cannot be opened or made durable.
 bool syncPathAt(int folder, const char* path, int flags);
+// Makes the entries of the folder at `path` (relative to the folder `at`
+// holds open, or AT_FDCWD; "." for that folder itself) durable after a
+// rename into it. When it cannot, says so once a process, on stderr and in
+// the log: the folder `shown` (printed escaped), the system's reason, and
+// that the file saved there may not survive a power cut. The file's own data
+// is synced before, so the save stands either way; false, with errno, when
+// the folder was not synced.
+bool syncFolderEntries(int at, const char* path, const std::string& shown);
 // Renames `from` (of the folder `fromFolder` holds open, or AT_FDCWD) to
 // `to` unless something has that name: false with EEXIST then, as for any
 // other failure with its errno. A file system without the no-replace rename

@@ -90,7 +90,7 @@ std::string writeWhole(const DemoRecord& demo, const std::string& folder, const 
     if (!why.empty())
         ::unlink(unfinished.c_str());
     else
-        syncPathAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
+        syncFolderEntries(AT_FDCWD, folder.c_str(), folder);
     return why;
 }
 

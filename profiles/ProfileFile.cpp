@@ -211,10 +211,10 @@ bool syncFile(const ProfileFolder& folder, const std::string& name)
 }
 
 // fsync of the folder itself, without which a power cut could bring back a
-// name a rename in it took away.
+// name a rename in it took away; a failure is said, and the save stands.
 void syncFolder(const ProfileFolder& folder)
 {
-    syncDescriptor(folder.descriptor());
+    syncFolderEntries(folder.descriptor(), ".", folder.path());
 }
 
 // Whether what is at `to` may be replaced by a rename.
