@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -208,4 +209,11 @@ bool renameNoReplace(int fromFolder, const char* from, int toFolder, const char*
     ::unlinkat(toFolder, to, 0);
     errno = error;
     return false;
+}
+
+std::string linkTargetAt(int at, const char* path)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(at, path, target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }

@@ -50,3 +50,7 @@ bool syncFolderEntries(int at, const char* path, const std::string& shown);
 // other failure with its errno. A file system without the no-replace rename
 // gets a second link and loses the first, which refuses the same way.
 bool renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to);
+// Where the symbolic link `path` (relative to the folder `at` holds open, or
+// AT_FDCWD) points, as the link holds it: print it through printableText.
+// Empty when path is no link or cannot be read.
+std::string linkTargetAt(int at, const char* path);

@@ -1,6 +1,7 @@
 #include "foundation/PackageWriter.h"
 
 #include "foundation/FileDiskIO.h"
+#include "foundation/PrintableText.h"
 #include "foundation/SBufIO.h"
 #include "foundation/StreamLoops.h"
 #include "foundation/VFSMemory.h"
@@ -72,7 +73,9 @@ PackageWriter::PackageWriter() : m_root(new Item) { m_root->directory = true; }
 PackageWriter::~PackageWriter() = default;
 
 bool PackageWriter::fail(const std::string& message) {
-    m_error = message;
+    // Names come from folder listings too: a terminal would act on their
+    // control characters.
+    m_error = printableText(message);
     return false;
 }
 

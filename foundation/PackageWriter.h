@@ -45,6 +45,8 @@ public:
     bool writeFile(const std::string& path);
 
     size_t fileCount() const;
+    // Why the last call that failed did, for a person: the names in it
+    // printed escaped (printableText).
     const std::string& error() const { return m_error; }
 
     struct Item;

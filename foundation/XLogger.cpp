@@ -1,14 +1,15 @@
 #include "foundation/XLogger.h"
 
 #include "foundation/BasicIO.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
+#include "foundation/PrintableText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 
 namespace {
@@ -45,8 +46,9 @@ std::string dayFilePathOf(const std::string& prefix, const std::tm& date)
 }
 
 // What the entry path of folder is when a day's file cannot be opened
-// there for a reason of its own: a link (with its target) or something other
-// than a regular file; empty for a missing folder and the like.
+// there for a reason of its own: a link (with its target, printed escaped)
+// or something other than a regular file; empty for a missing folder and the
+// like.
 std::string oddEntry(int folder, const std::string& path)
 {
     struct stat info;
@@ -54,9 +56,7 @@ std::string oddEntry(int folder, const std::string& path)
         return std::string();
     if (!S_ISLNK(info.st_mode))
         return "not a regular file";
-    char target[PATH_MAX];
-    const ssize_t length = ::readlinkat(folder, path.c_str(), target, sizeof target);
-    return "a link to '" + std::string(target, length > 0 ? static_cast<size_t>(length) : 0) + "'";
+    return "a link to '" + printableText(linkTargetAt(folder, path.c_str())) + "'";
 }
 
 // Appends to a day's file, as openat(folder, path) finds it; a new one is the

@@ -18,6 +18,7 @@
 #include "foundation/FileDiskIO.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Md5Digest.h"
+#include "foundation/PrintableText.h"
 #include "foundation/Properties.h"
 #include "foundation/PropertiesParser.h"
 #include "foundation/SBufIO.h"
@@ -385,7 +386,7 @@ std::string moveAside(const ProfileFolder& folder, const std::string& name, cons
                         path.c_str(), reason.c_str());
     else
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) moved to '%s'", path.c_str(),
-                        reason.c_str(), moved.c_str());
+                        reason.c_str(), printableText(moved).c_str());
     return moved;
 }
 
@@ -412,7 +413,7 @@ std::string copyAside(const ProfileFolder& folder, const std::string& name, std:
     const std::string path = folder.pathOf(name);
     if (std::string kept = keptCopyHolding(folder, name, bytes); !kept.empty()) {
         globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d; "
-                        "kept as it was in '%s'", path.c_str(), int(line), kept.c_str());
+                        "kept as it was in '%s'", path.c_str(), int(line), printableText(kept).c_str());
         return kept;
     }
     std::string reason;
@@ -425,7 +426,7 @@ std::string copyAside(const ProfileFolder& folder, const std::string& name, std:
                         "could not be copied aside (%s)", path.c_str(), int(line), reason.c_str());
     else
         globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d; "
-                        "copied to '%s'", path.c_str(), int(line), copy.c_str());
+                        "copied to '%s'", path.c_str(), int(line), printableText(copy).c_str());
     return copy;
 }
 
@@ -539,7 +540,7 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
     result.linkTarget = file.linkTarget;
     if (!result.linkTarget.empty())
         globalLog().log(LogLevel::Error, "[Profiles] file '%s' is a link to nothing ('%s'); it counts as missing",
-                        path.c_str(), result.linkTarget.c_str());
+                        path.c_str(), printableText(result.linkTarget).c_str());
     switch (file.read) {
     case FileRead::Missing:
         result.status = ProfileFileStatus::PreviousOnly;

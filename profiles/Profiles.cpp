@@ -10,6 +10,7 @@
 
 #include "foundation/Contract.h"
 #include "foundation/Paths.h"
+#include "foundation/PrintableText.h"
 #include "foundation/Properties.h"
 #include "foundation/TextScan.h"
 #include "foundation/XLog2.h"
@@ -582,15 +583,16 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
         tell("the profile file '" + path + "' could not be read whole: the '}' on line " +
              std::to_string(file.cutAtLine) + " closes no block, and what follows it was not read; " +
              (state.locked ? std::string("it could not be copied aside, so it is left as it is and not saved")
-                           : "the file as it was is kept as '" + file.quarantinedAs + "'"));
+                           : "the file as it was is kept as '" + printableText(file.quarantinedAs) + "'"));
     // A link to nothing at its name is said even without a previous copy.
     const bool absent = previousOnly || !file.linkTarget.empty();
     if (!damaged && !absent)
         return state;
     const std::string previous = path + kPreviousSuffix;
-    const std::string found = damaged                   ? "damaged (" + file.reason + ")"
-                              : file.linkTarget.empty() ? std::string("missing")
-                                                        : "a link to nothing ('" + file.linkTarget + "')";
+    const std::string found =
+        damaged                   ? "damaged (" + file.reason + ")"
+        : file.linkTarget.empty() ? std::string("missing")
+                                  : "a link to nothing ('" + printableText(file.linkTarget) + "')";
     std::string text = "the profile file '" + path + "' is " + found;
     const std::string readInPart = "; its previous copy '" + previous +
                                    "' was read in its place, but only up to the '}' on line " +
@@ -604,20 +606,22 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
     }
     if (damaged)
         text += state.locked ? " and could not be set aside; it is left as it is and not saved"
-                             : ": it was set aside as '" + file.quarantinedAs + "'";
+                             : ": it was set aside as '" + printableText(file.quarantinedAs) + "'";
     switch (file.previous) {
     case ProfileFileStatus::Read:
         text += "; its previous copy '" + previous + "' was read in its place";
         break;
     case ProfileFileStatus::Cut:
-        text += readInPart + "; the previous copy as it was is kept as '" + file.previousQuarantinedAs + "'";
+        text += readInPart + "; the previous copy as it was is kept as '" +
+                printableText(file.previousQuarantinedAs) + "'";
         break;
     case ProfileFileStatus::Damaged:
         text += (previousOnly ? "; its previous copy '" + previous + "' is damaged ("
                               : std::string("; its previous copy is damaged too (")) +
                 file.previousReason + ")" +
                 (file.previousQuarantinedAs.empty() ? std::string(" and is left as it is")
-                                                    : " and was set aside as '" + file.previousQuarantinedAs + "'");
+                                                    : " and was set aside as '" +
+                                                          printableText(file.previousQuarantinedAs) + "'");
         break;
     case ProfileFileStatus::Unreadable:
         text += "; its previous copy '" + previous + "' cannot be read (" + file.previousReason +
@@ -830,10 +834,10 @@ std::string Profiles::whereSaved() const
     // Another game may have made and locked a new folder of that name.
     if (moved)
         return "the profile folder '" + m_folder + "' was moved away or replaced since the game read it; its files "
-               "are saved in the folder read" + (now.empty() ? std::string() : ", now '" + now + "'") +
+               "are saved in the folder read" + (now.empty() ? std::string() : ", now '" + printableText(now) + "'") +
                ", and none in another folder of its name";
     return "the profile folder '" + m_folder + "' was removed during play; its files are saved in the folder now "
-           "at its name" + (now.empty() || now == m_folder ? std::string() : ", '" + now + "'");
+           "at its name" + (now.empty() || now == m_folder ? std::string() : ", '" + printableText(now) + "'");
 }
 
 bool Profiles::writeFile(const Properties& tree, const std::string& name, FileState& file)

@@ -81,6 +81,17 @@ Records recordsIn(const std::string& folder, const std::string& name)
     return {profile.levelRecordTime(1, kUidHigh), profile.levelRecordTime(2, kUidHigh)};
 }
 
+// Bytes that, said raw, would set the terminal's title and colour, and how
+// the game says them.
+const std::string kEscapes = "\033]2;TITLE\007\033[31mred";
+const std::string kPrinted = "\\x1B]2;TITLE\\x07\\x1B[31mred";
+
+// Whether text holds an escape or a bell byte.
+bool holdsRawEscapes(const std::string& text)
+{
+    return text.find_first_of("\033\007") != std::string::npos;
+}
+
 // The records of levels 1 and 2 that the player's previous copy keeps.
 constexpr Records kKeptRecords{4200, 5300};
 
@@ -321,22 +332,26 @@ TEST(ProfileFilesRunTest, ASlotFileThatIsALinkToNothingIsSaidWithItsTargetAndIts
     E2E::GameRun run;
     const std::string folder = run.userFolder();
     // The file moved by hand to a disk that is not there now, a link left
-    // at its name.
+    // at its name; the disk's name holds a terminal's escapes.
     ASSERT_TRUE(leaveOnlyThePreviousCopy(run));
     const std::string slot = folder + "/P00000000.prop";
-    const std::string target = run.userRoot() + "/elsewhere/P00000000.prop";
-    ASSERT_EQ(0, ::symlink(target.c_str(), slot.c_str()));
+    const std::string elsewhere = run.userRoot() + "/elsewhere";
+    ASSERT_EQ(0, ::symlink((elsewhere + kEscapes + "/P00000000.prop").c_str(), slot.c_str()));
 
     runToTheWindowAndStop(run, E2E::dataDirectory("e2e-keys"));
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+    const std::string printed = elsewhere + kPrinted + "/P00000000.prop";
     EXPECT_EQ(1u, occurrences(run.errorOutput(), "vorla: the profile file '" + slot + "' is a link to nothing ('" +
-                                                     target + "'); its previous copy '" + slot +
+                                                     printed + "'); its previous copy '" + slot +
                                                      ".prev' was read in its place\n"))
         << run.errorOutput();
+    EXPECT_EQ(1u, occurrences(run.log(), "'" + slot + "' is a link to nothing ('" + printed + "')")) << run.log();
+    EXPECT_FALSE(holdsRawEscapes(run.errorOutput())) << ::testing::PrintToString(run.errorOutput());
+    EXPECT_FALSE(holdsRawEscapes(run.log())) << ::testing::PrintToString(run.log());
     struct stat info;
     ASSERT_EQ(0, ::lstat(slot.c_str(), &info));
     EXPECT_TRUE(S_ISREG(info.st_mode)) << "saved in the folder, not through the link";
-    EXPECT_NE(0, ::lstat((run.userRoot() + "/elsewhere").c_str(), &info));
+    EXPECT_NE(0, ::lstat((elsewhere + kEscapes).c_str(), &info));
     const Records kept = recordsIn(folder, "P00000000.prop");
     EXPECT_EQ(kKeptRecords.level1, kept.level1);
     EXPECT_EQ(kKeptRecords.level2, kept.level2);
@@ -379,7 +394,8 @@ TEST(ProfileFilesRunTest, ALinkAtTheDayLogsNameIsNotFollowedAndIsSaidOnce)
     E2E::GameRun run;
     const std::string folder = run.userFolder();
     ASSERT_EQ(0, system(("mkdir -p -m 700 '" + folder + "'").c_str()));
-    const std::string outside = run.userRoot() + "/outside.log";
+    // A name that holds a terminal's escapes.
+    const std::string outside = run.userRoot() + "/outside" + kEscapes + ".log";
     writeFileText(outside, "kept\n");
     // Today's name, and tomorrow's should the run pass midnight.
     std::vector<std::string> days;
@@ -397,8 +413,9 @@ TEST(ProfileFilesRunTest, ALinkAtTheDayLogsNameIsNotFollowedAndIsSaidOnce)
     EXPECT_EQ("kept\n", readFileText(outside));
     size_t said = 0;
     for (const std::string& day : days) {
-        const size_t n = occurrences(run.errorOutput(), "vorla: the log file '" + day + "' is a link to '" + outside +
-                                                            "'; it is left as it is, and no line goes to it\n");
+        const size_t n = occurrences(run.errorOutput(), "vorla: the log file '" + day + "' is a link to '" +
+                                                            run.userRoot() + "/outside" + kPrinted +
+                                                            ".log'; it is left as it is, and no line goes to it\n");
         EXPECT_LE(n, 1u) << run.errorOutput();
         said += n;
         struct stat info;
@@ -406,6 +423,7 @@ TEST(ProfileFilesRunTest, ALinkAtTheDayLogsNameIsNotFollowedAndIsSaidOnce)
         EXPECT_TRUE(S_ISLNK(info.st_mode));
     }
     EXPECT_GE(said, 1u) << run.errorOutput();
+    EXPECT_FALSE(holdsRawEscapes(run.errorOutput())) << ::testing::PrintToString(run.errorOutput());
 }
 
 TEST(ProfileFilesRunTest, WithoutAHomeFolderTheGamePlaysWithoutSavingAndWritesNothingIntoItsData)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -165,6 +166,34 @@ TEST_F(PackageWriting, RefusedContent) {
     struct stat info;
     EXPECT_NE(::stat(folder.file("none.vfs").c_str(), &info), 0);
     EXPECT_NE(::stat(folder.file("none.vfs.tmp").c_str(), &info), 0);
+}
+
+TEST_F(PackageWriting, ANameFromTheFolderIsSaidWithItsControlCharactersEscaped) {
+    // Set by a terminal's escapes: its title, then its colour.
+    const std::string escapes = "\033]2;TITLE\007\033[31m";
+    const std::string printed = "\\x1B]2;TITLE\\x07\\x1B[31m";
+    const struct {
+        const char* name;
+        std::string entry;
+        bool link;
+        std::string said;
+    } cases[] = {
+        {"a file of a refused name", escapes + "a\\b", false, "refused name '" + printed + "a\\\\b'"},
+        {"a link to nothing", escapes + "gone", true, "cannot read '" + source + "/" + printed + "gone'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string entry = source + "/" + c.entry;
+        if (c.link)
+            ASSERT_EQ(::symlink((source + "/nowhere").c_str(), entry.c_str()), 0);
+        else
+            std::ofstream(entry) << "x";
+        PackageWriter writer;
+        EXPECT_FALSE(writer.addFolder(source, "", 0));
+        EXPECT_NE(writer.error().find(c.said), std::string::npos) << writer.error();
+        EXPECT_EQ(writer.error().find_first_of("\033\007"), std::string::npos) << writer.error();
+        ASSERT_EQ(::unlink(entry.c_str()), 0);
+    }
 }
 
 TEST_F(PackageWriting, EntriesThatCompressionDoesNotShrinkAreStoredRaw) {

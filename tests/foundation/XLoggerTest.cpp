@@ -327,9 +327,15 @@ TEST_F(XLoggerTest, ALinkOrAnythingButARegularFileAtTheDayFilesNameIsNeverWritte
     const struct {
         const char* name;
         Kind kind;
+        // The link's target in the folder outside, and as it is said.
+        std::string target = "target.log";
+        std::string printed = "target.log";
     } cases[] = {
         {"a link to a file outside", Kind::LinkToAFile},
         {"a link to nothing", Kind::LinkToNothing},
+        // Said raw, it would set the terminal's title and colour.
+        {"a link to nothing whose target holds a terminal's escapes", Kind::LinkToNothing,
+         "\033]2;TITLE\007\033[31mred\\", "\\x1B]2;TITLE\\x07\\x1B[31mred\\\\"},
         // Opening it for writing would wait for a reader.
         {"a FIFO no program reads", Kind::Fifo},
         {"a FIFO a program reads", Kind::ReadFifo},
@@ -339,7 +345,7 @@ TEST_F(XLoggerTest, ALinkOrAnythingButARegularFileAtTheDayFilesNameIsNeverWritte
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (held ? ", folder held" : ", folder by name"));
             ASSERT_EQ(::mkdir(logs.c_str(), 0700), 0);
-            const std::string target = outside + "/target.log";
+            const std::string target = outside + "/" + c.target;
             switch (c.kind) {
             case Kind::LinkToAFile:
                 std::ofstream(target) << "kept\n";
@@ -370,13 +376,14 @@ TEST_F(XLoggerTest, ALinkOrAnythingButARegularFileAtTheDayFilesNameIsNeverWritte
             }
 
             const std::string what = c.kind == Kind::LinkToAFile || c.kind == Kind::LinkToNothing
-                                         ? "a link to '" + target + "'"
+                                         ? "a link to '" + outside + "/" + c.printed + "'"
                                          : "not a regular file";
             EXPECT_NE(said.find(": the log file '" + day + "' is " + what +
                                 "; it is left as it is, and no line goes to it\n"),
                       std::string::npos)
                 << said;
             EXPECT_EQ(said.find("the log file"), said.rfind("the log file")) << "said once: " << said;
+            EXPECT_EQ(said.find_first_of("\033\007"), std::string::npos) << testing::PrintToString(said);
             if (c.kind == Kind::LinkToAFile) {
                 EXPECT_EQ(readFile(target), "kept\n");
             }

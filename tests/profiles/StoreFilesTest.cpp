@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "../foundation/RecordingLogSink.h"
 #include "ProfileTestSupport.h"
 #include "foundation/Paths.h"
+#include "foundation/XLog2.h"
 #include "profiles/FolderLock.h"
 #include "profiles/Profiles.h"
 
@@ -26,6 +28,44 @@ namespace {
 
 constexpr uint32_t P = G2::BProps::kPersistentBit;
 
+// Lines logged, at every level, while the object lives.
+class LoggedLines {
+public:
+    LoggedLines() : m_sink(globalLog().addSink(RecordingLogSink<4>::record, 0xFFFFFFFFu))
+    {
+        RecordingLogSink<4>::take();
+    }
+    ~LoggedLines() { globalLog().removeSink(m_sink); }
+    std::vector<std::string> texts()
+    {
+        std::vector<std::string> texts;
+        for (const LoggedLine& line : RecordingLogSink<4>::take())
+            texts.push_back(line.text);
+        return texts;
+    }
+
+private:
+    int32_t m_sink;
+};
+
+// Said raw, these bytes would set a terminal's title and colour; a backslash
+// ends them, printed doubled so that the printed form has one reading.
+const std::string kEscapes = "\033]2;TITLE\007\033[31m\\";
+const std::string kPrinted = "\\x1B]2;TITLE\\x07\\x1B[31m\\\\";
+
+size_t mentioning(const std::vector<std::string>& texts, const std::string& part)
+{
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string& text) {
+        return text.find(part) != std::string::npos;
+    }));
+}
+
+// How many texts hold an escape or a bell byte.
+size_t rawEscapesIn(const std::vector<std::string>& texts)
+{
+    return mentioning(texts, "\033") + mentioning(texts, "\007");
+}
+
 // The texts a store tells the player, through the settings it makes.
 struct Told {
     std::vector<std::string> texts;
@@ -36,13 +76,7 @@ struct Told {
         settings.notice = [this](const std::string& text) { texts.push_back(text); };
         return settings;
     }
-    size_t mentioning(const std::string& part) const
-    {
-        size_t n = 0;
-        for (const std::string& text : texts)
-            n += text.find(part) != std::string::npos;
-        return n;
-    }
+    size_t mentioning(const std::string& part) const { return ::mentioning(texts, part); }
 };
 
 std::vector<std::string> namesIn(const std::string& folder)
@@ -551,6 +585,44 @@ TEST(ProfileStoreFiles, AFileThatIsALinkToNothingIsToldWithItsTargetAndTheSaveMa
         const Properties saved = home.tree("P00000000.prop");
         EXPECT_EQ(saved.findPath("levels:0000000000000001") != nullptr, withPrevious) << home.read("P00000000.prop");
         EXPECT_NE(saved.findPath("levels:0000000000000002"), nullptr) << home.read("P00000000.prop");
+    }
+}
+
+TEST(ProfileStoreFiles, NamesReadFromTheDiskAreToldAndLoggedWithTheirControlCharactersEscaped)
+{
+    {
+        SCOPED_TRACE("where a link to nothing at a file's name points");
+        ProfileHome home;
+        home.open();
+        const std::string slot = home.path("P00000000.prop");
+        ASSERT_EQ(::symlink((home.home() + "/" + kEscapes).c_str(), slot.c_str()), 0);
+        LoggedLines logged;
+        Told told;
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        EXPECT_TRUE(store.shutdown());
+        const std::vector<std::string> lines = logged.texts();
+        const std::string said = "'" + slot + "' is a link to nothing ('" + home.home() + "/" + kPrinted + "')";
+        EXPECT_EQ(told.mentioning(said), 1u) << ::testing::PrintToString(told.texts);
+        EXPECT_EQ(mentioning(lines, said), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(rawEscapesIn(told.texts), 0u) << ::testing::PrintToString(told.texts);
+        EXPECT_EQ(rawEscapesIn(lines), 0u) << ::testing::PrintToString(lines);
+    }
+    {
+        SCOPED_TRACE("the name a folder was moved to during play");
+        PlayingGame game(true);
+        const std::string moved = game.home.home() + "/" + kEscapes;
+        ASSERT_EQ(::rename(game.home.folder().c_str(), moved.c_str()), 0);
+        LoggedLines logged;
+        game.store->currentSlot().setName("Ana");
+        EXPECT_TRUE(game.store->shutdown());
+        const std::vector<std::string>& told = game.told.texts;
+        EXPECT_EQ(mentioning(told, "its files are saved in the folder read, now '" + game.home.home() + "/" +
+                                       kPrinted + "'"),
+                  1u)
+            << ::testing::PrintToString(told);
+        EXPECT_EQ(rawEscapesIn(told), 0u) << ::testing::PrintToString(told);
+        EXPECT_EQ(rawEscapesIn(logged.texts()), 0u);
     }
 }
 
