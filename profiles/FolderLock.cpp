@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "foundation/Contract.h"
 #include "profiles/ProfileFolder.h"
@@ -34,8 +35,10 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, Outcome*
     if (descriptor >= 0)
         ::close(descriptor);
     *outcome = descriptor >= 0 && error == EWOULDBLOCK ? Outcome::Busy : Outcome::Unavailable;
-    if (detail)
-        *detail = std::strerror(error);
+    if (detail) {
+        const std::string link = descriptor < 0 ? unfollowableLink(folder) : std::string();
+        *detail = link.empty() ? std::strerror(error) : link;
+    }
     return nullptr;
 }
 
@@ -60,9 +63,9 @@ FolderLock::Outcome FolderLock::retake(std::string* detail)
     }
     if (!isRemoved())
         return Outcome::Taken;
-    if (const int error = makeUserFolder(m_folder); error != 0) {
+    if (std::string why = makeUserFolder(m_folder); !why.empty()) {
         if (detail)
-            *detail = std::strerror(error);
+            *detail = std::move(why);
         return Outcome::Unavailable;
     }
     Outcome outcome = Outcome::Unavailable;

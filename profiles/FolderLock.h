@@ -36,8 +36,9 @@ public:
     // Takes the lock on `folder` without waiting; the folder must exist (a
     // link to one is followed: every way to the folder meets the same lock).
     // `outcome` (not null) tells what became of it, `detail` (may be null)
-    // the system's reason when it was not taken. The lock when taken, else
-    // null.
+    // why it was not taken: unfollowableLink's words for a link at `folder`
+    // that leads nowhere, else the system's reason. The lock when taken,
+    // else null.
     static std::unique_ptr<FolderLock> take(const std::string& folder, Outcome* outcome, std::string* detail);
 
     // Releases the lock.
@@ -74,7 +75,8 @@ public:
     // has that folder: its files are there, so it is never tried again.
     // Unavailable when it could not be made or locked (tried again at the
     // next call). While not Taken the removed folder stays held, and
-    // `detail` (may be null) gets the system's reason.
+    // `detail` (may be null) gets the reason, as makeUserFolder or take
+    // give it.
     Outcome retake(std::string* detail);
     // Replaces the callback that each retake which locked a new folder runs;
     // null for none, the default.

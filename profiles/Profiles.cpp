@@ -522,9 +522,10 @@ void Profiles::load()
             globalLog().log(LogLevel::Warning, "[Profiles] %s", note.c_str());
             tell(note);
         }
-        if (const int error = makeUserFolder(m_folder); error != 0) {
-            globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s'", m_folder.c_str());
-            tell("cannot make the profile folder '" + m_folder + "' (" + std::strerror(error) + ")");
+        if (const std::string why = makeUserFolder(m_folder); !why.empty()) {
+            globalLog().log(LogLevel::Error, "[Profiles] cannot make the folder '%s' (%s)", m_folder.c_str(),
+                            why.c_str());
+            tell("cannot make the profile folder '" + m_folder + "' (" + why + ")");
         }
         // Held from now on: the files are read and saved in this folder,
         // wherever it is moved.

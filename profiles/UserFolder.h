@@ -23,8 +23,17 @@ std::string userFolderNote();
 // Makes the per-user folder `folder` ("<root>/.tollbeck/<application>") when
 // it is missing, with its parents: the user's root too (a fresh home), the
 // game's own two folders with mode 0700, private to the user; existing ones
-// keep theirs. 0 when a folder is at `folder` then (a link to one counts),
-// else the errno that tells why not.
-int makeUserFolder(const std::string& folder);
+// keep theirs. Empty when a folder is at `folder` then (a link to one
+// counts), else why not, in words for the player: unfollowableLink's when a
+// link there leads nowhere (a link is never followed to make a folder), the
+// system's reason otherwise.
+std::string makeUserFolder(const std::string& folder);
+
+// What is at `path` when it is a symbolic link that leads to no file, in
+// words for the player: "a link to nothing ('<target>')" when nothing is
+// where it points, "a link to '<target>' that cannot be followed (<the
+// system's reason>)" otherwise; the target printed escaped. Empty for
+// anything else.
+std::string unfollowableLink(const std::string& path);
 
 } // namespace G2

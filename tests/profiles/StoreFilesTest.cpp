@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -623,6 +624,58 @@ TEST(ProfileStoreFiles, NamesReadFromTheDiskAreToldAndLoggedWithTheirControlChar
             << ::testing::PrintToString(told);
         EXPECT_EQ(rawEscapesIn(told), 0u) << ::testing::PrintToString(told);
         EXPECT_EQ(rawEscapesIn(logged.texts()), 0u);
+    }
+}
+
+TEST(ProfileStoreFiles, APerUserFolderThatIsALinkLeadingNowhereIsToldSoAtTheStartAndWhenTakenAgain)
+{
+    const struct {
+        const char* name;
+        bool toItself;
+    } cases[] = {
+        // Its disk is not there now.
+        {"a link to nothing", false},
+        {"a link to itself", true},
+    };
+    // Puts the link at home's folder; what the player is told of it.
+    auto linkAt = [](const ProfileHome& home, bool toItself) {
+        const std::string target = toItself ? home.folder() : home.home() + "/gone" + kEscapes;
+        EXPECT_EQ(::symlink(target.c_str(), home.folder().c_str()), 0);
+        return toItself ? "a link to '" + target + "' that cannot be followed (" + std::strerror(ELOOP) + ")"
+                        : "a link to nothing ('" + home.home() + "/gone" + kPrinted + "')";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("at the start");
+            ProfileHome home;
+            ASSERT_EQ(::mkdir((home.home() + "/.tollbeck").c_str(), 0700), 0);
+            const std::string why = linkAt(home, c.toItself);
+            G2::FolderLock::Outcome outcome;
+            std::string detail;
+            EXPECT_EQ(G2::FolderLock::take(home.folder(), &outcome, &detail), nullptr);
+            EXPECT_EQ(detail, why);
+            Told told;
+            Profiles store("vorla", 4, told.settings());
+            store.open();
+            store.shutdown();
+            ASSERT_FALSE(told.texts.empty());
+            EXPECT_EQ(told.texts[0], "cannot make the profile folder '" + home.folder() + "' (" + why + ")");
+            EXPECT_EQ(told.mentioning(std::strerror(EEXIST)), 0u) << ::testing::PrintToString(told.texts);
+            EXPECT_EQ(namesIn(home.home()), std::vector<std::string>{".tollbeck"}) << "nothing is made where it points";
+        }
+        {
+            SCOPED_TRACE("removed during play");
+            PlayingGame game(true);
+            ASSERT_EQ(system(("rm -rf '" + game.home.folder() + "'").c_str()), 0);
+            const std::string why = linkAt(game.home, c.toItself);
+            game.store->currentSlot().setName("Ana");
+            EXPECT_FALSE(game.store->save());
+            EXPECT_EQ(game.told.texts, std::vector<std::string>{"the profile folder '" + game.home.folder() +
+                                                                "' was removed during play, and the folder at its "
+                                                                "name cannot be made or locked (" + why +
+                                                                "): the profile files are not saved"});
+        }
     }
 }
 
