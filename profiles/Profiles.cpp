@@ -295,7 +295,7 @@ bool Profiles::Slot::mergeReply(const Properties& reply)
     if (const std::string* name = misnamedKey(reply)) {
         globalLog().log(LogLevel::Warning,
                         "[Profiles] a reply naming a key \"%s\", not a whole key number, not merged into slot %d",
-                        name->substr(0, kLoggedNameBytes).c_str(), m_index);
+                        printableText(name->substr(0, kLoggedNameBytes)).c_str(), m_index);
         return false;
     }
     const Incoming in = incoming(reply);

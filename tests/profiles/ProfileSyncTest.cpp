@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "../foundation/RecordingLogSink.h"
 #include "ProfileTestSupport.h"
 #include "profiles/Profiles.h"
 #include "profiles/SyncTask.h"
@@ -362,6 +363,26 @@ TEST(ProfileSync, ABlockNameThatIsNotAWholeKeyNumberMergesNothing)
         }
         store.shutdown();
     }
+}
+
+TEST(ProfileSync, ARefusedBlockNameFromTheServiceIsLoggedWithItsControlCharactersEscaped)
+{
+    ProfileHome home;
+    Profiles store("vorla", 4);
+    store.open();
+    const int32_t sink = globalLog().addSink(RecordingLogSink<5>::record, LogLevel::Warning);
+    RecordingLogSink<5>::take();
+    ASSERT_NE(store.sync(0, cannedReply("id = 9\nbprops = { \"3\x1b]2;T\x07\" = { 1 = 1 } }")), 0u);
+    ASSERT_TRUE(pollOne(store));
+    EXPECT_FALSE(store.syncMerged());
+    globalLog().removeSink(sink);
+    bool said = false;
+    for (const LoggedLine& line : RecordingLogSink<5>::take()) {
+        EXPECT_EQ(line.text.find_first_of("\x1b\x07"), std::string::npos) << line.text;
+        said = said || line.text.find("3\\x1B]2;T\\x07") != std::string::npos;
+    }
+    EXPECT_TRUE(said);
+    store.shutdown();
 }
 
 TEST(ProfileSync, TheSlotsTextLengthIsKeptAsTheWriterWouldWriteIt)
