@@ -408,7 +408,7 @@ const CopyFile* copyNamedAlsoAs(const ProfileFolder& folder, const std::string& 
 // listed, in place by place(target name), which never replaces what has
 // that name, under the first free name after its newest damaged copy; then
 // removes the oldest copies beyond the kept ones, every name of each. The
-// new copy's path; empty when place failed.
+// new copy's path; empty, with place's errno, when place failed.
 template <class Place>
 std::string setAside(const ProfileFolder& folder, const std::string& name, const CorruptCopies& copies, Place place)
 {
@@ -423,8 +423,11 @@ std::string setAside(const ProfileFolder& folder, const std::string& name, const
             return folder.pathOf(target);
         }
         // Taken since the listing, or missed by it: the next name is tried.
+        const int error = errno;
         struct stat info;
-        if (::fstatat(folder.descriptor(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        const bool taken = ::fstatat(folder.descriptor(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        errno = error;
+        if (!taken)
             break;
     }
     return std::string();
@@ -436,8 +439,8 @@ std::string moveAside(const ProfileFolder& folder, const std::string& name, cons
     const std::string path = folder.pathOf(name);
     std::string moved = quarantineFile(folder, name);
     if (moved.empty())
-        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside",
-                        path.c_str(), reason.c_str());
+        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside: %s",
+                        path.c_str(), reason.c_str(), std::strerror(errno));
     else
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) moved to '%s'", path.c_str(),
                         reason.c_str(), moved.c_str());

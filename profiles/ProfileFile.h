@@ -201,8 +201,8 @@ ProfileWriteResult writeProfileFile(const Properties& tree, const ProfileFolder&
 // removes the oldest copies beyond kKeptCorruptCopies; a copy is a file, and
 // two names of one file are one copy. A file that is another name of a copy
 // already (a move cut short between its link and its unlink) only loses its
-// own name. The copy's path (by the folder's path); empty when the file
-// could not move.
+// own name. The copy's path (by the folder's path); empty, with errno, when
+// the file could not move.
 std::string quarantineFile(const ProfileFolder& folder, const std::string& name);
 
 // True when bytes form a complete DES block container as the encoder writes

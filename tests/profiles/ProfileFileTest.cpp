@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -380,6 +383,27 @@ TEST(ProfileFile, ASecondNameOfADamagedCopyIsNeitherMadeNorCountedAsAnotherCopy)
         }
         EXPECT_EQ(home.files().size(), size_t(G2::kKeptCorruptCopies));
     }
+}
+
+TEST(ProfileFile, ADamagedFileThatCannotBeMovedAsideSaysWhy)
+{
+    ProfileHome home;
+    const std::unique_ptr<G2::ProfileFolder> folder = home.open();
+    // Room for its previous copy's suffix, not for a damaged copy's.
+    const long longest = ::pathconf(home.folder().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    const std::string name = std::string(size_t(longest) - 10, 'p') + ".prop";
+    home.write(name, "damage");
+    ErrorLog errors;
+    const G2::ProfileFileResult result = G2::readProfileFile(*folder, name, nullptr, "ok");
+    EXPECT_EQ(result.status, ProfileFileStatus::Damaged);
+    EXPECT_EQ(result.quarantinedAs, "");
+    EXPECT_EQ(home.read(name), "damage");
+    const std::vector<LoggedLine> lines = errors.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("could not be moved aside: " + std::string(std::strerror(ENAMETOOLONG))),
+              std::string::npos)
+        << lines[0].text;
 }
 
 TEST(ProfileFile, ATextTheReaderWouldRefuseIsNotWritten)
