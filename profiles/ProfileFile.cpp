@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/ByteOrder.h"
@@ -285,9 +287,9 @@ std::string keepPreviousCopy(const ProfileFolder& folder, const std::string& nam
     return reason;
 }
 
-// A damaged copy of a file: its number in decimal without leading zeros (1
-// for the name without one), kept as text so that no number a name holds is
-// beyond counting, and its name.
+// A name of a damaged copy of a file: its number in decimal without leading
+// zeros (1 for the name without one), kept as text so that no number a name
+// holds is beyond counting, and the name.
 struct CorruptCopy {
     std::string number;
     std::string name;
@@ -320,17 +322,37 @@ std::string copyName(const std::string& name, const std::string& number)
     return number == "1" ? name + kCorruptSuffix : name + "." + number + kCorruptSuffix;
 }
 
-// The damaged copies of the file `name` of folder, oldest first.
-std::vector<CorruptCopy> corruptCopies(const ProfileFolder& folder, const std::string& name)
+// A damaged copy of a file: one file with every name it has, the newest
+// first. A move without the no-replace rename that was cut short between its
+// link and its unlink leaves one file under two names, which are one copy.
+struct CopyFile {
+    std::vector<std::string> names;
+    // Which file it is; not identified when it could not be looked at (its
+    // name is a copy of its own then).
+    bool identified = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The damaged copies of a file.
+struct CorruptCopies {
+    // The number of the newest name; empty when there is none.
+    std::string newestNumber;
+    // Newest first.
+    std::vector<CopyFile> files;
+};
+
+// The damaged copies of the file `name` of folder.
+CorruptCopies corruptCopies(const ProfileFolder& folder, const std::string& name)
 {
-    std::vector<CorruptCopy> copies;
+    std::vector<CorruptCopy> names;
     // The listing closes a descriptor of its own.
     const int listed = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!dir) {
         if (listed >= 0)
             ::close(listed);
-        return copies;
+        return CorruptCopies();
     }
     const std::string suffix = kCorruptSuffix;
     while (const dirent* entry = ::readdir(dir)) {
@@ -346,31 +368,67 @@ std::vector<CorruptCopy> corruptCopies(const ProfileFolder& folder, const std::s
                  middle.find_first_not_of("0123456789", 1) == std::string::npos)
             number = middle.substr(std::min(middle.find_first_not_of('0', 1), middle.size()));
         if (!number.empty())
-            copies.push_back({number, other});
+            names.push_back({number, other});
     }
     ::closedir(dir);
-    std::sort(copies.begin(), copies.end(), isOlder);
+    std::sort(names.begin(), names.end(), isOlder);
+    CorruptCopies copies;
+    if (!names.empty())
+        copies.newestNumber = names.back().number;
+    // Where each file identified so far is in copies.files.
+    std::map<std::pair<dev_t, ino_t>, size_t> known;
+    for (auto copy = names.rbegin(); copy != names.rend(); ++copy) {
+        struct stat info;
+        if (::fstatat(folder.descriptor(), copy->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            copies.files.push_back({{copy->name}});
+            continue;
+        }
+        const auto [place, added] = known.emplace(std::make_pair(info.st_dev, info.st_ino), copies.files.size());
+        if (added)
+            copies.files.push_back({{copy->name}, true, info.st_dev, info.st_ino});
+        else
+            copies.files[place->second].names.push_back(copy->name);
+    }
     return copies;
 }
 
-// Puts a damaged copy of the file `name` of folder in place by
-// place(target name), which never replaces what has that name, under the
-// first free name after its newest damaged copy; then removes the oldest
-// copies beyond the kept ones. The new copy's path; empty when place failed.
-template <class Place> std::string setAside(const ProfileFolder& folder, const std::string& name, Place place)
+// The copy among copies that the file `name` of folder is another name of
+// (a move cut short left it under both); null when it is none.
+const CopyFile* copyNamedAlsoAs(const ProfileFolder& folder, const std::string& name, const CorruptCopies& copies)
 {
-    const std::vector<CorruptCopy> copies = corruptCopies(folder, name);
-    std::string number = copies.empty() ? "1" : nextNumber(copies.back().number);
+    struct stat info;
+    if (::fstatat(folder.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    for (const CopyFile& file : copies.files)
+        if (file.identified && file.device == info.st_dev && file.inode == info.st_ino)
+            return &file;
+    return nullptr;
+}
+
+// Puts a damaged copy of the file `name` of folder, whose copies are those
+// listed, in place by place(target name), which never replaces what has
+// that name, under the first free name after its newest damaged copy; then
+// removes the oldest copies beyond the kept ones, every name of each. The
+// new copy's path; empty, with place's errno, when place failed.
+template <class Place>
+std::string setAside(const ProfileFolder& folder, const std::string& name, const CorruptCopies& copies, Place place)
+{
+    static_assert(kKeptCorruptCopies >= 1, "the new copy is kept");
+    std::string number = copies.newestNumber.empty() ? "1" : nextNumber(copies.newestNumber);
     for (int tried = 0; tried < kCopyNameTries; ++tried, number = nextNumber(number)) {
         const std::string target = copyName(name, number);
         if (place(target)) {
-            for (size_t i = 0; i + kKeptCorruptCopies <= copies.size(); ++i)
-                ::unlinkat(folder.descriptor(), copies[i].name.c_str(), 0);
+            for (size_t i = kKeptCorruptCopies - 1; i < copies.files.size(); ++i)
+                for (const std::string& old : copies.files[i].names)
+                    ::unlinkat(folder.descriptor(), old.c_str(), 0);
             return folder.pathOf(target);
         }
         // Taken since the listing, or missed by it: the next name is tried.
+        const int error = errno;
         struct stat info;
-        if (::fstatat(folder.descriptor(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        const bool taken = ::fstatat(folder.descriptor(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        errno = error;
+        if (!taken)
             break;
     }
     return std::string();
@@ -382,24 +440,24 @@ std::string moveAside(const ProfileFolder& folder, const std::string& name, cons
     const std::string path = folder.pathOf(name);
     std::string moved = quarantineFile(folder, name);
     if (moved.empty())
-        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside",
-                        path.c_str(), reason.c_str());
+        globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside: %s",
+                        path.c_str(), reason.c_str(), std::strerror(errno));
     else
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) moved to '%s'", path.c_str(),
                         reason.c_str(), printableText(moved).c_str());
     return moved;
 }
 
-// The path of the kept damaged copy of the file `name` of folder that holds
-// bytes; empty when none does.
-std::string keptCopyHolding(const ProfileFolder& folder, const std::string& name, std::string_view bytes)
+// The path of the kept damaged copy among copies (of a file of folder) that
+// holds bytes; empty when none does.
+std::string keptCopyHolding(const ProfileFolder& folder, const CorruptCopies& copies, std::string_view bytes)
 {
-    const auto copies = corruptCopies(folder, name);
-    const size_t kept = std::min(copies.size(), size_t(kKeptCorruptCopies));
-    for (size_t i = copies.size(); i-- > copies.size() - kept;) {
+    const size_t kept = std::min(copies.files.size(), size_t(kKeptCorruptCopies));
+    for (size_t i = 0; i < kept; ++i) {
+        const std::string& copy = copies.files[i].names.front();
         std::string held, reason;
-        if (readFileBytes(folder, copies[i].name, held, reason) == FileRead::Whole && held == bytes)
-            return folder.pathOf(copies[i].name);
+        if (readFileBytes(folder, copy, held, reason) == FileRead::Whole && held == bytes)
+            return folder.pathOf(copy);
     }
     return std::string();
 }
@@ -411,13 +469,14 @@ std::string keptCopyHolding(const ProfileFolder& folder, const std::string& name
 std::string copyAside(const ProfileFolder& folder, const std::string& name, std::string_view bytes, int32_t line)
 {
     const std::string path = folder.pathOf(name);
-    if (std::string kept = keptCopyHolding(folder, name, bytes); !kept.empty()) {
+    const CorruptCopies copies = corruptCopies(folder, name);
+    if (std::string kept = keptCopyHolding(folder, copies, bytes); !kept.empty()) {
         globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d; "
                         "kept as it was in '%s'", path.c_str(), int(line), printableText(kept).c_str());
         return kept;
     }
     std::string reason;
-    std::string copy = setAside(folder, name, [&](const std::string& target) {
+    std::string copy = setAside(folder, name, copies, [&](const std::string& target) {
         reason = writeFileAs(folder, target, bytes, ProfileWrite(), SaveStep::Write, path, Over::Never);
         return reason.empty();
     });
@@ -524,7 +583,16 @@ bool isWholeDesContainer(const uint8_t* bytes, int64_t length)
 
 std::string quarantineFile(const ProfileFolder& folder, const std::string& name)
 {
-    return setAside(folder, name,
+    const CorruptCopies copies = corruptCopies(folder, name);
+    // A move cut short: the file is aside already, and a name of its own
+    // would push an older, different copy out.
+    if (const CopyFile* aside = copyNamedAlsoAs(folder, name, copies)) {
+        if (::unlinkat(folder.descriptor(), name.c_str(), 0) != 0)
+            return std::string();
+        syncFolder(folder);
+        return folder.pathOf(aside->names.front());
+    }
+    return setAside(folder, name, copies,
                     [&](const std::string& target) { return renameInFolder(folder, name, target, Over::Never); });
 }
 

@@ -198,8 +198,11 @@ ProfileWriteResult writeProfileFile(const Properties& tree, const ProfileFolder&
 // damaged copy of it exists, else to "<name>.<n>.corrupt", n one above the
 // newest (however many digits its number has), never over anything of that
 // name: a name taken meanwhile gives the next one. Then syncs the folder and
-// removes the oldest copies beyond kKeptCorruptCopies. The new copy's path
-// (by the folder's path); empty when the file could not move.
+// removes the oldest copies beyond kKeptCorruptCopies; a copy is a file, and
+// two names of one file are one copy. A file that is another name of a copy
+// already (a move cut short between its link and its unlink) only loses its
+// own name. The copy's path (by the folder's path); empty, with errno, when
+// the file could not move.
 std::string quarantineFile(const ProfileFolder& folder, const std::string& name);
 
 // True when bytes form a complete DES block container as the encoder writes

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../foundation/FailingFolderSyncs.h"
 #include "ProfileTestSupport.h"
 #include "profiles/ProfileFile.h"
 
@@ -62,12 +63,11 @@ std::atomic<FolderSyncs*> FolderSyncs::s_current{nullptr};
 
 } // namespace
 
-// Stands in for the C library's in this program, and calls it.
+// Stands in for the C library's in this program, and calls it unless a
+// folder's sync is made to fail.
 extern "C" int fsync(int fd)
 {
-    using Fsync = int (*)(int);
-    static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
-    const int result = real(fd);
+    const int result = FailingFolderSyncs::failedFolderSync(fd) ? -1 : libraryFsync(fd);
     const int error = errno;
     FolderSyncs::note(fd);
     errno = error;
@@ -89,4 +89,39 @@ TEST(FolderSync, ADamagedFileMovedAsideIsFollowedByASyncOfItsFolder)
         ASSERT_TRUE(home.exists("P00000000.prop.corrupt"));
         EXPECT_GE(syncs.syncsWithProbe(home.folder()), 1);
     }
+}
+
+namespace {
+
+// In the child: saves a file again and again, keeping its previous copy, and
+// moves a damaged one aside, while the folder's syncs fail. 0 when every
+// save answered true and read back whole, the damaged file was moved, and
+// the log had the line once; else childFailed.
+int savesWhileTheFolderCannotBeSynced()
+{
+    ProfileHome home;
+    const std::unique_ptr<G2::ProfileFolder> folder = home.open();
+    FolderSyncLog log;
+    FailingFolderSyncs failing;
+    for (int i = 0; i < 3; ++i) {
+        Properties tree;
+        tree.setString("ok", std::to_string(i).c_str());
+        if (!G2::writeProfileFile(tree, *folder, "P00000000.prop", {nullptr, true}).written)
+            return childFailed("a save answered false");
+        const G2::ProfileFileResult read = G2::readProfileFile(*folder, "P00000000.prop", nullptr, "ok");
+        if (read.status != G2::ProfileFileStatus::Read || read.tree->getInt("ok", -1) != i)
+            return childFailed("a save did not read back whole");
+    }
+    home.write("root.prop", "damage");
+    if (G2::quarantineFile(*folder, "root.prop") != home.path("root.prop.corrupt") ||
+        home.read("root.prop.corrupt") != "damage")
+        return childFailed("the damaged file was not moved aside");
+    return log.childVerdict(home.folder());
+}
+
+} // namespace
+
+TEST(FolderSyncDeathTest, ASaveStandsAndTheUnsyncedFolderIsSaidOnce)
+{
+    expectTheFolderSaidOnceByAFreshProgram(savesWhileTheFolderCannotBeSynced);
 }

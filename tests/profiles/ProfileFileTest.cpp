@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../foundation/RecordingLogSink.h"
 #include "ProfileTestSupport.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Md5Digest.h"
 #include "foundation/Properties.h"
 #include "foundation/SBufIO.h"
@@ -324,6 +328,82 @@ TEST(ProfileFile, ACutFileKeptAlreadyIsNotCopiedAgain)
     // Other bytes are copied as before.
     home.write("P00000000.prop", cut + "# edited\n");
     EXPECT_EQ(G2::readProfileFile(*home.open(), "P00000000.prop", nullptr, "ok").quarantinedAs, path + ".3.corrupt");
+}
+
+// The distinct damages the copies of root.prop hold, sorted.
+std::vector<std::string> keptDamages(const ProfileHome& home)
+{
+    std::vector<std::string> damages;
+    for (const std::string& file : home.files())
+        if (file.compare(0, 9, "root.prop") == 0 && endsWith(file.c_str(), G2::kCorruptSuffix))
+            damages.push_back(home.read(file));
+    std::sort(damages.begin(), damages.end());
+    damages.erase(std::unique(damages.begin(), damages.end()), damages.end());
+    return damages;
+}
+
+TEST(ProfileFile, ASecondNameOfADamagedCopyIsNeitherMadeNorCountedAsAnotherCopy)
+{
+    // A move aside without the no-replace rename, killed between its link
+    // and its unlink, leaves the damaged file under its own name and the
+    // newest copy's; a start that ran before this was known moved such a
+    // file again, giving it two copy names.
+    const struct {
+        const char* state;
+        const char* linkedFrom;
+        const char* copy;  // what the next start moves the file to
+        std::vector<std::string> files;
+    } cases[] = {
+        {"the file under a copy's name too", "root.prop", "root.prop.3.corrupt",
+         {"root.prop.2.corrupt", "root.prop.3.corrupt", "root.prop.corrupt"}},
+        {"a copy under two names", "root.prop.2.corrupt", "root.prop.4.corrupt",
+         {"root.prop.2.corrupt", "root.prop.3.corrupt", "root.prop.4.corrupt", "root.prop.corrupt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        ProfileHome home;
+        home.write("root.prop.corrupt", "damage 1");
+        home.write("root.prop.2.corrupt", "damage 2");
+        home.write("root.prop", "damage 3");
+        ASSERT_EQ(::link(home.path(c.linkedFrom).c_str(), home.path("root.prop.3.corrupt").c_str()), 0);
+        ErrorLog errors;
+        const G2::ProfileFileResult result = G2::readProfileFile(*home.open(), "root.prop", nullptr, "ok");
+        EXPECT_EQ(result.status, ProfileFileStatus::Damaged);
+        EXPECT_EQ(result.quarantinedAs, home.path(c.copy));
+        EXPECT_EQ(home.files(), c.files);
+        EXPECT_EQ(keptDamages(home), (std::vector<std::string>{"damage 1", "damage 2", "damage 3"}));
+        // Each later damage pushes out the oldest distinct one, every name of it.
+        for (int damage = 4; damage <= 6; ++damage) {
+            home.write("root.prop", "damage " + std::to_string(damage));
+            EXPECT_NE(G2::quarantineFile(*home.open(), "root.prop"), "");
+            std::vector<std::string> newest;
+            for (int kept = damage - G2::kKeptCorruptCopies + 1; kept <= damage; ++kept)
+                newest.push_back("damage " + std::to_string(kept));
+            EXPECT_EQ(keptDamages(home), newest) << damage;
+        }
+        EXPECT_EQ(home.files().size(), size_t(G2::kKeptCorruptCopies));
+    }
+}
+
+TEST(ProfileFile, ADamagedFileThatCannotBeMovedAsideSaysWhy)
+{
+    ProfileHome home;
+    const std::unique_ptr<G2::ProfileFolder> folder = home.open();
+    // Room for its previous copy's suffix, not for a damaged copy's.
+    const long longest = ::pathconf(home.folder().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    const std::string name = std::string(size_t(longest) - 10, 'p') + ".prop";
+    home.write(name, "damage");
+    ErrorLog errors;
+    const G2::ProfileFileResult result = G2::readProfileFile(*folder, name, nullptr, "ok");
+    EXPECT_EQ(result.status, ProfileFileStatus::Damaged);
+    EXPECT_EQ(result.quarantinedAs, "");
+    EXPECT_EQ(home.read(name), "damage");
+    const std::vector<LoggedLine> lines = errors.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("could not be moved aside: " + std::string(std::strerror(ENAMETOOLONG))),
+              std::string::npos)
+        << lines[0].text;
 }
 
 TEST(ProfileFile, ATextTheReaderWouldRefuseIsNotWritten)
