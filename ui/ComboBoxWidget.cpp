@@ -57,16 +57,32 @@ DEFINE_TYPE_TAG(ComboBoxWidget, LabelPushButtonWidget, "ComboBoxWidget")
 
 bool ComboBoxWidget::setCurrent(int32_t row)
 {
+    if (!takeRow(row))
+        return false;
+    if (m_current_id != 0)
+        currentValues().setInt(m_current_id, group(), row);
+    return true;
+}
+
+bool ComboBoxWidget::takeRow(int32_t row)
+{
     if (!m_list->select(row))
         return false;
     showRow(row);
     const int32_t old = m_current;
     m_current = row;
-    if (m_current_id != 0)
-        currentValues().setInt(m_current_id, group(), row);
     if (old != row)
         emit(MSG_COMBO_CHANGED, messageData(row));
     return true;
+}
+
+void ComboBoxWidget::readCurrent()
+{
+    // Read only: a value computed from something else (a stored window size
+    // the list does not hold reads as row 0) would be lost by writing back
+    // the row it reads as.
+    if (m_current_id != 0)
+        takeRow(currentValues().getInt(m_current_id, group()));
 }
 
 void ComboBoxWidget::showRow(int32_t row)
@@ -84,8 +100,15 @@ void ComboBoxWidget::showRow(int32_t row)
 void ComboBoxWidget::setCurrentId(int id)
 {
     m_current_id = id;
-    if (id != 0)
-        setCurrent(currentValues().getInt(id, group()));
+    readCurrent();
+}
+
+void ComboBoxWidget::reset(bool recursive)
+{
+    // The rows may have changed since the value was last read (a list cut
+    // once the data is loaded): the row is taken from the list as shown.
+    readCurrent();
+    LabelPushButtonWidget::reset(recursive);
 }
 
 void ComboBoxWidget::setDataId(int id)

@@ -18,9 +18,10 @@ namespace G2 {
 // unchecking, losing the focus or leaving the pop-up without the pointer over
 // the combo or the pop-up for `delay` closes it (the automatic close is armed
 // only when the pop-up was opened with the pointer over the combo). The
-// current row may be mirrored in a game int value; a change of it emits
-// MSG_COMBO_CHANGED with the row. The label shows the current row's first cell
-// when that is a text.
+// current row may be mirrored in a game int value, read when bound and at
+// every activation, written only when a row is set or picked; a change of
+// the current row emits MSG_COMBO_CHANGED with the row. The label shows the
+// current row's first cell when that is a text.
 //
 // The combo owns the pop-up container, which owns the list; the list's
 // rows come from the combo's own lines or a game object value (referenced).
@@ -51,13 +52,18 @@ public:
     void focusChanged() override;
     // Escape while the list is open: it closes the list, and nothing else.
     bool takesKey(const TKAL::InputEvent& event) const override;
+    // With a bound value, reads it again as setCurrentId does (at every
+    // activation: each time the screen shows); then the node's reset.
+    void reset(bool recursive) override;
 
     // Selects the row in the list; when it is selectable: the label shows it,
     // the bound value takes it and, when it differs, MSG_COMBO_CHANGED goes
     // out. False (the list's selection cleared, nothing else) otherwise.
     bool setCurrent(int32_t row);
     int32_t current() const { return m_current; }
-    // 0 unbinds; otherwise the value (at group()) becomes current.
+    // 0 unbinds; otherwise the value (at group()) is read and, when the list
+    // can select it, becomes current as by setCurrent, without being written
+    // back.
     void setCurrentId(int id);
     int currentId() const { return m_current_id; }
     // 0 stops reading; otherwise the list shows the game object value (at
@@ -117,6 +123,10 @@ private:
     void open();
     // Closes the pop-up when it is this combo's and showing.
     void closePopUp();
+    // setCurrent without writing the bound value.
+    bool takeRow(int32_t row);
+    // The bound value's row, when bound, taken by takeRow.
+    void readCurrent();
     // The label shows the first cell of `row` when it is a text, else "".
     void showRow(int32_t row);
 

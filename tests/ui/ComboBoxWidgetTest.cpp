@@ -251,6 +251,62 @@ TEST_F(ComboTest, APickClosesSetsTheCurrentRowWritesItAndAnnouncesOnlyAChange)
     EXPECT_EQ(5, combo->current());
 }
 
+// A bound value may be computed from something the rows do not hold (a
+// stored window size the list lacks reads as row 0): reading it must never
+// write it back. The rows may change after the value was first read, so it
+// is read again each time the screen shows.
+TEST_F(ComboTest, TheBoundValueIsReadWhenBoundAndAtEveryActivationWithoutAWrite)
+{
+    combo->setTextLines(lines(5).c_str());
+    ASSERT_TRUE(combo->setCurrent(0));
+    changes.messages.clear();
+    const int writes = values.writes;
+    const struct {
+        const char* when;
+        // Read by binding it, else by an activation.
+        bool binds;
+        int32_t value;
+        // The current row after the read; the caption is its line.
+        int32_t current;
+        std::vector<std::string> announced;
+    } reads[] = {
+        {"bound", true, 3, 3, {"1065:3"}},
+        {"shown", false, 1, 1, {"1065:1"}},
+        {"shown again, the value unchanged", false, 1, 1, {}},
+        {"shown with a row the list lacks", false, 7, 1, {}},
+        {"shown with a negative row", false, -1, 1, {}},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.when);
+        values.ints[{9, 0}] = read.value;
+        if (read.binds) {
+            combo->setCurrentId(9);
+        } else {
+            root->deactivate();
+            root->activate(nullptr);
+        }
+        EXPECT_EQ(read.current, combo->current());
+        EXPECT_EQ("line " + std::to_string(read.current), caption());
+        EXPECT_EQ(read.announced, changes.messages);
+        changes.messages.clear();
+        EXPECT_EQ(writes, values.writes) << "the value only read";
+        EXPECT_EQ(read.value, (values.ints[{9, 0}]));
+    }
+    // The list opens on the row read.
+    clickCombo();
+    ASSERT_TRUE(combo->isOpen());
+    EXPECT_EQ(1, combo->list().selectedRow());
+    clickCombo();
+
+    // Unbound, the activation leaves the row alone.
+    combo->setCurrentId(0);
+    values.ints[{9, 0}] = 4;
+    const int reads0 = values.intReads;
+    root->activate(nullptr);
+    EXPECT_EQ(1, combo->current());
+    EXPECT_EQ(reads0, values.intReads);
+}
+
 TEST_F(ComboTest, TheCaptionIsTheCurrentRowsTextAndFollowsALanguageSwitch)
 {
     NumberNames names;
