@@ -1,6 +1,7 @@
 #include "game/DemoSession.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,17 @@ TKAL::Input* inputToWrap(InputRecorder& recorder)
 {
     TKAL::Input* current = G2::Game::input();
     return current == &recorder ? recorder.realInput() : current;
+}
+
+// A recording of `folder` by its entry `name`: a demo name (isDemoName) of a
+// regular file there. Nothing else the folder holds is one: what a write
+// left unfinished, a name with more after the digits, a folder, a link.
+bool isRecordingEntry(const std::string& folder, const std::string& name)
+{
+    struct ::stat info;
+    return isDemoName(name.c_str()) &&
+           ::fstatat(AT_FDCWD, (folder + "/" + name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 // What a recording is written under until it is whole: no demo name, so
@@ -367,6 +379,14 @@ std::string DemoSession::fileRowText(const std::string& pattern, const std::stri
     return text;
 }
 
+bool DemoSession::listsFileRow(const std::string& pattern, const std::string& name)
+{
+    if (pattern != std::string(kDemoFolder) + "/*")
+        return true;
+    const std::string folder = demoFolder();
+    return !folder.empty() && isRecordingEntry(folder, name);
+}
+
 void DemoSession::takeUpCutShort(G2::MapStack& map)
 {
     const CutShort cut = std::move(m_cut_short);
@@ -415,7 +435,7 @@ void DemoSession::refreshListing()
         scanDirectory((folder + "/*").c_str(), names);
     m_listing.clear();
     for (std::string& name : names)
-        if (isDemoName(name.c_str()))
+        if (isRecordingEntry(folder, name))
             m_listing.push_back(std::move(name));
     m_listed_folder = folder;
     m_listing_stale = false;

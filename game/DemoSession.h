@@ -121,9 +121,15 @@ public:
     // the catalogue has it ("2011-03-02 10:04:05   2. Agua y viento"). ""
     // (the name itself) for any other name or folder.
     std::string fileRowText(const std::string& pattern, const std::string& name) override;
+    // The demo folder's list (the pattern kDemoFolder "/*") has a row for
+    // each recording only: a demo name of a regular file, as the random
+    // pick takes them; a link, a folder or a name with more after the
+    // digits (a write left unfinished) is none. Other lists list all.
+    bool listsFileRow(const std::string& pattern, const std::string& name) override;
 
     InputRecorder& recorder() { return m_recorder; }
-    // The folder's demo names as last listed, sorted.
+    // The folder's recordings (as listsFileRow takes them) as last listed,
+    // sorted.
     const std::vector<std::string>& listing() const { return m_listing; }
     // The path of the file the last finished recording went to; "" when it
     // could not be written or none was.

@@ -31,6 +31,7 @@
 #include "support/HexBytes.h"
 #include "support/ScriptedInput.h"
 #include "support/TempFolder.h"
+#include "ui/TextListWidget.h"
 
 using GameTest::LevelSpec;
 using GameTest::LevelTree;
@@ -702,6 +703,50 @@ TEST_F(DemoLevels, TheReplayListShowsWhenEachRecordingEndedAndItsLevel)
     };
     for (const Case& c : cases)
         EXPECT_EQ(session.fileRowText(c.pattern, c.name), c.shown) << c.pattern << " " << c.name;
+}
+
+// What a write left unfinished stays where the per-user folder cannot be
+// locked (the game plays on without a lock, and only a lock clears it away):
+// the replay list and the random pick hold to the recordings by themselves,
+// whatever else lies in the folder.
+TEST_F(DemoLevels, TheReplayListAndTheRandomPickTakeOnlyRecordingsWhateverElseLiesInTheFolder)
+{
+    const std::vector<uint8_t> whole = demoBytes(0x22, 0x2, 0, {});
+    // Damaged, but a recording all the same: its pick says why it cannot be replayed.
+    writeDemoFile("20261216171649", {1, 2, 3});
+    for (const char* other : {"20261216171648", "20261216171648.part", "202612161716480", "20261216171648 ",
+                              "2026121617164", "notes.txt"})
+        writeDemoFile(other, whole);
+    const std::string dd = demoFolder() + "/";
+    ASSERT_EQ(::mkdir((dd + "20261216171650").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("20261216171648", (dd + "20261216171651").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dd + "20261216171652").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dd + "20261216171653").c_str(), 0600), 0);
+    auto rows = [](const G2::FileListWidget& list) {
+        std::vector<std::string> names;
+        for (int32_t row = 0; row < list.rowCount(); ++row)
+            names.push_back(list.cellValue(row, 0).asText());
+        return names;
+    };
+    const std::vector<std::string> recordings = {"20261216171648", "20261216171649"};
+
+    // As the game's data makes the list of the player's recordings.
+    G2::FileListWidget list{nullptr};
+    list.setRowTexts(&session);
+    list.setPattern("user:dd/*");
+    EXPECT_EQ(rows(list), recordings);
+    writeDemoFile("20261216171654.part", whole);
+    list.reset(false);
+    EXPECT_EQ(rows(list), recordings) << "read again as the screen shows it";
+    // The pick loads one or says why not; either way the folder was listed.
+    session.setInputMode(DEMO_INPUT_PLAYBACK);
+    EXPECT_EQ(session.listing(), recordings);
+
+    // A list of another pattern lists what it finds.
+    G2::FileListWidget parts{nullptr};
+    parts.setRowTexts(&session);
+    parts.setPattern("user:dd/*.part");
+    EXPECT_EQ(rows(parts), (std::vector<std::string>{"20261216171648.part", "20261216171654.part"}));
 }
 
 TEST_F(DemoLevels, TheRandomPickLoadsOneOfTheDemosInTheFolder)
