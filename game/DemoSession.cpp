@@ -17,6 +17,7 @@
 #include "foundation/FileDiskIO.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
+#include "foundation/PrintableText.h"
 #include "foundation/ValueType.h"
 #include "foundation/XLog2.h"
 #include "game/GameMachine.h"
@@ -75,8 +76,8 @@ void removeUnfinished(const std::string& folder)
     scanDirectory((folder + "/*").c_str(), names);
     for (const std::string& name : names)
         if (isUnfinishedName(name) && ::unlink((folder + "/" + name).c_str()) != 0 && errno != ENOENT)
-            globalLog().log(LogLevel::Warning, "[Demo] '%s/%s', left unfinished, cannot be removed", folder.c_str(),
-                            name.c_str());
+            globalLog().log(LogLevel::Warning, "[Demo] '%s', left unfinished, cannot be removed",
+                            printableText(folder + "/" + name).c_str());
 }
 
 // Writes `demo` whole to `path`, which it never replaces: first to a new file
@@ -261,7 +262,12 @@ void DemoSession::worldFinished()
 
 void DemoSession::sayRefused(const std::string& recording, const std::string& why)
 {
-    const std::string text = "the recording '" + recording + "' cannot be replayed: " + why;
+    // Escaped: the name may come from a listing of the folder.
+    say("the recording '" + printableText(recording) + "' cannot be replayed: " + why);
+}
+
+void DemoSession::say(const std::string& text)
+{
     globalLog().log(LogLevel::Warning, "[Demo] %s", text.c_str());
     if (m_notice)
         m_notice(text);

@@ -100,10 +100,9 @@ public:
     // its course, DemoCourse) becomes a new file named by the clock, whole
     // or not at all (one that exists already is never replaced: the
     // recording then stays in memory only); one that no portal ended (no
-    // level is selected) is cut
-    // short, which the next start may take up again. The
-    // end of a playback is recorded as DEMO_PLAYED and selects the player's
-    // own level again. Without a demo folder (demoFolder), or while the
+    // level is selected) is cut short, which the next start may take up
+    // again. The end of a playback is recorded as DEMO_PLAYED and selects
+    // the player's own level again. Without a demo folder (demoFolder), or while the
     // per-user folder at its name is not the one the game locked
     // (setUserFolderLock), the recording is not kept, which the notice hears
     // once per session and cause. True when a playback ended.
@@ -174,6 +173,8 @@ private:
     void writeRecording();
     // The log and the notice hear that `recording` cannot be replayed, and why.
     void sayRefused(const std::string& recording, const std::string& why);
+    // The log (a warning) and the notice hear `text`.
+    void say(const std::string& text);
     // The replay of a pick that did not load (loadPickedDemo).
     void replayNothing();
     // The restart of a recording cut short: its file goes and the level is

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoLevels.h"
 #include "GameTestSupport.h"
 #include "engine/Emitter.h"
 #include "engine/Game.h"
@@ -33,89 +34,10 @@
 #include "support/TempFolder.h"
 #include "ui/TextListWidget.h"
 
-using GameTest::LevelSpec;
 using GameTest::LevelTree;
 using GameTest::localTimeAt;
 using GameTest::MessageCounter;
 using TKAL::InputEvent;
-
-namespace {
-
-const std::initializer_list<LevelSpec> kLevels = {
-    {"Uno", 1, 0x11, 0x1, 101, "Primer salto"},
-    {"Dos", 2, 0x22, 0x2, 102, "Agua y viento"},
-};
-
-// A profile in a private home (so a private demo folder), the two levels,
-// both recordable, and the scripted input as the game's.
-class DemoLevels : public GameTest::ProfileFixture {
-protected:
-    void SetUp() override
-    {
-        ProfileFixture::SetUp();
-        for (G2::MapStack* map : {tree.map("Uno"), tree.map("Dos")})
-            map->setRecordable(true);
-        G2::Game::setInput(&real);
-        G2::Game::m_frame = 500;
-        session.setClock([this] { return now; });
-        session.setProfile(profile.get());
-    }
-    void TearDown() override
-    {
-        G2::Game::setInput(nullptr);
-        setSelectedLevel(nullptr);
-        ProfileFixture::TearDown();
-    }
-
-    // One frame of the game's pump over whatever input is installed.
-    std::vector<InputEvent> frame()
-    {
-        ++G2::Game::m_frame;
-        TKAL::Input* input = G2::Game::input();
-        input->beginFrame();
-        std::vector<InputEvent> events;
-        InputEvent event = {0, 0, 0, 0, 0, 0};
-        while (input->poll(event) && events.size() < 100)
-            events.push_back(event);
-        return events;
-    }
-
-    // Records the play of `map`: the frames of `script` (one entry per
-    // frame), ending at `now`. The new file's name.
-    std::string record(G2::MapStack& map, const std::vector<std::vector<InputEvent>>& script)
-    {
-        EXPECT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
-        EXPECT_TRUE(session.levelStarted(map));
-        for (const auto& events : script) {
-            real.addFrame(events);
-            frame();
-        }
-        EXPECT_FALSE(session.levelFinished(map));
-        const std::string& path = session.lastWrittenPath();
-        return path.empty() ? std::string() : path.substr(path.rfind('/') + 1);
-    }
-
-    void writeDemoFile(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
-        ASSERT_TRUE(writeFileBytes(demoFolder() + "/" + name, bytes));
-    }
-
-    LevelTree tree{kLevels};
-    ScriptedInput real;
-    DemoSession session;
-    std::tm now = localTimeAt(2011, 3, 2, 10, 4, 5);
-};
-
-std::vector<uint8_t> demoBytes(uint32_t low, uint32_t high, int32_t value, const InputRecords& records)
-{
-    DemoRecord demo{low, high, value, records};
-    SBufIO out;
-    EXPECT_TRUE(writeDemo(demo, out));
-    return std::vector<uint8_t>(out.data(), out.data() + out.size());
-}
-
-} // namespace
 
 TEST_F(DemoLevels, ARecordedLevelBecomesAFileNamedByTheTimeItEnded)
 {
@@ -404,12 +326,9 @@ TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndN
 TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesIntoANewFolderOfItsName)
 {
     const std::string folder = programUserFolder();
-    G2::FolderLock::Outcome outcome;
-    const std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(folder, &outcome, nullptr);
+    const std::unique_ptr<G2::FolderLock> lock = lockUserFolder();
     ASSERT_NE(lock, nullptr);
-    session.setUserFolderLock(lock.get());
-    std::vector<std::string> told;
-    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+    keepNotices();
     G2::MapStack& uno = *tree.map("Uno");
     const std::string kept = record(uno, {{ScriptedInput::keyDown('a')}});
     EXPECT_NE(kept, "") << "kept while the folder is at its name";
@@ -428,9 +347,9 @@ TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesI
         EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}}), "");
         EXPECT_EQ(session.demoRecord()->events.size(), 2u) << "played and recorded all the same";
     }
-    EXPECT_EQ(told, std::vector<std::string>{"the per-user folder '" + folder + "' was moved away or replaced during "
-                                             "play: recordings are played but not kept, so that none goes into "
-                                             "another game's folder"})
+    EXPECT_EQ(notices, std::vector<std::string>{"the per-user folder '" + folder +
+                                                "' was moved away or replaced during play: recordings are played "
+                                                "but not kept, so that none goes into another game's folder"})
         << "once";
     for (const std::string& dd : {folder + "/dd/*", folder + ".moved/dd/*"}) {
         std::vector<std::string> names;
@@ -655,6 +574,43 @@ TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
     EXPECT_EQ(profile->levelGoldKeys(0, 0), 4) << "the demo slot takes the demo's value";
     ASSERT_NE(session.demoRecord(), nullptr);
     EXPECT_EQ(session.demoRecord()->events.size(), 1u);
+}
+
+// A name read from the disk (a list's row, the folder's path) may hold
+// bytes a terminal acts on: the refusal prints them escaped, in the notice
+// (the game's stderr) and in the log alike.
+TEST_F(DemoLevels, ARefusedRecordingIsNamedEscapedInTheNoticeAndInTheLog)
+{
+    struct Case {
+        const char* what;
+        // Where the per-user folder's home lies within the test's, and as said.
+        const char* home;
+        const char* homeShown;
+        const char* name;
+        const char* nameShown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a name with controls", "", "", "2026\x1b]0;title\x07\\", "2026\\x1B]0;title\\x07\\\\",
+         "its name is not a recording's"},
+        {"a folder with controls", "/a\x1b[2J\xc2\x9b", "/a\\x1B[2J\\xC2\\x9B", "20200101000000", "20200101000000",
+         "it is missing"},
+    };
+    keepNotices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv elsewhere("USERPROFILE", (home.home() + c.home).c_str());
+        notices.clear();
+        DemoWarnings warnings;
+        EXPECT_FALSE(session.loadDemo(c.name));
+        const std::string line = "the recording '" + home.home() + c.homeShown + "/.tollbeck/vorla/dd/" +
+                                 c.nameShown + "' cannot be replayed: " + c.why;
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].rfind(line, 0), 0u) << notices[0];
+        const std::vector<std::string> logged = warnings.take();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], "[Demo] " + notices[0]) << "the same line";
+    }
 }
 
 TEST_F(DemoLevels, ARequestWaitsForTheNextRecordableLevel)
