@@ -468,13 +468,14 @@ void DemoSession::writeRecording()
         return;
     }
     const std::string path = folder + "/" + demoFileName(m_clock());
-    if (!makeDirectories(folder.c_str())) {
-        globalLog().log(LogLevel::Warning, "[Demo] the folder '%s' cannot be made", folder.c_str());
-        return;
+    std::string why = "its folder cannot be made";
+    if (makeDirectories(folder.c_str())) {
+        removeUnfinished(folder);
+        why = writeWhole(*m_demo, folder, path);
     }
-    removeUnfinished(folder);
-    if (const std::string why = writeWhole(*m_demo, folder, path); !why.empty()) {
-        globalLog().log(LogLevel::Warning, "[Demo] '%s' is not written: %s", path.c_str(), why.c_str());
+    if (!why.empty()) {
+        // Not only logged: the log may be in a folder removed meanwhile.
+        say("the recording '" + path + "' is not kept: " + why);
         return;
     }
     m_last_written = path;

@@ -99,13 +99,15 @@ public:
     // profile leaves its demo slot. A recording (its input and the marks of
     // its course, DemoCourse) becomes a new file named by the clock, whole
     // or not at all (one that exists already is never replaced: the
-    // recording then stays in memory only); one that no portal ended (no
-    // level is selected) is cut short, which the next start may take up
-    // again. The end of a playback is recorded as DEMO_PLAYED and selects
-    // the player's own level again. Without a demo folder (demoFolder), or while the
-    // per-user folder at its name is not the one the game locked
-    // (setUserFolderLock), the recording is not kept, which the notice hears
-    // once per session and cause. True when a playback ended.
+    // recording then stays in memory only), and one not written (a name
+    // taken, the folder removed during the write) is said in the log and
+    // the notice, with why; one that no portal ended (no level is selected)
+    // is cut short, which the next start may take up again. The end of a
+    // playback is recorded as DEMO_PLAYED and selects the player's own level
+    // again. Without a demo folder (demoFolder), or while the per-user
+    // folder at its name is not the one the game locked (setUserFolderLock),
+    // the recording is not kept, which the notice hears once per session and
+    // cause. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
     // A recording notes the step and the clock (DemoCourse); a replay answers
     // its recording's clock. Otherwise the clock as it is.
@@ -169,7 +171,8 @@ private:
     // or the locked folder is at its name, taken again there first when it
     // was removed.
     bool keepsToUserFolder();
-    // The recording is written whole under a new name, or not at all.
+    // The recording is written whole under a new name, or not at all, which
+    // the log and the notice hear, with why.
     void writeRecording();
     // The log and the notice hear that `recording` cannot be replayed, and why.
     void sayRefused(const std::string& recording, const std::string& why);

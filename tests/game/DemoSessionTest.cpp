@@ -76,8 +76,11 @@ TEST_F(DemoLevels, ARecordingNeverReplacesAnotherFromTheSameSecond)
     G2::MapStack& uno = *tree.map("Uno");
     ASSERT_EQ(record(uno, {{ScriptedInput::keyDown('a')}}), "20110302100405");
     const std::vector<uint8_t> first = readFileBytes(demoFolder() + "/20110302100405");
+    keepNotices();
     EXPECT_EQ(record(uno, {{}, {ScriptedInput::keyDown('b')}}), "");
     EXPECT_EQ(readFileBytes(demoFolder() + "/20110302100405"), first);
+    EXPECT_EQ(notices, std::vector<std::string>{"the recording '" + demoFolder() +
+                                                "/20110302100405' is not kept: a file of its name exists"});
     ASSERT_NE(session.demoRecord(), nullptr);
     EXPECT_EQ(session.demoRecord()->events.size(), 1u) << "the recording stays in memory";
     now.tm_sec = 6;
