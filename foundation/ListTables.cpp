@@ -1,5 +1,6 @@
 #include "foundation/ListTables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/FileSystem.h"
@@ -72,13 +73,17 @@ const char* AT_Strings::itemString(int32_t i) const
     return (i >= 0 && i < count()) ? m_strings[i].c_str() : "";
 }
 
-void AT_Directory::refresh()
+void AT_Directory::refresh(const NameFilter& keep)
 {
     m_names.clear();
     // A pattern of the player's files names none without a folder of theirs.
     const std::string pattern = resolveUserPath(m_pattern.c_str());
     if (!pattern.empty())
         scanDirectory(pattern.c_str(), m_names);
+    if (keep)
+        m_names.erase(std::remove_if(m_names.begin(), m_names.end(),
+                                     [&keep](const std::string& name) { return !keep(name); }),
+                      m_names.end());
 }
 
 int32_t AT_Directory::count() const

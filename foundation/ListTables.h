@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,11 @@ class AT_Directory : public StringItemsTable {
 public:
     void setPattern(const std::string& pattern) { m_pattern = pattern; }
     const std::string& pattern() const { return m_pattern; }
+    // Which entries, by name, a refresh keeps; called during the refresh only.
+    using NameFilter = std::function<bool(const std::string& name)>;
     // Lists the entries matching the pattern again, sorted by byte value,
-    // without "." and "..".
-    void refresh();
+    // without "." and "..", nor the names `keep` (when given) refuses.
+    void refresh(const NameFilter& keep = nullptr);
 
     int32_t count() const override;
 

@@ -1,6 +1,7 @@
 #include "game/DemoSession.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "foundation/FileDiskIO.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Paths.h"
+#include "foundation/PrintableText.h"
 #include "foundation/ValueType.h"
 #include "foundation/XLog2.h"
 #include "game/GameMachine.h"
@@ -44,6 +46,17 @@ TKAL::Input* inputToWrap(InputRecorder& recorder)
     return current == &recorder ? recorder.realInput() : current;
 }
 
+// A recording of `folder` by its entry `name`: a demo name (isDemoName) of a
+// regular file there. Nothing else the folder holds is one: what a write
+// left unfinished, a name with more after the digits, a folder, a link.
+bool isRecordingEntry(const std::string& folder, const std::string& name)
+{
+    struct ::stat info;
+    return isDemoName(name.c_str()) &&
+           ::fstatat(AT_FDCWD, (folder + "/" + name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
 // What a recording is written under until it is whole: no demo name, so
 // neither the random pick nor a load takes it.
 constexpr const char* kUnfinishedSuffix = ".part";
@@ -63,8 +76,8 @@ void removeUnfinished(const std::string& folder)
     scanDirectory((folder + "/*").c_str(), names);
     for (const std::string& name : names)
         if (isUnfinishedName(name) && ::unlink((folder + "/" + name).c_str()) != 0 && errno != ENOENT)
-            globalLog().log(LogLevel::Warning, "[Demo] '%s/%s', left unfinished, cannot be removed", folder.c_str(),
-                            name.c_str());
+            globalLog().log(LogLevel::Warning, "[Demo] '%s', left unfinished, cannot be removed",
+                            printableText(folder + "/" + name).c_str());
 }
 
 // Writes `demo` whole to `path`, which it never replaces: first to a new file
@@ -249,7 +262,12 @@ void DemoSession::worldFinished()
 
 void DemoSession::sayRefused(const std::string& recording, const std::string& why)
 {
-    const std::string text = "the recording '" + recording + "' cannot be replayed: " + why;
+    // Escaped: the name may come from a listing of the folder.
+    say("the recording '" + printableText(recording) + "' cannot be replayed: " + why);
+}
+
+void DemoSession::say(const std::string& text)
+{
     globalLog().log(LogLevel::Warning, "[Demo] %s", text.c_str());
     if (m_notice)
         m_notice(text);
@@ -367,6 +385,14 @@ std::string DemoSession::fileRowText(const std::string& pattern, const std::stri
     return text;
 }
 
+bool DemoSession::listsFileRow(const std::string& pattern, const std::string& name)
+{
+    if (pattern != std::string(kDemoFolder) + "/*")
+        return true;
+    const std::string folder = demoFolder();
+    return !folder.empty() && isRecordingEntry(folder, name);
+}
+
 void DemoSession::takeUpCutShort(G2::MapStack& map)
 {
     const CutShort cut = std::move(m_cut_short);
@@ -415,7 +441,7 @@ void DemoSession::refreshListing()
         scanDirectory((folder + "/*").c_str(), names);
     m_listing.clear();
     for (std::string& name : names)
-        if (isDemoName(name.c_str()))
+        if (isRecordingEntry(folder, name))
             m_listing.push_back(std::move(name));
     m_listed_folder = folder;
     m_listing_stale = false;
@@ -442,13 +468,14 @@ void DemoSession::writeRecording()
         return;
     }
     const std::string path = folder + "/" + demoFileName(m_clock());
-    if (!makeDirectories(folder.c_str())) {
-        globalLog().log(LogLevel::Warning, "[Demo] the folder '%s' cannot be made", folder.c_str());
-        return;
+    std::string why = "its folder cannot be made";
+    if (makeDirectories(folder.c_str())) {
+        removeUnfinished(folder);
+        why = writeWhole(*m_demo, folder, path);
     }
-    removeUnfinished(folder);
-    if (const std::string why = writeWhole(*m_demo, folder, path); !why.empty()) {
-        globalLog().log(LogLevel::Warning, "[Demo] '%s' is not written: %s", path.c_str(), why.c_str());
+    if (!why.empty()) {
+        // Not only logged: the log may be in a folder removed meanwhile.
+        say("the recording '" + path + "' is not kept: " + why);
         return;
     }
     m_last_written = path;

@@ -99,14 +99,15 @@ public:
     // profile leaves its demo slot. A recording (its input and the marks of
     // its course, DemoCourse) becomes a new file named by the clock, whole
     // or not at all (one that exists already is never replaced: the
-    // recording then stays in memory only); one that no portal ended (no
-    // level is selected) is cut
-    // short, which the next start may take up again. The
-    // end of a playback is recorded as DEMO_PLAYED and selects the player's
-    // own level again. Without a demo folder (demoFolder), or while the
-    // per-user folder at its name is not the one the game locked
-    // (setUserFolderLock), the recording is not kept, which the notice hears
-    // once per session and cause. True when a playback ended.
+    // recording then stays in memory only), and one not written (a name
+    // taken, the folder removed during the write) is said in the log and
+    // the notice, with why; one that no portal ended (no level is selected)
+    // is cut short, which the next start may take up again. The end of a
+    // playback is recorded as DEMO_PLAYED and selects the player's own level
+    // again. Without a demo folder (demoFolder), or while the per-user
+    // folder at its name is not the one the game locked (setUserFolderLock),
+    // the recording is not kept, which the notice hears once per session and
+    // cause. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
     // A recording notes the step and the clock (DemoCourse); a replay answers
     // its recording's clock. Otherwise the clock as it is.
@@ -121,9 +122,15 @@ public:
     // the catalogue has it ("2011-03-02 10:04:05   2. Agua y viento"). ""
     // (the name itself) for any other name or folder.
     std::string fileRowText(const std::string& pattern, const std::string& name) override;
+    // The demo folder's list (the pattern kDemoFolder "/*") has a row for
+    // each recording only: a demo name of a regular file, as the random
+    // pick takes them; a link, a folder or a name with more after the
+    // digits (a write left unfinished) is none. Other lists list all.
+    bool listsFileRow(const std::string& pattern, const std::string& name) override;
 
     InputRecorder& recorder() { return m_recorder; }
-    // The folder's demo names as last listed, sorted.
+    // The folder's recordings (as listsFileRow takes them) as last listed,
+    // sorted.
     const std::vector<std::string>& listing() const { return m_listing; }
     // The path of the file the last finished recording went to; "" when it
     // could not be written or none was.
@@ -164,10 +171,13 @@ private:
     // or the locked folder is at its name, taken again there first when it
     // was removed.
     bool keepsToUserFolder();
-    // The recording is written whole under a new name, or not at all.
+    // The recording is written whole under a new name, or not at all, which
+    // the log and the notice hear, with why.
     void writeRecording();
     // The log and the notice hear that `recording` cannot be replayed, and why.
     void sayRefused(const std::string& recording, const std::string& why);
+    // The log (a warning) and the notice hear `text`.
+    void say(const std::string& text);
     // The replay of a pick that did not load (loadPickedDemo).
     void replayNothing();
     // The restart of a recording cut short: its file goes and the level is

@@ -45,6 +45,11 @@ void TextListWidget::setDataId(int id)
 
 FileRowTexts::~FileRowTexts() = default;
 
+bool FileRowTexts::listsFileRow(const std::string&, const std::string&)
+{
+    return true;
+}
+
 // The file list's rows: each name as the list shows it; the column
 // definition's "empty" text for a list without rows.
 class FileListWidget::RowRender : public TCR_Text {
@@ -112,7 +117,12 @@ void FileListWidget::setRowTexts(FileRowTexts* texts)
 
 void FileListWidget::readFolder()
 {
-    m_directory.refresh();
+    if (FileRowTexts* texts = m_row_texts) {
+        const std::string& pattern = m_directory.pattern();
+        m_directory.refresh([texts, &pattern](const std::string& name) { return texts->listsFileRow(pattern, name); });
+    } else {
+        m_directory.refresh();
+    }
     m_shown.clear();
     m_texts_asked = false;
 }

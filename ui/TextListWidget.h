@@ -76,8 +76,9 @@ private:
 // the pattern is set and at every reset (each time its screen is shown).
 // Each row's cell is the name; the row shows the text the row texts give
 // for it (asked at the first draw after the folder was read), else the
-// name. Without rows, the first row slot shows the column definition's
-// "empty" text, centred. The row texts are referenced, never owned.
+// name, and the row texts may leave entries out (asked at each reading).
+// Without rows, the first row slot shows the column definition's "empty"
+// text, centred. The row texts are referenced, never owned.
 class FileListWidget : public TableWidget, public TextRowLook {
 public:
     class Proto;
@@ -95,7 +96,7 @@ public:
     const std::string& pattern() const { return m_directory.pattern(); }
     const AT_Directory& directory() const { return m_directory; }
 
-    // Null shows the names. Reads the folder again.
+    // Null lists and shows every name. Reads the folder again.
     void setRowTexts(FileRowTexts* texts);
     // The text a row of `name` shows, as of the last draw.
     const char* shownText(const char* name) const;

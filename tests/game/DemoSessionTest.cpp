@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoLevels.h"
 #include "GameTestSupport.h"
 #include "engine/Emitter.h"
 #include "engine/Game.h"
@@ -31,90 +32,12 @@
 #include "support/HexBytes.h"
 #include "support/ScriptedInput.h"
 #include "support/TempFolder.h"
+#include "ui/TextListWidget.h"
 
-using GameTest::LevelSpec;
 using GameTest::LevelTree;
 using GameTest::localTimeAt;
 using GameTest::MessageCounter;
 using TKAL::InputEvent;
-
-namespace {
-
-const std::initializer_list<LevelSpec> kLevels = {
-    {"Uno", 1, 0x11, 0x1, 101, "Primer salto"},
-    {"Dos", 2, 0x22, 0x2, 102, "Agua y viento"},
-};
-
-// A profile in a private home (so a private demo folder), the two levels,
-// both recordable, and the scripted input as the game's.
-class DemoLevels : public GameTest::ProfileFixture {
-protected:
-    void SetUp() override
-    {
-        ProfileFixture::SetUp();
-        for (G2::MapStack* map : {tree.map("Uno"), tree.map("Dos")})
-            map->setRecordable(true);
-        G2::Game::setInput(&real);
-        G2::Game::m_frame = 500;
-        session.setClock([this] { return now; });
-        session.setProfile(profile.get());
-    }
-    void TearDown() override
-    {
-        G2::Game::setInput(nullptr);
-        setSelectedLevel(nullptr);
-        ProfileFixture::TearDown();
-    }
-
-    // One frame of the game's pump over whatever input is installed.
-    std::vector<InputEvent> frame()
-    {
-        ++G2::Game::m_frame;
-        TKAL::Input* input = G2::Game::input();
-        input->beginFrame();
-        std::vector<InputEvent> events;
-        InputEvent event = {0, 0, 0, 0, 0, 0};
-        while (input->poll(event) && events.size() < 100)
-            events.push_back(event);
-        return events;
-    }
-
-    // Records the play of `map`: the frames of `script` (one entry per
-    // frame), ending at `now`. The new file's name.
-    std::string record(G2::MapStack& map, const std::vector<std::vector<InputEvent>>& script)
-    {
-        EXPECT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
-        EXPECT_TRUE(session.levelStarted(map));
-        for (const auto& events : script) {
-            real.addFrame(events);
-            frame();
-        }
-        EXPECT_FALSE(session.levelFinished(map));
-        const std::string& path = session.lastWrittenPath();
-        return path.empty() ? std::string() : path.substr(path.rfind('/') + 1);
-    }
-
-    void writeDemoFile(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
-        ASSERT_TRUE(writeFileBytes(demoFolder() + "/" + name, bytes));
-    }
-
-    LevelTree tree{kLevels};
-    ScriptedInput real;
-    DemoSession session;
-    std::tm now = localTimeAt(2011, 3, 2, 10, 4, 5);
-};
-
-std::vector<uint8_t> demoBytes(uint32_t low, uint32_t high, int32_t value, const InputRecords& records)
-{
-    DemoRecord demo{low, high, value, records};
-    SBufIO out;
-    EXPECT_TRUE(writeDemo(demo, out));
-    return std::vector<uint8_t>(out.data(), out.data() + out.size());
-}
-
-} // namespace
 
 TEST_F(DemoLevels, ARecordedLevelBecomesAFileNamedByTheTimeItEnded)
 {
@@ -153,8 +76,11 @@ TEST_F(DemoLevels, ARecordingNeverReplacesAnotherFromTheSameSecond)
     G2::MapStack& uno = *tree.map("Uno");
     ASSERT_EQ(record(uno, {{ScriptedInput::keyDown('a')}}), "20110302100405");
     const std::vector<uint8_t> first = readFileBytes(demoFolder() + "/20110302100405");
+    keepNotices();
     EXPECT_EQ(record(uno, {{}, {ScriptedInput::keyDown('b')}}), "");
     EXPECT_EQ(readFileBytes(demoFolder() + "/20110302100405"), first);
+    EXPECT_EQ(notices, std::vector<std::string>{"the recording '" + demoFolder() +
+                                                "/20110302100405' is not kept: a file of its name exists"});
     ASSERT_NE(session.demoRecord(), nullptr);
     EXPECT_EQ(session.demoRecord()->events.size(), 1u) << "the recording stays in memory";
     now.tm_sec = 6;
@@ -403,12 +329,9 @@ TEST_F(DemoLevels, WithoutAFolderOfThePlayersOwnARecordingIsPlayedButNotKeptAndN
 TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesIntoANewFolderOfItsName)
 {
     const std::string folder = programUserFolder();
-    G2::FolderLock::Outcome outcome;
-    const std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(folder, &outcome, nullptr);
+    const std::unique_ptr<G2::FolderLock> lock = lockUserFolder();
     ASSERT_NE(lock, nullptr);
-    session.setUserFolderLock(lock.get());
-    std::vector<std::string> told;
-    session.setNotice([&told](const std::string& text) { told.push_back(text); });
+    keepNotices();
     G2::MapStack& uno = *tree.map("Uno");
     const std::string kept = record(uno, {{ScriptedInput::keyDown('a')}});
     EXPECT_NE(kept, "") << "kept while the folder is at its name";
@@ -427,9 +350,9 @@ TEST_F(DemoLevels, WhileTheLockedFolderIsMovedAwayARecordingIsPlayedButNoneGoesI
         EXPECT_EQ(record(uno, {{ScriptedInput::keyDown('a')}, {ScriptedInput::keyUp('a')}}), "");
         EXPECT_EQ(session.demoRecord()->events.size(), 2u) << "played and recorded all the same";
     }
-    EXPECT_EQ(told, std::vector<std::string>{"the per-user folder '" + folder + "' was moved away or replaced during "
-                                             "play: recordings are played but not kept, so that none goes into "
-                                             "another game's folder"})
+    EXPECT_EQ(notices, std::vector<std::string>{"the per-user folder '" + folder +
+                                                "' was moved away or replaced during play: recordings are played "
+                                                "but not kept, so that none goes into another game's folder"})
         << "once";
     for (const std::string& dd : {folder + "/dd/*", folder + ".moved/dd/*"}) {
         std::vector<std::string> names;
@@ -656,6 +579,43 @@ TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
     EXPECT_EQ(session.demoRecord()->events.size(), 1u);
 }
 
+// A name read from the disk (a list's row, the folder's path) may hold
+// bytes a terminal acts on: the refusal prints them escaped, in the notice
+// (the game's stderr) and in the log alike.
+TEST_F(DemoLevels, ARefusedRecordingIsNamedEscapedInTheNoticeAndInTheLog)
+{
+    struct Case {
+        const char* what;
+        // Where the per-user folder's home lies within the test's, and as said.
+        const char* home;
+        const char* homeShown;
+        const char* name;
+        const char* nameShown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a name with controls", "", "", "2026\x1b]0;title\x07\\", "2026\\x1B]0;title\\x07\\\\",
+         "its name is not a recording's"},
+        {"a folder with controls", "/a\x1b[2J\xc2\x9b", "/a\\x1B[2J\\xC2\\x9B", "20200101000000", "20200101000000",
+         "it is missing"},
+    };
+    keepNotices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv elsewhere("USERPROFILE", (home.home() + c.home).c_str());
+        notices.clear();
+        DemoWarnings warnings;
+        EXPECT_FALSE(session.loadDemo(c.name));
+        const std::string line = "the recording '" + home.home() + c.homeShown + "/.tollbeck/vorla/dd/" +
+                                 c.nameShown + "' cannot be replayed: " + c.why;
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].rfind(line, 0), 0u) << notices[0];
+        const std::vector<std::string> logged = warnings.take();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], "[Demo] " + notices[0]) << "the same line";
+    }
+}
+
 TEST_F(DemoLevels, ARequestWaitsForTheNextRecordableLevel)
 {
     G2::MapStack& uno = *tree.map("Uno");
@@ -702,6 +662,50 @@ TEST_F(DemoLevels, TheReplayListShowsWhenEachRecordingEndedAndItsLevel)
     };
     for (const Case& c : cases)
         EXPECT_EQ(session.fileRowText(c.pattern, c.name), c.shown) << c.pattern << " " << c.name;
+}
+
+// What a write left unfinished stays where the per-user folder cannot be
+// locked (the game plays on without a lock, and only a lock clears it away):
+// the replay list and the random pick hold to the recordings by themselves,
+// whatever else lies in the folder.
+TEST_F(DemoLevels, TheReplayListAndTheRandomPickTakeOnlyRecordingsWhateverElseLiesInTheFolder)
+{
+    const std::vector<uint8_t> whole = demoBytes(0x22, 0x2, 0, {});
+    // Damaged, but a recording all the same: its pick says why it cannot be replayed.
+    writeDemoFile("20261216171649", {1, 2, 3});
+    for (const char* other : {"20261216171648", "20261216171648.part", "202612161716480", "20261216171648 ",
+                              "2026121617164", "notes.txt"})
+        writeDemoFile(other, whole);
+    const std::string dd = demoFolder() + "/";
+    ASSERT_EQ(::mkdir((dd + "20261216171650").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("20261216171648", (dd + "20261216171651").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dd + "20261216171652").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dd + "20261216171653").c_str(), 0600), 0);
+    auto rows = [](const G2::FileListWidget& list) {
+        std::vector<std::string> names;
+        for (int32_t row = 0; row < list.rowCount(); ++row)
+            names.push_back(list.cellValue(row, 0).asText());
+        return names;
+    };
+    const std::vector<std::string> recordings = {"20261216171648", "20261216171649"};
+
+    // As the game's data makes the list of the player's recordings.
+    G2::FileListWidget list{nullptr};
+    list.setRowTexts(&session);
+    list.setPattern("user:dd/*");
+    EXPECT_EQ(rows(list), recordings);
+    writeDemoFile("20261216171654.part", whole);
+    list.reset(false);
+    EXPECT_EQ(rows(list), recordings) << "read again as the screen shows it";
+    // The pick loads one or says why not; either way the folder was listed.
+    session.setInputMode(DEMO_INPUT_PLAYBACK);
+    EXPECT_EQ(session.listing(), recordings);
+
+    // A list of another pattern lists what it finds.
+    G2::FileListWidget parts{nullptr};
+    parts.setRowTexts(&session);
+    parts.setPattern("user:dd/*.part");
+    EXPECT_EQ(rows(parts), (std::vector<std::string>{"20261216171648.part", "20261216171654.part"}));
 }
 
 TEST_F(DemoLevels, TheRandomPickLoadsOneOfTheDemosInTheFolder)
