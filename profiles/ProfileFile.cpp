@@ -128,9 +128,7 @@ std::string linkTargetOf(const ProfileFolder& folder, const std::string& name)
     struct stat info;
     if (::fstatat(folder.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
         return std::string();
-    char target[PATH_MAX];
-    const ssize_t length = ::readlinkat(folder.descriptor(), name.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+    return linkTargetAt(folder.descriptor(), name.c_str());
 }
 
 // Reads the file `name` of folder into tree (left empty unless Whole).
@@ -195,7 +193,8 @@ std::string writeNewFile(const ProfileFolder& folder, const std::string& name, s
                          const ProfileWrite& how, SaveStep step, const std::string& file)
 {
     if (::unlinkat(folder.descriptor(), name.c_str(), 0) != 0 && errno != ENOENT)
-        return "'" + folder.pathOf(name) + "' is in the way: " + std::strerror(errno);
+        return "'" + folder.pathOf(name) + (errno == ENAMETOOLONG ? "' cannot be made: " : "' is in the way: ") +
+               std::strerror(errno);
     std::unique_ptr<FileDiskIO> out = FileDiskIO::createNewAt(folder.descriptor(), name.c_str(), FileAccess::Private);
     if (!out->isOpen())
         return "'" + folder.pathOf(name) + "' cannot be made: " + std::strerror(errno);
@@ -434,14 +433,18 @@ std::string setAside(const ProfileFolder& folder, const std::string& name, const
     return std::string();
 }
 
-// Moves the damaged file `name` of folder aside and says so.
-std::string moveAside(const ProfileFolder& folder, const std::string& name, const std::string& reason)
+// Moves the damaged file `name` of folder aside and says so. Where it went;
+// empty, with the system's reason in failure, when it could not be moved.
+std::string moveAside(const ProfileFolder& folder, const std::string& name, const std::string& reason,
+                      std::string& failure)
 {
     const std::string path = folder.pathOf(name);
     std::string moved = quarantineFile(folder, name);
-    if (moved.empty())
+    if (moved.empty()) {
+        failure = std::strerror(errno);
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) could not be moved aside: %s",
-                        path.c_str(), reason.c_str(), std::strerror(errno));
+                        path.c_str(), reason.c_str(), failure.c_str());
+    }
     else
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) moved to '%s'", path.c_str(),
                         reason.c_str(), printableText(moved).c_str());
@@ -465,8 +468,10 @@ std::string keptCopyHolding(const ProfileFolder& folder, const CorruptCopies& co
 // Copies what the file `name` of folder held, read only up to the brace at
 // line, aside as a damaged file is moved, and says so; bytes a kept copy
 // holds already are not copied again, which would push an older, different
-// copy out. The copy's path; empty when none could be made.
-std::string copyAside(const ProfileFolder& folder, const std::string& name, std::string_view bytes, int32_t line)
+// copy out. The copy's path; empty, with why in failure, when none could be
+// made.
+std::string copyAside(const ProfileFolder& folder, const std::string& name, std::string_view bytes, int32_t line,
+                      std::string& failure)
 {
     const std::string path = folder.pathOf(name);
     const CorruptCopies copies = corruptCopies(folder, name);
@@ -480,10 +485,11 @@ std::string copyAside(const ProfileFolder& folder, const std::string& name, std:
         reason = writeFileAs(folder, target, bytes, ProfileWrite(), SaveStep::Write, path, Over::Never);
         return reason.empty();
     });
-    if (copy.empty())
+    if (copy.empty()) {
+        failure = reason;
         globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d "
                         "could not be copied aside (%s)", path.c_str(), int(line), reason.c_str());
-    else
+    } else
         globalLog().log(LogLevel::Error, "[Profiles] file '%s' read only up to the '}' closing no block at line %d; "
                         "copied to '%s'", path.c_str(), int(line), printableText(copy).c_str());
     return copy;
@@ -617,7 +623,7 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
         result.status = file.cutAtLine > 0 ? ProfileFileStatus::Cut : ProfileFileStatus::Read;
         result.cutAtLine = file.cutAtLine;
         if (file.cutAtLine > 0)
-            result.quarantinedAs = copyAside(folder, name, file.bytes, file.cutAtLine);
+            result.quarantinedAs = copyAside(folder, name, file.bytes, file.cutAtLine, result.asideFailure);
         return result;
     case FileRead::Unreadable:
         result.status = ProfileFileStatus::Unreadable;
@@ -642,7 +648,8 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
     // A previous copy read in part is saved over at the second save: what
     // follows its brace is kept elsewhere first.
     if (result.previousCutAtLine > 0)
-        result.previousQuarantinedAs = copyAside(folder, previousName, previousFile.bytes, result.previousCutAtLine);
+        result.previousQuarantinedAs = copyAside(folder, previousName, previousFile.bytes, result.previousCutAtLine,
+                                                 result.previousAsideFailure);
     // A missing file has nothing to set aside.
     if (!missing && result.previousCutAtLine > 0 && result.previousQuarantinedAs.empty()) {
         // Neither may be saved over, start after start: the damaged file
@@ -650,7 +657,7 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
         globalLog().log(LogLevel::Error, "[Profiles] damaged file '%s' (%s) is left in place with its previous copy",
                         path.c_str(), result.reason.c_str());
     } else if (!missing) {
-        result.quarantinedAs = moveAside(folder, name, result.reason);
+        result.quarantinedAs = moveAside(folder, name, result.reason, result.asideFailure);
     }
     switch (previousFile.read) {
     case FileRead::Whole:
@@ -662,7 +669,8 @@ ProfileFileResult readProfileFile(const ProfileFolder& folder, const std::string
         break;
     case FileRead::Damaged:
         result.previous = ProfileFileStatus::Damaged;
-        result.previousQuarantinedAs = moveAside(folder, previousName, result.previousReason);
+        result.previousQuarantinedAs =
+            moveAside(folder, previousName, result.previousReason, result.previousAsideFailure);
         break;
     case FileRead::Unreadable:
         result.previous = ProfileFileStatus::Unreadable;

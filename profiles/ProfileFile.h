@@ -68,6 +68,9 @@ struct ProfileFileResult {
     // Where a damaged file was moved, or a Cut one copied; empty when it was
     // not.
     std::string quarantinedAs;
+    // Why a damaged file could not be moved aside, or a Cut one copied (the
+    // system's reason); empty when it was, or was not to be.
+    std::string asideFailure;
     // For a Cut file, the line of the brace that ended it (the integrity
     // line counts); 0 otherwise.
     int32_t cutAtLine = 0;
@@ -84,6 +87,8 @@ struct ProfileFileResult {
     // Where a Damaged previous copy was moved, or a Cut one copied; empty
     // when it was not.
     std::string previousQuarantinedAs;
+    // As asideFailure, for the previous copy.
+    std::string previousAsideFailure;
     // For a Cut previous copy, the line of the brace that ended it; 0
     // otherwise.
     int32_t previousCutAtLine = 0;

@@ -127,6 +127,12 @@ void randomBytes(uint8_t* bytes, size_t n)
         bytes[filled] = static_cast<uint8_t>(device());
 }
 
+// " (why)" for a line that says something failed; nothing when why is unknown.
+std::string because(const std::string& why)
+{
+    return why.empty() ? std::string() : " (" + why + ")";
+}
+
 } // namespace
 
 std::string makeInstallationId()
@@ -583,7 +589,8 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
     if (file.status == ProfileFileStatus::Cut)
         tell("the profile file '" + path + "' could not be read whole: the '}' on line " +
              std::to_string(file.cutAtLine) + " closes no block, and what follows it was not read; " +
-             (state.locked ? std::string("it could not be copied aside, so it is left as it is and not saved")
+             (state.locked ? "it could not be copied aside" + because(file.asideFailure) +
+                                 ", so it is left as it is and not saved"
                            : "the file as it was is kept as '" + printableText(file.quarantinedAs) + "'"));
     // A link to nothing at its name is said even without a previous copy.
     const bool absent = previousOnly || !file.linkTarget.empty();
@@ -600,13 +607,14 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
                                    std::to_string(file.previousCutAtLine) + ", which closes no block";
     // A damaged file is left where it is with such a copy (readProfileFile).
     if (file.previous == ProfileFileStatus::Cut && state.previous_locked) {
-        tell(text + readInPart + ", and could not be copied aside: " +
+        tell(text + readInPart + ", and could not be copied aside" + because(file.previousAsideFailure) + ": " +
              (previousOnly ? "it is left as it is, and the file is not saved"
                            : "both are left as they are and not saved"));
         return state;
     }
     if (damaged)
-        text += state.locked ? " and could not be set aside; it is left as it is and not saved"
+        text += state.locked ? " and could not be set aside" + because(file.asideFailure) +
+                                   "; it is left as it is and not saved"
                              : ": it was set aside as '" + printableText(file.quarantinedAs) + "'";
     switch (file.previous) {
     case ProfileFileStatus::Read:
@@ -620,7 +628,8 @@ Profiles::FileState Profiles::loadedFile(const std::string& path, const ProfileF
         text += (previousOnly ? "; its previous copy '" + previous + "' is damaged ("
                               : std::string("; its previous copy is damaged too (")) +
                 file.previousReason + ")" +
-                (file.previousQuarantinedAs.empty() ? std::string(" and is left as it is")
+                (file.previousQuarantinedAs.empty() ? " and could not be set aside" +
+                                                          because(file.previousAsideFailure) + ", so it is left as it is"
                                                     : " and was set aside as '" +
                                                           printableText(file.previousQuarantinedAs) + "'");
         break;

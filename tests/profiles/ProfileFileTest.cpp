@@ -398,12 +398,28 @@ TEST(ProfileFile, ADamagedFileThatCannotBeMovedAsideSaysWhy)
     const G2::ProfileFileResult result = G2::readProfileFile(*folder, name, nullptr, "ok");
     EXPECT_EQ(result.status, ProfileFileStatus::Damaged);
     EXPECT_EQ(result.quarantinedAs, "");
+    // The store says it to the player with this.
+    EXPECT_EQ(result.asideFailure, std::strerror(ENAMETOOLONG));
     EXPECT_EQ(home.read(name), "damage");
     const std::vector<LoggedLine> lines = errors.take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].text.find("could not be moved aside: " + std::string(std::strerror(ENAMETOOLONG))),
               std::string::npos)
         << lines[0].text;
+}
+
+TEST(ProfileFile, AStagingNameLongerThanTheDiskTakesIsSaidAsOneThatCannotBeMade)
+{
+    ProfileHome home;
+    const std::unique_ptr<G2::ProfileFolder> folder = home.open();
+    const long longest = ::pathconf(home.folder().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    const std::string name(size_t(longest) - 2, 'p');
+    Properties tree;
+    tree.setString("ok", "1");
+    const G2::ProfileWriteResult result = G2::writeProfileFile(tree, *folder, name);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.cause, "'" + home.path(name + ".tmp") + "' cannot be made: " + std::strerror(ENAMETOOLONG));
 }
 
 TEST(ProfileFile, ATextTheReaderWouldRefuseIsNotWritten)

@@ -318,8 +318,39 @@ TEST(ProfileStoreFiles, AFileReadOnlyUpToAStrayBraceThatCannotBeCopiedIsNeverSav
     EXPECT_FALSE(home.exists("P00000000.prop.corrupt"));
     ASSERT_FALSE(told.texts.empty());
     EXPECT_EQ(told.texts[0], "the profile file '" + slot + "' could not be read whole: the '}' on line 4 closes no "
-                             "block, and what follows it was not read; it could not be copied aside, so it is left "
-                             "as it is and not saved");
+                             "block, and what follows it was not read; it could not be copied aside ('" + slot +
+                             ".corrupt.tmp' is in the way: Is a directory), so it is left as it is and not saved");
+}
+
+TEST(ProfileStoreFiles, ADamagedFileThatCannotBeSetAsideIsSaidWithTheSystemsReason)
+{
+    ProfileHome home;
+    {
+        Profiles store("vorla", 4);
+        store.open();
+        store.currentSlot().setName("Ana");
+        ASSERT_TRUE(store.shutdown());
+    }
+    const std::string saved = home.read("P00000000.prop");
+    const std::string damaged = saved.substr(0, saved.size() / 2);
+    home.write("P00000000.prop", damaged);
+    // A planted copy whose next number makes a name longer than the disk
+    // takes.
+    const long longest = ::pathconf(home.folder().c_str(), _PC_NAME_MAX);
+    const std::string digits(size_t(longest) - std::string("P00000000.prop..corrupt").size(), '9');
+    home.write("P00000000.prop." + digits + ".corrupt", "planted");
+    const std::string slot = home.path("P00000000.prop");
+    Told told;
+    {
+        Profiles store("vorla", 4, told.settings());
+        store.open();
+        store.shutdown();
+    }
+    EXPECT_EQ(home.read("P00000000.prop"), damaged);
+    EXPECT_EQ(told.mentioning("'" + slot + "' is damaged (integrity line does not match) and could not be set aside (" +
+                              std::strerror(ENAMETOOLONG) + "); it is left as it is and not saved"),
+              1u)
+        << ::testing::PrintToString(told.texts);
 }
 
 TEST(ProfileStoreFiles, APreviousCopyReadOnlyUpToAStrayBraceIsCopiedAsideBeforeItIsSavedOver)
@@ -384,7 +415,8 @@ TEST(ProfileStoreFiles, APreviousCopyReadOnlyUpToAStrayBraceIsCopiedAsideBeforeI
         if (c.copyBlocked) {
             // Every start falls back to the copy, and saves over neither.
             const std::string said =
-                readInPart + ", and could not be copied aside: both are left as they are and not saved";
+                readInPart + ", and could not be copied aside ('" + path +
+                ".prev.corrupt.tmp' is in the way: Is a directory): both are left as they are and not saved";
             EXPECT_EQ(told.texts, (std::vector<std::string>{said, said}));
             EXPECT_EQ(home.read(c.file), damaged);
             EXPECT_EQ(home.read(previousName), previous);
@@ -466,8 +498,8 @@ TEST(ProfileStoreFiles, AMissingFileIsReadFromItsPreviousCopyWhichKeepsItsRecord
             case Previous::CutNotCopied:
                 home.write(previousName, edited);
                 ASSERT_EQ(::mkdir((previous + ".corrupt.tmp").c_str(), 0700), 0);
-                said = {readInPart + ", and could not be copied aside: it is left as it is, and the file is not "
-                                     "saved"};
+                said = {readInPart + ", and could not be copied aside ('" + previous +
+                        ".corrupt.tmp' is in the way: Is a directory): it is left as it is, and the file is not saved"};
                 break;
             case Previous::Damaged:
                 home.write(previousName, damaged);
