@@ -101,7 +101,9 @@ public:
     // or not at all (one that exists already is never replaced: the
     // recording then stays in memory only); one that no portal ended (no
     // level is selected) is cut
-    // short, which the next start may take up again. The
+    // short, which the next start may take up again; one whose portal
+    // chose a level the player has not opened selects the player's own
+    // level instead. The
     // end of a playback is recorded as DEMO_PLAYED and selects the player's
     // own level again. Without a demo folder (demoFolder), or while the
     // per-user folder at its name is not the one the game locked
