@@ -2,7 +2,9 @@
 // key and pointer events (GameSession.h): Replays, Record, a portal of the
 // recording's level select, the level recorded to its end; then the
 // recording picked in the replay list and played. A recording keeps no
-// record of the player's, shows the player's record and opens no level; R
+// record of the player's, shows the player's record and opens no level, nor
+// leads into one: Continue and Play after it go only where the player could
+// go, while Continue after an ordinary level 1 starts level 2; R
 // in a recording records the level again from its start; a replay names its
 // level to its end; a replay whose input runs out before its level ends
 // goes back to the list by itself. A recording the game cannot replay is
