@@ -323,9 +323,12 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
         m_demo->events = bridgeLongStretches(mergeRecords(m_recorder.takeRecords(), m_course.takeMarks(end)));
         writeRecording();
-        // A portal ends a level by selecting the next one.
+        // A portal ends a level by selecting the next one, which a recorded
+        // play may not have opened for the player.
         if (!selectedLevel())
             m_cut_short = {&map, m_last_written};
+        else if (m_profile && !m_profile->isLevelOpen(*selectedLevel()))
+            m_profile->progress().selectProfileLevel();
     }
     if (mode != DEMO_INPUT_PLAYBACK)
         return false;

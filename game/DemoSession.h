@@ -102,12 +102,13 @@ public:
     // recording then stays in memory only), and one not written (a name
     // taken, the folder removed during the write) is said in the log and
     // the notice, with why; one that no portal ended (no level is selected)
-    // is cut short, which the next start may take up again. The end of a
-    // playback is recorded as DEMO_PLAYED and selects the player's own level
-    // again. Without a demo folder (demoFolder), or while the per-user
-    // folder at its name is not the one the game locked (setUserFolderLock),
-    // the recording is not kept, which the notice hears once per session and
-    // cause. True when a playback ended.
+    // is cut short, which the next start may take up again; one whose portal
+    // chose a level the player has not opened selects the player's own level
+    // instead. The end of a playback is recorded as DEMO_PLAYED and selects
+    // the player's own level again. Without a demo folder (demoFolder), or
+    // while the per-user folder at its name is not the one the game locked
+    // (setUserFolderLock), the recording is not kept, which the notice hears
+    // once per session and cause. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
     // A recording notes the step and the clock (DemoCourse); a replay answers
     // its recording's clock. Otherwise the clock as it is.

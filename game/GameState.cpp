@@ -13,6 +13,7 @@
 #include "foundation/TypeTag.h"
 #include "game/GameValueIds.h"
 #include "game/LevelCatalogue.h"
+#include "game/LevelConditions.h"
 #include "game/UserProfile.h"
 #include "platform/Display.h"
 #include "platform/media/Song.h"
@@ -59,6 +60,16 @@ void rebuildEffectOptions()
 GameState::GameState(const char* name, TollbeckScript::Machine* owner) : State(name, owner) {}
 
 DEFINE_TYPE_TAG(GameState, TollbeckScript::State, "GameState")
+
+bool GameState::canEnter(TollbeckScript::State*, TollbeckScript::Condition*)
+{
+    if (m_open_level == 0)
+        return true;
+    // A recorded play keeps its progress apart, so its portal may choose a
+    // level the player has not opened.
+    const G2::MapStack* level = levelToPlayNext();
+    return !level || isLevelOpen(player(), *level);
+}
 
 void GameState::enter(TollbeckScript::State*, TollbeckScript::Condition* condition)
 {
@@ -120,6 +131,7 @@ void GameState::Proto::declareAttributes()
     static AC_Member_Scalar<&GameState::m_record_test> recordTest("Bool");
     static AC_Member_Enum<&GameState::m_effect_index> effect;
     static AC_Member_Scalar<&GameState::m_effect_duration> effectDuration("Number");
+    static AC_Member_Scalar<&GameState::m_open_level> openLevel("Bool");
     effect.setOptions(effectOptionStorage().data());
     addAttribute("screen", &screen, 0, nullptr);
     addAttribute("music", &music, 0, nullptr);
@@ -129,6 +141,7 @@ void GameState::Proto::declareAttributes()
     addAttribute("record_test", &recordTest, 0, nullptr);
     addAttribute("effect", &effect, 0, nullptr);
     addAttribute("effect_duration", &effectDuration, 0, nullptr);
+    addAttribute("open_level", &openLevel, 0, nullptr);
 }
 
 bool GameState::Proto::create(TollbeckScript::Item& item)

@@ -17,9 +17,11 @@ class Widget;
 
 // Entering shows the screen on the game's display layer (the bottom one) and
 // sets the music, the effects' mute switch and the transition; leaving a
-// state that records play time credits the level being played. The screen
-// and the song are items of the data, referenced and not owned; the profile
-// is the bound game's. Main thread only.
+// state that records play time credits the level being played; a state of
+// open levels only ("open_level") refuses to be entered toward a level the
+// player has not opened. The screen and the song are items of the data,
+// referenced and not owned; the profile is the bound game's. Main thread
+// only.
 class GameState : public TollbeckScript::State, public GameBound {
 public:
     class Proto;
@@ -29,6 +31,11 @@ public:
     GameState(const char* name, TollbeckScript::Machine* owner);
 
     DECLARE_TYPE_TAG();
+
+    // With "open_level": false while the level the next level screen plays
+    // (levelToPlayNext) is one the player has not opened, and the machine
+    // tries the next transition of the state it leaves. Otherwise true.
+    bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     // Mute switch, music, SILVER_KEYS back to 0, transition effect, then the
     // screen (its layer passes `condition` on as the activation argument);
@@ -59,6 +66,9 @@ public:
     void setEffectDuration(uint32_t frames) { m_effect_duration = frames; }
     bool recordTest() const { return m_record_test != 0; }
     void setRecordTest(bool on) { m_record_test = on ? 1 : 0; }
+    // "open_level": the state leads only to levels the player has opened.
+    bool opensOnlyOpenLevels() const { return m_open_level != 0; }
+    void setOpensOnlyOpenLevels(bool on) { m_open_level = on ? 1 : 0; }
 
 private:
     G2::Widget* m_screen = nullptr;
@@ -69,6 +79,7 @@ private:
     int32_t m_effect_index = 0;
     uint32_t m_effect_duration = 15;
     int32_t m_record_test = 0;
+    int32_t m_open_level = 0;
 };
 
 // "GameState", offered to editors. Each creation rebuilds the options of
@@ -79,7 +90,7 @@ public:
     Proto();
 
     // "screen", "music", "stop_music", "loop_music", "mute_audio",
-    // "record_test", "effect", "effect_duration".
+    // "record_test", "effect", "effect_duration", "open_level".
     void declareAttributes() override;
     // A state of the parent item's machine, attached to the item; the item
     // is kept (true) even when its parent has no machine that takes it.

@@ -222,3 +222,9 @@ void setPlayingLevel(G2::MapStack* level)
 {
     catalogue().playing = level;
 }
+
+G2::MapStack* levelToPlayNext()
+{
+    G2::MapStack* level = selectedLevel();
+    return level ? level : playingLevel();
+}

@@ -74,3 +74,6 @@ void setSelectedLevel(G2::MapStack* level);
 // The level the last stage view took.
 G2::MapStack* playingLevel();
 void setPlayingLevel(G2::MapStack* level);
+// The level the next stage view without a level of its own plays: the
+// selected one, else the one played last; null for none.
+G2::MapStack* levelToPlayNext();

@@ -87,8 +87,7 @@ int32_t currentSlot(const Scope& s)
 // being played.
 G2::MapStack* levelInView()
 {
-    G2::MapStack* level = selectedLevel();
-    return level ? level : playingLevel();
+    return levelToPlayNext();
 }
 
 // A value of the level in view's record; 0 without a level in view.

@@ -2,7 +2,9 @@
 // key and pointer events (GameSession.h): Replays, Record, a portal of the
 // recording's level select, the level recorded to its end; then the
 // recording picked in the replay list and played. A recording keeps no
-// record of the player's, shows the player's record and opens no level; R
+// record of the player's, shows the player's record and opens no level, nor
+// leads into one: Continue and Play after it go only where the player could
+// go, while Continue after an ordinary level 1 starts level 2; R
 // in a recording records the level again from its start; a replay names its
 // level to its end; a replay whose input runs out before its level ends
 // goes back to the list by itself. A recording the game cannot replay is
@@ -497,6 +499,67 @@ TEST_F(ReplayListTest, TheListShowsWhenEachRecordingEndedAndItsLevelAndALineWhil
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(demoTimeText(name.c_str()) + "   1. " + level->title(), list->shownText(name.c_str()));
     shot("rows");
+}
+
+// The player's own profile file as the game saved it last.
+std::string playerFile()
+{
+    std::ifstream in(programUserFolder(false) + "/P00000000.prop");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A recorded play opens no level, and leads into none: after a new player's
+// recorded level 1, level 2 stays closed to them, so Continue shows the
+// level select, as Menu does, and Play there starts the player's level 1.
+// No level 2 is played on the way, and the player's file names none.
+TEST_F(ReplayRunTest, AfterARecordedLevelContinueLeadsOnlyWhereThePlayerCouldGo)
+{
+    const G2::MapStack* one = findLevelByNumber(1);
+    ASSERT_NE(nullptr, one);
+    const struct {
+        const char* way;
+        unsigned long key;
+    } ways[] = {{"Continue", XK_Return}, {"Menu", XK_Escape}};
+    openReplays();
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        record(XK_Left);
+        ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+        game().tap(w.key);
+        EXPECT_TRUE(game().waitFor("levels")) << "the level select, not level 2";
+        EXPECT_EQ(one, playingLevel()) << "no other level started since the recorded one";
+        if (game().stateName() == "level") {
+            ASSERT_TRUE(game().step(XK_Escape, "levels"));
+        }
+
+        ASSERT_TRUE(game().step(XK_Return, "level")) << "Play";
+        EXPECT_EQ(one, playingLevel()) << "the player's own level";
+        EXPECT_FALSE(player().demoMode()) << "played, not recorded";
+        ASSERT_TRUE(game().step(XK_Escape, "levels"));
+        game().click("SCREENS:levels:stage:top:demos");
+        ASSERT_TRUE(game().waitFor("demos"));
+    }
+    EXPECT_EQ(2u, recordings().size()) << "each recording is kept";
+    EXPECT_EQ(0, game().finish());
+    const std::string saved = playerFile();
+    EXPECT_NE(std::string::npos, saved.find("564F524C00000001")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("564F524C00000002")) << "no level-2 record:\n" << saved;
+}
+
+// Continue after an ordinary level 1 starts level 2, which its finish
+// opened.
+TEST_F(ReplayRunTest, AfterAnOrdinaryLevelOneContinueStartsLevelTwo)
+{
+    const G2::MapStack* two = findLevelByNumber(2);
+    ASSERT_NE(nullptr, two);
+    ASSERT_TRUE(game().step(XK_Return, "levels"));
+    ASSERT_TRUE(game().step(XK_Return, "level")) << "Play";
+    ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+    game().tap(XK_Return);
+    EXPECT_TRUE(framesUntil(E2E::kScreenFrames, [&] {
+        return game().stateName() == "level" && playingLevel() == two && !game().popUpOpen();
+    })) << "level 2 plays";
+    EXPECT_FALSE(player().demoMode());
 }
 
 } // namespace

@@ -513,6 +513,44 @@ TEST_F(DemoLevels, AfterAPlaybackThePlayersOwnLevelIsSelectedAgain)
     EXPECT_EQ(selectedLevel(), &uno) << "the player's current level, not the demo's";
 }
 
+// A recorded play finishes levels in the demo slot only: a portal's level
+// it chose that the player has not opened gives way to the player's own
+// level, which Play on the level select then plays; an opened one stays.
+TEST_F(DemoLevels, ARecordingsPortalSelectsOnlyALevelThePlayerHasOpened)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack* const portal = tree.map("Dos");
+    const struct {
+        const char* what;
+        bool playerFinishedUno;
+        G2::MapStack* selected;
+    } cases[] = {
+        {"the player's level 1 not finished", false, &uno},
+        {"the player's level 1 finished", true, portal},
+    };
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now.tm_sec = second++;
+        profile->resetCurrentSlot();
+        profile->setLevelLocked(uno.uidLow(), uno.uidHigh(), !c.playerFinishedUno);
+        profile->selectLevelRecord(uno.uidLow(), uno.uidHigh());
+        ASSERT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+        ASSERT_TRUE(session.levelStarted(uno));
+        real.addFrame({ScriptedInput::keyDown('a')});
+        frame();
+        // Level 1's portal, as it ends a recorded play: level 1 unlocked in
+        // the demo slot, level 2 selected.
+        profile->setLevelLocked(uno.uidLow(), uno.uidHigh(), false);
+        setSelectedLevel(portal);
+        session.levelFinished(uno);
+        EXPECT_EQ(selectedLevel(), c.selected);
+        EXPECT_FALSE(session.lastWrittenPath().empty()) << "the recording is kept";
+        EXPECT_FALSE(session.levelStarted(uno)) << "and not taken for one cut short";
+        session.levelFinished(uno);
+    }
+}
+
 TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
 {
     const std::vector<uint8_t> good = demoBytes(0x22, 0x2, 4, {{1, ScriptedInput::keyDown('a')}});

@@ -13,6 +13,8 @@
 #include "GameTestSupport.h"
 #include "engine/DisplayLayer.h"
 #include "engine/Game.h"
+#include "engine/GlobalSignal.h"
+#include "engine/states/SignalStates.h"
 #include "game/GameState.h"
 #include "game/GameValueIds.h"
 #include "game/TypeRegistration.h"
@@ -492,4 +494,152 @@ TEST_F(ProfileFixture, LeavingAScreenAfterASettingChangedSavesTheProfile)
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->value(), "42");
     EXPECT_FALSE(profile->dirty());
+}
+
+namespace {
+
+// The sample levels' numbers and uids.
+const std::initializer_list<GameTest::LevelSpec> kTwoLevels = {
+    {"Uno", 1, 0x11, 0x1},
+    {"Dos", 2, 0x22, 0x2},
+};
+
+} // namespace
+
+// "open_level" refuses the level the next level screen would play (the
+// selected one, else the one played last) while the player has not opened
+// it: a level is open when it is the first, or it or the one before it was
+// finished by the player, whatever a recorded play finished in the demo
+// slot.
+TEST_F(ProfileFixture, AStateOfOpenLevelsOnlyRefusesALevelThePlayerHasNotOpened)
+{
+    LevelTree tree(kTwoLevels);
+    G2::MapStack* uno = tree.map("Uno");
+    G2::MapStack* dos = tree.map("Dos");
+    GameState between("GameState", nullptr);
+    between.bindScope(&GameTest::sharedBinding());
+    between.setOpensOnlyOpenLevels(true);
+    GameState plain("GameState", nullptr);
+    plain.bindScope(&GameTest::sharedBinding());
+
+    enum Finished { NONE, BY_PLAYER, IN_DEMO_SLOT };
+    struct Case {
+        const char* what;
+        G2::MapStack* selected;
+        G2::MapStack* playing;
+        Finished levelOne;
+        bool enters;
+    };
+    const Case cases[] = {
+        {"no level at all", nullptr, nullptr, NONE, true},
+        {"the first level", uno, nullptr, NONE, true},
+        {"the second before the first was finished", dos, nullptr, NONE, false},
+        {"the second once the player finished the first", dos, nullptr, BY_PLAYER, true},
+        {"the second after a recorded play finished the first", dos, nullptr, IN_DEMO_SLOT, false},
+        {"the selected level before the one played", dos, uno, NONE, false},
+        {"the level played again, none selected", nullptr, dos, NONE, false},
+        {"the level played again, opened", nullptr, dos, BY_PLAYER, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        profile->resetCurrentSlot();
+        if (c.levelOne != NONE) {
+            profile->setDemoMode(c.levelOne == IN_DEMO_SLOT);
+            profile->setLevelLocked(uno->uidLow(), uno->uidHigh(), false);
+            profile->recordLevelTime(uno->uidLow(), uno->uidHigh(), 50);
+        }
+        setSelectedLevel(c.selected);
+        setPlayingLevel(c.playing);
+        EXPECT_EQ(between.canEnter(nullptr, nullptr), c.enters);
+        EXPECT_TRUE(plain.canEnter(nullptr, nullptr)) << "without open_level every level";
+        profile->setDemoMode(false);
+    }
+
+    profile.reset();
+    setSelectedLevel(uno);
+    EXPECT_TRUE(between.canEnter(nullptr, nullptr)) << "without a player the first level";
+    setSelectedLevel(dos);
+    EXPECT_FALSE(between.canEnter(nullptr, nullptr)) << "and no other";
+    setSelectedLevel(nullptr);
+    setPlayingLevel(nullptr);
+}
+
+// The level screen's ways on as the sample data lays them: Continue and
+// Restart lead through a state of open levels only, and Continue toward a
+// level the player has not opened leads to the level select instead.
+TEST_F(ProfileFixture, ContinueTowardALevelThePlayerHasNotOpenedLeadsToTheLevelSelect)
+{
+    static G2::GlobalSignal::Proto signalProto(G2::predefinedSignals());
+    if (!TollbeckScript::Prototype::find("Signal"))
+        TollbeckScript::Prototype::registerPrototype(signalProto);
+    G2::registerSignalStates();
+    LevelTree levels(kTwoLevels);
+    G2::MapStack* uno = levels.map("Uno");
+    G2::MapStack* dos = levels.map("Dos");
+    GameTree tree(R"rc(
+SCREENS = GtFolder: {
+  level = Widget: {}
+  between = Widget: {}
+  levels = Widget: {}
+}
+SIGNALS = GtFolder: {
+  next = Signal: {}
+  restart = Signal: {}
+}
+Juego = GameMachine: {
+  level = GameState: {
+    screen = "SCREENS:level"
+    again = MachineTransition: {
+      GE_TARGET = "Juego:between"
+      restart = ReceiveSignal: { "signal(RECV)" = "SIGNALS:restart" }
+      next = ReceiveSignal: { "signal(RECV)" = "SIGNALS:next" }
+    }
+    closed = MachineTransition: {
+      GE_TARGET = "Juego:levels"
+      next = ReceiveSignal: { "signal(RECV)" = "SIGNALS:next" }
+    }
+  }
+  between = GameState: {
+    screen = "SCREENS:between"
+    open_level = 1
+  }
+  levels = GameState: { screen = "SCREENS:levels" }
+}
+)rc");
+    auto object = [&tree](const char* path) { return tree.item(path) ? tree.item(path)->object() : nullptr; };
+    auto* next = TollbeckScript::tagCast<G2::GlobalSignal>(object("SIGNALS:next"));
+    auto* restart = TollbeckScript::tagCast<G2::GlobalSignal>(object("SIGNALS:restart"));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(restart, nullptr);
+
+    struct Case {
+        const char* what;
+        G2::GlobalSignal* signal;
+        G2::MapStack* selected;
+        bool levelOneFinished;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"Continue toward an opened level", next, dos, true, "Juego:between"},
+        {"Continue toward a level not opened", next, dos, false, "Juego:levels"},
+        {"Continue back to the first level", next, uno, false, "Juego:between"},
+        {"Restart of the level played", restart, nullptr, false, "Juego:between"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        profile->resetCurrentSlot();
+        if (c.levelOneFinished)
+            profile->setLevelLocked(uno->uidLow(), uno->uidHigh(), false);
+        setPlayingLevel(uno);
+        gameMachine().restart();
+        gameMachine().step();
+        ASSERT_EQ(gameMachine().currentState(), object("Juego:level"));
+        setSelectedLevel(c.selected);
+        c.signal->emit(nullptr);
+        gameMachine().step();
+        EXPECT_EQ(gameMachine().currentState(), object(c.to));
+        gameMachine().stop();
+    }
+    setSelectedLevel(nullptr);
+    setPlayingLevel(nullptr);
 }

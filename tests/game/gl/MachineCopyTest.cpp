@@ -51,7 +51,7 @@ struct NotCopied {
 const NotCopied kNotCopied[] = {
     {"EnReposo", "fisica"},        {"JumpSequence", "sequence"},     {"GameState", "stop_music"},
     {"GameState", "loop_music"},   {"GameState", "mute_audio"},      {"GameState", "record_test"},
-    {"GameState", "effect"},       {"GameState", "effect_duration"},
+    {"GameState", "effect"},       {"GameState", "effect_duration"}, {"GameState", "open_level"},
 };
 
 bool isNotCopied(const char* type, const std::string& attribute)
