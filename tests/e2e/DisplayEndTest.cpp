@@ -153,7 +153,7 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameEndsNeverKeepsItRunning)
                          std::to_string(i + 1));
             E2E::GameRun& run = games[g].run;
             ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the game spins on the dead connection";
-            EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
+            EXPECT_EQ(0, run.exitStatus()) << run.ending() << ": " << run.errorOutput();
             EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
             const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
             EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
@@ -207,7 +207,7 @@ TEST(DisplayEndTest, AServerEndingWhileTheWindowIsMadeNeverCrashesTheGame)
             ASSERT_TRUE(one.sawSetVideo) << one.run.log() << one.run.errorOutput();
             ASSERT_TRUE(one.ended) << "the game runs on without its display";
             const std::string errors = E2E::withoutAllocatorWarning(one.run.errorOutput());
-            EXPECT_NE(-1, one.run.exitStatus()) << "killed by a signal";
+            EXPECT_NE(-1, one.run.exitStatus()) << one.run.ending();
             EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
             EXPECT_TRUE(one.run.exitStatus() == 0 || one.run.exitStatus() == kExitDisplayLost)
                 << one.run.exitStatus() << ": " << errors;
