@@ -218,6 +218,8 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
         End end;
         Hold hold;
     } cases[] = {
+        {"the server quits, the game held between frames", End::Quits, Hold::BetweenFrames},
+        {"the server quits, the game held in a frame", End::Quits, Hold::InAFrame},
         {"the server stops reading, the game held between frames", End::StopsReading, Hold::BetweenFrames},
         {"the server stops reading, the game held in a frame", End::StopsReading, Hold::InAFrame},
     };
