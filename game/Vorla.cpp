@@ -452,11 +452,15 @@ bool Vorla::step(uint32_t realTime, uint32_t gameClock)
     // takes replies off their queue during play.
     if (m_context->hasProfile())
         m_context->profile().poll();
+    // A signal noted before the frame ended the game, whatever else the
+    // frame finds: a logout ends the X server a moment after it signals, and
+    // a busy machine may run the next frame only once the window is gone.
+    const bool stopBeforeFrame = stopSignalReceived();
     const bool firstFrame = m_frame == 0;
     const bool running = GameApp::step(realTime, gameClock);
     if (firstFrame)
         globalLog().log(LogLevel::Info, "First frame shown");
-    if (running && stopSignalReceived()) {
+    if ((running || stopBeforeFrame) && stopSignalReceived()) {
         // As a stop request raised during the frame: the game state is left.
         if (m_machine)
             m_machine->stop();

@@ -75,7 +75,8 @@ public:
     int start(int argc, char** argv, uint32_t now) override;
     // Merges a finished synchronisation of the profile, then the engine's
     // frame; a stop signal (StopSignals.h) noted meanwhile ends the game
-    // after it as a stop request does.
+    // after it as a stop request does, and one noted before the frame does
+    // so even when the frame itself ends the game (a window lost or closed).
     bool step(uint32_t realTime, uint32_t gameClock) override;
     // Leaves the screen (its world finishes the level), deletes the world
     // and then the user profile (its worker stops and its files are saved),

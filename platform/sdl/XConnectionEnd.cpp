@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -47,6 +48,22 @@ int onIOError(Display* display)
     endForLostXConnection();
 }
 
+// The server can close the connection between the poll that finds it open
+// and the write that follows: the system would end the process there with
+// SIGPIPE, silently and before anything is saved. Ignored, the write fails
+// and Xlib reports the end as any other. A handler set before stays.
+void writeFailsOnClosedConnection()
+{
+    struct sigaction current = {};
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+        current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 // Returning tells Xlib to go on with the connection marked dead: its calls
 // then fail, and the game leaves at its next input poll.
 void onIOErrorExit(Display*, void*)
@@ -65,6 +82,7 @@ bool watchXConnectionEnd()
         return false;
     e.installed = true;
     setIOError(onIOError);
+    writeFailsOnClosedConnection();
     return true;
 }
 

@@ -8,8 +8,10 @@
 // process with kExitDisplayLost and its line. Once the game has saved, the
 // end of any connection ends the process with the game's status.
 
-// Installs the I/O error handler, once per process; false when libX11 is
-// not there to take it. Main thread.
+// Installs the I/O error handler, once per process, and has a write to a
+// connection the server has closed fail rather than raise SIGPIPE (unless
+// SIGPIPE has a handler already: the process's own, left as it is); false
+// when libX11 is not there to take it. Main thread.
 bool watchXConnectionEnd();
 
 // The end of `display` (Xlib's Display*: the game window's connection) is

@@ -8,18 +8,21 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GameRun.h"
 #include "XDriver.h"
+#include "XRelay.h"
 #include "engine/Game.h"
 #include "game/Vorla.h"
 #include "platform/sdl/DisplayLoss.h"
@@ -49,6 +52,52 @@ bool exists(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+// Where a game is held (stopped): in its main loop's sleep between two
+// frames, or anywhere else in a frame.
+enum class Hold { BetweenFrames, InAFrame };
+
+// Whether the stopped game's main thread is in its sleep between frames.
+bool heldBetweenFrames(pid_t pid)
+{
+    // The number of the system call the thread is in; "-1 ..." outside one.
+    std::istringstream call(readFileText("/proc/" + std::to_string(pid) + "/syscall"));
+    long number = -1;
+    call >> number;
+    return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+}
+
+// Stops the game at `hold`: it is stopped and let go again a moment later
+// until a stop falls there. False when none did.
+bool holdAt(E2E::GameRun& run, Hold hold)
+{
+    constexpr int kAttempts = 200;
+    constexpr std::chrono::milliseconds kApart(7);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        run.signal(SIGSTOP);
+        if (!run.waitForStop(kEndSeconds))
+            return false;
+        if (heldBetweenFrames(run.pid()) == (hold == Hold::BetweenFrames))
+            return true;
+        run.signal(SIGCONT);
+        std::this_thread::sleep_for(kApart);
+    }
+    return false;
+}
+
+// A game told to stop has ended as it should: status 0, the stop code in
+// the log, the profile saved.
+void expectStoppedAndSaved(E2E::GameRun& run)
+{
+    if (!run.waitForExit(kEndSeconds)) {
+        ADD_FAILURE() << "the game spins on the dead connection";
+        return;
+    }
+    EXPECT_EQ(0, run.exitStatus()) << run.ending() << ": " << run.errorOutput();
+    EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
+    const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
+    EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
 }
 
 TEST(DisplayEndTest, AStartWithNoDisplayEndsAtOnceBeforeThePlayersFilesAreTouched)
@@ -151,13 +200,63 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameEndsNeverKeepsItRunning)
         for (size_t g = 0; g < std::size(kDelaysMs); ++g) {
             SCOPED_TRACE("the server ends " + std::to_string(kDelaysMs[g]) + " ms after SIGTERM, try " +
                          std::to_string(i + 1));
-            E2E::GameRun& run = games[g].run;
-            ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the game spins on the dead connection";
-            EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
-            EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
-            const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
-            EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was saved:\n" << profile;
+            expectStoppedAndSaved(games[g].run);
         }
+    }
+}
+
+// A busy machine holds the game, in a frame or between two, while the stop
+// signal comes and its X server ends: when the game runs again, the signal
+// was first, whatever its next frame finds of the display. The server
+// either quits, or stops taking what the game sends, as it does in the
+// instant it ends, which can fall between the game's poll and its write.
+TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
+{
+    enum class End { Quits, StopsReading };
+    const struct {
+        const char* name;
+        End end;
+        Hold hold;
+    } cases[] = {
+        {"the server quits, the game held between frames", End::Quits, Hold::BetweenFrames},
+        {"the server quits, the game held in a frame", End::Quits, Hold::InAFrame},
+        {"the server stops reading, the game held between frames", End::StopsReading, Hold::BetweenFrames},
+        {"the server stops reading, the game held in a frame", End::StopsReading, Hold::InAFrame},
+    };
+    // The games run side by side.
+    struct Game {
+        std::optional<E2E::XServer> server;
+        std::optional<E2E::XRelay> relay;
+        E2E::GameRun run;
+    };
+    Game games[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Game& game = games[i];
+        game.server.emplace();
+        ASSERT_FALSE(game.server->name().empty());
+        if (cases[i].end == End::StopsReading) {
+            game.relay.emplace(game.server->name());
+            ASSERT_FALSE(game.relay->name().empty());
+        }
+        game.run.setDisplay(game.relay ? game.relay->name() : game.server->name());
+        ASSERT_TRUE(game.run.start({E2E::dataDirectory("e2e-keys")}));
+    }
+    for (Game& game : games)
+        ASSERT_TRUE(game.run.waitForLog("First frame shown", kStartSeconds)) << game.run.log() << game.run.errorOutput();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Game& game = games[i];
+        ASSERT_TRUE(holdAt(game.run, cases[i].hold)) << "no stop fell there";
+        game.run.signal(SIGTERM);
+        if (game.relay)
+            game.relay->stopReading();
+        else
+            game.server.reset();
+        game.run.signal(SIGCONT);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        expectStoppedAndSaved(games[i].run);
     }
 }
 
@@ -207,7 +306,7 @@ TEST(DisplayEndTest, AServerEndingWhileTheWindowIsMadeNeverCrashesTheGame)
             ASSERT_TRUE(one.sawSetVideo) << one.run.log() << one.run.errorOutput();
             ASSERT_TRUE(one.ended) << "the game runs on without its display";
             const std::string errors = E2E::withoutAllocatorWarning(one.run.errorOutput());
-            EXPECT_NE(-1, one.run.exitStatus()) << "killed by a signal";
+            EXPECT_NE(-1, one.run.exitStatus()) << one.run.ending();
             EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
             EXPECT_TRUE(one.run.exitStatus() == 0 || one.run.exitStatus() == kExitDisplayLost)
                 << one.run.exitStatus() << ": " << errors;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -156,8 +157,29 @@ bool GameRun::waitForExit(double seconds)
                    return false;
                m_exited = true;
                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+               m_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                return true;
            });
+}
+
+bool GameRun::waitForStop(double seconds)
+{
+    const std::string path = "/proc/" + std::to_string(m_pid) + "/stat";
+    return m_pid > 0 && waitUntil(seconds, [&] {
+        // "pid (name) S ...": the state follows the name's closing bracket.
+        const std::string stat = readFileText(path);
+        const size_t close = stat.rfind(") ");
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    });
+}
+
+std::string GameRun::ending() const
+{
+    if (!m_exited)
+        return "still running";
+    if (m_signal != 0)
+        return "signal " + std::to_string(m_signal) + " (" + strsignal(m_signal) + ")";
+    return "status " + std::to_string(m_status);
 }
 
 bool GameRun::waitForLog(const std::string& text, double seconds)

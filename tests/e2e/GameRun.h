@@ -88,6 +88,9 @@ public:
     pid_t pid() const { return m_pid; }
     // Waits up to `seconds` for the end; true when it ended.
     bool waitForExit(double seconds);
+    // Waits up to `seconds` until the program is stopped (SIGSTOP); true
+    // when it is.
+    bool waitForStop(double seconds);
     // Waits up to `seconds` for a line of the log holding `text`.
     bool waitForLog(const std::string& text, double seconds);
     // Waits up to `seconds` for stderr to hold `text`.
@@ -98,6 +101,11 @@ public:
     // The status the system reports (the low 8 bits of the program's code);
     // -1 until the end, or when a signal ended it.
     int exitStatus() const { return m_status; }
+    // The signal that ended the program; 0 while it runs or when it exited.
+    int terminatingSignal() const { return m_signal; }
+    // How the program ended, for a failure message: "status N", "signal N
+    // (its name)", or "still running".
+    std::string ending() const;
     // The code the program computed, from its last log line; -1 without one.
     int loggedExitCode() const;
     // What the program wrote to stderr so far.
@@ -121,6 +129,7 @@ private:
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_status = -1;
+    int m_signal = 0;
     bool m_profile_video = false;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_variables;
     std::vector<int> m_ignored;

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -53,24 +52,6 @@ constexpr const char* kLevel1 = "564F524C00000001";
 constexpr double kCloseSeconds = 2;
 // A flood's length: its first second or so fills the game's queue.
 constexpr double kFloodSeconds = 4;
-
-// Waits up to `seconds` for the process to be stopped by a signal.
-bool waitUntilStopped(pid_t pid, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    for (;;) {
-        // "pid (name) S ...": the state follows the name's closing bracket.
-        std::string stat;
-        std::getline(std::ifstream(path), stat);
-        const size_t close = stat.rfind(") ");
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T')
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 // `pairs` taps of Down and of Up, `apartMs` between pairs, as fast as SDL
 // tells taps of one key apart.
@@ -232,7 +213,7 @@ TEST(RealInputTest, KeysPressedWhileTheGameIsBusyAllCountInTheirOrder)
         for (int i = 0; i < 3; ++i) {
             if (i == c.busyFrom) {
                 game.run().signal(SIGSTOP);
-                ASSERT_TRUE(waitUntilStopped(game.run().pid(), kSeconds));
+                ASSERT_TRUE(game.run().waitForStop(kSeconds));
             }
             game.tap(keys[i]);
         }
@@ -260,7 +241,7 @@ TEST(RealInputTest, HundredsOfTapsSentFasterThanTheGameReadsThemAllCountInTheirO
         ASSERT_TRUE(game.start()) << game.run().log() << game.run().errorOutput();
         if (c.stopped) {
             game.run().signal(SIGSTOP);
-            ASSERT_TRUE(waitUntilStopped(game.run().pid(), kSeconds));
+            ASSERT_TRUE(game.run().waitForStop(kSeconds));
         }
         const int taps = game.burst(c.pairs, c.apartMs);
         game.run().signal(SIGCONT);
@@ -290,7 +271,7 @@ TEST(RealInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheGameAtOnce)
     ASSERT_TRUE(x.ok());
     ASSERT_TRUE(x.findWindow(run.pid(), kSeconds));
     run.signal(SIGSTOP);
-    ASSERT_TRUE(waitUntilStopped(run.pid(), kSeconds));
+    ASSERT_TRUE(run.waitForStop(kSeconds));
     const std::string profile = run.userFolder() + "/P00000000.prop";
     ASSERT_EQ(std::string::npos, readFileText(profile).find(kLevel1)) << "the level is saved at the end";
     tapDownAndUp(x, 500, 0);
