@@ -328,8 +328,8 @@ TEST(GameLifeTest, AGameWhoseFolderIsRemovedDuringPlaySavesInTheFolderAtItsNameU
         if (c.removal == Removal::RemovedAndAnotherGamePlays) {
             second.emplace(first.userRoot());
             ASSERT_TRUE(second->start({E2E::dataDirectory("e2e-keys")}));
-            // Its level 1 is saved as the first game's was; nothing else it
-            // writes before its end.
+            // Its level 1 is saved as the first game's was; it writes no
+            // other file before its end.
             ASSERT_TRUE(E2E::waitForFileText(folder + "/P00000000.prop", kLevel1, kStartSeconds))
                 << second->log() << second->errorOutput();
             secondsFiles = filesOf(folder, false);
