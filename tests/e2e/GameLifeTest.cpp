@@ -309,8 +309,11 @@ TEST(GameLifeTest, AGameWhoseFolderIsRemovedDuringPlaySavesInTheFolderAtItsNameU
         const std::string disk = otherDiskThan(first.userRoot());
         TempFolder otherDisk(disk.empty() ? first.userRoot() : disk);
         ASSERT_TRUE(first.start({E2E::dataDirectory("e2e-keys")}));
-        ASSERT_TRUE(first.waitForLog("First frame shown", kStartSeconds)) << first.log() << first.errorOutput();
         const std::string folder = first.userFolder();
+        // Level 1 ends by itself at its portal, which saves: the folder goes
+        // after that save, not while it writes into it.
+        ASSERT_TRUE(E2E::waitForFileText(folder + "/P00000000.prop", kLevel1, kStartSeconds))
+            << first.log() << first.errorOutput();
         std::string savedIn = folder;
         if (c.removal == Removal::CopiedToAnotherDiskAndLinkedBack) {
             savedIn = otherDisk.file("vorla");
@@ -325,7 +328,9 @@ TEST(GameLifeTest, AGameWhoseFolderIsRemovedDuringPlaySavesInTheFolderAtItsNameU
         if (c.removal == Removal::RemovedAndAnotherGamePlays) {
             second.emplace(first.userRoot());
             ASSERT_TRUE(second->start({E2E::dataDirectory("e2e-keys")}));
-            ASSERT_TRUE(second->waitForLog("First frame shown", kStartSeconds))
+            // Its level 1 is saved as the first game's was; it writes no
+            // other file before its end.
+            ASSERT_TRUE(E2E::waitForFileText(folder + "/P00000000.prop", kLevel1, kStartSeconds))
                 << second->log() << second->errorOutput();
             secondsFiles = filesOf(folder, false);
         }

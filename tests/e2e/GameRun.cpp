@@ -9,11 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 #include "game/Vorla.h"
 #include "support/FileBytes.h"
@@ -21,20 +19,6 @@
 namespace E2E {
 
 namespace {
-
-// Polling interval of the waits: the runs take seconds, the checks little.
-constexpr std::chrono::milliseconds kPoll(20);
-
-template <class Done> bool waitUntil(double seconds, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return true;
-}
 
 // Where a run's stderr goes: one file per process, so that runs of one
 // player (at once or one after another) keep their own.
@@ -91,6 +75,11 @@ std::optional<int> playHere(std::vector<std::string> arguments,
     if (chdir(cwd) != 0)
         return std::nullopt;
     return finished;
+}
+
+bool waitForFileText(const std::string& path, const std::string& text, double seconds)
+{
+    return waitUntil(seconds, [&] { return readFileText(path).find(text) != std::string::npos; });
 }
 
 bool setInProcessDesktop(int width, int height)

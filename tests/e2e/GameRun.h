@@ -5,10 +5,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,20 @@
 class Vorla;
 
 namespace E2E {
+
+// Polls `done` until it holds, or for `seconds` at most; whether it held.
+template <class Done> bool waitUntil(double seconds, Done done)
+{
+    // The runs take seconds, the checks little.
+    constexpr std::chrono::milliseconds kPoll(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
 
 // `output`, a program's stderr, without the warning a sanitizer build's
 // program gives at every start: its allocator refuses the game's settings.
@@ -38,6 +54,10 @@ void storeVideoSettings(const std::string& userFolder, bool fullScreen, int widt
 // Starts `game` in this process, SDL being initialised, as the program's
 // entry starts it: "vorla" and then `arguments`. Start's result.
 int startHere(Vorla& game, std::vector<std::string> arguments);
+
+// Waits up to `seconds` for the file at `path` to hold `text`: the game
+// replaces its files whole, so what is read is a file as the game wrote it.
+bool waitForFileText(const std::string& path, const std::string& text, double seconds);
 
 // One game in this process, between games: SDL is initialised for it, the
 // game is started by startHere with `arguments`, `whileRunning(game, start's

@@ -48,8 +48,13 @@ constexpr int kSameKeyAgainMs = 5;
 constexpr double kSecondsPerBurstTap = 0.25;
 // The level 1 record's key in the profile: the map's unique id.
 constexpr const char* kLevel1 = "564F524C00000001";
-// A close ends the game within this, whatever input waits.
-constexpr double kCloseSeconds = 2;
+// Pairs of taps queued before a window's close.
+constexpr int kQueuedPairs = 500;
+// A close ends the game within this, whatever input waits: its end (the
+// save, and the sanitizer's leak check at exit) may take seconds on a
+// loaded machine, but read a tap a frame, at 40 ms a frame at best, the
+// queued taps alone would take 40 s.
+constexpr double kCloseSeconds = 15;
 // A flood's length: its first second or so fills the game's queue.
 constexpr double kFloodSeconds = 4;
 
@@ -258,7 +263,7 @@ TEST(RealInputTest, HundredsOfTapsSentFasterThanTheGameReadsThemAllCountInTheirO
 TEST(RealInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheGameAtOnce)
 {
     // During level 1 (where the e2e-keys data start), a stopped game finds
-    // 500 taps and then its window's close: the close ends it at once, with
+    // 1,000 taps and then its window's close: the close ends it at once, with
     // the level kept in the profile, however long the taps would take to
     // read (a tap a frame).
     E2E::XServer server;
@@ -266,22 +271,25 @@ TEST(RealInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheGameAtOnce)
     E2E::GameRun run;
     run.setDisplay(server.name());
     ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
-    ASSERT_TRUE(run.waitForLog("First frame shown", kSeconds)) << run.log() << run.errorOutput();
+    // Level 1 ends by itself at its portal, which saves; after that only
+    // the game's end saves, which adds the level's play time.
+    const std::string profile = run.userFolder() + "/P00000000.prop";
+    ASSERT_TRUE(E2E::waitForFileText(profile, kLevel1, kSeconds)) << run.log() << run.errorOutput();
+    const std::string beforeTheEnd = readFileText(profile);
     E2E::XDriver x(server.name());
     ASSERT_TRUE(x.ok());
     ASSERT_TRUE(x.findWindow(run.pid(), kSeconds));
     run.signal(SIGSTOP);
     ASSERT_TRUE(run.waitForStop(kSeconds));
-    const std::string profile = run.userFolder() + "/P00000000.prop";
-    ASSERT_EQ(std::string::npos, readFileText(profile).find(kLevel1)) << "the level is saved at the end";
-    tapDownAndUp(x, 500, 0);
+    tapDownAndUp(x, kQueuedPairs, 0);
     x.closeWindow();
     run.signal(SIGCONT);
     ASSERT_TRUE(run.waitForExit(kCloseSeconds)) << "the close waited behind the taps\n" << run.log();
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
     EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode());
-    EXPECT_NE(std::string::npos, readFileText(profile).find(kLevel1)) << "the profile was saved:\n"
-                                                                       << readFileText(profile);
+    const std::string saved = readFileText(profile);
+    EXPECT_NE(beforeTheEnd, saved) << "the profile was saved at the close:\n" << saved;
+    EXPECT_NE(std::string::npos, saved.find(kLevel1)) << saved;
 }
 
 TEST(RealInputTest, AFloodOfTapsToARunningGameSaysItsRefusalOnceNotEveryFrame)

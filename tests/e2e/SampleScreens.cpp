@@ -121,7 +121,7 @@ public:
 
     bool ok() const { return m_ok; }
     int virtualHeight() const { return m_view.h; }
-    const std::map<std::string, VirtualPoint>& centres() const { return m_centres; }
+    const std::map<std::string, VirtualRect>& rects() const { return m_rects; }
     const std::vector<Signature>& signatures() const { return m_signatures; }
     // The item of the screen the picture shows; null for none, or for two.
     const std::string* screenIn(const XImagePixels& picture) const;
@@ -139,7 +139,7 @@ private:
     int m_height;
     bool m_ok = false;
     TKAL::Rect m_view{0, 0, 0, 0};
-    std::map<std::string, VirtualPoint> m_centres;
+    std::map<std::string, VirtualRect> m_rects;
     std::vector<Signature> m_signatures;
 };
 
@@ -266,7 +266,7 @@ const std::string* Layout::screenIn(const XImagePixels& picture) const
     return found && !twice ? &found->item : nullptr;
 }
 
-// Notes the centres of the widget and its descendants ("<item>:<path below
+// Notes where the widget and its descendants stand ("<item>:<path below
 // the screen>") and the first label that can be the screen's signature.
 void Layout::collect(G2::Widget& widget, const std::string& item, const std::string& prefix,
                      const XImagePixels& picture, Signature& signature)
@@ -279,7 +279,7 @@ void Layout::collect(G2::Widget& widget, const std::string& item, const std::str
     if (path.compare(0, prefix.size(), prefix) == 0) {
         int x = 0, y = 0;
         widget.rootPosition(&x, &y);
-        m_centres[item + ":" + path.substr(prefix.size())] = {x + widget.rect().w / 2, y + widget.rect().h / 2};
+        m_rects[item + ":" + path.substr(prefix.size())] = {x, y, widget.rect().w, widget.rect().h};
     }
     auto* label = TollbeckScript::tagCast<G2::LabelWidget>(&widget);
     // A bound game text changes with the game: only a label's own text
@@ -367,16 +367,22 @@ bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::s
     return false;
 }
 
-VirtualPoint widgetCentre(SampleScreen screen, const std::string& path, int width, int height)
+VirtualRect widgetRect(SampleScreen screen, const std::string& path, int width, int height)
 {
-    const auto& centres = layout(width, height).centres();
+    const auto& rects = layout(width, height).rects();
     const Named* names = namesOf(screen);
-    const auto found = names ? centres.find(std::string(names->item) + ":" + path) : centres.end();
-    if (found == centres.end()) {
+    const auto found = names ? rects.find(std::string(names->item) + ":" + path) : rects.end();
+    if (found == rects.end()) {
         ADD_FAILURE() << "no widget " << path << " on the " << screenName(screen) << " screen of the sample data";
-        return {0, 0};
+        return {0, 0, 0, 0};
     }
     return found->second;
+}
+
+VirtualPoint widgetCentre(SampleScreen screen, const std::string& path, int width, int height)
+{
+    const VirtualRect r = widgetRect(screen, path, width, height);
+    return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
 int sampleVirtualHeight(int width, int height)

@@ -39,10 +39,17 @@ bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::s
 struct VirtualPoint {
     int x, y;
 };
-// The virtual-screen centre of widget `path` of the screen, its item path
-// below the screen's item ("menu:options" for SCREENS:title:menu:options),
-// in a window of width x height. Fails the current test, and gives (0, 0),
-// when there is no such widget.
+struct VirtualRect {
+    int x, y, w, h;
+};
+// Where widget `path` of the screen stands on the virtual screen, `path`
+// being its item path below the screen's item ("menu:options" for
+// SCREENS:title:menu:options), in a window of width x height. Fails the
+// current test, and gives an empty rectangle at (0, 0), when there is no
+// such widget.
+VirtualRect widgetRect(SampleScreen screen, const std::string& path, int width = kSampleWidth,
+                       int height = kSampleHeight);
+// The centre of widgetRect.
 VirtualPoint widgetCentre(SampleScreen screen, const std::string& path, int width = kSampleWidth,
                           int height = kSampleHeight);
 

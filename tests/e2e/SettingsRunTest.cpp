@@ -69,12 +69,22 @@ public:
         m_x.click();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    // The screen as it stands with the pointer off the window.
+    // The screen as it stands with the pointer off the window, once it
+    // no longer changes: the same picture twice, kSettleMs apart. A busy
+    // machine may take longer to draw what the pointer's move changed.
     E2E::XImagePixels still()
     {
         m_x.moveTo(-20, -20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-        return m_x.capture();
+        E2E::XImagePixels last = m_x.capture();
+        E2E::XImagePixels now;
+        E2E::waitUntil(kStartSeconds, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+            now = m_x.capture();
+            const bool same = now.rgba == last.rgba;
+            last = now;
+            return same;
+        });
+        return now;
     }
 
 private:

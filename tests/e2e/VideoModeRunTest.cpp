@@ -160,6 +160,19 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
     }
 }
 
+// The yellow of the title's letters, which also marks a ticked switch and
+// fills the charge bar.
+constexpr uint32_t kYellow = 0xF2D25A;
+
+// Whether each channel of colour (0xRRGGBB) lies within 40 of `to`'s.
+bool nearColour(uint32_t colour, uint32_t to)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(colour >> shift & 0xFF) - int(to >> shift & 0xFF)) > 40)
+            return false;
+    return true;
+}
+
 // Pixels of the full screen switch's mark, drawn only while it is ticked,
 // in a picture of the options screen of the window x found.
 int fullScreenMarkPixels(const E2E::XDriver& x, const E2E::XImagePixels& picture)
@@ -170,17 +183,28 @@ int fullScreenMarkPixels(const E2E::XDriver& x, const E2E::XImagePixels& picture
     x.virtualToWindow(at.x, at.y, &cx, &cy);
     // The switch is 60 units square.
     const int half = 30 * x.height() / x.virtualHeight();
-    const auto near = [](uint32_t colour, uint32_t to) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int(colour >> shift & 0xFF) - int(to >> shift & 0xFF)) > 40)
-                return false;
-        return true;
-    };
     int n = 0;
     for (int y = cy - half; y <= cy + half; ++y)
         for (int x0 = cx - half; x0 <= cx + half; ++x0)
-            n += near(picture.at(x0, y), 0xF2D25A);
+            n += nearColour(picture.at(x0, y), kYellow);
     return n;
+}
+
+// Whether the level's charge bar, in a picture of the window x found, shows
+// the jump charged in full: only then does its yellow fill span the whole
+// track, with no dark rest of the track or its edge at the right end.
+bool chargedInFull(const E2E::XDriver& x, const E2E::XImagePixels& picture)
+{
+    const E2E::VirtualRect bar =
+        E2E::widgetRect(E2E::SampleScreen::Level, "stage:top:hud:force", x.width(), x.height());
+    // Inside the bar's 2-unit frame, clear of its ends.
+    int left = 0, right = 0, y = 0;
+    x.virtualToWindow(bar.x + 4, bar.y + bar.h / 2, &left, &y);
+    x.virtualToWindow(bar.x + bar.w - 4, bar.y + bar.h / 2, &right, &y);
+    for (int at = left; at <= right; ++at)
+        if (!nearColour(picture.at(at, y), kYellow))
+            return false;
+    return right > left;
 }
 
 // The windowed flag the player's root file keeps: 0 (full screen) unless
@@ -341,18 +365,23 @@ TEST(VideoModeRunTest, FiveByFourWindowsStartAndPlay)
         EXPECT_EQ(c.width, x.width());
         EXPECT_EQ(c.height, x.height());
 
-        // Play, Play: level 1, where a jump charged in full (a second, and
-        // more for a busy machine) reaches the portal.
+        // Play, Play: level 1, where a jump charged in full reaches the
+        // portal. Right is held until the charge bar shows it full, some 25
+        // frames, however long a busy machine takes to step them.
         const std::string picture = std::string("five_by_four_") + c.name;
+        x.setVirtualHeight(E2E::sampleVirtualHeight(c.width, c.height));
         ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Title, kStartSeconds, picture + "_title"));
         x.tap(XK_Return);
         ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Levels, kStartSeconds, picture + "_levels"));
         x.tap(XK_Return);
         ASSERT_TRUE(E2E::waitForScreen(x, SampleScreen::Level, kStartSeconds, picture + "_level"));
-        // The creature stands before it jumps.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_GE(E2E::findCreature(x.capture()).count, 4) << "the creature in view";
-        x.tap(XK_Right, 1300);
+        EXPECT_TRUE(E2E::waitUntil(kStartSeconds, [&x] { return E2E::findCreature(x.capture()).count >= 4; }))
+            << "the creature in view";
+        ASSERT_FALSE(chargedInFull(x, x.capture())) << "the charge bar, empty before the key";
+        x.keyDown(XK_Right);
+        const bool full = E2E::waitUntil(kStartSeconds, [&x] { return chargedInFull(x, x.capture()); });
+        x.keyUp(XK_Right);
+        ASSERT_TRUE(full) << "the charge bar never showed full";
         EXPECT_TRUE(E2E::waitForScreen(x, SampleScreen::LevelDone, kStartSeconds, picture + "_level_done"));
         run.signal(SIGTERM);
         ASSERT_TRUE(run.waitForExit(kStartSeconds));
