@@ -6,8 +6,8 @@
 namespace G2 {
 
 // The game's reading of its own files (which entries are its files, a
-// recording's date and level) for the rows of file lists. Given to the lists, which keep it: it must outlive
-// them. Main thread only.
+// recording's date and level) for the rows of file lists. Given to the
+// lists, which keep it: it must outlive them. Main thread only.
 class FileRowTexts {
 public:
     virtual ~FileRowTexts();
