@@ -65,7 +65,9 @@ uintptr_t GLX_SDL_Driver::windowHandle()
 
 void GLX_SDL_Driver::readDesktop()
 {
-    if (m_desktop_read)
+    // Kept while a window is open, which SDL would report instead; read
+    // again for each SDL session, which may be on another display.
+    if (m_desktop_read && SDL_GetVideoSurface())
         return;
     const SDL_VideoInfo* video = SDL_GetVideoInfo();
     if (!video)

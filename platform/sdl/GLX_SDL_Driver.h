@@ -24,8 +24,9 @@ public:
     void swapRect(const TKAL::Rect& area) override;
     void swap() override;
     int listModes(TKAL::VideoMode* modes, int capacity) override;
-    // Read once, before the first mode is set: afterwards SDL would report
-    // the window.
+    // Read before the first mode of each SDL session (SDL_Init to SDL_Quit)
+    // is set, and kept while its window is open: SDL would report the
+    // window.
     void desktopMode(int& width, int& height, int& depth) override;
     // The window's and its icon's caption (WM_NAME on X).
     void setTitle(const char* title) override;
