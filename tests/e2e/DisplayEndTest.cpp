@@ -69,12 +69,13 @@ bool heldBetweenFrames(pid_t pid)
 }
 
 // Stops the game at `hold`: it is stopped and let go again a moment later
-// until a stop falls there. False when none did.
+// until a stop falls there. False when none did within kStartSeconds: a
+// machine too busy for the game to sleep between frames takes long.
 bool holdAt(E2E::GameRun& run, Hold hold)
 {
-    constexpr int kAttempts = 200;
     constexpr std::chrono::milliseconds kApart(7);
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+    do {
         run.signal(SIGSTOP);
         if (!run.waitForStop(kEndSeconds))
             return false;
@@ -82,7 +83,7 @@ bool holdAt(E2E::GameRun& run, Hold hold)
             return true;
         run.signal(SIGCONT);
         std::this_thread::sleep_for(kApart);
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 
@@ -241,8 +242,13 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
         game.run.setDisplay(game.relay ? game.relay->name() : game.server->name());
         ASSERT_TRUE(game.run.start({E2E::dataDirectory("e2e-keys")}));
     }
-    for (Game& game : games)
+    // Started together, then held while another plays its case: a game
+    // left to share the machine with the others may never sleep between
+    // two frames.
+    for (Game& game : games) {
         ASSERT_TRUE(game.run.waitForLog("First frame shown", kStartSeconds)) << game.run.log() << game.run.errorOutput();
+        game.run.signal(SIGSTOP);
+    }
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         Game& game = games[i];
@@ -253,10 +259,7 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
         else
             game.server.reset();
         game.run.signal(SIGCONT);
-    }
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        expectStoppedAndSaved(games[i].run);
+        expectStoppedAndSaved(game.run);
     }
 }
 
