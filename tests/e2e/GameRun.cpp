@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 
 #include "game/Vorla.h"
 #include "support/FileBytes.h"
@@ -187,15 +188,27 @@ void GameRun::signal(int sig)
         kill(m_pid, sig);
 }
 
+long packedWindowSize(int width, int height)
+{
+    return long(height) << 16 | width;
+}
+
 void storeVideoSettings(const std::string& userFolder, bool fullScreen, int width, int height)
 {
     const std::string mkdir = "mkdir -p -m 700 '" + userFolder + "'";
     if (system(mkdir.c_str()) != 0)
         return;
-    // The settings' list: 10 the windowed flag, 11 the size packed as
-    // height << 16 | width.
-    std::ofstream(userFolder + "/root.prop") << "last_sn = 0\nbprops = {\n  2 = {\n    10 = " << (fullScreen ? 0 : 1)
-                                             << "\n    11 = " << (height << 16 | width) << "\n  }\n}\n";
+    std::ofstream(userFolder + "/root.prop") << "last_sn = 0\nbprops = {\n  2 = {\n    " << kWindowedSetting << " = "
+                                             << (fullScreen ? 0 : 1) << "\n    " << kWindowSizeSetting << " = "
+                                             << packedWindowSize(width, height) << "\n  }\n}\n";
+}
+
+long storedSetting(const std::string& userFolder, int key, long unset)
+{
+    const std::regex setting(R"(\b2 = +\{[^}]*\b)" + std::to_string(key) + R"( = (-?\d+))");
+    std::smatch found;
+    const std::string root = readFileText(userFolder + "/root.prop");
+    return std::regex_search(root, found, setting) ? std::stol(found[1]) : unset;
 }
 
 void GameRun::storeVideoSettings(bool fullScreen, int width, int height) const

@@ -46,10 +46,23 @@ std::string dataDirectory(const char* name);
 // ("<root>/.tollbeck/vorla").
 std::string userFolderOf(const std::string& userRoot);
 
+// The keys of the video settings in the settings' list of the profile's
+// root file: the windowed flag (0 full screen), and the window size as
+// packedWindowSize keeps it (0 for "auto").
+constexpr int kWindowedSetting = 10;
+constexpr int kWindowSizeSetting = 11;
+
+// A window size as the settings' list keeps it: height << 16 | width.
+long packedWindowSize(int width, int height);
+
 // Writes the profile's root file of a new player in the per-user folder
 // `userFolder` (made when missing) holding only the video settings: full
 // screen or a window, and the window size (0 x 0 for "auto").
 void storeVideoSettings(const std::string& userFolder, bool fullScreen, int width, int height);
+
+// The value of the settings' list's `key` in the root file of the per-user
+// folder `userFolder`; `unset` when it keeps none.
+long storedSetting(const std::string& userFolder, int key, long unset = -1);
 
 // Starts `game` in this process, SDL being initialised, as the program's
 // entry starts it: "vorla" and then `arguments`. Start's result.

@@ -10,10 +10,7 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
-#include <chrono>
-#include <regex>
 #include <string>
-#include <thread>
 
 #include "GameRun.h"
 #include "SampleScreens.h"
@@ -23,25 +20,6 @@
 namespace {
 
 constexpr double kStartSeconds = 60;
-// Keys of the settings list in the player's root file.
-constexpr int kWindowedKey = 10;
-constexpr int kWindowSizeKey = 11;
-
-long packedSize(int width, int height)
-{
-    return long(height) << 16 | width;
-}
-
-// The settings list's value of `key` in the root file of the player's
-// folder; -1 when it holds none.
-long storedSetting(const std::string& userFolder, int key)
-{
-    const std::regex setting(R"(\b2 = +\{[^}]*\b)" + std::to_string(key) + R"( = (-?\d+))");
-    std::smatch found;
-    const std::string root = readFileText(userFolder + "/root.prop");
-    return std::regex_search(root, found, setting) ? std::stol(found[1]) : -1;
-}
-
 // The game of the player below `userRoot` on a desktop of its own, its
 // window the profile's choice.
 class PlayerStart {
@@ -106,18 +84,14 @@ public:
         int left = 0, top = 0, right = 0, bottom = 0;
         m_x.virtualToWindow(combo.x - 100, combo.y - 30 - 120, &left, &top);
         m_x.virtualToWindow(combo.x + 100, combo.y - 30 - 10, &right, &bottom);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
-        do {
+        return E2E::waitUntil(kStartSeconds, [&] {
             const E2E::XImagePixels now = m_x.capture();
             int differing = 0;
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x)
                     differing += now.at(x, y) != closed.at(x, y);
-            if (open ? differing > (right - left) * (bottom - top) / 4 : differing == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+            return open ? differing > (right - left) * (bottom - top) / 4 : differing == 0;
+        });
     }
 
     E2E::GameRun& run() { return m_run; }
@@ -158,9 +132,9 @@ TEST(KeptWindowSizeRunTest, AStartOnADesktopTheKeptSizeDoesNotFitStoresNothingOv
             EXPECT_TRUE(game.opened(c.openedWidth, c.openedHeight)) << game.run().log();
             ASSERT_NO_FATAL_FAILURE(game.end(quit));
             const std::string folder = game.run().userFolder();
-            EXPECT_EQ(packedSize(keptWidth, keptHeight), storedSetting(folder, kWindowSizeKey))
+            EXPECT_EQ(E2E::packedWindowSize(keptWidth, keptHeight), E2E::storedSetting(folder, E2E::kWindowSizeSetting))
                 << "the kept size is not the player's to lose:\n" << readFileText(folder + "/root.prop");
-            EXPECT_EQ(c.fullScreen ? 0 : 1, storedSetting(folder, kWindowedKey));
+            EXPECT_EQ(c.fullScreen ? 0 : 1, E2E::storedSetting(folder, E2E::kWindowedSetting));
         }
         PlayerStart later(player.path(), c.laterWidth, c.laterHeight);
         ASSERT_NO_FATAL_FAILURE(later.start(std::string("kept_size_later_") + std::to_string(c.laterWidth)));
@@ -196,7 +170,7 @@ TEST(KeptWindowSizeRunTest, OnAPortraitDesktopTheSizeListStandsOnTheWindowShown)
         game.x().tap(XK_Escape);
         ASSERT_TRUE(game.reaches(SampleScreen::Title, "back"));
         ASSERT_NO_FATAL_FAILURE(game.end(true));
-        EXPECT_EQ(packedSize(1024, 768), storedSetting(folder, kWindowSizeKey))
+        EXPECT_EQ(E2E::packedWindowSize(1024, 768), E2E::storedSetting(folder, E2E::kWindowSizeSetting))
             << "the row accepted is the window's size:\n" << readFileText(folder + "/root.prop");
     }
     PlayerStart again(player.path(), 1080, 1920);

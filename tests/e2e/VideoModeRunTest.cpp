@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,17 +206,6 @@ bool chargedInFull(const E2E::XDriver& x, const E2E::XImagePixels& picture)
     return right > left;
 }
 
-// The windowed flag the player's root file keeps: 0 (full screen) unless
-// set.
-int storedWindowedFlag(const std::string& userFolder)
-{
-    std::smatch found;
-    const std::string root = readFileText(userFolder + "/root.prop");
-    if (std::regex_search(root, found, std::regex(R"(\b2 = +\{[^}]*\b10 = (\d+))")))
-        return std::stoi(found[1]);
-    return 0;
-}
-
 // On a portrait desktop neither a full screen nor the "auto" window has a
 // shape the screens are laid out for: the window opened in their place is
 // made once, centred as any window the game opens, and the options show it
@@ -287,7 +275,9 @@ TEST(VideoModeRunTest, APortraitDesktopsWindowIsMadeOnceCentredAndTheOptionsShow
         run.signal(SIGTERM);
         ASSERT_TRUE(run.waitForExit(kStartSeconds));
         EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
-        EXPECT_EQ(c.fullScreen ? 0 : 1, storedWindowedFlag(run.userFolder())) << "the player's setting kept";
+        // Unset, the windowed flag is 0: full screen.
+        EXPECT_EQ(c.fullScreen ? 0 : 1, E2E::storedSetting(run.userFolder(), E2E::kWindowedSetting, 0))
+            << "the player's setting kept";
     }
 }
 
