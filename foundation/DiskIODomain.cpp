@@ -169,8 +169,7 @@ bool DiskIODomain::replaceFile(const char* source, const char* target)
     if (::rename(from.c_str(), to.c_str()) != 0)
         return false;
     // The rename itself lives in the folder; without this a power cut could
-    // still bring back the old name.
+    // still bring back the old name. A folder gone meanwhile took the file.
     const std::string folder = folderOf(to);
-    syncFolderEntries(AT_FDCWD, folder.c_str(), folder);
-    return true;
+    return syncFolderEntries(AT_FDCWD, folder.c_str(), folder) != FolderSync::Gone;
 }

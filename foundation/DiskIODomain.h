@@ -31,6 +31,8 @@ public:
     bool preload(const char* path, bool enable) override;
     // Resolved against the current directory, not the base folder.
     const char* fullPath(const char* path) override;
-    // Flushes source to storage, renames it over target and flushes the folder.
+    // Flushes source to storage, renames it over target and flushes the folder
+    // (syncFolderEntries); false when a step fails, or when the folder went
+    // right after the rename, taking the file with it.
     bool replaceFile(const char* source, const char* target) override;
 };

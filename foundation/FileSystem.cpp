@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "foundation/Paths.h"
 #include "foundation/PrintableText.h"
@@ -52,6 +54,49 @@ int32_t scanInto(const char* pattern, std::vector<std::string>& names, bool with
     // readdir's order is arbitrary; callers show and compare sorted lists.
     std::sort(names.begin(), names.end());
     return added;
+}
+
+// Whether a folder's open failed because no folder is at its path any more.
+// Only these: any other failure leaves the folder, and what was renamed
+// into it, where it was.
+bool isFolderGone(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+enum class FolderSyncNotice { Said, New, Last };
+
+// The pairs of folder and cause whose failed sync was said; the profile
+// store's worker and the main thread both save.
+class SaidFolderSyncs {
+public:
+    // Notes folder and error as said: Said when they were, else New, or
+    // Last for the first pair past kFolderSyncNoticeLimit (later ones are
+    // all Said).
+    FolderSyncNotice take(const std::string& folder, int error)
+    {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_full || m_said.count({folder, error}) != 0)
+            return FolderSyncNotice::Said;
+        if (m_said.size() == kFolderSyncNoticeLimit) {
+            m_full = true;
+            return FolderSyncNotice::Last;
+        }
+        m_said.insert({folder, error});
+        return FolderSyncNotice::New;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<std::pair<std::string, int>> m_said;
+    bool m_full = false;
+};
+
+SaidFolderSyncs& saidFolderSyncs()
+{
+    // Never destroyed: a worker still saving as the program ends may use it.
+    static SaidFolderSyncs* said = new SaidFolderSyncs;
+    return *said;
 }
 
 }  // namespace
@@ -178,21 +223,24 @@ bool syncPathAt(int folder, const char* path, int flags)
     return synced;
 }
 
-bool syncFolderEntries(int at, const char* path, const std::string& shown)
+FolderSync syncFolderEntries(int at, const char* path, const std::string& shown)
 {
     if (syncPathAt(at, path, O_RDONLY | O_DIRECTORY))
-        return true;
+        return FolderSync::Synced;
     const int error = errno;
-    // Every later save would say the same of the same disk.
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true)) {
-        const std::string line = "the folder '" + printableText(shown) + "' cannot be synced (" +
-                                 std::strerror(error) + "): a file saved in it may not survive a power cut";
+    if (isFolderGone(error))
+        return FolderSync::Gone;
+    const FolderSyncNotice notice = saidFolderSyncs().take(shown, error);
+    if (notice != FolderSyncNotice::Said) {
+        std::string line = "the folder '" + printableText(shown) + "' cannot be synced (" + std::strerror(error) +
+                           "): a file saved in it may not survive a power cut";
+        if (notice == FolderSyncNotice::Last)
+            line += "; no other folder or cause is said from now on";
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
         globalLog().logText(LogLevel::Warning, line.c_str());
     }
     errno = error;
-    return false;
+    return FolderSync::Unsynced;
 }
 
 bool renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to)

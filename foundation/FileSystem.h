@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,14 +38,30 @@ bool syncDescriptor(int fd);
 // with `flags` (O_DIRECTORY for a folder, whose entries it makes durable);
 // false, with errno, when it cannot be opened or made durable.
 bool syncPathAt(int folder, const char* path, int flags);
+// How many pairs of folder and cause syncFolderEntries remembers having
+// said, so that no stream of folders grows memory without bound. The first
+// new pair past them is said with the remark that no later one will be.
+constexpr size_t kFolderSyncNoticeLimit = 64;
+
+// What became of the sync of a folder after a rename into it.
+enum class FolderSync {
+    Synced,
+    // Not made durable: said, the file renamed there stands.
+    Unsynced,
+    // No folder at its path any more (removed, or moved away): the file
+    // renamed into it went with it. Not said here; the caller tells what the
+    // file's loss means.
+    Gone,
+};
+
 // Makes the entries of the folder at `path` (relative to the folder `at`
 // holds open, or AT_FDCWD; "." for that folder itself) durable after a
-// rename into it. When it cannot, says so once a process, on stderr and in
-// the log: the folder `shown` (printed escaped), the system's reason, and
-// that the file saved there may not survive a power cut. The file's own data
-// is synced before, so the save stands either way; false, with errno, when
-// the folder was not synced.
-bool syncFolderEntries(int at, const char* path, const std::string& shown);
+// rename into it; errno tells why not. A folder still there that cannot be
+// synced is said once per folder and cause (kFolderSyncNoticeLimit), on
+// stderr and in the log: the folder `shown` (printed escaped), the system's
+// reason, and that the file saved there may not survive a power cut. The
+// file's own data is synced before, so such a save stands. Any thread.
+FolderSync syncFolderEntries(int at, const char* path, const std::string& shown);
 // Renames `from` (of the folder `fromFolder` holds open, or AT_FDCWD) to
 // `to` unless something has that name: false with EEXIST then, as for any
 // other failure with its errno. A file system without the no-replace rename

@@ -214,6 +214,8 @@ bool syncFile(const ProfileFolder& folder, const std::string& name)
 
 // fsync of the folder itself, without which a power cut could bring back a
 // name a rename in it took away; a failure is said, and the save stands.
+// Through its descriptor a removed folder still syncs: the store says its
+// removal at its next save (Profiles::followRemovedFolder).
 void syncFolder(const ProfileFolder& folder)
 {
     syncFolderEntries(folder.descriptor(), ".", folder.path());

@@ -1,8 +1,8 @@
 #pragma once
 // A disk whose folders cannot be synced, for the test programs that stand in
 // for the C library's fsync: the stand-in asks failedFolderSync first. The
-// line said of such a folder is checked in a fresh process (a death test),
-// since it comes once a process.
+// line said of such a folder is checked in a fresh process (a death test)
+// where it must come once: a process says it once per folder and cause.
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -20,27 +20,29 @@
 #include "RecordingLogSink.h"
 #include "foundation/XLog2.h"
 
-// While one lives, the fsync of a folder fails with EIO and leaves the
-// folder as it is; files sync as always. One at a time.
+// While one lives, the fsync of a folder fails with `error` (EIO unless
+// told) and leaves the folder as it is; files sync as always. One at a time.
 class FailingFolderSyncs {
 public:
-    FailingFolderSyncs() { s_failing.store(true); }
-    ~FailingFolderSyncs() { s_failing.store(false); }
+    explicit FailingFolderSyncs(int error = EIO) { s_failing.store(error); }
+    ~FailingFolderSyncs() { s_failing.store(0); }
     FailingFolderSyncs(const FailingFolderSyncs&) = delete;
     FailingFolderSyncs& operator=(const FailingFolderSyncs&) = delete;
 
-    // True, with errno EIO, when the stand-in must fail the fsync of fd.
+    // True, with errno the error, when the stand-in must fail the fsync of fd.
     static bool failedFolderSync(int fd)
     {
+        const int error = s_failing.load();
         struct stat info;
-        if (!s_failing.load() || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
+        if (error == 0 || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
             return false;
-        errno = EIO;
+        errno = error;
         return true;
     }
 
 private:
-    static inline std::atomic<bool> s_failing{false};
+    // The error folder syncs fail with; 0 while none is made to fail.
+    static inline std::atomic<int> s_failing{0};
 };
 
 // The C library's fsync, which the stand-in calls.
