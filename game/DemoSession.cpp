@@ -82,7 +82,8 @@ void removeUnfinished(const std::string& folder)
 
 // Writes `demo` whole to `path`, which it never replaces: first to a new file
 // of the unfinished name beside it, made durable, then renamed to `path`;
-// the unfinished name goes either way. Empty, or why not.
+// the unfinished name goes either way. Empty, or why not: a folder gone
+// right after the rename took the recording with it.
 std::string writeWhole(const DemoRecord& demo, const std::string& folder, const std::string& path)
 {
     const std::string unfinished = path + kUnfinishedSuffix;
@@ -102,8 +103,8 @@ std::string writeWhole(const DemoRecord& demo, const std::string& folder, const 
         why = errno == EEXIST ? "a file of its name exists" : std::string("it cannot be named: ") + std::strerror(errno);
     if (!why.empty())
         ::unlink(unfinished.c_str());
-    else
-        syncFolderEntries(AT_FDCWD, folder.c_str(), folder);
+    else if (syncFolderEntries(AT_FDCWD, folder.c_str(), folder) == FolderSync::Gone)
+        why = std::string("its folder was removed or moved away right after it was named: ") + std::strerror(errno);
     return why;
 }
 

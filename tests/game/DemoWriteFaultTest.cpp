@@ -1,7 +1,7 @@
 // What the disk may do to a recording's write that no test can make it do:
-// the folder removed between the recording's data and its name, a folder
-// that cannot be synced. This program's own fsync stands in for the C
-// library's to make it happen.
+// the folder removed between the recording's data and its name, or right
+// after its name, a folder that cannot be synced. This program's own fsync
+// and renameat2 stand in for the C library's to make it happen.
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,42 @@ private:
 
 std::atomic<FolderSyncFault*> FolderSyncFault::s_current{nullptr};
 
+// While one lives, a step runs right after the first rename that succeeds.
+// One at a time; made on the main thread.
+class AfterRename {
+public:
+    explicit AfterRename(std::function<void()> step) : m_step(std::move(step)) { s_current.store(this); }
+    ~AfterRename() { s_current.store(nullptr); }
+    AfterRename(const AfterRename&) = delete;
+    AfterRename& operator=(const AfterRename&) = delete;
+
+    // After a rename that succeeded.
+    static void renamed()
+    {
+        if (AfterRename* current = s_current.exchange(nullptr))
+            current->m_step();
+    }
+
+private:
+    static std::atomic<AfterRename*> s_current;
+    std::function<void()> m_step;
+};
+
+std::atomic<AfterRename*> AfterRename::s_current{nullptr};
+
 } // namespace
+
+// Stands in for the C library's in this program, to act between a rename and
+// the sync of its folder.
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    using Rename = int (*)(int, const char*, int, const char*, unsigned);
+    static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat2"));
+    const int result = real(fromFolder, from, toFolder, to, flags);
+    if (result == 0)
+        AfterRename::renamed();
+    return result;
+}
 
 // Stands in for the C library's in this program, and calls it unless a
 // fault says otherwise.
@@ -108,6 +143,30 @@ TEST_F(DemoLevels, ARecordingLostWithItsFolderDuringTheWriteIsSaidAsWellAsLogged
     EXPECT_EQ(notices, std::vector<std::string>{line});
     EXPECT_EQ(warnings.take(), std::vector<std::string>{"[Demo] " + line});
     session.setUserFolderLock(nullptr);
+}
+
+// The demo folder removed right after a recording was renamed into it, before
+// its sync: the recording went with it, and is said as not kept, never as one
+// that may not survive a power cut.
+TEST_F(DemoLevels, ARecordingGoneWithItsFolderRightAfterItsRenameIsSaidAsNotKept)
+{
+    keepNotices();
+    ASSERT_TRUE(makeDirectories(demoFolder().c_str()));
+    DemoWarnings warnings;
+    ::testing::internal::CaptureStderr();
+    {
+        const std::string remove = "rm -rf '" + demoFolder() + "'";
+        AfterRename removal([&remove] { ASSERT_EQ(system(remove.c_str()), 0); });
+        EXPECT_EQ(record(*tree.map("Uno"), {{ScriptedInput::keyDown('a')}}), "");
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(isDirectory(demoFolder().c_str())) << "removed after the rename";
+    const std::string line = "the recording '" + demoFolder() +
+                             "/20110302100405' is not kept: its folder was removed or moved away right after it "
+                             "was named: No such file or directory";
+    EXPECT_EQ(notices, std::vector<std::string>{line});
+    EXPECT_EQ(warnings.take(), std::vector<std::string>{"[Demo] " + line});
+    EXPECT_EQ(said, "") << "no power cut";
 }
 
 // The folder cannot be synced after a recording's rename (a file system that
