@@ -52,21 +52,6 @@ int listenAt(const std::string& path, bool abstract)
     return fd;
 }
 
-int connectTo(const std::string& path)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool sendAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -89,6 +74,10 @@ struct Pair {
     bool reading = true;
 
     bool open() const { return client >= 0; }
+    // What poll watches: the client while it is read, the server while
+    // there is one; -1 for nothing.
+    int watchedClient() const { return open() && reading ? client : -1; }
+    int watchedServer() const { return open() ? server : -1; }
     void end()
     {
         close(client);
@@ -134,6 +123,21 @@ int pollTimeout(const std::optional<std::chrono::steady_clock::time_point>& dead
 }
 
 } // namespace
+
+int connectToSocket(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 XRelay::XRelay(const std::string& server)
 {
@@ -234,8 +238,8 @@ void XRelay::run()
         watched[2] = {m_listen[1], POLLIN, 0};
         for (int i = 0; i < kMaxClients; ++i) {
             const Pair& p = pairs[i];
-            watched[kFirstPair + 2 * i] = {p.open() && p.reading ? p.client : -1, POLLIN, 0};
-            watched[kFirstPair + 2 * i + 1] = {p.open() ? p.server : -1, POLLIN, 0};
+            watched[kFirstPair + 2 * i] = {p.watchedClient(), POLLIN, 0};
+            watched[kFirstPair + 2 * i + 1] = {p.watchedServer(), POLLIN, 0};
         }
         if (poll(watched, kFirstPair + 2 * kMaxClients, closed ? -1 : pollTimeout(closeAt)) < 0) {
             if (errno == EINTR)
@@ -282,7 +286,7 @@ void XRelay::run()
             for (Pair& p : pairs)
                 if (!free && !p.open())
                     free = &p;
-            const int server = free ? connectTo(m_server_path) : -1;
+            const int server = free ? connectToSocket(m_server_path) : -1;
             if (server < 0) {
                 close(client);
                 continue;
@@ -295,7 +299,10 @@ void XRelay::run()
             Pair& p = pairs[i];
             const pollfd& fromClient = watched[kFirstPair + 2 * i];
             const pollfd& fromServer = watched[kFirstPair + 2 * i + 1];
-            if (!p.open() || fromClient.fd != p.client || fromServer.fd != p.server)
+            // A pair changed since the poll (stopped, ended, or another in
+            // its place) is polled again first; one no longer read still
+            // has its server's answers passed on.
+            if (!p.open() || fromClient.fd != p.watchedClient() || fromServer.fd != p.watchedServer())
                 continue;
             if ((fromClient.revents && !pass(p.client, p.server, buffer)) ||
                 (fromServer.revents && !pass(p.server, p.client, buffer)))

@@ -69,4 +69,8 @@ private:
     int m_commands_done = 0;
 };
 
+// A connection to the Unix socket at `path` (an X server's is
+// "/tmp/.X11-unix/X<N>"); -1 when it could not be made. Allocates nothing.
+int connectToSocket(const std::string& path);
+
 } // namespace E2E
