@@ -379,6 +379,7 @@ TEST(DisplayEndTest, AConnectionEndingHalfWayWhileTheWindowIsMadeNeverCrashesThe
             WindowTry& one = tries[t];
             const int pair = (first + t) / 2;
             one.delayMs = kEarliestEndMs + pair * (kLatestEndMs - kEarliestEndMs) / (kTries / 2 - 1);
+            // Each try's player is the one who played level 1.
             const std::string copy = "mkdir -p '" + one.run.userFolder() + "' && cp -a '" + played.userFolder() +
                                      "'/. '" + one.run.userFolder() + "'/";
             ASSERT_EQ(0, system(copy.c_str()));
