@@ -10,7 +10,8 @@
 // - the end of the connection (XConnectionEnd.h) takes Xlib's I/O error:
 //   survived while the game runs, the process's end once it has saved;
 // - the crash guard (XLossCrashEnds.h) takes a crash in the GL library
-//   while the window is made on a connection the server has hung up.
+//   while the window is made on a connection whose far end has ended it,
+//   wholly or half-way.
 // SDL_Input turns a noted loss into a quit event, so the game ends through
 // its own shutdown, as when its window is closed.
 

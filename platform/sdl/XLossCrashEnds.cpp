@@ -5,7 +5,10 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/sdl/DisplayLoss.h"
 
@@ -27,11 +30,22 @@ CrashGuard& crashGuard()
     return state;
 }
 
-// Whether the server has closed its end of the connection; from a handler.
-bool hungUp(int connection)
+// Whether the far end has ended the connection, wholly or half-way; from a
+// handler. Closed, it hangs up; ended by a forwarding proxy (ssh's among
+// them), it gives end-of-file first and closes later; a server in the
+// instant it ends stops reading, which poll does not show, but then a write
+// fails, even one of nothing.
+bool connectionEnded(int connection)
 {
-    pollfd asked = {connection, 0, 0};
-    return connection >= 0 && poll(&asked, 1, 0) == 1 && (asked.revents & (POLLHUP | POLLERR)) != 0;
+    if (connection < 0)
+        return false;
+    pollfd asked = {connection, POLLRDHUP, 0};
+    if (poll(&asked, 1, 0) == 1 && (asked.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0)
+        return true;
+    const int callersError = errno;
+    const bool writeFails = send(connection, nullptr, 0, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EPIPE;
+    errno = callersError;
+    return writeFails;
 }
 
 // A fault of the guarding thread's own code: the kernel raises those on the
@@ -45,7 +59,7 @@ bool ownFault(const CrashGuard& g, const siginfo_t* info)
 void onCrash(int signal, siginfo_t* info, void*)
 {
     const CrashGuard& g = crashGuard();
-    if (ownFault(g, info) && hungUp(g.connection)) {
+    if (ownFault(g, info) && connectionEnded(g.connection)) {
         noteXLoss(XLoss::Connection);
         endForLostXConnection();
     }

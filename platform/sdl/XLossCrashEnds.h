@@ -6,13 +6,15 @@
 // display ended rather than shown a crash.
 
 // For its lifetime a crash (SIGSEGV, SIGBUS) raised by the code of the
-// thread that made it, while the server has hung up `connection` (the
-// socket of the X connection the guarded calls use), ends the process as
+// thread that made it, while the far end has ended `connection` (the
+// socket of the X connection the guarded calls use) wholly or half-way
+// (hung up, given end-of-file, or stopped reading), ends the process as
 // the end of the connection does: kExitDisplayLost and its line on stderr.
 // Any other crash (on another thread, a signal sent by a process, the
-// connection still open, or `connection` -1 for none) stays a crash: it
-// goes on to the handler that was there. The check asks the socket only,
-// and never blocks. Main thread; one at a time.
+// connection still open both ways, or `connection` -1 for none) stays a
+// crash: it goes on to the handler that was there. The check asks the
+// socket only, sends it nothing and never blocks. Main thread; one at a
+// time.
 class XLossCrashEnds {
 public:
     explicit XLossCrashEnds(int connection);

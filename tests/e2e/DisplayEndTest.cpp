@@ -140,17 +140,30 @@ TEST(DisplayEndTest, AVideoDriverThePlayerChoseIsTakenWithoutADisplay)
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
 }
 
-TEST(DisplayEndTest, ADisplayLostDuringTheStartEndsTheGameAsALostWindowDoes)
+// Makes `played` a player who has played level 1: a game to its first
+// frame, ended. Its log is removed, so what the log holds next is the next
+// game's.
+void playLevel1(E2E::GameRun& played)
 {
-    // A player who has played level 1.
-    E2E::GameRun played;
     ASSERT_TRUE(played.start({E2E::dataDirectory("e2e-keys")}));
     ASSERT_TRUE(played.waitForLog("First frame shown", kStartSeconds)) << played.log() << played.errorOutput();
     played.signal(SIGTERM);
     ASSERT_TRUE(played.waitForExit(kEndSeconds));
     ASSERT_NE(std::string::npos, readFileText(played.userFolder() + "/P00000000.prop").find(kLevel1));
-    // What the log holds next is the next game's.
     ASSERT_EQ(0, system(("rm -f '" + played.userFolder() + "'/log-*").c_str()));
+}
+
+// The run's player still has the level 1 record: nothing was saved over it.
+void expectLevel1Kept(const E2E::GameRun& run)
+{
+    const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
+    EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was kept:\n" << profile;
+}
+
+TEST(DisplayEndTest, ADisplayLostDuringTheStartEndsTheGameAsALostWindowDoes)
+{
+    E2E::GameRun played;
+    ASSERT_NO_FATAL_FAILURE(playLevel1(played));
 
     std::optional<E2E::XServer> server(std::in_place);
     ASSERT_FALSE(server->name().empty());
@@ -165,8 +178,7 @@ TEST(DisplayEndTest, ADisplayLostDuringTheStartEndsTheGameAsALostWindowDoes)
     EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode()) << "the log keeps the quit code";
     EXPECT_NE(std::string::npos, run.errorOutput().find("the connection to the X display was lost"))
         << run.errorOutput();
-    const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");
-    EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "the profile was kept:\n" << profile;
+    expectLevel1Kept(run);
 }
 
 // A desktop's logout: the game is told to end, and its X server ends a
@@ -263,57 +275,128 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
     }
 }
 
+// A game whose display ends while it makes its window: delayMs after the
+// log's SetVideo line, which comes just before the window is made.
+struct WindowTry {
+    std::optional<E2E::XServer> server;
+    // Between the game and the server, for a connection that ends half-way.
+    std::optional<E2E::XRelay> relay;
+    E2E::GameRun run;
+    int delayMs = 0;
+    bool sawSetVideo = false;
+    bool ended = false;
+};
+
+// Starts the try's server, its relay when `relayed`, and its game on them.
+void startWindowTry(WindowTry& one, bool relayed)
+{
+    one.server.emplace();
+    ASSERT_FALSE(one.server->name().empty());
+    if (relayed) {
+        one.relay.emplace(one.server->name());
+        ASSERT_FALSE(one.relay->name().empty());
+    }
+    one.run.setDisplay(one.relay ? one.relay->name() : one.server->name());
+    ASSERT_TRUE(one.run.start({E2E::dataDirectory("e2e-keys")}));
+}
+
+// Runs the started tries side by side: each waits for its game's SetVideo
+// line, calls endDisplay(try) delayMs later, then waits for the game's end.
+// Nothing is started while they run: processes are forked from this thread.
+template <size_t N, class EndDisplay> void endEachAfterSetVideo(WindowTry (&tries)[N], EndDisplay endDisplay)
+{
+    std::vector<std::thread> watchers;
+    for (WindowTry& one : tries)
+        watchers.emplace_back([&one, &endDisplay] {
+            one.sawSetVideo = one.run.waitForLog("SetVideo(", kStartSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(one.delayMs));
+            endDisplay(one);
+            one.ended = one.run.waitForExit(kEndSeconds);
+        });
+    for (std::thread& watcher : watchers)
+        watcher.join();
+}
+
+// The try's game ended as the display's loss, said on stderr, never as a
+// crash.
+void expectEndedAsTheDisplaysLoss(const WindowTry& one)
+{
+    ASSERT_TRUE(one.sawSetVideo) << one.run.log() << one.run.errorOutput();
+    ASSERT_TRUE(one.ended) << "the game runs on without its display";
+    const std::string errors = E2E::withoutAllocatorWarning(one.run.errorOutput());
+    EXPECT_NE(-1, one.run.exitStatus()) << one.run.ending();
+    EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
+    EXPECT_TRUE(one.run.exitStatus() == 0 || one.run.exitStatus() == kExitDisplayLost)
+        << one.run.exitStatus() << ": " << errors;
+    EXPECT_NE(std::string::npos, errors.find("the connection to the X display was lost")) << errors;
+}
+
 // An X server told to end while the game makes its window: the server
 // hangs up its clients before it stops taking new ones, and the GL library
 // can crash on the dead connection. The game ends as the display's loss,
 // said on stderr, never as a crash. Each try has its server ended a little
-// later after the log's SetVideo line, which comes just before the window
-// is made; several tries run at once, about a minute in all.
+// later after the log's SetVideo line; several tries run at once, about a
+// minute in all.
 TEST(DisplayEndTest, AServerEndingWhileTheWindowIsMadeNeverCrashesTheGame)
 {
     constexpr int kTries = 50;
     constexpr int kAtOnce = 5;
     constexpr int kLatestEndMs = 400;
-    struct Try {
-        std::optional<E2E::XServer> server;
-        E2E::GameRun run;
-        int delayMs = 0;
-        bool sawSetVideo = false;
-        bool ended = false;
-    };
     for (int first = 0; first < kTries; first += kAtOnce) {
-        Try tries[kAtOnce];
-        // Every process is started from this thread, before the watchers run.
+        WindowTry tries[kAtOnce];
         for (int t = 0; t < kAtOnce; ++t) {
-            Try& one = tries[t];
-            one.delayMs = (first + t) * kLatestEndMs / (kTries - 1);
-            one.server.emplace();
-            ASSERT_FALSE(one.server->name().empty());
-            one.run.setDisplay(one.server->name());
-            ASSERT_TRUE(one.run.start({E2E::dataDirectory("e2e-keys")}));
+            tries[t].delayMs = (first + t) * kLatestEndMs / (kTries - 1);
+            ASSERT_NO_FATAL_FAILURE(startWindowTry(tries[t], false));
         }
-        std::vector<std::thread> watchers;
-        for (Try& one : tries)
-            watchers.emplace_back([&one] {
-                one.sawSetVideo = one.run.waitForLog("SetVideo(", kStartSeconds);
-                std::this_thread::sleep_for(std::chrono::milliseconds(one.delayMs));
-                one.server.reset();
-                one.ended = one.run.waitForExit(kEndSeconds);
-            });
-        for (std::thread& watcher : watchers)
-            watcher.join();
+        endEachAfterSetVideo(tries, [](WindowTry& one) { one.server.reset(); });
         for (int t = 0; t < kAtOnce; ++t) {
-            const Try& one = tries[t];
             SCOPED_TRACE("try " + std::to_string(first + t + 1) + ", the server ended " +
-                         std::to_string(one.delayMs) + " ms after SetVideo");
-            ASSERT_TRUE(one.sawSetVideo) << one.run.log() << one.run.errorOutput();
-            ASSERT_TRUE(one.ended) << "the game runs on without its display";
-            const std::string errors = E2E::withoutAllocatorWarning(one.run.errorOutput());
-            EXPECT_NE(-1, one.run.exitStatus()) << one.run.ending();
-            EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
-            EXPECT_TRUE(one.run.exitStatus() == 0 || one.run.exitStatus() == kExitDisplayLost)
-                << one.run.exitStatus() << ": " << errors;
-            EXPECT_NE(std::string::npos, errors.find("the connection to the X display was lost")) << errors;
+                         std::to_string(tries[t].delayMs) + " ms after SetVideo");
+            expectEndedAsTheDisplaysLoss(tries[t]);
+        }
+    }
+}
+
+// The game's connection ending half-way while the game makes its window:
+// the server stops reading what the game sends, its end still open to poll;
+// or a forwarding proxy passes on its server's end, end-of-file first and
+// the connection closed a moment later. The GL library can crash on either.
+// The game ends as the display's loss, never as a crash, and nothing of the
+// player's is saved over. The tries alternate the two ends, each a little
+// later after SetVideo; several run at once, about a minute in all.
+TEST(DisplayEndTest, AConnectionEndingHalfWayWhileTheWindowIsMadeNeverCrashesTheGame)
+{
+    constexpr int kTries = 40;
+    constexpr int kAtOnce = 5;
+    constexpr int kEarliestEndMs = 20;
+    constexpr int kLatestEndMs = 150;
+    const auto stopsReading = [](int t) { return t % 2 == 0; };
+    E2E::GameRun played;
+    ASSERT_NO_FATAL_FAILURE(playLevel1(played));
+    for (int first = 0; first < kTries; first += kAtOnce) {
+        WindowTry tries[kAtOnce];
+        for (int t = 0; t < kAtOnce; ++t) {
+            WindowTry& one = tries[t];
+            const int pair = (first + t) / 2;
+            one.delayMs = kEarliestEndMs + pair * (kLatestEndMs - kEarliestEndMs) / (kTries / 2 - 1);
+            // Each try's player is the one who played level 1.
+            const std::string copy = "mkdir -p '" + one.run.userFolder() + "' && cp -a '" + played.userFolder() +
+                                     "'/. '" + one.run.userFolder() + "'/";
+            ASSERT_EQ(0, system(copy.c_str()));
+            ASSERT_NO_FATAL_FAILURE(startWindowTry(one, true));
+        }
+        endEachAfterSetVideo(tries, [&](WindowTry& one) {
+            if (stopsReading(first + int(&one - tries)))
+                one.relay->stopReading();
+            else
+                one.relay->endOfFileThenClose();
+        });
+        for (int t = 0; t < kAtOnce; ++t) {
+            SCOPED_TRACE(std::string("try ") + std::to_string(first + t + 1) + ", the connection's far end " +
+                         (stopsReading(first + t) ? "stopped reading " : "gave end-of-file ") +
+                         std::to_string(tries[t].delayMs) + " ms after SetVideo");
+            expectEndedAsTheDisplaysLoss(tries[t]);
+            expectLevel1Kept(tries[t].run);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace E2E {
 
@@ -22,6 +23,7 @@ constexpr int kLastDisplay = 4999;
 constexpr size_t kChunk = 64 * 1024;
 
 const char kStopReading = 'r';
+const char kEndOfFile = 'e';
 const char kQuit = 'q';
 
 std::string socketPath(const std::string& number)
@@ -50,21 +52,6 @@ int listenAt(const std::string& path, bool abstract)
     return fd;
 }
 
-int connectTo(const std::string& path)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool sendAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -79,18 +66,32 @@ bool sendAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// One client's connection and the relay's own to the server.
+// One client's connection and the relay's own to the server (-1 once the
+// client has had its end-of-file).
 struct Pair {
     int client = -1;
     int server = -1;
     bool reading = true;
 
     bool open() const { return client >= 0; }
+    // What poll watches: the client while it is read, the server while
+    // there is one; -1 for nothing.
+    int watchedClient() const { return open() && reading ? client : -1; }
+    int watchedServer() const { return open() ? server : -1; }
     void end()
     {
         close(client);
-        close(server);
+        if (server >= 0)
+            close(server);
         *this = Pair();
+    }
+    // Nothing more reaches the client, which reads the end of the stream.
+    void endOfFile()
+    {
+        shutdown(client, SHUT_WR);
+        if (server >= 0)
+            close(server);
+        server = -1;
     }
     // The client's writes fail from now on; what it sent before is passed on.
     void stopReading(char* buffer)
@@ -109,10 +110,34 @@ struct Pair {
 bool pass(int from, int to, char* buffer)
 {
     const ssize_t n = read(from, buffer, kChunk);
-    return n > 0 && sendAll(to, buffer, size_t(n));
+    return n > 0 && (to < 0 || sendAll(to, buffer, size_t(n)));
+}
+
+// Milliseconds for poll to wait until `deadline`; -1 (for ever) without one.
+int pollTimeout(const std::optional<std::chrono::steady_clock::time_point>& deadline)
+{
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
 }
 
 } // namespace
+
+int connectToSocket(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 XRelay::XRelay(const std::string& server)
 {
@@ -171,10 +196,20 @@ XRelay::~XRelay()
 
 void XRelay::stopReading()
 {
+    commandAndWait(kStopReading);
+}
+
+void XRelay::endOfFileThenClose()
+{
+    commandAndWait(kEndOfFile);
+}
+
+void XRelay::commandAndWait(char what)
+{
     std::unique_lock<std::mutex> lock(m_mutex);
     const int before = m_commands_done;
     lock.unlock();
-    if (!command(kStopReading))
+    if (!command(what))
         return;
     lock.lock();
     m_done.wait(lock, [&] { return m_commands_done > before; });
@@ -190,6 +225,10 @@ void XRelay::run()
     char* const buffer = m_buffer.get();
     Pair pairs[kMaxClients];
     bool reading = true;
+    // Once end-of-file was given: when the connections close, and whether
+    // they have.
+    std::optional<std::chrono::steady_clock::time_point> closeAt;
+    bool closed = false;
     // The wake pipe, the two listening sockets, then each pair's two ends.
     constexpr int kFirstPair = 3;
     pollfd watched[kFirstPair + 2 * kMaxClients];
@@ -199,22 +238,35 @@ void XRelay::run()
         watched[2] = {m_listen[1], POLLIN, 0};
         for (int i = 0; i < kMaxClients; ++i) {
             const Pair& p = pairs[i];
-            watched[kFirstPair + 2 * i] = {p.open() && p.reading ? p.client : -1, POLLIN, 0};
-            watched[kFirstPair + 2 * i + 1] = {p.open() ? p.server : -1, POLLIN, 0};
+            watched[kFirstPair + 2 * i] = {p.watchedClient(), POLLIN, 0};
+            watched[kFirstPair + 2 * i + 1] = {p.watchedServer(), POLLIN, 0};
         }
-        if (poll(watched, kFirstPair + 2 * kMaxClients, -1) < 0) {
+        if (poll(watched, kFirstPair + 2 * kMaxClients, closed ? -1 : pollTimeout(closeAt)) < 0) {
             if (errno == EINTR)
                 continue;
             return;
+        }
+        if (closeAt && !closed && std::chrono::steady_clock::now() >= *closeAt) {
+            closed = true;
+            for (Pair& p : pairs)
+                if (p.open())
+                    p.end();
+            continue;
         }
         if (watched[0].revents) {
             char what = 0;
             if (read(m_wake[0], &what, 1) != 1 || what == kQuit)
                 break;
-            reading = false;
-            for (Pair& p : pairs)
-                if (p.open())
+            if (what == kStopReading)
+                reading = false;
+            else if (!closeAt)
+                closeAt = std::chrono::steady_clock::now() + kCloseAfterEndOfFile;
+            for (Pair& p : pairs) {
+                if (p.open() && what == kStopReading)
                     p.stopReading(buffer);
+                else if (p.open())
+                    p.endOfFile();
+            }
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_commands_done;
             m_done.notify_all();
@@ -225,11 +277,16 @@ void XRelay::run()
             const int client = accept4(watched[l].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 continue;
+            // The server has ended.
+            if (closeAt) {
+                close(client);
+                continue;
+            }
             Pair* free = nullptr;
             for (Pair& p : pairs)
                 if (!free && !p.open())
                     free = &p;
-            const int server = free ? connectTo(m_server_path) : -1;
+            const int server = free ? connectToSocket(m_server_path) : -1;
             if (server < 0) {
                 close(client);
                 continue;
@@ -242,7 +299,10 @@ void XRelay::run()
             Pair& p = pairs[i];
             const pollfd& fromClient = watched[kFirstPair + 2 * i];
             const pollfd& fromServer = watched[kFirstPair + 2 * i + 1];
-            if (!p.open() || fromClient.fd != p.client || fromServer.fd != p.server)
+            // A pair changed since the poll (stopped, ended, or another in
+            // its place) is polled again first; one no longer read still
+            // has its server's answers passed on.
+            if (!p.open() || fromClient.fd != p.watchedClient() || fromServer.fd != p.watchedServer())
                 continue;
             if ((fromClient.revents && !pass(p.client, p.server, buffer)) ||
                 (fromServer.revents && !pass(p.server, p.client, buffer)))

@@ -5,8 +5,11 @@
 // socket says EPIPE, and the system raises SIGPIPE unless the writer guards
 // against it) while the connection still looks open to poll: the moment a
 // real server's end can fall into between a client's poll and its write,
-// made to last.
+// made to last. Or the relay passes on its server's end as a forwarding
+// proxy does (ssh's X forwarding among them): end-of-file first, the
+// connection closed a moment later.
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -38,9 +41,19 @@ public:
     // answers them, and their writes fail. Returns once that holds.
     void stopReading();
 
+    // From now on nothing more of the server's reaches the clients: each is
+    // given end-of-file at once and closed kCloseAfterEndOfFile later, what
+    // it sends meanwhile taken and dropped; a later client is closed at
+    // once. Returns once every client has had its end-of-file.
+    void endOfFileThenClose();
+
+    static constexpr std::chrono::milliseconds kCloseAfterEndOfFile{500};
+
 private:
     void run();
     bool command(char what);
+    // Sends the command and waits until the relay's thread has done it.
+    void commandAndWait(char what);
 
     std::string m_name;
     std::string m_server_path;
@@ -55,5 +68,9 @@ private:
     std::condition_variable m_done;
     int m_commands_done = 0;
 };
+
+// A connection to the Unix socket at `path` (an X server's is
+// "/tmp/.X11-unix/X<N>"); -1 when it could not be made. Allocates nothing.
+int connectToSocket(const std::string& path);
 
 } // namespace E2E

@@ -1,7 +1,7 @@
 // A crash while the game makes its window: a fault of the guarding thread's
-// own code once the X server has hung up the game's connection (the GL
-// library following replies from a dead server) ends as the display's loss
-// does, said on stderr; any other crash stays a crash, and the guard never
+// own code once the far end has ended the game's connection, wholly or
+// half-way (the GL library following replies from a dead server), ends as
+// the display's loss does, said on stderr; any other crash stays a crash, and the guard never
 // waits on the display. Each case runs in a child process, with a local
 // display of its own standing in for the X server.
 
@@ -45,8 +45,10 @@ enum class Server {
     // Ended: nothing listens at the display's name.
     Gone,
 };
-// ...and the game's own connection to it.
-enum class Connection { Open, HungUp, None };
+// ...and the game's own connection to it. The server's end can end it
+// half-way: it stops reading, as a server does in the instant it ends, or
+// it gives end-of-file, as a forwarding proxy passes on its server's end.
+enum class Connection { Open, HungUp, StoppedReading, EndOfFile, None };
 
 enum class Fault {
     // Memory the guarding thread may not read (SIGSEGV, SEGV_ACCERR).
@@ -85,6 +87,10 @@ public:
             const int accepted = accept(m_listener, nullptr, nullptr);
             if (connection == Connection::HungUp)
                 close(accepted);
+            if (connection == Connection::StoppedReading)
+                shutdown(accepted, SHUT_RD);
+            if (connection == Connection::EndOfFile)
+                shutdown(accepted, SHUT_WR);
         }
         // Whatever asks for a new connection now waits for ever.
         if (server == Server::BacklogFull)
@@ -244,13 +250,18 @@ template <size_t N> void expectEach(const Case (&cases)[N], bool (*expected)(con
     }
 }
 
-TEST(XLossCrashEndsTest, AFaultOfTheGuardingThreadOnAConnectionTheServerHungUpEndsAsItsLoss)
+TEST(XLossCrashEndsTest, AFaultOfTheGuardingThreadOnAConnectionItsFarEndEndedEndsAsItsLoss)
 {
     const Case cases[] = {
         // An X server told to end closes its clients' connections before
         // its listening socket: a new connection would still be taken.
         {"hung up, the server still listening", Server::Listening, Connection::HungUp, Fault::Access},
         {"hung up, the server gone, a bus error", Server::Gone, Connection::HungUp, Fault::Bus},
+        // Neither shows as a hang-up.
+        {"the server stopped reading", Server::Listening, Connection::StoppedReading, Fault::Access},
+        {"the server stopped reading, a bus error", Server::Gone, Connection::StoppedReading, Fault::Bus},
+        {"end-of-file from the server", Server::Listening, Connection::EndOfFile, Fault::Access},
+        {"end-of-file from the server, a bus error", Server::Gone, Connection::EndOfFile, Fault::Bus},
     };
     expectEach(cases, endedAsALoss);
 }
@@ -269,6 +280,12 @@ TEST(XLossCrashEndsTest, AnyOtherCrashStaysACrash)
         {"another thread's fault", Server::Gone, Connection::HungUp, Fault::OtherThread},
         {"SIGSEGV sent with kill", Server::Gone, Connection::HungUp, Fault::Killed},
         {"SIGSEGV raised", Server::Gone, Connection::HungUp, Fault::Raised},
+        {"another thread's fault, the server stopped reading", Server::Listening, Connection::StoppedReading,
+         Fault::OtherThread},
+        {"another thread's fault, end-of-file", Server::Listening, Connection::EndOfFile, Fault::OtherThread},
+        {"SIGSEGV sent, the server stopped reading", Server::Listening, Connection::StoppedReading, Fault::Killed},
+        {"SIGSEGV raised, end-of-file", Server::Listening, Connection::EndOfFile, Fault::Raised},
+        {"after the guard, end-of-file", Server::Listening, Connection::EndOfFile, Fault::AfterGuard},
         {"the connection open", Server::Listening, Connection::Open, Fault::Access},
         {"no connection known", Server::Gone, Connection::None, Fault::Access},
         {"after the guard", Server::Gone, Connection::HungUp, Fault::AfterGuard},
