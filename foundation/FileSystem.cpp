@@ -26,13 +26,20 @@ bool statPath(const char* path, struct ::stat& st)
     return path && ::stat(path, &st) == 0;
 }
 
+// The last '/' of a native path; a '\' is part of a name, as the system
+// reads it (a player's home may be "/home/a\b").
+const char* lastSlash(const char* path)
+{
+    return std::strrchr(path, '/');
+}
+
 int32_t scanInto(const char* pattern, std::vector<std::string>& names, bool withFolder)
 {
     if (!pattern)
         return 0;
-    const char* sep = lastSeparator(pattern);
+    const char* sep = lastSlash(pattern);
     std::string prefix = sep ? std::string(pattern, sep + 1) : std::string();
-    std::string folder = forwardSlashes(sep ? std::string(pattern, sep) : std::string("."));
+    std::string folder = sep ? std::string(pattern, sep) : std::string(".");
     if (sep && folder.empty())
         folder = "/";
     const char* filePattern = sep ? sep + 1 : pattern;
@@ -134,7 +141,7 @@ bool makeParentDirectories(const char* path)
 {
     if (!path)
         return true;
-    const char* sep = lastSeparator(path);
+    const char* sep = lastSlash(path);
     if (!sep)
         return true;
     return makeDirectories(std::string(path, sep).c_str());

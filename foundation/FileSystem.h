@@ -6,7 +6,9 @@
 #include <vector>
 
 // Small file-system queries shared by the domains and their users. Paths are
-// native disk paths taken as they are; no domain is involved.
+// native disk paths taken as they are: only '/' separates, and a '\' is part
+// of a name (data that spells '/' as '\' is read by its domain or list
+// first). No domain is involved.
 
 // Modification time in seconds since 1970; 0 when the path cannot be stat'ed.
 uint32_t fileModificationTime(const char* path);
@@ -15,8 +17,8 @@ bool isDirectory(const char* path);
 // Creates the directory and any missing parents; true when it exists
 // afterwards. The empty path (current directory) always exists.
 bool makeDirectories(const char* path);
-// makeDirectories of everything before the last '/' or '\'; true when there
-// is no separator.
+// makeDirectories of everything before the last '/'; true when there is
+// none.
 bool makeParentDirectories(const char* path);
 // '*' matches any run, '?' one character; letters compare case-insensitively.
 // A character right after '*' is compared literally, even '?' or '*'.
@@ -26,7 +28,7 @@ bool wildcardMatch(const char* name, const char* pattern);
 // byte value. The number of names appended.
 int32_t scanDirectory(const char* pattern, std::vector<std::string>& names);
 // As scanDirectory, each name prefixed with the folder part of pattern (up to
-// and including its last '/' or '\').
+// and including its last '/').
 int32_t scanDirectoryPaths(const char* pattern, std::vector<std::string>& names);
 bool endsWith(const char* text, const char* suffix);
 

@@ -76,8 +76,10 @@ const char* AT_Strings::itemString(int32_t i) const
 void AT_Directory::refresh(const NameFilter& keep)
 {
     m_names.clear();
-    // A pattern of the player's files names none without a folder of theirs.
-    const std::string pattern = resolveUserPath(m_pattern.c_str());
+    // The pattern is data, whose '\' reads as '/'; the per-user folder put
+    // in its place keeps its own text. A pattern of the player's files names
+    // none without a folder of theirs.
+    const std::string pattern = resolveUserPath(forwardSlashes(m_pattern).c_str());
     if (!pattern.empty())
         scanDirectory(pattern.c_str(), m_names);
     if (keep)

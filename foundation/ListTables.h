@@ -56,9 +56,10 @@ private:
     std::vector<std::string> m_strings;
 };
 
-// The names of the files that a wildcard pattern such as "dd/*" matches; a
-// pattern beginning "user:" looks in the per-user folder (resolveUserPath),
-// and lists nothing while that is not the player's own.
+// The names of the files that a wildcard pattern such as "dd/*" matches (a
+// '\' in it read as '/'); a pattern beginning "user:" looks in the per-user
+// folder (resolveUserPath), and lists nothing while that is not the player's
+// own.
 class AT_Directory : public StringItemsTable {
 public:
     void setPattern(const std::string& pattern) { m_pattern = pattern; }

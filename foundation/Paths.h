@@ -4,7 +4,10 @@
 #include <string>
 
 // Path texts: '/' separates components; a '\' that arrives in data is read as
-// '/'. Results in static buffers are overwritten by the next call of the same
+// '/'. The per-user folder's text (userFolder and what is built on it) is
+// never tidied: it names the folder the system reads, where a '\' is part of
+// a name and ".." after a link leads to the parent of the link's target.
+// Results in static buffers are overwritten by the next call of the same
 // function; use these from one thread at a time.
 
 // Longest value of USERPROFILE or HOME that userFolder() takes.
@@ -61,11 +64,11 @@ constexpr int kDirectoryPartMax = 1022;
 // process's current directory (a failure there is not reported).
 const char* directoryPart(const char* path, bool changeDirectory = false, char* buffer = nullptr);
 
-// Absolute form of path, computed lexically (the path need not exist):
-// relative paths are taken from the current directory, "." and ".." are
-// resolved, '\' becomes '/' and repeated separators collapse. Static buffer of
-// 4097 bytes; path itself when the result would not fit or the current
-// directory is unknown.
+// Absolute form of path, computed lexically (the path need not exist), for
+// the data's paths, never the per-user folder's: relative paths are taken
+// from the current directory, "." and ".." are resolved, '\' becomes '/' and
+// repeated separators collapse. Static buffer of 4097 bytes; path itself when
+// the result would not fit or the current directory is unknown.
 const char* fullPath(const char* path);
 
 // True for a text that begins with '/' or '\', whose second character is ':'

@@ -428,9 +428,10 @@ Profiles::Profiles(const std::string& appFolder, int32_t slotCount, Settings set
       m_slot_files(static_cast<size_t>(m_slot_count))
 {
     VORLA_CONTRACT(slotCount > 0);
-    // Absolute, so that a later change of the working directory or of the
-    // disk domain's base folder cannot move the files.
-    m_folder = fullPath(userAppFolder(appFolder.c_str(), false).c_str());
+    // The text the game locks, never tidied: a tidied "a\b" or "link/.."
+    // names another folder. Absolute whenever the player has a folder of
+    // their own, so no later change of the working directory moves the files.
+    m_folder = userAppFolder(appFolder.c_str(), false);
     for (int32_t i = 0; i <= m_slot_count; ++i) {
         m_slots.push_back(std::make_unique<Slot>(this));
         m_slots.back()->m_index = i < m_slot_count ? i : 0;

@@ -242,6 +242,27 @@ TEST(ScanDirectory, SortedWithoutDotEntries)
     EXPECT_TRUE(none.empty());
 }
 
+// Native paths are taken as the system takes them: only '/' separates, and a
+// '\' is part of a folder's name, as in a player's home "a\b".
+TEST(NativePaths, ABackslashIsPartOfAFoldersName)
+{
+    TempFolder folder;
+    const std::string named = folder.file("a\\b");
+    EXPECT_TRUE(makeDirectories((named + "/dd").c_str()));
+    EXPECT_TRUE(isDirectory((named + "/dd").c_str()));
+    EXPECT_TRUE(makeParentDirectories((named + "/ee/file").c_str()));
+    EXPECT_TRUE(isDirectory((named + "/ee").c_str()));
+    EXPECT_FALSE(isDirectory(folder.file("a").c_str())) << "no folder of the tidied name";
+    writeFile(named + "/dd/x.dem", "x");
+
+    std::vector<std::string> names;
+    EXPECT_EQ(1, scanDirectory((named + "/dd/*").c_str(), names));
+    EXPECT_EQ(std::vector<std::string>{"x.dem"}, names);
+    std::vector<std::string> paths;
+    EXPECT_EQ(1, scanDirectoryPaths((named + "/dd/*").c_str(), paths));
+    EXPECT_EQ(std::vector<std::string>{named + "/dd/x.dem"}, paths);
+}
+
 TEST(EndsWith, ComparesBytes)
 {
     EXPECT_TRUE(endsWith("level.mst", ".mst"));

@@ -151,6 +151,11 @@ TEST(AT_Directory, RefreshSeesNewFiles)
     // A refresh replaces the names rather than adding to them.
     table.refresh();
     EXPECT_EQ(2, table.count());
+
+    // The pattern is data: its '\' reads as '/'.
+    table.setPattern(folder.path() + "\\*.dem");
+    table.refresh();
+    EXPECT_EQ(2, table.count());
 }
 
 }  // namespace

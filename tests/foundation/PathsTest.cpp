@@ -1,13 +1,16 @@
 #include "foundation/Paths.h"
 
 #include "foundation/ListTables.h"
+#include "support/HomeSpellings.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,5 +235,34 @@ TEST(Paths, UserPathsNameNothingWithoutAFolderOfThePlayersOwn) {
         list.setPattern("user:dd/*");
         list.refresh();
         EXPECT_EQ(list.count(), c.own ? 1 : 0);
+    }
+}
+
+// The per-user folder is HOME's text as the system reads it, however it is
+// spelt: a tidied "a\b" or "link/.." would name another folder. The data's
+// own part of a "user:" pattern still reads '\' as '/'.
+TEST(Paths, TheUserFolderKeepsTheSpellingOfHome) {
+    TempFolder root;
+    for (const HomeSpelling& home : homeSpellings(root.path())) {
+        SCOPED_TRACE(home.name);
+        ScopedEnv profile("USERPROFILE", nullptr);
+        ScopedEnv variable("HOME", home.text.c_str());
+        const std::vector<std::string> before = pathsBelow(root.path());
+        const std::string user = home.text + "/.tollbeck/vorla";
+        EXPECT_EQ(programUserFolder(), user);
+        EXPECT_EQ(resolveUserPath("user:dd/*"), user + "/dd/*");
+        const std::string dd = home.folder + "/.tollbeck/vorla/dd";
+        ASSERT_EQ(::mkdir(dd.c_str(), 0700), 0) << dd;
+        std::ofstream(dd + "/20110302100405") << "x";
+
+        for (const char* pattern : {"user:dd/*", "user:dd\\*"}) {
+            AT_Directory list;
+            list.setPattern(pattern);
+            list.refresh();
+            ASSERT_EQ(list.count(), 1) << pattern;
+            EXPECT_STREQ(list.itemText(0), "20110302100405") << pattern;
+        }
+        EXPECT_EQ(madeOutside(root.path(), before, home.folder), std::vector<std::string>{});
+        ASSERT_EQ(std::system(("rm -r '" + home.folder + "/.tollbeck'").c_str()), 0);
     }
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "foundation/XLog2.h"
 #include "profiles/FolderLock.h"
 #include "profiles/Profiles.h"
+#include "support/HomeSpellings.h"
 
 using G2::Profiles;
 using G2::ProfileSettings;
@@ -979,4 +981,39 @@ TEST(ProfileStoreFiles, AProfileFolderTooLongForHomeIsToldWhereTheFilesGo)
     EXPECT_EQ(told.texts, std::vector<std::string>{"USERPROFILE is too long: 2048 characters, at most 2047; the home "
                                                    "folder '" + home.path() + "' of HOME is used in its place"});
     EXPECT_EQ(namesIn(home.path() + "/.tollbeck/vorla").size(), 2u) << "the root file and the player's";
+}
+
+// However HOME is spelt, the store keeps to the folder the game locked: its
+// files go there, nothing is made elsewhere, and nothing is told moved. A
+// fresh home is made where the system reads its name.
+TEST(ProfileStoreFiles, TheStoreKeepsToTheFolderTheGameLockedHoweverHomeIsSpelt)
+{
+    TempFolder root;
+    std::vector<HomeSpelling> homes = homeSpellings(root.path());
+    homes.push_back({"a fresh home with a backslash", root.path() + "/n\\m", root.path() + "/n\\m", true});
+    homes.push_back({"a fresh home below a link's parent", root.path() + "/x/link/../f", root.path() + "/y/f", true});
+    for (const HomeSpelling& home : homes) {
+        SCOPED_TRACE(home.name);
+        ScopedEnv userProfile("USERPROFILE", nullptr);
+        ScopedEnv homeVariable("HOME", home.text.c_str());
+        const std::vector<std::string> before = pathsBelow(root.path());
+        // As the game starts: the lock first, on a folder it makes; a fresh
+        // home is left to the store.
+        G2::FolderLock::Outcome outcome;
+        const std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(programUserFolder(), &outcome, nullptr);
+        Told told;
+        ProfileSettings settings = told.settings();
+        settings.folder_lock = lock.get();
+        {
+            Profiles store("vorla", 4, settings);
+            EXPECT_EQ(store.folder(), home.text + "/.tollbeck/vorla");
+            store.open();
+            store.currentSlot().setName("Ana");
+            EXPECT_TRUE(store.shutdown());
+        }
+        EXPECT_EQ(told.texts, std::vector<std::string>{});
+        EXPECT_EQ(namesIn(home.folder + "/.tollbeck/vorla").size(), 2u) << "the root file and the player's";
+        EXPECT_EQ(madeOutside(root.path(), before, home.folder), std::vector<std::string>{});
+        ASSERT_EQ(system(("rm -r '" + home.folder + "/.tollbeck'").c_str()), 0);
+    }
 }
