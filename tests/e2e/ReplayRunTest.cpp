@@ -281,6 +281,30 @@ TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)
         << "the replay names its level to its end, also once its portal chose the next one";
 }
 
+// The last level's result says every level is done only to a player who
+// has finished each: a recorded level 2 tells nothing of the kind to one
+// who has finished level 1 alone, and tells it to one who has finished both.
+TEST_F(ReplayRunTest, ARecordedLastLevelSaysEveryLevelIsDoneOnlyToAPlayerWhoFinishedThem)
+{
+    G2::Widget* allDone = game().widget("SCREENS:level_done:all_done");
+    ASSERT_NE(nullptr, allDone);
+    finished(1, 9000);
+    openReplays();
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "both levels finished" : "level 1 finished");
+        if (both)
+            finished(2, 9000);
+        record(XK_Right);
+        ASSERT_EQ(findLevelByNumber(2), playingLevel()) << "level 2 recorded";
+        ASSERT_TRUE(jumpToTheEnd(25)) << "the recorded level 2 ends at its portal";
+        game().frames(5);
+        EXPECT_EQ(both, allDone->isVisible());
+        ASSERT_TRUE(game().step(XK_Escape, "levels"));
+        game().click("SCREENS:levels:stage:top:demos");
+        ASSERT_TRUE(game().waitFor("demos"));
+    }
+}
+
 TEST_F(ReplayRunTest, ARecordingShowsThePlayersKeptRecord)
 {
     finished(1, 114);
