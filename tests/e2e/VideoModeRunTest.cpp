@@ -159,6 +159,52 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
     }
 }
 
+// A desktop smaller than the smallest window either way holds no window the
+// game shows: whatever the player keeps, the start ends with status 1 and a
+// line naming the desktop and its size, before any video mode is set. A
+// window the command line names that is too small is said as that window.
+TEST(VideoModeRunTest, ADesktopSmallerThanTheSmallestWindowEndsTheStartAndSaysSo)
+{
+    const struct {
+        const char* name;
+        int desktopWidth, desktopHeight;
+        bool fullScreen;
+        int storedWidth, storedHeight;
+        // The command line's video instead of the stored one.
+        std::vector<std::string> arguments;
+        // What is too small: the desktop, which no mode is set on, or the
+        // window tried.
+        const char* said;
+        bool desktop;
+    } cases[] = {
+        {"auto", 600, 1024, false, 0, 0, {}, "desktop of 600x1024", true},
+        {"a stored 640x480 window", 800, 400, false, 640, 480, {}, "desktop of 800x400", true},
+        {"a full screen", 600, 800, true, 0, 0, {}, "desktop of 600x800", true},
+        {"the command line's full screen", 600, 800, false, 0, 0, {"-w640", "-h480", "-d32"}, "desktop of 600x800",
+         true},
+        {"the command line's small window", 600, 1024, false, 0, 0, {"-w320", "-h200"}, "window of 320x200", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopRun game(c.desktopWidth, c.desktopHeight);
+        ASSERT_FALSE(game.server.name().empty());
+        E2E::GameRun& run = game.run;
+        run.storeVideoSettings(c.fullScreen, c.storedWidth, c.storedHeight);
+        run.useProfileVideo();
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back(E2E::dataDirectory("sample"));
+        ASSERT_TRUE(run.start(arguments));
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(1, run.exitStatus()) << "the video mode start code";
+        const std::string line = std::string("the ") + c.said + " is smaller than the smallest the game shows, 640x480";
+        EXPECT_NE(std::string::npos, run.errorOutput().find("vorla: " + line)) << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find(line)) << "the log says it too:\n" << run.log();
+        if (c.desktop) {
+            EXPECT_EQ(std::string::npos, run.log().find("SetVideo(")) << "no video mode set:\n" << run.log();
+        }
+    }
+}
+
 // The yellow of the title's letters, which also marks a ticked switch and
 // fills the charge bar.
 constexpr uint32_t kYellow = 0xF2D25A;
