@@ -154,9 +154,18 @@ bool Body2DConditionPortalDetect::test()
     UserProfile* profile = player();
     if (!isLevelOpen(profile, *zone))
         return actor->label() != 0 && (m_mode & MODE_DETECT) != 0;
-    if (profile)
+    // A portal that chooses a level to record leaves the player's level
+    // alone: a recorded play changes nothing of the player's.
+    if (profile && !choosesARecording())
         profile->selectLevelRecord(zone->uidLow(), zone->uidHigh());
     return (m_mode & MODE_DETECT) != 0;
+}
+
+bool Body2DConditionPortalDetect::choosesARecording() const
+{
+    const TollbeckScript::Transition* leading = transition();
+    const auto* portal = leading ? TollbeckScript::tagCast<Body2DStatePortal>(leading->target()) : nullptr;
+    return portal && portal->inputRecording();
 }
 
 // --- registration ----------------------------------------------------------------------

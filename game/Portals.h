@@ -44,6 +44,7 @@ public:
     bool canEnter(TollbeckScript::State* from, TollbeckScript::Condition* condition) override;
 
     void setInputRecording(bool on) { m_input_recording = on; }
+    bool inputRecording() const { return m_input_recording; }
 
 private:
     // The level's record and signal at its end; true when a record was
@@ -76,7 +77,10 @@ public:
 
 // "ConditionPortalDetect": reports each portal the machine's body actor
 // enters once, until it enters another (leaving every zone re-arms it): the
-// portal's level becomes the player's current level record. With "mode"
+// portal's level becomes the player's current level record, but where the
+// transition leads to a "PortalSelect" with "input_recording" (a
+// recording's level select), whose recorded play keeps apart from the
+// player's. With "mode"
 // "detect" the report also makes it hold. The last reported portal is
 // shared by every instance and forgotten whenever one is activated or
 // deactivated.
@@ -101,6 +105,10 @@ public:
     bool test() override;
 
     void setMode(uint32_t mode) { m_mode = mode; }
+
+private:
+    // The transition leads to a recording's "PortalSelect".
+    bool choosesARecording() const;
 };
 
 // The portal "ConditionPortalDetect" reported last (CURRENT_PORTAL shows its

@@ -60,14 +60,29 @@ bool windowOfScreensShape(int32_t width, int32_t height)
            int64_t(width) * kTallestShapeHeight >= int64_t(height) * kTallestShapeWidth;
 }
 
-std::string windowTooSmall(int32_t width, int32_t height)
+namespace {
+
+// Why `what` ("window", "desktop") of that size is too small; "" when it is not.
+std::string smallerThanTheSmallest(const char* what, int32_t width, int32_t height)
 {
     if (windowLargeEnough(width, height))
         return std::string();
     char text[256];
-    std::snprintf(text, sizeof text, "the window of %dx%d is smaller than the smallest the game shows, %dx%d", width,
+    std::snprintf(text, sizeof text, "the %s of %dx%d is smaller than the smallest the game shows, %dx%d", what, width,
                   height, kMinWindowWidth, kMinWindowHeight);
     return text;
+}
+
+} // namespace
+
+std::string windowTooSmall(int32_t width, int32_t height)
+{
+    return smallerThanTheSmallest("window", width, height);
+}
+
+std::string desktopTooSmall(int32_t width, int32_t height)
+{
+    return smallerThanTheSmallest("desktop", width, height);
 }
 
 std::string screenTooLarge(int32_t width, int32_t height)

@@ -28,6 +28,9 @@ constexpr int32_t kTallestShapeHeight = 4;
 // Why a window of `width` x `height` pixels is too small to read; "" when
 // it is not.
 std::string windowTooSmall(int32_t width, int32_t height);
+// Why a desktop of `width` x `height` pixels holds no window the game shows
+// (smaller than the smallest either way); "" when it holds one.
+std::string desktopTooSmall(int32_t width, int32_t height);
 // Whether a window of that size is at least the smallest the game opens.
 bool windowLargeEnough(int32_t width, int32_t height);
 // Whether a window of that size is large enough and no narrower than the

@@ -199,6 +199,16 @@ bool Vorla::setVideoMode()
                         unsigned(packed & 0xFFFF), unsigned(packed >> 16));
     m_stored_video = stored;
     VideoRequest mode = chooseVideoMode(m_settings, stored, desktopWidth, desktopHeight);
+    // No window the game shows fits such a desktop: said before any mode is
+    // set, of the desktop, whose size no setting chose. A window the command
+    // line names is tried, and refused by its own size when too small.
+    const bool commandLineWindow = m_settings.videoFromCommandLine && mode.depth == 0 && mode.width != 0 &&
+                                   mode.height != 0;
+    if (desktopWidth > 0 && desktopHeight > 0 && !commandLineWindow)
+        if (const std::string small = desktopTooSmall(desktopWidth, desktopHeight); !small.empty()) {
+            reportStartFailure("%s", small.c_str());
+            return false;
+        }
     if (!m_settings.videoFromCommandLine)
         mode = ofTheScreensShape(mode, stored, desktopWidth, desktopHeight);
     // SDL centres only a window it makes anew: one that takes the place of

@@ -24,8 +24,9 @@ class FolderLock;
 enum VorlaStartCode : int {
     // No video mode could be set, or the one set is too small for the game's
     // screens (see ScreenFit.h) and no window the game can show could take
-    // its place (the command line's has none). The message went to stderr
-    // and the log.
+    // its place (the command line's has none), or the desktop is smaller
+    // than the smallest window (then no mode is set). The message went to
+    // stderr and the log.
     START_NO_VIDEO_MODE = 1,
     // The data could not be read (the package, the resource list, a level's
     // map or a font), or its resource list defines no game machine to start

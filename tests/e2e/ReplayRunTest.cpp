@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -82,6 +83,18 @@ protected:
         // The session finishes its game.
         m_game.reset();
         SessionTest::TearDown();
+    }
+
+    // The game finished, SDL ended, and a new one started on the same files,
+    // on its title.
+    void startAgain()
+    {
+        m_game.reset();
+        endGame();
+        ASSERT_TRUE(beginGame());
+        m_game.emplace(display(), m_width, m_height);
+        ASSERT_TRUE(m_game->start());
+        ASSERT_TRUE(m_game->waitFor("title"));
     }
 
     E2E::GameSession& game() { return *m_game; }
@@ -266,6 +279,30 @@ TEST_F(ReplayRunTest, ARecordingOfLevelTwoEndsAtItsPortalAndPlaysBackToItsEnd)
     ASSERT_NE(nullptr, two);
     EXPECT_EQ(std::set<std::string>{two->title()}, replayTitles)
         << "the replay names its level to its end, also once its portal chose the next one";
+}
+
+// The last level's result says every level is done only to a player who
+// has finished each: a recorded level 2 tells nothing of the kind to one
+// who has finished level 1 alone, and tells it to one who has finished both.
+TEST_F(ReplayRunTest, ARecordedLastLevelSaysEveryLevelIsDoneOnlyToAPlayerWhoFinishedThem)
+{
+    G2::Widget* allDone = game().widget("SCREENS:level_done:all_done");
+    ASSERT_NE(nullptr, allDone);
+    finished(1, 9000);
+    openReplays();
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "both levels finished" : "level 1 finished");
+        if (both)
+            finished(2, 9000);
+        record(XK_Right);
+        ASSERT_EQ(findLevelByNumber(2), playingLevel()) << "level 2 recorded";
+        ASSERT_TRUE(jumpToTheEnd(25)) << "the recorded level 2 ends at its portal";
+        game().frames(5);
+        EXPECT_EQ(both, allDone->isVisible());
+        ASSERT_TRUE(game().step(XK_Escape, "levels"));
+        game().click("SCREENS:levels:stage:top:demos");
+        ASSERT_TRUE(game().waitFor("demos"));
+    }
 }
 
 TEST_F(ReplayRunTest, ARecordingShowsThePlayersKeptRecord)
@@ -544,6 +581,52 @@ TEST_F(ReplayRunTest, AfterARecordedLevelContinueLeadsOnlyWhereThePlayerCouldGo)
     const std::string saved = playerFile();
     EXPECT_NE(std::string::npos, saved.find("564F524C00000001")) << saved;
     EXPECT_EQ(std::string::npos, saved.find("564F524C00000002")) << "no level-2 record:\n" << saved;
+}
+
+// The player's current level as the player's file names it: the sample
+// level of that number.
+std::string currentLevelLine(uint32_t level)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "current = %08X%08X", kUidHigh, level);
+    return line;
+}
+
+// A recorded play leaves the player's current level as it was: a player
+// whose ordinary level 1 made level 2 current records level 1 to the same
+// portal, goes to the menu and quits; the file still names level 2, and
+// the next start's Play plays it.
+TEST_F(ReplayRunTest, ARecordedLevelLeavesThePlayersCurrentLevel)
+{
+    ASSERT_TRUE(game().step(XK_Return, "levels"));
+    ASSERT_TRUE(game().step(XK_Return, "level")) << "Play";
+    ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+    ASSERT_TRUE(game().step(XK_Escape, "levels")) << "Menu";
+    ASSERT_EQ((LevelUid{2, kUidHigh}), player().currentLevelId()) << "the ordinary play made level 2 current";
+
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    record(XK_Left);
+    ASSERT_EQ(findLevelByNumber(1), playingLevel()) << "level 1 recorded";
+    ASSERT_TRUE(jumpToTheEnd(22)) << "the recorded level 1 ends at its portal";
+    ASSERT_TRUE(game().step(XK_Escape, "levels")) << "Menu";
+    EXPECT_EQ((LevelUid{2, kUidHigh}), player().currentLevelId());
+    ASSERT_TRUE(game().step(XK_Escape, "title"));
+    // Quit: Play, Options, Quit.
+    game().tap(XK_Down);
+    game().tap(XK_Down);
+    game().tap(XK_Return);
+    ASSERT_TRUE(framesUntil(E2E::kScreenFrames, [&] { return game().ended(); })) << "Quit ends the game";
+    EXPECT_EQ(0, game().finish());
+    const std::string saved = playerFile();
+    EXPECT_NE(std::string::npos, saved.find(currentLevelLine(2))) << saved;
+
+    // The next start, on the same files: Play plays level 2.
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    ASSERT_TRUE(game().step(XK_Return, "levels"));
+    ASSERT_TRUE(game().step(XK_Return, "level")) << "Play";
+    ASSERT_NE(nullptr, playingLevel());
+    EXPECT_EQ(2u, playingLevel()->levelNumber()) << "the player's own level";
 }
 
 // Continue after an ordinary level 1 starts level 2, which its finish

@@ -107,9 +107,23 @@ TEST(VideoModeRunTest, ASizeGivenAloneTakesTheOtherFromTheDesktopsShape)
     }
 }
 
+// A desktop's size and the video settings a player keeps (0 x 0 for "auto").
+struct KeptVideo {
+    int desktopWidth, desktopHeight;
+    bool fullScreen;
+    int storedWidth, storedHeight;
+};
+
 // A run of the game's program on a private desktop of its own.
 struct DesktopRun {
     DesktopRun(int width, int height) : server(width, height) { run.setDisplay(server.name()); }
+    // On the kept video's desktop, the run's profile keeping its settings
+    // for the start to use.
+    explicit DesktopRun(const KeptVideo& kept) : DesktopRun(kept.desktopWidth, kept.desktopHeight)
+    {
+        run.storeVideoSettings(kept.fullScreen, kept.storedWidth, kept.storedHeight);
+        run.useProfileVideo();
+    }
     E2E::XServer server;
     E2E::GameRun run;
 };
@@ -118,31 +132,27 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
 {
     const struct {
         const char* name;
-        int desktopWidth, desktopHeight;
-        bool fullScreen;
-        int storedWidth, storedHeight;
+        KeptVideo kept;
         const char* window;
         const char* logged;
     } cases[] = {
-        {"a stored size below the smallest", 1920, 1080, false, 720, 400, "Win: w=1440, h=810,", "720x400"},
+        {"a stored size below the smallest", {1920, 1080, false, 720, 400}, "Win: w=1440, h=810,", "720x400"},
         // The display lists it, but its top bar would open above the
         // desktop's top.
-        {"a stored size taller than the desktop", 1920, 1080, false, 1600, 1200, "Win: w=1440, h=810,",
+        {"a stored size taller than the desktop", {1920, 1080, false, 1600, 1200}, "Win: w=1440, h=810,",
          "1600x1200"},
         // Three quarters of it would be 600 x 450.
-        {"auto on a small desktop", 800, 600, false, 0, 0, "Win: w=640, h=480,", nullptr},
+        {"auto on a small desktop", {800, 600, false, 0, 0}, "Win: w=640, h=480,", nullptr},
         // Three quarters of it, and the desktop itself, are narrower than
         // any screen's shape: the tallest shape they are laid out for.
-        {"auto on a portrait desktop", 1080, 1920, false, 0, 0, "Win: w=810, h=648,", "cannot show"},
-        {"a full screen on a portrait desktop", 1080, 1920, true, 0, 0, "Win: w=810, h=648,", "cannot show"},
+        {"auto on a portrait desktop", {1080, 1920, false, 0, 0}, "Win: w=810, h=648,", "cannot show"},
+        {"a full screen on a portrait desktop", {1080, 1920, true, 0, 0}, "Win: w=810, h=648,", "cannot show"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DesktopRun game(c.desktopWidth, c.desktopHeight);
+        DesktopRun game(c.kept);
         ASSERT_FALSE(game.server.name().empty());
         E2E::GameRun& run = game.run;
-        run.storeVideoSettings(c.fullScreen, c.storedWidth, c.storedHeight);
-        run.useProfileVideo();
         ASSERT_TRUE(run.start({E2E::dataDirectory("sample")}));
         ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
         EXPECT_NE(std::string::npos, run.log().find(c.window)) << run.log();
@@ -156,6 +166,48 @@ TEST(VideoModeRunTest, AStoredWindowTheGameCannotShowGivesWayToOneItCan)
                                        std::string("given_way_") + std::to_string(x.width()) + "x" +
                                            std::to_string(x.height())))
             << "the whole title in the window opened";
+    }
+}
+
+// A desktop smaller than the smallest window either way holds no window the
+// game shows: whatever the player keeps, the start ends with status 1 and a
+// line naming the desktop and its size, before any video mode is set. A
+// window the command line names that is too small is said as that window.
+TEST(VideoModeRunTest, ADesktopSmallerThanTheSmallestWindowEndsTheStartAndSaysSo)
+{
+    const struct {
+        const char* name;
+        KeptVideo kept;
+        // The command line's video instead of the kept one.
+        std::vector<std::string> arguments;
+        // What is too small: the desktop, which no mode is set on, or the
+        // window tried.
+        const char* said;
+        bool desktop;
+    } cases[] = {
+        {"auto", {600, 1024, false, 0, 0}, {}, "desktop of 600x1024", true},
+        {"a stored 640x480 window", {800, 400, false, 640, 480}, {}, "desktop of 800x400", true},
+        {"a full screen", {600, 800, true, 0, 0}, {}, "desktop of 600x800", true},
+        {"the command line's full screen", {600, 800, false, 0, 0}, {"-w640", "-h480", "-d32"}, "desktop of 600x800",
+         true},
+        {"the command line's small window", {600, 1024, false, 0, 0}, {"-w320", "-h200"}, "window of 320x200", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopRun game(c.kept);
+        ASSERT_FALSE(game.server.name().empty());
+        E2E::GameRun& run = game.run;
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back(E2E::dataDirectory("sample"));
+        ASSERT_TRUE(run.start(arguments));
+        ASSERT_TRUE(run.waitForExit(kStartSeconds));
+        EXPECT_EQ(1, run.exitStatus()) << "the video mode start code";
+        const std::string line = std::string("the ") + c.said + " is smaller than the smallest the game shows, 640x480";
+        EXPECT_NE(std::string::npos, run.errorOutput().find("vorla: " + line)) << run.errorOutput();
+        EXPECT_NE(std::string::npos, run.log().find(line)) << "the log says it too:\n" << run.log();
+        if (c.desktop) {
+            EXPECT_EQ(std::string::npos, run.log().find("SetVideo(")) << "no video mode set:\n" << run.log();
+        }
     }
 }
 

@@ -382,6 +382,28 @@ TEST_F(PortalTest, AClosedLevelNeverBecomesThePlayersCurrentLevel)
     EXPECT_EQ(profile->currentLevelId().low, 0x22u);
 }
 
+// On a recording's level select (the detection leads to a "PortalSelect"
+// with "input_recording") an open portal is entered to be recorded, and
+// the player's current level stays theirs; a closed one is not entered.
+TEST_F(PortalTest, APortalThatChoosesARecordingLeavesThePlayersCurrentLevel)
+{
+    creatures();
+    profile->selectLevelRecord(0x11, 0);
+    TestMachine& m = *machines[0];
+    auto* recorded = state<Body2DStatePortal>(0, "PortalSelect");
+    recorded->setInputRecording(true);
+    auto* detect = m.link<Body2DConditionPortalDetect>(m.state(), recorded, "ConditionPortalDetect");
+    detect->setMode(Body2DConditionPortalDetect::MODE_DETECT);
+
+    detect->activate(true);
+    EXPECT_FALSE(detect->test()) << "closed";
+    profile->setLevelLocked(0x11, 0, false);
+    detect->activate(true);
+    EXPECT_TRUE(detect->test()) << "open: entered";
+    EXPECT_EQ(currentPortal(), &level("Dos"));
+    EXPECT_EQ(profile->currentLevelId().low, 0x11u) << "the player's own level";
+}
+
 TEST_F(PortalTest, GoToPortalPlacesTheCreatureOnThePortalOfThePlayersLevel)
 {
     // The level-select map: the portals lie in its first shape layer.

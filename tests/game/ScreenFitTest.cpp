@@ -52,16 +52,23 @@ TEST(ScreenFitTest, AScreenNeedsItsChildrenAlongItsFlowAndItsBorderButNotItsOwnS
     }
 }
 
-TEST(ScreenFitTest, WindowsBelowTheSmallestAreRefusedWithTheirSize)
+TEST(ScreenFitTest, WindowsAndDesktopsBelowTheSmallestAreRefusedWithTheirSize)
 {
-    EXPECT_EQ("", windowTooSmall(640, 480));
-    EXPECT_EQ("", windowTooSmall(2560, 1080));
-    for (const auto& size : {std::pair{639, 480}, std::pair{640, 479}, std::pair{320, 200}}) {
-        const std::string why = windowTooSmall(size.first, size.second);
-        EXPECT_NE(std::string::npos,
-                  why.find(std::to_string(size.first) + "x" + std::to_string(size.second)))
-            << why;
-        EXPECT_NE(std::string::npos, why.find("640x480")) << why;
+    const struct {
+        const char* what;
+        std::string (*tooSmall)(int32_t, int32_t);
+    } kinds[] = {{"window", windowTooSmall}, {"desktop", desktopTooSmall}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        EXPECT_EQ("", kind.tooSmall(640, 480));
+        EXPECT_EQ("", kind.tooSmall(2560, 1080));
+        for (const auto& size : {std::pair{639, 480}, std::pair{640, 479}, std::pair{320, 200}}) {
+            const std::string why = kind.tooSmall(size.first, size.second);
+            EXPECT_EQ(0u, why.find(std::string("the ") + kind.what + " of " + std::to_string(size.first) + "x" +
+                                   std::to_string(size.second)))
+                << why;
+            EXPECT_NE(std::string::npos, why.find("640x480")) << why;
+        }
     }
 }
 
