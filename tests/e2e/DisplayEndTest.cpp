@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FunctionStop.h"
 #include "GameRun.h"
 #include "XDriver.h"
 #include "XRelay.h"
@@ -54,37 +54,27 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// Where a game is held (stopped): in its main loop's sleep between two
-// frames, or anywhere else in a frame.
+// Where a game is held (stopped): between two frames, the next not begun;
+// or in a frame, its input read and the rest still to come.
 enum class Hold { BetweenFrames, InAFrame };
 
-// Whether the stopped game's main thread is in its sleep between frames.
-bool heldBetweenFrames(pid_t pid)
+// Holds the game, stopped before, at `hold`: every thread stopped, its main
+// thread at the entry of a function there. The function's mangled name:
+// Vorla::step, the frame itself; DelayedMessageList::dispatch, called once
+// a frame right after the input is read. Only the main thread runs them.
+E2E::FunctionStop holdAt(E2E::GameRun& run, Hold hold)
 {
-    // The number of the system call the thread is in; "-1 ..." outside one.
-    std::istringstream call(readFileText("/proc/" + std::to_string(pid) + "/syscall"));
-    long number = -1;
-    call >> number;
-    return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+    const char* function = hold == Hold::BetweenFrames ? "_ZN5Vorla4stepEjj" : "_ZN18DelayedMessageList8dispatchEj";
+    run.signal(SIGCONT);
+    const E2E::FunctionStop stop = E2E::stopAtFunction(run.pid(), VORLA_EXECUTABLE, function, kStartSeconds);
+    return stop == E2E::FunctionStop::Stopped && !run.waitForStop(kEndSeconds) ? E2E::FunctionStop::Failed : stop;
 }
 
-// Stops the game at `hold`: it is stopped and let go again a moment later
-// until a stop falls there. False when none did within kStartSeconds: a
-// machine too busy for the game to sleep between frames takes long.
-bool holdAt(E2E::GameRun& run, Hold hold)
+// The signal goes to the held thread, which notes it before it runs on:
+// sent to the process, another thread may take it and note it later.
+void signalMainThread(const E2E::GameRun& run, int sig)
 {
-    constexpr std::chrono::milliseconds kApart(7);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
-    do {
-        run.signal(SIGSTOP);
-        if (!run.waitForStop(kEndSeconds))
-            return false;
-        if (heldBetweenFrames(run.pid()) == (hold == Hold::BetweenFrames))
-            return true;
-        run.signal(SIGCONT);
-        std::this_thread::sleep_for(kApart);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    syscall(SYS_tgkill, run.pid(), run.pid(), sig);
 }
 
 // A game told to stop has ended as it should: status 0, the stop code in
@@ -242,9 +232,8 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
         game.run.setDisplay(game.relay ? game.relay->name() : game.server->name());
         ASSERT_TRUE(game.run.start({E2E::dataDirectory("e2e-keys")}));
     }
-    // Started together, then held while another plays its case: a game
-    // left to share the machine with the others may never sleep between
-    // two frames.
+    // Started together, then stopped until their case is played: the one
+    // under way has the machine to itself.
     for (Game& game : games) {
         ASSERT_TRUE(game.run.waitForLog("First frame shown", kStartSeconds)) << game.run.log() << game.run.errorOutput();
         game.run.signal(SIGSTOP);
@@ -252,8 +241,15 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         Game& game = games[i];
-        ASSERT_TRUE(holdAt(game.run, cases[i].hold)) << "no stop fell there";
-        game.run.signal(SIGTERM);
+        const E2E::FunctionStop held = holdAt(game.run, cases[i].hold);
+        if (held == E2E::FunctionStop::Untraceable)
+            GTEST_SKIP() << "this system lets no test trace the game, and only a trace holds it at a given point "
+                            "of its frame however busy the machine";
+        ASSERT_TRUE(held != E2E::FunctionStop::NoFunction) << "the game's program names no such function";
+        ASSERT_TRUE(held == E2E::FunctionStop::Stopped)
+            << "the game was not held there: " << game.run.ending() << "\n"
+            << game.run.errorOutput();
+        signalMainThread(game.run, SIGTERM);
         if (game.relay)
             game.relay->stopReading();
         else
