@@ -8,7 +8,6 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "FunctionStop.h"
 #include "GameRun.h"
 #include "XDriver.h"
 #include "XRelay.h"
@@ -58,23 +56,13 @@ bool exists(const std::string& path)
 // or in a frame, its input read and the rest still to come.
 enum class Hold { BetweenFrames, InAFrame };
 
-// Holds the game, stopped before, at `hold`: every thread stopped, its main
-// thread at the entry of a function there. The function's mangled name:
-// Vorla::step, the frame itself; DelayedMessageList::dispatch, called once
-// a frame right after the input is read. Only the main thread runs them.
+// Holds the game at `hold`: every thread stopped, its main thread at the
+// entry of its next frame, or of DelayedMessageList::dispatch (by its
+// mangled name), called once a frame right after the input is read.
 E2E::FunctionStop holdAt(E2E::GameRun& run, Hold hold)
 {
-    const char* function = hold == Hold::BetweenFrames ? "_ZN5Vorla4stepEjj" : "_ZN18DelayedMessageList8dispatchEj";
-    run.signal(SIGCONT);
-    const E2E::FunctionStop stop = E2E::stopAtFunction(run.pid(), VORLA_EXECUTABLE, function, kStartSeconds);
-    return stop == E2E::FunctionStop::Stopped && !run.waitForStop(kEndSeconds) ? E2E::FunctionStop::Failed : stop;
-}
-
-// The signal goes to the held thread, which notes it before it runs on:
-// sent to the process, another thread may take it and note it later.
-void signalMainThread(const E2E::GameRun& run, int sig)
-{
-    syscall(SYS_tgkill, run.pid(), run.pid(), sig);
+    return hold == Hold::BetweenFrames ? run.holdAtFrame(1, kStartSeconds)
+                                       : run.holdAt("_ZN18DelayedMessageList8dispatchEj", 1, kStartSeconds);
 }
 
 // A game told to stop has ended as it should: status 0, the stop code in
@@ -249,7 +237,8 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
         ASSERT_TRUE(held == E2E::FunctionStop::Stopped)
             << "the game was not held there: " << game.run.ending() << "\n"
             << game.run.errorOutput();
-        signalMainThread(game.run, SIGTERM);
+        // Noted before the game runs on.
+        game.run.signalMainThread(SIGTERM);
         if (game.relay)
             game.relay->stopReading();
         else

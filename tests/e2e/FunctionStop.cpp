@@ -15,9 +15,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
+#include <thread>
 
-#include "GameRun.h"
 #include "support/FileBytes.h"
 
 namespace E2E {
@@ -98,28 +99,35 @@ struct Report {
     enum { Stop, Ended, Nothing } kind = Nothing;
     // waitpid's status of a Stop.
     int status = 0;
+    // The signal a Stop passes on when the thread resumes; none for the
+    // stops that are no signal's (an interruption).
+    int signal() const { return kind == Stop && (status >> 16) == 0 ? WSTOPSIG(status) : 0; }
 };
 
 // Waits up to `seconds` for the next report; an end stays for the parent's
-// waitpid.
+// waitpid. Looked for often: the traced thread waits for each of its stops
+// to be seen.
 Report nextReport(pid_t pid, double seconds)
 {
-    Report report;
-    waitUntil(seconds, [&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        Report report;
         siginfo_t info = {};
         if (waitid(P_PID, id_t(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT | __WALL) != 0) {
             report.kind = Report::Ended;
-            return true;
+            return report;
         }
-        if (info.si_pid != pid)
-            return false;
-        if (info.si_code != CLD_TRAPPED && info.si_code != CLD_STOPPED)
-            report.kind = Report::Ended;
-        else if (waitpid(pid, &report.status, WNOHANG | __WALL) == pid)
-            report.kind = Report::Stop;
-        return true;
-    });
-    return report;
+        if (info.si_pid == pid) {
+            if (info.si_code != CLD_TRAPPED && info.si_code != CLD_STOPPED)
+                report.kind = Report::Ended;
+            else if (waitpid(pid, &report.status, WNOHANG | __WALL) == pid)
+                report.kind = Report::Stop;
+            return report;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            return report;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // ptrace with its data as a number.
@@ -128,54 +136,112 @@ long trace(__ptrace_request request, pid_t pid, void* address = nullptr, intptr_
     return ptrace(request, pid, address, reinterpret_cast<void*>(data));
 }
 
-// int3 over the function's first byte.
-long withBreakpoint(long word)
-{
-    return long((uint64_t(word) & ~uint64_t(0xFF)) | 0xCC);
-}
+// A breakpoint of the traced thread: int3 over a function's first byte.
+class Breakpoint {
+public:
+    Breakpoint(pid_t pid, uint64_t address) : m_pid(pid), m_address(address) {}
 
-// Whether the stopped thread trapped on the breakpoint at `address`; if so
-// it is put back to run the function's first instruction.
-bool trappedAt(pid_t pid, uint64_t address)
+    uint64_t address() const { return m_address; }
+    // Puts the int3 in, or back; false when the code could not be written.
+    bool plant()
+    {
+        if (!m_read) {
+            errno = 0;
+            m_original = trace(PTRACE_PEEKTEXT, m_pid, at());
+            if (errno != 0)
+                return false;
+            m_read = true;
+        }
+        return trace(PTRACE_POKETEXT, m_pid, at(), long((uint64_t(m_original) & ~uint64_t(0xFF)) | 0xCC)) == 0;
+    }
+    // Takes it out: the function as it was.
+    bool pluck() { return !m_read || trace(PTRACE_POKETEXT, m_pid, at(), m_original) == 0; }
+
+private:
+    void* at() const { return reinterpret_cast<void*>(m_address); }
+
+    pid_t m_pid;
+    uint64_t m_address;
+    long m_original = 0;
+    bool m_read = false;
+};
+
+// The breakpoint the stopped thread trapped on, the thread put back to run
+// the function from its first instruction; null for none of them.
+const Breakpoint* trappedOn(pid_t pid, std::initializer_list<const Breakpoint*> points)
 {
     user_regs_struct registers;
-    if (trace(PTRACE_GETREGS, pid, nullptr, reinterpret_cast<intptr_t>(&registers)) != 0 ||
-        registers.rip != address + 1)
-        return false;
-    registers.rip = address;
-    return trace(PTRACE_SETREGS, pid, nullptr, reinterpret_cast<intptr_t>(&registers)) == 0;
+    if (trace(PTRACE_GETREGS, pid, nullptr, reinterpret_cast<intptr_t>(&registers)) != 0)
+        return nullptr;
+    for (const Breakpoint* point : points)
+        if (point && registers.rip == point->address() + 1) {
+            registers.rip = point->address();
+            return trace(PTRACE_SETREGS, pid, nullptr, reinterpret_cast<intptr_t>(&registers)) == 0 ? point
+                                                                                                     : nullptr;
+        }
+    return nullptr;
+}
+
+// The thread, stopped at the entry of `point` taken out, runs the first
+// instruction, and `point` goes back in. Stop when done; a signal that came
+// meanwhile was passed on.
+Report stepPast(pid_t pid, Breakpoint& point, double seconds)
+{
+    Report report;
+    report.kind = Report::Stop;
+    do {
+        if (trace(PTRACE_SINGLESTEP, pid, nullptr, report.signal()) != 0)
+            return {};
+        report = nextReport(pid, seconds);
+        if (report.kind != Report::Stop)
+            return report;
+    } while (report.signal() != SIGTRAP);
+    if (!point.plant())
+        return {};
+    report.status = 0;
+    return report;
 }
 
 #endif
 
 } // namespace
 
-FunctionStop stopAtFunction(pid_t pid, const std::string& program, const char* symbol, double seconds)
+FunctionStop stopAtFunction(pid_t pid, const std::string& program, const char* symbol, int calls, const char* ending,
+                            double seconds)
 {
 #if defined(__x86_64__)
     const std::optional<int64_t> offset = offsetFromEntry(program, symbol);
-    const std::optional<uint64_t> entry = entryPoint(pid);
-    if (!offset)
+    const std::optional<int64_t> endOffset = ending ? offsetFromEntry(program, ending) : std::nullopt;
+    if (!offset || (ending && !endOffset))
         return FunctionStop::NoFunction;
+    const std::optional<uint64_t> entry = entryPoint(pid);
     if (!entry)
-        return FunctionStop::Failed;
+        return FunctionStop::Ended;
     if (trace(PTRACE_SEIZE, pid) != 0)
-        return errno == ESRCH ? FunctionStop::Failed : FunctionStop::Untraceable;
-    const uint64_t address = *entry + uint64_t(*offset);
-    void* const at = reinterpret_cast<void*>(address);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    // The breakpoint goes in at the first stop, and comes out before the
+        return errno == ESRCH ? FunctionStop::Ended : FunctionStop::Untraceable;
+    Breakpoint call(pid, *entry + uint64_t(*offset));
+    std::optional<Breakpoint> end;
+    if (endOffset)
+        end.emplace(pid, *entry + uint64_t(*endOffset));
+    // The breakpoints go in at the first stop, and come out before the
     // process is let go: untraced, a trap would end it.
+    const auto letGo = [&](int signal) {
+        call.pluck();
+        if (end)
+            end->pluck();
+        trace(PTRACE_DETACH, pid, nullptr, signal);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     trace(PTRACE_INTERRUPT, pid);
-    long original = 0;
     bool planted = false;
+    int entered = 0;
     // Past the bound: the process is interrupted to be let go.
     bool givingUp = false;
     for (;;) {
         const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-        const Report report = nextReport(pid, givingUp ? seconds : std::max(0.0, left));
+        Report report = nextReport(pid, givingUp ? seconds : std::max(0.0, left));
         if (report.kind == Report::Ended)
-            return FunctionStop::Failed;
+            return FunctionStop::Ended;
         if (report.kind == Report::Nothing) {
             // Still traced when even the interruption never came: ended
             // with its run.
@@ -185,37 +251,43 @@ FunctionStop stopAtFunction(pid_t pid, const std::string& program, const char* s
             givingUp = true;
             continue;
         }
-        // A stop for a signal passes the signal on; the others (the
-        // interruption) pass nothing.
-        const bool signalStop = (report.status >> 16) == 0;
-        const int signal = signalStop ? WSTOPSIG(report.status) : 0;
         if (!planted) {
-            errno = 0;
-            original = trace(PTRACE_PEEKTEXT, pid, at);
-            planted = errno == 0 && trace(PTRACE_POKETEXT, pid, at, withBreakpoint(original)) == 0;
+            planted = call.plant() && (!end || end->plant());
             if (!planted) {
-                trace(PTRACE_DETACH, pid, nullptr, signal);
+                letGo(report.signal());
                 return FunctionStop::Failed;
             }
-        } else if (signal == SIGTRAP && trappedAt(pid, address)) {
-            trace(PTRACE_POKETEXT, pid, at, original);
-            // The other threads stop now; the main thread as soon as it is
-            // let go, before it runs on.
-            kill(pid, SIGSTOP);
-            trace(PTRACE_DETACH, pid, nullptr, 0);
-            return FunctionStop::Stopped;
+        } else if (report.signal() == SIGTRAP) {
+            const Breakpoint* trapped = trappedOn(pid, {&call, end ? &*end : nullptr});
+            if (trapped && trapped != &call) {
+                letGo(0);
+                return FunctionStop::Ended;
+            }
+            if (trapped && ++entered == calls) {
+                // The other threads stop now; the main thread as soon as it
+                // is let go, before it runs on.
+                kill(pid, SIGSTOP);
+                letGo(0);
+                return FunctionStop::Stopped;
+            }
+            if (trapped) {
+                report = call.pluck() ? stepPast(pid, call, seconds) : Report{};
+                if (report.kind != Report::Stop)
+                    return report.kind == Report::Ended ? FunctionStop::Ended : FunctionStop::Failed;
+            }
         }
         if (givingUp) {
-            trace(PTRACE_POKETEXT, pid, at, original);
-            trace(PTRACE_DETACH, pid, nullptr, signal);
+            letGo(report.signal());
             return FunctionStop::Failed;
         }
-        trace(PTRACE_CONT, pid, nullptr, signal);
+        trace(PTRACE_CONT, pid, nullptr, report.signal());
     }
 #else
     (void)pid;
     (void)program;
     (void)symbol;
+    (void)calls;
+    (void)ending;
     (void)seconds;
     // No breakpoint is made for this processor.
     return FunctionStop::Untraceable;
