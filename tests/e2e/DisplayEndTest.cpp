@@ -8,14 +8,12 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,37 +52,17 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// Where a game is held (stopped): in its main loop's sleep between two
-// frames, or anywhere else in a frame.
+// Where a game is held (stopped): between two frames, the next not begun;
+// or in a frame, its input read and the rest still to come.
 enum class Hold { BetweenFrames, InAFrame };
 
-// Whether the stopped game's main thread is in its sleep between frames.
-bool heldBetweenFrames(pid_t pid)
+// Holds the game at `hold`: every thread stopped, its main thread at the
+// entry of its next frame, or of DelayedMessageList::dispatch (by its
+// mangled name), called once a frame right after the input is read.
+E2E::FunctionStop holdAt(E2E::GameRun& run, Hold hold)
 {
-    // The number of the system call the thread is in; "-1 ..." outside one.
-    std::istringstream call(readFileText("/proc/" + std::to_string(pid) + "/syscall"));
-    long number = -1;
-    call >> number;
-    return number == SYS_clock_nanosleep || number == SYS_nanosleep;
-}
-
-// Stops the game at `hold`: it is stopped and let go again a moment later
-// until a stop falls there. False when none did within kStartSeconds: a
-// machine too busy for the game to sleep between frames takes long.
-bool holdAt(E2E::GameRun& run, Hold hold)
-{
-    constexpr std::chrono::milliseconds kApart(7);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
-    do {
-        run.signal(SIGSTOP);
-        if (!run.waitForStop(kEndSeconds))
-            return false;
-        if (heldBetweenFrames(run.pid()) == (hold == Hold::BetweenFrames))
-            return true;
-        run.signal(SIGCONT);
-        std::this_thread::sleep_for(kApart);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return hold == Hold::BetweenFrames ? run.holdAtFrame(1, kStartSeconds)
+                                       : run.holdAt("_ZN18DelayedMessageList8dispatchEj", 1, kStartSeconds);
 }
 
 // A game told to stop has ended as it should: status 0, the stop code in
@@ -254,9 +232,8 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
         game.run.setDisplay(game.relay ? game.relay->name() : game.server->name());
         ASSERT_TRUE(game.run.start({E2E::dataDirectory("e2e-keys")}));
     }
-    // Started together, then held while another plays its case: a game
-    // left to share the machine with the others may never sleep between
-    // two frames.
+    // Started together, then stopped until their case is played: the one
+    // under way has the machine to itself.
     for (Game& game : games) {
         ASSERT_TRUE(game.run.waitForLog("First frame shown", kStartSeconds)) << game.run.log() << game.run.errorOutput();
         game.run.signal(SIGSTOP);
@@ -264,8 +241,16 @@ TEST(DisplayEndTest, AServerEndingWhileTheGameIsHeldEndsItAsTheSignalAsked)
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         Game& game = games[i];
-        ASSERT_TRUE(holdAt(game.run, cases[i].hold)) << "no stop fell there";
-        game.run.signal(SIGTERM);
+        const E2E::FunctionStop held = holdAt(game.run, cases[i].hold);
+        if (held == E2E::FunctionStop::Untraceable)
+            GTEST_SKIP() << "this system lets no test trace the game, and only a trace holds it at a given point "
+                            "of its frame however busy the machine";
+        ASSERT_TRUE(held != E2E::FunctionStop::NoFunction) << "the game's program names no such function";
+        ASSERT_TRUE(held == E2E::FunctionStop::Stopped)
+            << "the game was not held there: " << game.run.ending() << "\n"
+            << game.run.errorOutput();
+        // Noted before the game runs on.
+        game.run.signalMainThread(SIGTERM);
         if (game.relay)
             game.relay->stopReading();
         else

@@ -41,6 +41,8 @@ namespace {
 // a few seconds.
 constexpr double kStartSeconds = 60;
 constexpr double kEndSeconds = 30;
+// A game that plays on plays this many more frames: a second at its pace.
+constexpr int kPlaysOnFrames = 25;
 
 // The level 1 record's key in the profile: the map's unique id.
 constexpr const char* kLevel1 = "564F524C00000001";
@@ -69,7 +71,7 @@ TEST(GameLifeTest, AGameStartedUnderNohupPlaysOnWhenItsTerminalCloses)
     ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
     ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
     run.signal(SIGHUP);
-    EXPECT_FALSE(run.waitForExit(1)) << "the hang-up is ignored as the game was told";
+    EXPECT_TRUE(run.playsFrames(kPlaysOnFrames, kStartSeconds)) << "the hang-up is ignored as the game was told";
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForExit(kEndSeconds));
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
@@ -127,7 +129,7 @@ TEST(GameLifeTest, ASecondGameOnAFolderInUseSaysSoAndEndsWhileTheFirstPlaysOn)
     EXPECT_NE(std::string::npos, second.errorOutput().find(message)) << second.errorOutput();
     EXPECT_NE(std::string::npos, first.log().find(message)) << "the log says it too";
 
-    EXPECT_FALSE(first.waitForExit(1)) << "the first game plays on";
+    EXPECT_TRUE(first.playsFrames(kPlaysOnFrames, kStartSeconds)) << "the first game plays on";
     first.signal(SIGTERM);
     ASSERT_TRUE(first.waitForExit(kEndSeconds));
     EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();

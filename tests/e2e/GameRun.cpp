@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,13 @@ std::string errorFile(const std::string& userRoot, pid_t pid)
 {
     return userRoot + "/stderr-" + std::to_string(pid) + ".txt";
 }
+
+// The game's frame, Vorla::step, and its finish, Vorla::finish, by their
+// mangled names.
+constexpr const char* kFrameFunction = "_ZN5Vorla4stepEjj";
+constexpr const char* kFinishFunction = "_ZN5Vorla6finishEi";
+// The data's pace: a frame every 40 ms at most.
+constexpr double kFrameSeconds = 0.04;
 
 } // namespace
 
@@ -186,6 +194,38 @@ void GameRun::signal(int sig)
 {
     if (m_pid > 0 && !m_exited)
         kill(m_pid, sig);
+}
+
+void GameRun::signalMainThread(int sig)
+{
+    if (m_pid > 0 && !m_exited)
+        syscall(SYS_tgkill, m_pid, m_pid, sig);
+}
+
+FunctionStop GameRun::holdAt(const char* function, int calls, double seconds)
+{
+    if (m_pid <= 0 || m_exited)
+        return FunctionStop::Ended;
+    // Traced running: a stopped program goes on first.
+    signal(SIGCONT);
+    const FunctionStop stop = stopAtFunction(m_pid, VORLA_EXECUTABLE, function, calls, kFinishFunction, seconds);
+    return stop == FunctionStop::Stopped && !waitForStop(seconds) ? FunctionStop::Failed : stop;
+}
+
+FunctionStop GameRun::holdAtFrame(int frames, double seconds)
+{
+    return holdAt(kFrameFunction, frames, seconds);
+}
+
+bool GameRun::playsFrames(int frames, double seconds)
+{
+    const FunctionStop stop = holdAtFrame(frames, seconds);
+    if (stop == FunctionStop::Untraceable) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(frames * kFrameSeconds));
+        return !waitForExit(0);
+    }
+    signal(SIGCONT);
+    return stop == FunctionStop::Stopped;
 }
 
 long packedWindowSize(int width, int height)

@@ -14,11 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "FunctionStop.h"
 #include "support/TempFolder.h"
 
 class Vorla;
 
 namespace E2E {
+
+// Frames in which what an input set going (a transition, a hover's fade, a
+// step that should not follow) is over: a second and a half at the game's
+// pace.
+constexpr int kSettleFrames = 38;
 
 // Polls `done` until it holds, or for `seconds` at most; whether it held.
 template <class Done> bool waitUntil(double seconds, Done done)
@@ -129,6 +135,25 @@ public:
     // Waits up to `seconds` for stderr to hold `text`.
     bool waitForErrorOutput(const std::string& text, double seconds);
     void signal(int sig);
+    // Sends `sig` to the program's main thread alone, which notes it before
+    // it runs on when held (holdAt); sent to the process, another thread may
+    // take it, later.
+    void signalMainThread(int sig);
+
+    // Lets the program (stopped or not) run until its main thread has
+    // entered its function `function` (the mangled name) `calls` times,
+    // within `seconds`, and holds it there: every thread stopped, as SIGSTOP
+    // stops it, until SIGCONT. Only the main thread may call the function.
+    // Ended when the program ended or began its finish first (let go).
+    FunctionStop holdAt(const char* function, int calls, double seconds);
+    // holdAt the entry of the game's frame (Vorla::step) once `frames` more
+    // frames have begun: between two frames.
+    FunctionStop holdAtFrame(int frames, double seconds);
+    // Whether the program (held or not) begins `frames` more frames within
+    // `seconds`; it runs on after. Where the system lets no test trace it,
+    // whether it still runs after as long as the frames take at the game's
+    // pace.
+    bool playsFrames(int frames, double seconds);
 
     bool exited() const { return m_exited; }
     // The status the system reports (the low 8 bits of the program's code);

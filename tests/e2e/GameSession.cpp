@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +25,23 @@ namespace E2E {
 namespace {
 
 constexpr uint32_t kFrameMs = 40;
+
+// A round trip on the game's own connection: what the driver sent (and the
+// server took, as the driver syncs) is in the game's queue once it returns,
+// for the server writes it to the connection before the reply. Without it
+// a busy server may write it frames later than the test expects.
+void takeInWhatWasSent()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    if (info.info.x11.lock_func)
+        info.info.x11.lock_func();
+    XSync(info.info.x11.display, False);
+    if (info.info.x11.unlock_func)
+        info.info.x11.unlock_func();
+}
 
 } // namespace
 
@@ -93,6 +112,7 @@ bool GameSession::frame()
 {
     if (m_ended)
         return false;
+    takeInWhatWasSent();
     if (!m_game.step(SDL_GetTicks(), 1 + kFrameMs * m_frame++)) {
         m_ended = true;
         return false;

@@ -158,7 +158,8 @@ TEST(KeptWindowSizeRunTest, OnAPortraitDesktopTheSizeListStandsOnTheWindowShown)
         ASSERT_TRUE(game.opened(1024, 768)) << game.run().log();
         game.click(SampleScreen::Title, "menu:options");
         ASSERT_TRUE(game.reaches(SampleScreen::Options, "options"));
-        const E2E::XImagePixels closed = game.x().capture();
+        const E2E::XImagePixels closed = E2E::stillPicture(game.x(), game.run(), kStartSeconds);
+        ASSERT_FALSE(closed.empty()) << "the options screen never stood still";
         closed.writePng("portrait_list_options.png");
         // A click opens the list and gives the size its focus; Return
         // closes it on the row it opened on.

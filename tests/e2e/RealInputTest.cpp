@@ -34,8 +34,6 @@ using E2E::VirtualPoint;
 
 // Generous bounds for the sanitizer build on a busy machine.
 constexpr double kSeconds = 60;
-// How long a screen left once must stay for no second step to follow.
-constexpr int kSettleMs = 1500;
 // A person's pause between two key presses: more than a frame, so that two
 // taps are two presses and not one.
 constexpr int kBetweenKeysMs = 300;
@@ -50,13 +48,17 @@ constexpr double kSecondsPerBurstTap = 0.25;
 constexpr const char* kLevel1 = "564F524C00000001";
 // Pairs of taps queued before a window's close.
 constexpr int kQueuedPairs = 500;
-// A close ends the game within this, whatever input waits: its end (the
-// save, and the sanitizer's leak check at exit) may take seconds on a
-// loaded machine, but read a tap a frame, at 40 ms a frame at best, the
-// queued taps alone would take 40 s.
+// A close ends the game before it plays this many frames, whatever input
+// waits; read a tap a frame, the queued taps alone would take a thousand.
+constexpr int kCloseFrames = 25;
+// Where the game cannot be traced to count its frames: its end (the save,
+// and the sanitizer's leak check at exit) may take seconds on a loaded
+// machine, but at 40 ms a frame at best the queued taps would take 40 s.
 constexpr double kCloseSeconds = 15;
-// A flood's length: its first second or so fills the game's queue.
-constexpr double kFloodSeconds = 4;
+// How long a flood goes on once the game's queue is full: many frames.
+constexpr double kFloodSeconds = 3;
+// What the log says when the queue is full.
+constexpr const char* kRefusal = "presses are refused";
 
 // `pairs` taps of Down and of Up, `apartMs` between pairs, as fast as SDL
 // tells taps of one key apart.
@@ -120,16 +122,27 @@ public:
         m_x->tap(XK_Return);
         return 2 * pairs + 3;
     }
-    // Taps for `seconds`, as fast as the X server takes them, of keys that
-    // do no more on the title than move its focus, each key again no sooner
-    // than SDL tells taps of one key apart. The number of taps sent.
+    // Taps as fast as the X server takes them, of keys that do no more on
+    // the title than move its focus, each key again no sooner than SDL
+    // tells taps of one key apart: until the log says the game's queue is
+    // full (kSeconds at most), and then for `seconds`. The number of taps
+    // sent.
     int flood(double seconds)
     {
         static constexpr unsigned long kKeys[] = {XK_Down, XK_w, XK_s, XK_Up, XK_a, XK_d, XK_Tab, XK_z};
         const auto clock = std::chrono::steady_clock::now;
-        const auto end = clock() + std::chrono::duration<double>(seconds);
+        auto end = clock() + std::chrono::duration<double>(kSeconds);
+        bool full = false;
+        auto look = clock();
         int taps = 0;
         while (clock() < end) {
+            // The log is read a few times a second: the taps must be fast.
+            if (!full && clock() >= look) {
+                look = clock() + std::chrono::milliseconds(100);
+                full = m_run.log().find(kRefusal) != std::string::npos;
+                if (full)
+                    end = clock() + std::chrono::duration<double>(seconds);
+            }
             const auto again = clock() + std::chrono::milliseconds(kSameKeyAgainMs);
             for (unsigned long key : kKeys)
                 m_x->tap(key);
@@ -154,12 +167,11 @@ public:
     {
         return E2E::waitForScreen(*m_x, screen, kSeconds, "e2e_" + step);
     }
-    // The screen is still shown after a moment: the way that led to it took
-    // one step, not two.
+    // The screen is still shown kSettleFrames later: the way that led to
+    // it took one step, not two.
     bool stays(SampleScreen screen)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-        return E2E::sampleScreen(m_x->capture()) == screen;
+        return m_run.playsFrames(E2E::kSettleFrames, kSeconds) && E2E::sampleScreen(m_x->capture()) == screen;
     }
 
     // Ended by the game's stop request, and so with status 0: a normal end.
@@ -283,8 +295,14 @@ TEST(RealInputTest, AWindowClosedBehindHundredsOfQueuedTapsEndsTheGameAtOnce)
     ASSERT_TRUE(run.waitForStop(kSeconds));
     tapDownAndUp(x, kQueuedPairs, 0);
     x.closeWindow();
-    run.signal(SIGCONT);
-    ASSERT_TRUE(run.waitForExit(kCloseSeconds)) << "the close waited behind the taps\n" << run.log();
+    const E2E::FunctionStop played = run.holdAtFrame(kCloseFrames, kSeconds);
+    if (played == E2E::FunctionStop::Untraceable) {
+        ASSERT_TRUE(run.waitForExit(kCloseSeconds)) << "the close waited behind the taps\n" << run.log();
+    } else {
+        EXPECT_TRUE(played == E2E::FunctionStop::Ended) << "the close waited behind the taps\n" << run.log();
+        run.signal(SIGCONT);
+        ASSERT_TRUE(run.waitForExit(kSeconds));
+    }
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
     EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode());
     const std::string saved = readFileText(profile);
@@ -309,7 +327,7 @@ TEST(RealInputTest, AFloodOfTapsToARunningGameSaysItsRefusalOnceNotEveryFrame)
             ++count;
         return count;
     };
-    const int refusals = lines("presses are refused");
+    const int refusals = lines(kRefusal);
     EXPECT_GE(refusals, 1) << "the queue was never full: " << taps << " taps sent";
     EXPECT_LE(refusals, 2) << log;
     EXPECT_LE(lines("presses refused while more waited") + lines("taken again"), 2) << log;

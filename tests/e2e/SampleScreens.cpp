@@ -367,6 +367,19 @@ bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::s
     return false;
 }
 
+XImagePixels stillPicture(XDriver& x, GameRun& run, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    XImagePixels last = x.capture();
+    while (std::chrono::steady_clock::now() < end && run.playsFrames(kSettleFrames, seconds)) {
+        XImagePixels now = x.capture();
+        if (now.rgba == last.rgba)
+            return now;
+        last = std::move(now);
+    }
+    return {};
+}
+
 VirtualRect widgetRect(SampleScreen screen, const std::string& path, int width, int height)
 {
     const auto& rects = layout(width, height).rects();

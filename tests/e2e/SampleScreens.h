@@ -36,6 +36,13 @@ SampleScreen sampleScreen(const XImagePixels& picture);
 // signature matches it to stderr.
 bool waitForScreen(XDriver& x, SampleScreen screen, double seconds, const std::string& png);
 
+class GameRun;
+
+// The picture of the window x found for the game `run` once it no longer
+// changes: the same before and after kSettleFrames of the game's frames.
+// Empty when none came within `seconds`, or the game ended.
+XImagePixels stillPicture(XDriver& x, GameRun& run, double seconds);
+
 struct VirtualPoint {
     int x, y;
 };

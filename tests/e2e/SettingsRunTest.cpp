@@ -31,8 +31,6 @@ constexpr uint32_t kUidHigh = 0x564F524C;
 // 640 x 480, so the screens can be told apart in both runs.
 constexpr int kDesktopWidth = 854;
 constexpr int kDesktopHeight = 640;
-// Long enough for a hover to fade and a still screen to be drawn.
-constexpr int kSettleMs = 1500;
 
 // Pixels that differ between two pictures of one size.
 int differingPixels(const E2E::XImagePixels& a, const E2E::XImagePixels& b)
@@ -70,21 +68,11 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     // The screen as it stands with the pointer off the window, once it
-    // no longer changes: the same picture twice, kSettleMs apart. A busy
-    // machine may take longer to draw what the pointer's move changed.
+    // no longer changes.
     E2E::XImagePixels still()
     {
         m_x.moveTo(-20, -20);
-        E2E::XImagePixels last = m_x.capture();
-        E2E::XImagePixels now;
-        E2E::waitUntil(kStartSeconds, [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-            now = m_x.capture();
-            const bool same = now.rgba == last.rgba;
-            last = now;
-            return same;
-        });
-        return now;
+        return E2E::stillPicture(m_x, m_run, kStartSeconds);
     }
 
 private:
