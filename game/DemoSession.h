@@ -100,8 +100,8 @@ public:
     // its course, DemoCourse) becomes a new file named by the clock, whole
     // or not at all (one that exists already is never replaced: the
     // recording then stays in memory only), and one not written (a name
-    // taken, the folder removed during the write) is said in the log and
-    // the notice, with why; one that no portal ended (no level is selected)
+    // taken, the folder removed during the write or right after it) is said
+    // in the log and the notice as not kept, with why; one that no portal ended (no level is selected)
     // is cut short, which the next start may take up again; one whose portal
     // chose a level the player has not opened selects the player's own level
     // instead. The end of a playback is recorded as DEMO_PLAYED and selects
