@@ -95,20 +95,21 @@ public:
     // restart), whose file then goes: the level is recorded again from its
     // start. True when recording or playback began.
     bool levelStarted(G2::MapStack& map) override;
-    // The level started last finishes: the real input returns and the
-    // profile leaves its demo slot. A recording (its input and the marks of
-    // its course, DemoCourse) becomes a new file named by the clock, whole
-    // or not at all (one that exists already is never replaced: the
-    // recording then stays in memory only), and one not written (a name
-    // taken, the folder removed during the write or right after it) is said
-    // in the log and the notice as not kept, with why; one that no portal ended (no level is selected)
-    // is cut short, which the next start may take up again; one whose portal
-    // chose a level the player has not opened selects the player's own level
-    // instead. The end of a playback is recorded as DEMO_PLAYED and selects
-    // the player's own level again. Without a demo folder (demoFolder), or
-    // while the per-user folder at its name is not the one the game locked
-    // (setUserFolderLock), the recording is not kept, which the notice hears
-    // once per session and cause. True when a playback ended.
+    // The level started last finishes: the real input returns and the profile
+    // leaves its demo slot. A recording (its input and the marks of its
+    // course, DemoCourse) becomes a new file named by the clock, whole or not
+    // at all (one that exists already is never replaced: the recording then
+    // stays in memory only), and one not written (a name taken, the folder
+    // removed during the write or right after it) is said in the log and the
+    // notice as not kept, with why; one that no portal ended (no level is
+    // selected) is cut short, which the next start may take up again; one
+    // whose portal chose a level the player has not opened selects the
+    // player's own level instead. The end of a playback is recorded as
+    // DEMO_PLAYED and selects the player's own level again. Without a demo
+    // folder (demoFolder), or while the per-user folder at its name is not
+    // the one the game locked (setUserFolderLock), the recording is not kept,
+    // which the notice hears once per session and cause. True when a playback
+    // ended.
     bool levelFinished(G2::MapStack& map) override;
     // A recording notes the step and the clock (DemoCourse); a replay answers
     // its recording's clock. Otherwise the clock as it is.

@@ -56,13 +56,16 @@ bool exists(const std::string& path)
 // or in a frame, its input read and the rest still to come.
 enum class Hold { BetweenFrames, InAFrame };
 
+// DelayedMessageList::dispatch by its mangled name: called once a frame,
+// right after the input is read.
+constexpr const char* kAfterInputFunction = "_ZN18DelayedMessageList8dispatchEj";
+
 // Holds the game at `hold`: every thread stopped, its main thread at the
-// entry of its next frame, or of DelayedMessageList::dispatch (by its
-// mangled name), called once a frame right after the input is read.
+// entry of its next frame, or of kAfterInputFunction.
 E2E::FunctionStop holdAt(E2E::GameRun& run, Hold hold)
 {
     return hold == Hold::BetweenFrames ? run.holdAtFrame(1, kStartSeconds)
-                                       : run.holdAt("_ZN18DelayedMessageList8dispatchEj", 1, kStartSeconds);
+                                       : run.holdAt(kAfterInputFunction, 1, kStartSeconds);
 }
 
 // A game told to stop has ended as it should: status 0, the stop code in

@@ -33,8 +33,6 @@ std::string errorFile(const std::string& userRoot, pid_t pid)
 // mangled names.
 constexpr const char* kFrameFunction = "_ZN5Vorla4stepEjj";
 constexpr const char* kFinishFunction = "_ZN5Vorla6finishEi";
-// The data's pace: a frame every 40 ms at most.
-constexpr double kFrameSeconds = 0.04;
 
 } // namespace
 
@@ -221,7 +219,7 @@ bool GameRun::playsFrames(int frames, double seconds)
 {
     const FunctionStop stop = holdAtFrame(frames, seconds);
     if (stop == FunctionStop::Untraceable) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(frames * kFrameSeconds));
+        std::this_thread::sleep_for(std::chrono::milliseconds(frames * kFrameMs));
         return !waitForExit(0);
     }
     signal(SIGCONT);

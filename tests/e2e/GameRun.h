@@ -21,6 +21,9 @@ class Vorla;
 
 namespace E2E {
 
+// The data's pace: a frame every kFrameMs at most.
+constexpr uint32_t kFrameMs = 40;
+
 // Frames in which what an input set going (a transition, a hover's fade, a
 // step that should not follow) is over: a second and a half at the game's
 // pace.

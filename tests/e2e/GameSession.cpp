@@ -24,7 +24,6 @@ namespace E2E {
 
 namespace {
 
-constexpr uint32_t kFrameMs = 40;
 
 // A round trip on the game's own connection: what the driver sent (and the
 // server took, as the driver syncs) is in the game's queue once it returns,
@@ -113,7 +112,7 @@ bool GameSession::frame()
     if (m_ended)
         return false;
     takeInWhatWasSent();
-    if (!m_game.step(SDL_GetTicks(), 1 + kFrameMs * m_frame++)) {
+    if (!m_game.step(SDL_GetTicks(), 1 + E2E::kFrameMs * m_frame++)) {
         m_ended = true;
         return false;
     }

@@ -1,8 +1,8 @@
 // A crash while the game makes its window: a fault of the guarding thread's
 // own code once the far end has ended the game's connection, wholly or
 // half-way (the GL library following replies from a dead server), ends as
-// the display's loss does, said on stderr; any other crash stays a crash, and the guard never
-// waits on the display. Each case runs in a child process, with a local
+// the display's loss does, said on stderr; any other crash stays a crash,
+// and the guard never waits on the display. Each case runs in a child process, with a local
 // display of its own standing in for the X server.
 
 #include <gtest/gtest.h>
