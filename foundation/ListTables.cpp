@@ -73,13 +73,18 @@ const char* AT_Strings::itemString(int32_t i) const
     return (i >= 0 && i < count()) ? m_strings[i].c_str() : "";
 }
 
+void AT_Directory::setPattern(const std::string& pattern)
+{
+    m_pattern = forwardSlashes(pattern);
+}
+
 void AT_Directory::refresh(const NameFilter& keep)
 {
     m_names.clear();
-    // The pattern is data, whose '\' reads as '/'; the per-user folder put
-    // in its place keeps its own text. A pattern of the player's files names
-    // none without a folder of theirs.
-    const std::string pattern = resolveUserPath(forwardSlashes(m_pattern).c_str());
+    // The per-user folder put in place of "user:" keeps its own text, where
+    // a '\' is part of a name. A pattern of the player's files names none
+    // without a folder of theirs.
+    const std::string pattern = resolveUserPath(m_pattern.c_str());
     if (!pattern.empty())
         scanDirectory(pattern.c_str(), m_names);
     if (keep)

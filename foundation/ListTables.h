@@ -56,13 +56,14 @@ private:
     std::vector<std::string> m_strings;
 };
 
-// The names of the files that a wildcard pattern such as "dd/*" matches (a
-// '\' in it read as '/'); a pattern beginning "user:" looks in the per-user
-// folder (resolveUserPath), and lists nothing while that is not the player's
-// own.
+// The names of the files that a wildcard pattern such as "dd/*" matches; a
+// pattern beginning "user:" looks in the per-user folder (resolveUserPath),
+// and lists nothing while that is not the player's own.
 class AT_Directory : public StringItemsTable {
 public:
-    void setPattern(const std::string& pattern) { m_pattern = pattern; }
+    // Keeps the pattern as data reads it, each '\' a '/', so that whoever
+    // asks for pattern() meets the one spelling the folder is listed by.
+    void setPattern(const std::string& pattern);
     const std::string& pattern() const { return m_pattern; }
     // Which entries, by name, a refresh keeps; called during the refresh only.
     using NameFilter = std::function<bool(const std::string& name)>;

@@ -11,8 +11,9 @@ namespace G2 {
 class FileRowTexts {
 public:
     virtual ~FileRowTexts();
-    // The text a row shows for the entry `name` that `pattern` listed; ""
-    // shows the name itself.
+    // The text a row shows for the entry `name` that `pattern` listed (the
+    // list's pattern as data reads it, each '\' a '/'); "" shows the name
+    // itself.
     virtual std::string fileRowText(const std::string& pattern, const std::string& name) = 0;
     // Whether the entry `name` that `pattern` listed is a row at all, asked
     // each time the folder is read; every entry is, unless the game says

@@ -91,7 +91,8 @@ public:
     // Reads the folder again, then the node's reset.
     void reset(bool recursive) override;
 
-    // Stores the pattern (null: "") and reads the folder.
+    // Stores the pattern (null: "") as data reads it, each '\' a '/', and
+    // reads the folder.
     void setPattern(const char* pattern);
     const std::string& pattern() const { return m_directory.pattern(); }
     const AT_Directory& directory() const { return m_directory; }

@@ -152,10 +152,12 @@ TEST(AT_Directory, RefreshSeesNewFiles)
     table.refresh();
     EXPECT_EQ(2, table.count());
 
-    // The pattern is data: its '\' reads as '/'.
+    // The pattern is data: its '\' reads as '/', and is kept so, for those
+    // that tell the pattern's files by it.
     table.setPattern(folder.path() + "\\*.dem");
     table.refresh();
     EXPECT_EQ(2, table.count());
+    EXPECT_EQ(folder.path() + "/*.dem", table.pattern());
 }
 
 }  // namespace

@@ -727,11 +727,19 @@ TEST_F(DemoLevels, TheReplayListAndTheRandomPickTakeOnlyRecordingsWhateverElseLi
     };
     const std::vector<std::string> recordings = {"20261216171648", "20261216171649"};
 
-    // As the game's data makes the list of the player's recordings.
+    // As the game's data makes the list of the player's recordings, either
+    // way data may spell its folder: the same rows, and each shown by its
+    // date, not by its bare name.
     G2::FileListWidget list{nullptr};
     list.setRowTexts(&session);
     list.setPattern("user:dd/*");
     EXPECT_EQ(rows(list), recordings);
+    G2::FileListWidget backslashed{nullptr};
+    backslashed.setRowTexts(&session);
+    backslashed.setPattern("user:dd\\*");
+    EXPECT_EQ(rows(backslashed), recordings);
+    EXPECT_EQ(session.fileRowText(backslashed.pattern(), "20261216171648"), "2026-12-16 17:16:48   2. Agua y viento")
+        << "the row text the list asks for";
     writeDemoFile("20261216171654.part", whole);
     list.reset(false);
     EXPECT_EQ(rows(list), recordings) << "read again as the screen shows it";

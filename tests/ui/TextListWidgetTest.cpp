@@ -238,6 +238,11 @@ Screen = FileListWidget : {
     EXPECT_EQ(2, given.asked);
     screen.draw();
     EXPECT_EQ(2, given.asked) << "asked once for each reading of the folder";
+    // Data may spell the folder with '\': the texts are asked by the one
+    // reading of the pattern.
+    demos->setPattern((folder.path() + "\\*.dem").c_str());
+    screen.draw();
+    EXPECT_EQ(std::vector<std::string>({"a.dem@0,5", "Bee@0,25"}), texts());
 
     // Without rows: the empty line, centred in the first row's place.
     EXPECT_EQ("None yet", demos->emptyText());
