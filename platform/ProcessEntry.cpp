@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,7 @@ int runProcess(int argc, char** argv, ExitStatusFn statusOf)
     // First: SDL keeps the X error handler it finds.
     watchXErrors();
     if (SDL_Init(kSdlInitFlags) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: SDL_Init: %s\n", program_invocation_short_name, SDL_GetError());
         return statusOf(kSdlInitFailed);
     }
     SDL_EnableUNICODE(1);

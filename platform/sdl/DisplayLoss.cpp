@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "platform/sdl/XConnectionEnd.h"
 
@@ -118,7 +119,15 @@ void noteXLoss(XLoss loss)
 
 void endForLostXConnection()
 {
-    static const char text[] = "the connection to the X display was lost; the game cannot go on\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    // One write, so that no other line cuts into it; put together by hand,
+    // for only a few calls are safe in a signal handler.
+    static const char text[] = ": the connection to the X display was lost; the game cannot go on\n";
+    char line[256];
+    size_t length = 0;
+    for (const char* name = program_invocation_short_name; *name && length < sizeof line - sizeof text; ++name)
+        line[length++] = *name;
+    for (const char c : text)
+        line[length++] = c;
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, length - 1);
     _exit(kExitDisplayLost);
 }

@@ -50,6 +50,7 @@ const char* xLossText(XLoss loss);
 // Notes a loss for the watchers; the first one noted stays. Async-signal-safe.
 void noteXLoss(XLoss loss);
 // Ends the process with kExitDisplayLost and the connection's line on
-// stderr, running nothing else: for the watchers, from inside Xlib or a
-// signal handler. Async-signal-safe.
+// stderr, begun by the program's name as its other lines are, running
+// nothing else: for the watchers, from inside Xlib or a signal handler.
+// Async-signal-safe.
 [[noreturn]] void endForLostXConnection();

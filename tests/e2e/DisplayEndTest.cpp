@@ -157,7 +157,7 @@ TEST(DisplayEndTest, ADisplayLostDuringTheStartEndsTheGameAsALostWindowDoes)
     ASSERT_TRUE(run.waitForExit(kEndSeconds)) << "the game runs on without its display";
     EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
     EXPECT_EQ(G2::EXIT_QUIT_EVENT, run.loggedExitCode()) << "the log keeps the quit code";
-    EXPECT_NE(std::string::npos, run.errorOutput().find("the connection to the X display was lost"))
+    EXPECT_NE(std::string::npos, run.errorOutput().find("vorla: the connection to the X display was lost"))
         << run.errorOutput();
     expectLevel1Kept(run);
 }
@@ -316,7 +316,7 @@ void expectEndedAsTheDisplaysLoss(const WindowTry& one)
     EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
     EXPECT_TRUE(one.run.exitStatus() == 0 || one.run.exitStatus() == kExitDisplayLost)
         << one.run.exitStatus() << ": " << errors;
-    EXPECT_NE(std::string::npos, errors.find("the connection to the X display was lost")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("vorla: the connection to the X display was lost")) << errors;
 }
 
 // An X server told to end while the game makes its window: the server

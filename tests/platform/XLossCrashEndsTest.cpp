@@ -220,10 +220,16 @@ End runCase(const Case& c)
     return end;
 }
 
+// The whole line, by the program's name as its other lines.
+std::string lossEndLine()
+{
+    return std::string(program_invocation_short_name) + ": " + kLossLine + "; the game cannot go on\n";
+}
+
 bool endedAsALoss(const End& end)
 {
     return WIFEXITED(end.status) && WEXITSTATUS(end.status) == kExitDisplayLost &&
-           end.errors.find(kLossLine) != std::string::npos;
+           end.errors.find(lossEndLine()) != std::string::npos;
 }
 
 // Killed by the signal, or ended by a sanitizer's report of it.
