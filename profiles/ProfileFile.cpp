@@ -186,6 +186,18 @@ bool stepAllowed(const ProfileWrite& how, SaveStep step, const std::string& path
     return false;
 }
 
+// Why the name `name` of folder could not be cleared for a new file, from
+// the removal's errno: something there that stays, or the folder refusing
+// the name itself (a read-only file system refuses to remove even a name
+// nothing holds).
+std::string unclearedName(const ProfileFolder& folder, const std::string& name)
+{
+    const int error = errno;
+    struct stat info;
+    const bool held = ::fstatat(folder.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    return "'" + folder.pathOf(name) + (held ? "' is in the way: " : "' cannot be made: ") + std::strerror(error);
+}
+
 // Writes bytes to a new file `name` of folder, for the owner alone, after
 // removing what an interrupted save left there (or a link planted there,
 // never followed). Empty, or why not.
@@ -193,8 +205,7 @@ std::string writeNewFile(const ProfileFolder& folder, const std::string& name, s
                          const ProfileWrite& how, SaveStep step, const std::string& file)
 {
     if (::unlinkat(folder.descriptor(), name.c_str(), 0) != 0 && errno != ENOENT)
-        return "'" + folder.pathOf(name) + (errno == ENAMETOOLONG ? "' cannot be made: " : "' is in the way: ") +
-               std::strerror(errno);
+        return unclearedName(folder, name);
     std::unique_ptr<FileDiskIO> out = FileDiskIO::createNewAt(folder.descriptor(), name.c_str(), FileAccess::Private);
     if (!out->isOpen())
         return "'" + folder.pathOf(name) + "' cannot be made: " + std::strerror(errno);

@@ -17,6 +17,7 @@
 
 #include "game/Vorla.h"
 #include "support/FileBytes.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace E2E {
 
@@ -114,6 +115,7 @@ bool GameRun::start(const std::vector<std::string>& arguments)
     if (!m_profile_video)
         args.insert(args.end(), {"-w640", "-h480"});
     args.insert(args.end(), arguments.begin(), arguments.end());
+    const std::string readOnly = m_read_only_user ? userFolder() : std::string();
     m_pid = fork();
     if (m_pid < 0)
         return false;
@@ -133,6 +135,13 @@ bool GameRun::start(const std::vector<std::string>& arguments)
         const int err = open(errorFile(m_user_root, getpid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, STDERR_FILENO);
+        if (!readOnly.empty()) {
+            const std::string why = seeFolderReadOnly(readOnly);
+            if (!why.empty()) {
+                dprintf(STDERR_FILENO, "no read-only per-user folder: %s\n", why.c_str());
+                _exit(127);
+            }
+        }
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

@@ -126,6 +126,10 @@ public:
     }
     // The next start ignores the signal, as nohup does with SIGHUP.
     void ignoreSignal(int sig) { m_ignored.push_back(sig); }
+    // The next start runs the program seeing its per-user folder, which
+    // must exist, read-only (seeFolderReadOnly): a program that cannot is
+    // not run, and says why on stderr.
+    void seeUserFolderReadOnly() { m_read_only_user = true; }
     // The program's process id; -1 before start.
     pid_t pid() const { return m_pid; }
     // Waits up to `seconds` for the end; true when it ended.
@@ -192,6 +196,7 @@ private:
     int m_status = -1;
     int m_signal = 0;
     bool m_profile_video = false;
+    bool m_read_only_user = false;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_variables;
     std::vector<int> m_ignored;
 };

@@ -26,6 +26,7 @@
 #include "game/UserProfile.h"
 #include "game/Vorla.h"
 #include "support/FileBytes.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace {
 
@@ -197,15 +198,19 @@ TEST(ProfileFilesRunTest, AFailedSaveIsSaidOnceOnStderrAndTheExitStatusIsNotZero
     const struct {
         const char* name;
         bool permissions; // depends on permissions: skipped for root
+        bool readOnlyMount; // the folder on a read-only file system, where no log is kept either
         const char* folderMode;
         const char* inTheWay;
         const char* file;
         const char* cause;
     } cases[] = {
-        {"a folder in the way of the slot's temporary file", false, "700", "P00000000.prop.tmp", "P00000000.prop",
-         ".tmp' is in the way: Is a directory)"},
-        {"a read-only folder", true, "500", nullptr, "root.prop", "Permission denied)"},
+        {"a folder in the way of the slot's temporary file", false, false, "700", "P00000000.prop.tmp",
+         "P00000000.prop", ".tmp' is in the way: Is a directory)"},
+        {"a read-only folder", true, false, "500", nullptr, "root.prop", "Permission denied)"},
+        {"a folder on a read-only file system", false, true, "700", nullptr, "root.prop",
+         "root.prop.tmp' cannot be made: Read-only file system)"},
     };
+    std::string notRun;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.permissions && ::geteuid() == 0)
@@ -213,6 +218,14 @@ TEST(ProfileFilesRunTest, AFailedSaveIsSaidOnceOnStderrAndTheExitStatusIsNotZero
         E2E::GameRun run;
         const std::string folder = run.userFolder();
         ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+        if (c.readOnlyMount) {
+            const std::string skipped = runSeeingFolderReadOnly(folder, [] { return std::string(); }).skipped;
+            if (!skipped.empty()) {
+                notRun += std::string(c.name) + ": " + skipped + "\n";
+                continue;
+            }
+            run.seeUserFolderReadOnly();
+        }
         if (c.inTheWay) {
             ASSERT_EQ(0, system(("mkdir '" + folder + "/" + c.inTheWay + "'").c_str()));
         }
@@ -223,10 +236,12 @@ TEST(ProfileFilesRunTest, AFailedSaveIsSaidOnceOnStderrAndTheExitStatusIsNotZero
         const std::string said = "vorla: cannot save the profile file '" + folder + "/" + c.file + "' (";
         EXPECT_EQ(1u, occurrences(run.errorOutput(), said)) << run.errorOutput();
         EXPECT_NE(std::string::npos, run.errorOutput().find(c.cause)) << run.errorOutput();
-        if (!c.permissions) {
+        if (!c.permissions && !c.readOnlyMount) {
             EXPECT_EQ(FINISH_PROFILE_NOT_SAVED, run.loggedExitCode()) << "the log's last line gives the code";
         }
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << notRun;
 }
 
 TEST(ProfileFilesRunTest, AHandEditedFileIsSetAsideWithWordsAndOneReadUpToAStrayBraceIsKeptAsItWas)

@@ -19,6 +19,7 @@
 #include "foundation/Properties.h"
 #include "foundation/SBufIO.h"
 #include "foundation/XLog2.h"
+#include "support/ReadOnlyFolder.h"
 
 using G2::ProfileFileStatus;
 using G2::ProfileKey;
@@ -453,6 +454,30 @@ TEST(ProfileFile, AFailedSaveLeavesTheOldFileAsItWas)
     EXPECT_EQ(result.cause, "'" + home.path("P00000000.prop.tmp") + "' is in the way: Is a directory");
     EXPECT_EQ(home.read("P00000000.prop"), "ok = 0\n");
     EXPECT_EQ(errors.take().size(), 1u);
+}
+
+TEST(ProfileFile, OnAReadOnlyFileSystemTheStagingFileIsSaidToBeUnmakeableNotInTheWay)
+{
+    ProfileHome home;
+    home.write("P00000000.prop", "ok = 0\n");
+    // Read up to its stray brace: its copy aside is staged as a save is.
+    home.write("P00000001.prop", "ok = 1\n}\nname = Ana\n");
+    const ReadOnlyRun run = runSeeingFolderReadOnly(home.folder(), [&] {
+        Properties tree;
+        tree.setString("ok", "1");
+        const std::unique_ptr<G2::ProfileFolder> folder = home.open();
+        G2::ProfileWrite how;
+        how.keepPrevious = true;
+        return G2::writeProfileFile(tree, *folder, "P00000000.prop", how).cause + "\n" +
+               G2::readProfileFile(*folder, "P00000001.prop", nullptr, "ok").asideFailure;
+    });
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    const std::string cause = "' cannot be made: " + std::string(std::strerror(EROFS));
+    EXPECT_EQ(run.output, "'" + home.path("P00000000.prop.tmp") + cause + "\n'" +
+                              home.path("P00000001.prop.corrupt.tmp") + cause);
+    EXPECT_EQ(home.files(), (std::vector<std::string>{"P00000000.prop", "P00000001.prop"}));
+    EXPECT_EQ(home.read("P00000000.prop"), "ok = 0\n");
 }
 
 TEST(ProfileFile, EveryCutAndEveryBitFlipOfAWrittenFileIsFound)
