@@ -272,3 +272,15 @@ std::string linkTargetAt(int at, const char* path)
     const ssize_t length = ::readlinkat(at, path, target, sizeof target);
     return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
+
+std::string unfollowableLink(const std::string& path)
+{
+    struct ::stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || ::stat(path.c_str(), &info) == 0)
+        return std::string();
+    const int error = errno;
+    const std::string target = "'" + printableText(linkTargetAt(AT_FDCWD, path.c_str())) + "'";
+    if (error == ENOENT)
+        return "a link to nothing (" + target + ")";
+    return "a link to " + target + " that cannot be followed (" + std::strerror(error) + ")";
+}

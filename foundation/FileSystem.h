@@ -73,3 +73,9 @@ bool renameNoReplace(int fromFolder, const char* from, int toFolder, const char*
 // AT_FDCWD) points, as the link holds it: print it through printableText.
 // Empty when path is no link or cannot be read.
 std::string linkTargetAt(int at, const char* path);
+// What is at `path` when it is a symbolic link that leads to no file, in
+// words for the player: "a link to nothing ('<target>')" when nothing is
+// where it points, "a link to '<target>' that cannot be followed (<the
+// system's reason>)" otherwise; the target printed escaped. Empty for
+// anything else.
+std::string unfollowableLink(const std::string& path);

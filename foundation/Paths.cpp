@@ -1,20 +1,20 @@
 #include "foundation/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/FileSystem.h"
+
 namespace {
 
 constexpr size_t kFullPathSize = 4097;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-// An existing folder keeps its mode; a failure shows when files are opened.
-void makeFolder(const std::string& path) { (void)::mkdir(path.c_str(), 0700); }
 
 } // namespace
 
@@ -41,14 +41,25 @@ bool userFolderIsOwn() { return userFolder()[0] == '/'; }
 
 std::string userAppFolder(const char* application, bool create) {
     std::string folder = userFolder();
-    folder += "/.tollbeck";
-    if (create)
-        makeFolder(folder);
-    folder += "/";
+    folder += "/.tollbeck/";
     folder += application ? application : "";
     if (create)
-        makeFolder(folder);
+        (void)makeUserFolder(folder);
     return folder;
+}
+
+std::string makeUserFolder(const std::string& folder) {
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    makeParentDirectories(parent.c_str());
+    ::mkdir(parent.c_str(), 0700);
+    const int error = ::mkdir(folder.c_str(), 0700) == 0 ? 0 : errno;
+    if (isDirectory(folder.c_str()))
+        return std::string();
+    // The system says "File exists" of a link to nothing.
+    if (std::string link = unfollowableLink(folder); !link.empty())
+        return link;
+    // And of anything else that is no folder.
+    return std::strerror(error != 0 && error != EEXIST ? error : ENOTDIR);
 }
 
 std::string programUserFolder(bool create) { return userAppFolder("vorla", create); }

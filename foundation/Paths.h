@@ -31,9 +31,20 @@ const char* userFolder();
 bool userFolderIsOwn();
 
 // userFolder() + "/.tollbeck/" + application: one application's per-user
-// folder. With create set, makes the missing folders below userFolder() with
-// mode 0700 (existing ones keep theirs).
+// folder. With create set, makes it as makeUserFolder does; a failure shows
+// when its files are opened.
 std::string userAppFolder(const char* application, bool create = true);
+
+// Makes the per-user folder `folder` (userAppFolder's text) when it is
+// missing, with its parents: the user's root too (a fresh home), the game's
+// own two folders with mode 0700, private to the user; existing ones keep
+// theirs. The one way the folder is made, for the log, the lock and the
+// profile files alike, so that the lock guards the folder the files go to.
+// Empty when a folder is at `folder` then (a link to one counts), else why
+// not, in words for the player: unfollowableLink's when a link there leads
+// nowhere (a link is never followed to make a folder), the system's reason
+// otherwise.
+std::string makeUserFolder(const std::string& folder);
 
 // userAppFolder("vorla"), the folder of the log and profile files.
 std::string programUserFolder(bool create = true);

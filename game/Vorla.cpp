@@ -148,10 +148,13 @@ bool Vorla::lockUserFolder()
     // guard.
     if (!userFolderIsOwn())
         return true;
-    const std::string folder = programUserFolder();
+    const std::string folder = programUserFolder(false);
     G2::FolderLock::Outcome outcome = G2::FolderLock::Outcome::Unavailable;
-    std::string detail;
-    m_folder_lock = G2::FolderLock::take(folder, &outcome, &detail);
+    // Made as the store makes it, a fresh home and all, before it is locked:
+    // a folder the store made after a failed lock would be guarded by none.
+    std::string detail = makeUserFolder(folder);
+    if (detail.empty())
+        m_folder_lock = G2::FolderLock::take(folder, &outcome, &detail);
     if (outcome == G2::FolderLock::Outcome::Busy) {
         reportStartFailure("the per-user folder '%s' is in use by another game; one game at a time may use it",
                            folder.c_str());
@@ -350,7 +353,9 @@ int Vorla::start(int argc, char** argv, uint32_t now)
     }
 
     // 1. The day's log in the per-user folder, written on the calling thread;
-    // none without a folder of the player's own (the profile says so).
+    // none without a folder of the player's own (the profile says so). The
+    // folder is made here as everything else makes it; the lock says why it
+    // could not be.
     XLogger& logger = globalLogger();
     if (userFolderIsOwn()) {
         logger.setFolder((programUserFolder() + "/log-").c_str());

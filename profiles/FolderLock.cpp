@@ -9,8 +9,9 @@
 #include <utility>
 
 #include "foundation/Contract.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Paths.h"
 #include "profiles/ProfileFolder.h"
-#include "profiles/UserFolder.h"
 
 namespace G2 {
 

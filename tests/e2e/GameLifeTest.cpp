@@ -5,7 +5,8 @@
 // that is missing or damaged, or a window too small for the game's screens,
 // ends the start with a message on stderr and in the log and a non-zero
 // status, never a crash; so does a second game on a per-user folder in use,
-// while the first plays on, whatever lies in the folder.
+// while the first plays on, whatever lies in the folder, even on a home the
+// first one made.
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,40 @@ size_t loggedTimes(const std::string& folder, const std::string& text)
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
             ++n;
     return n;
+}
+
+TEST(GameLifeTest, ASecondGameOnAHomeTheFirstMadeSaysSoAndEndsAndTheFirstKeepsItsSave)
+{
+    // HOME names a folder that is not there yet: the first game makes it.
+    E2E::GameRun first;
+    E2E::GameRun second(first.userRoot());
+    const std::string home = first.userRoot() + "/home";
+    const std::string folder = E2E::userFolderOf(home);
+    for (E2E::GameRun* run : {&first, &second}) {
+        run->setVariable("USERPROFILE", std::nullopt);
+        run->setVariable("HOME", home);
+    }
+    const std::string shown = "First frame shown";
+    ASSERT_TRUE(first.start({E2E::dataDirectory("e2e-keys")}));
+    ASSERT_TRUE(E2E::waitUntil(kStartSeconds, [&] { return loggedTimes(folder, shown) == 1; }))
+        << first.errorOutput();
+
+    ASSERT_TRUE(second.start({E2E::dataDirectory("e2e-keys")}));
+    // Ended, or playing beside the first: its first frame is logged too.
+    ASSERT_TRUE(E2E::waitUntil(kStartSeconds, [&] { return second.waitForExit(0) || loggedTimes(folder, shown) > 1; }));
+    EXPECT_EQ(4, second.exitStatus()) << second.ending() << "\n" << second.errorOutput();
+    EXPECT_NE(std::string::npos,
+              second.errorOutput().find("the per-user folder '" + folder + "' is in use by another game"))
+        << second.errorOutput();
+    EXPECT_EQ(std::string::npos, first.errorOutput().find("cannot be locked")) << first.errorOutput();
+
+    EXPECT_TRUE(first.playsFrames(kPlaysOnFrames, kStartSeconds)) << "the first game plays on";
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit(kEndSeconds));
+    EXPECT_EQ(0, first.exitStatus()) << first.errorOutput();
+    // No second game played: the player's file is the first one's save.
+    const std::string profile = readFileText(folder + "/P00000000.prop");
+    EXPECT_NE(std::string::npos, profile.find(kLevel1)) << "level 1 was being played:\n" << profile;
 }
 
 TEST(GameLifeTest, AGameWhoseFolderIsMovedAwayNeverWritesIntoANewFolderOfItsName)

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -176,6 +178,35 @@ TEST(Paths, ProgramUserFolderIsMadePrivate) {
         EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
     }
     EXPECT_EQ(programUserFolder(), made); // already there
+}
+
+// Why the per-user folder could not be made, for what may lie where it
+// goes; a link is followed to a folder, never to make one.
+TEST(Paths, MakeUserFolderSaysWhyItCannotBeMade) {
+    struct Case {
+        const char* name;
+        const char* layout; // shell commands below a fresh root, the home being "h"
+        std::string why;
+    };
+    const std::string notAFolder = std::strerror(ENOTDIR);
+    const Case cases[] = {
+        {"a home not made yet", "true", ""},
+        {"a link to a folder at its name", "mkdir -p h/.tollbeck h/x && ln -s ../x h/.tollbeck/vorla", ""},
+        {"a file for the home", "touch h", notAFolder},
+        {"a file at its name", "mkdir -p h/.tollbeck && touch h/.tollbeck/vorla", notAFolder},
+        {"a link to nothing at its name", "mkdir -p h/.tollbeck && ln -s x h/.tollbeck/vorla",
+         "a link to nothing ('x')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        ASSERT_EQ(std::system(("cd '" + root.path() + "' && " + c.layout).c_str()), 0);
+        const std::string folder = root.file("h/.tollbeck/vorla");
+        EXPECT_EQ(makeUserFolder(folder), c.why);
+        struct stat info;
+        EXPECT_EQ(::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode), c.why.empty());
+        EXPECT_NE(::lstat(root.file("h/.tollbeck/x").c_str(), &info), 0) << "nothing made where a link points";
+    }
 }
 
 TEST(Paths, UserPathsLieInTheProgramUserFolder) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Paths.h"
 #include "profiles/FolderLock.h"
 #include "support/TempFolder.h"
 
@@ -119,6 +120,27 @@ TEST(FolderLockTest, WhatIsNoFolderIsUnavailableNotBusy)
         EXPECT_EQ(outcome, Outcome::Unavailable);
         EXPECT_FALSE(detail.empty());
     }
+}
+
+TEST(FolderLockTest, OnAHomeNotMadeYetThePerUserFolderIsMadeWithItsHomeAndLocked)
+{
+    TempFolder root;
+    const std::string home = root.file("users/ana");
+    ScopedEnv userProfile("USERPROFILE", home.c_str());
+    // Made as the game's start makes it, for its log and then its lock.
+    const std::string folder = programUserFolder();
+    EXPECT_EQ(folder, home + "/.tollbeck/vorla");
+    Outcome outcome;
+    std::unique_ptr<FolderLock> held = take(folder, outcome);
+    ASSERT_NE(held, nullptr) << "the folder is there to lock";
+    EXPECT_EQ(outcome, Outcome::Taken);
+    struct stat info;
+    for (const std::string& made : {home + "/.tollbeck", folder}) {
+        ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_EQ(take(folder, outcome), nullptr);
+    EXPECT_EQ(outcome, Outcome::Busy) << "a second game on it is refused";
 }
 
 TEST(FolderLockTest, TheLockTellsWhenItsFolderIsNoLongerAtItsName)

@@ -997,10 +997,11 @@ TEST(ProfileStoreFiles, TheStoreKeepsToTheFolderTheGameLockedHoweverHomeIsSpelt)
         ScopedEnv userProfile("USERPROFILE", nullptr);
         ScopedEnv homeVariable("HOME", home.text.c_str());
         const std::vector<std::string> before = pathsBelow(root.path());
-        // As the game starts: the lock first, on a folder it makes; a fresh
-        // home is left to the store.
+        // As the game starts: the lock first, on the folder it makes as the
+        // store would, a fresh home and all.
         G2::FolderLock::Outcome outcome;
         const std::unique_ptr<G2::FolderLock> lock = G2::FolderLock::take(programUserFolder(), &outcome, nullptr);
+        EXPECT_NE(lock, nullptr);
         Told told;
         ProfileSettings settings = told.settings();
         settings.folder_lock = lock.get();
