@@ -134,7 +134,13 @@ bool makeDirectories(const char* path)
         return false;
     // A trailing or doubled separator names a folder that the parents'
     // creation already made; so does a folder made meanwhile by someone else.
-    return ::mkdir(path, 0777) == 0 || isDirectory(path);
+    if (::mkdir(path, 0777) == 0)
+        return true;
+    const int error = errno;
+    if (isDirectory(path))
+        return true;
+    errno = error;
+    return false;
 }
 
 bool makeParentDirectories(const char* path)

@@ -15,7 +15,9 @@ uint32_t fileModificationTime(const char* path);
 bool isRegularFile(const char* path);
 bool isDirectory(const char* path);
 // Creates the directory and any missing parents; true when it exists
-// afterwards. The empty path (current directory) always exists.
+// afterwards, else false with errno the system's reason for the first
+// folder that could not be made. The empty path (current directory) always
+// exists.
 bool makeDirectories(const char* path);
 // makeDirectories of everything before the last '/'; true when there is
 // none.

@@ -50,9 +50,13 @@ std::string userAppFolder(const char* application, bool create) {
 
 std::string makeUserFolder(const std::string& folder) {
     const std::string parent = folder.substr(0, folder.rfind('/'));
-    makeParentDirectories(parent.c_str());
-    ::mkdir(parent.c_str(), 0700);
-    const int error = ::mkdir(folder.c_str(), 0700) == 0 ? 0 : errno;
+    // The first folder that could not be made says why: those below it fail
+    // only for the want of it.
+    int error = makeParentDirectories(parent.c_str()) ? 0 : errno;
+    if (error == 0 && ::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)
+        error = errno;
+    if (error == 0 && ::mkdir(folder.c_str(), 0700) != 0)
+        error = errno;
     if (isDirectory(folder.c_str()))
         return std::string();
     // The system says "File exists" of a link to nothing.

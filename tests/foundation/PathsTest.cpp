@@ -2,6 +2,7 @@
 
 #include "foundation/ListTables.h"
 #include "support/HomeSpellings.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,21 @@ TEST(Paths, MakeUserFolderSaysWhyItCannotBeMade) {
         struct stat info;
         EXPECT_EQ(::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode), c.why.empty());
         EXPECT_NE(::lstat(root.file("h/.tollbeck/x").c_str(), &info), 0) << "nothing made where a link points";
+    }
+}
+
+// Where nothing may be made, the reason is that of the first folder that
+// could not be, not the want of it of the folders below.
+TEST(Paths, MakeUserFolderSaysWhyItsFirstMissingFolderCannotBeMade) {
+    for (const char* layout : {"true", "mkdir h", "mkdir -p h/.tollbeck"}) {
+        SCOPED_TRACE(layout);
+        TempFolder root;
+        ASSERT_EQ(std::system(("cd '" + root.path() + "' && " + layout).c_str()), 0);
+        const ReadOnlyRun run =
+            runSeeingFolderReadOnly(root.path(), [&root] { return makeUserFolder(root.file("h/.tollbeck/vorla")); });
+        if (!run.skipped.empty())
+            GTEST_SKIP() << run.skipped;
+        EXPECT_EQ(run.output, std::strerror(EROFS));
     }
 }
 
