@@ -259,6 +259,8 @@ void DemoSession::worldFinished()
     if (G2::Game::m_input == &m_recorder)
         G2::Game::setInput(m_recorder.realInput());
     m_recorder.stop();
+    // Its screen showed no level; Play goes on with the player's.
+    selectPlayersLevel();
 }
 
 void DemoSession::selectPlayersLevel()

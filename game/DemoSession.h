@@ -86,7 +86,8 @@ public:
     // it leaves (GOTO_MENU) on a key or a click, or by itself as a replay
     // whose input ran out. False for any other cause.
     bool loadPickedDemo(TollbeckScript::Condition* cause) override;
-    // Ends a replay of nothing that a pick began, if one runs.
+    // Ends a replay of nothing that a pick began, if one runs, and selects
+    // the player's own level again.
     void worldFinished() override;
     // A level starts (the map must be the level being started). When it is
     // recordable, a waiting request begins recording or playing over the
