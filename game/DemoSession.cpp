@@ -259,6 +259,17 @@ void DemoSession::worldFinished()
     if (G2::Game::m_input == &m_recorder)
         G2::Game::setInput(m_recorder.realInput());
     m_recorder.stop();
+    // Its screen showed no level; Play goes on with the player's.
+    selectPlayersLevel();
+}
+
+void DemoSession::selectPlayersLevel()
+{
+    m_recorded_selection = false;
+    if (m_profile)
+        m_profile->progress().selectProfileLevel();
+    else
+        setSelectedLevel(findLevelByNumber(1));
 }
 
 void DemoSession::sayRefused(const std::string& recording, const std::string& why)
@@ -277,6 +288,10 @@ void DemoSession::say(const std::string& text)
 bool DemoSession::levelStarted(G2::MapStack& map)
 {
     takeUpCutShort(map);
+    // Back where levels are chosen (the level select is no level of the
+    // list): Play there plays the player's level, as after the next start.
+    if (m_recorded_selection && !isListedLevel(&map))
+        selectPlayersLevel();
     if (!map.isRecordable())
         return false;
     UserProfile* profile = m_profile;
@@ -324,22 +339,23 @@ bool DemoSession::levelFinished(G2::MapStack& map)
     if (mode == DEMO_INPUT_RECORD && recorded && m_demo) {
         m_demo->events = bridgeLongStretches(mergeRecords(m_recorder.takeRecords(), m_course.takeMarks(end)));
         writeRecording();
+        // What is left to play next is the recording's until the level
+        // select: a restart plays its level again, Continue the level its
+        // portal chose.
+        m_recorded_selection = true;
         // A portal ends a level by selecting the next one, which a recorded
         // play may not have opened for the player.
         if (!selectedLevel())
             m_cut_short = {&map, m_last_written};
         else if (m_profile && !m_profile->isLevelOpen(*selectedLevel()))
-            m_profile->progress().selectProfileLevel();
+            selectPlayersLevel();
     }
     if (mode != DEMO_INPUT_PLAYBACK)
         return false;
     setDemoPlayed(true);
     // The demo's level was selected to be played; the player goes on with
-    // their own; without a player, the first level.
-    if (m_profile)
-        m_profile->progress().selectProfileLevel();
-    else
-        setSelectedLevel(findLevelByNumber(1));
+    // their own.
+    selectPlayersLevel();
     return true;
 }
 

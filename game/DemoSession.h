@@ -86,14 +86,17 @@ public:
     // it leaves (GOTO_MENU) on a key or a click, or by itself as a replay
     // whose input ran out. False for any other cause.
     bool loadPickedDemo(TollbeckScript::Condition* cause) override;
-    // Ends a replay of nothing that a pick began, if one runs.
+    // Ends a replay of nothing that a pick began, if one runs, and selects
+    // the player's own level again.
     void worldFinished() override;
     // A level starts (the map must be the level being started). When it is
     // recordable, a waiting request begins recording or playing over the
     // game's input; so does a recording cut short by the level's previous
     // finish when this start is its level again before any other (a
     // restart), whose file then goes: the level is recorded again from its
-    // start. True when recording or playback began.
+    // start. After a recorded play, the first start of a map that is no
+    // level of the list (the level select) selects the player's own level
+    // again. True when recording or playback began.
     bool levelStarted(G2::MapStack& map) override;
     // The level started last finishes: the real input returns and the profile
     // leaves its demo slot. A recording (its input and the marks of its
@@ -104,12 +107,13 @@ public:
     // notice as not kept, with why; one that no portal ended (no level is
     // selected) is cut short, which the next start may take up again; one
     // whose portal chose a level the player has not opened selects the
-    // player's own level instead. The end of a playback is recorded as
-    // DEMO_PLAYED and selects the player's own level again. Without a demo
-    // folder (demoFolder), or while the per-user folder at its name is not
-    // the one the game locked (setUserFolderLock), the recording is not kept,
-    // which the notice hears once per session and cause. True when a playback
-    // ended.
+    // player's own level at once, and what any other left to play next (its
+    // level, its portal's) stays until the level select (levelStarted). The
+    // end of a playback is recorded as DEMO_PLAYED and selects the player's
+    // own level again. Without a demo folder (demoFolder), or while the
+    // per-user folder at its name is not the one the game locked
+    // (setUserFolderLock), the recording is not kept, which the notice hears
+    // once per session and cause. True when a playback ended.
     bool levelFinished(G2::MapStack& map) override;
     // A recording notes the step and the clock (DemoCourse); a replay answers
     // its recording's clock. Otherwise the clock as it is.
@@ -182,6 +186,9 @@ private:
     void say(const std::string& text);
     // The replay of a pick that did not load (loadPickedDemo).
     void replayNothing();
+    // The player's own level becomes the selected one (selectProfileLevel);
+    // without a player, the first.
+    void selectPlayersLevel();
     // The restart of a recording cut short: its file goes and the level is
     // recorded again. Any other start forgets it.
     void takeUpCutShort(G2::MapStack& map);
@@ -214,6 +221,9 @@ private:
     bool m_replay_left = false;
     // The replay running now is a refused pick's, of no records and no level.
     bool m_replaying_nothing = false;
+    // A recorded play finished since the player's own level was last
+    // selected: what is left to play next is the recording's.
+    bool m_recorded_selection = false;
 };
 
 // The file list whose row pick opened a screen through `cause`: a

@@ -1,5 +1,7 @@
 #include "game/LevelCatalogue.h"
 
+#include <algorithm>
+
 #include "engine/maps/MapStack.h"
 #include "foundation/CodecIO.h"
 #include "foundation/FileSystem.h"
@@ -186,6 +188,13 @@ void loadLevelList()
 const std::vector<G2::MapStack*>& levelList()
 {
     return catalogue().levels;
+}
+
+bool isListedLevel(const G2::MapStack* map)
+{
+    loadLevelList();
+    const std::vector<G2::MapStack*>& levels = catalogue().levels;
+    return map && std::find(levels.begin(), levels.end(), map) != levels.end();
 }
 
 G2::MapStack* findLevelByNumber(uint32_t number)

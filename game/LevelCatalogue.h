@@ -61,6 +61,9 @@ void prepareMapStacks();
 void loadLevelList();
 // The list as filled so far.
 const std::vector<G2::MapStack*>& levelList();
+// The map is one of the list's (filled first when empty); it is compared,
+// never read, so it may be gone.
+bool isListedLevel(const G2::MapStack* map);
 
 // Each lookup fills the list first when it is empty; the first match in
 // list order, or null.

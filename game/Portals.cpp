@@ -1,8 +1,5 @@
 #include "game/Portals.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "bindings/AttributeRows.h"
 #include "engine/Emitter.h"
 #include "engine/GlobalSignal.h"
@@ -48,10 +45,8 @@ G2::MapStack* currentPortal()
 {
     // The maps go with the item tree; a portal of a tree released since is
     // not answered.
-    loadLevelList();
-    const std::vector<G2::MapStack*>& levels = levelList();
     G2::MapStack* zone = lastReportedZone();
-    return std::find(levels.begin(), levels.end(), zone) != levels.end() ? zone : nullptr;
+    return isListedLevel(zone) ? zone : nullptr;
 }
 
 // --- PortalSelect ----------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // recording picked in the replay list and played. A recording keeps no
 // record of the player's, shows the player's record and opens no level, nor
 // leads into one: Continue and Play after it go only where the player could
-// go, while Continue after an ordinary level 1 starts level 2; R
+// go, and Play plays the player's own level as after the next start, while
+// Continue after an ordinary level 1 starts level 2; R
 // in a recording records the level again from its start; a replay names its
 // level to its end; a replay whose input runs out before its level ends
 // goes back to the list by itself. A recording the game cannot replay is
@@ -118,6 +119,37 @@ protected:
     }
 
     uint32_t recordOf(uint32_t level) { return player().levelRecordTime(level, kUidHigh); }
+
+    // The title, the level select, Play, and the player's level 1 to its
+    // portal, which opens level 2 and makes it current.
+    void finishLevelOne()
+    {
+        ASSERT_TRUE(game().step(XK_Return, "levels"));
+        ASSERT_TRUE(game().step(XK_Return, "level")) << "Play";
+        ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+    }
+
+    // From the level select: Play, and the number of the level it plays (0
+    // for none); then Menu, back on the level select.
+    uint32_t levelPlayPlays()
+    {
+        if (!game().step(XK_Return, "level"))
+            return 0;
+        const uint32_t number = playingLevel() ? playingLevel()->levelNumber() : 0;
+        EXPECT_FALSE(player().demoMode()) << "played, not recorded";
+        EXPECT_TRUE(game().step(XK_Escape, "levels"));
+        return number;
+    }
+
+    // From the level select: Play plays level n now, and after the next
+    // start of the game on the same files.
+    void playPlaysLevel(uint32_t n)
+    {
+        EXPECT_EQ(n, levelPlayPlays()) << "in this session";
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_TRUE(game().step(XK_Return, "levels"));
+        EXPECT_EQ(n, levelPlayPlays()) << "after the next start";
+    }
 
     // The title, the level select, Replays.
     void openReplays()
@@ -598,9 +630,7 @@ std::string currentLevelLine(uint32_t level)
 // the next start's Play plays it.
 TEST_F(ReplayRunTest, ARecordedLevelLeavesThePlayersCurrentLevel)
 {
-    ASSERT_TRUE(game().step(XK_Return, "levels"));
-    ASSERT_TRUE(game().step(XK_Return, "level")) << "Play";
-    ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+    ASSERT_NO_FATAL_FAILURE(finishLevelOne());
     ASSERT_TRUE(game().step(XK_Escape, "levels")) << "Menu";
     ASSERT_EQ((LevelUid{2, kUidHigh}), player().currentLevelId()) << "the ordinary play made level 2 current";
 
@@ -629,15 +659,45 @@ TEST_F(ReplayRunTest, ARecordedLevelLeavesThePlayersCurrentLevel)
     EXPECT_EQ(2u, playingLevel()->levelNumber()) << "the player's own level";
 }
 
+// After a recorded play, Play on the level select plays the player's own
+// level, as it does after the next start: a player whose level 1 made level
+// 2 current records level 1 and leaves it at once; level 2 plays.
+TEST_F(ReplayRunTest, AfterARecordedLevelLeftAtOncePlayPlaysThePlayersOwnLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(finishLevelOne());
+    ASSERT_TRUE(game().step(XK_Escape, "levels")) << "Menu";
+    ASSERT_EQ((LevelUid{2, kUidHigh}), player().currentLevelId());
+    game().click("SCREENS:levels:stage:top:demos");
+    ASSERT_TRUE(game().waitFor("demos"));
+    record(XK_Left);
+    ASSERT_EQ(findLevelByNumber(1), playingLevel()) << "level 1 recorded";
+    ASSERT_TRUE(game().step(XK_Escape, "levels")) << "left at once";
+    playPlaysLevel(2);
+}
+
+// The other way round: a player with level 1 current and level 2 open
+// records level 1 to its portal, which chose level 2, and goes to the menu;
+// level 1 plays.
+TEST_F(ReplayRunTest, AfterARecordedLevelEndedAtItsPortalPlayPlaysThePlayersOwnLevel)
+{
+    finished(1, 9000);
+    player().selectLevelRecord(1, kUidHigh);
+    openReplays();
+    record(XK_Left);
+    ASSERT_TRUE(jumpToTheEnd(22)) << "the recorded level 1 ends at its portal";
+    ASSERT_EQ(findLevelByNumber(2), levelToPlayNext()) << "Continue would play level 2";
+    ASSERT_TRUE(game().step(XK_Escape, "levels")) << "Menu";
+    EXPECT_EQ((LevelUid{1, kUidHigh}), player().currentLevelId());
+    playPlaysLevel(1);
+}
+
 // Continue after an ordinary level 1 starts level 2, which its finish
 // opened.
 TEST_F(ReplayRunTest, AfterAnOrdinaryLevelOneContinueStartsLevelTwo)
 {
     const G2::MapStack* two = findLevelByNumber(2);
     ASSERT_NE(nullptr, two);
-    ASSERT_TRUE(game().step(XK_Return, "levels"));
-    ASSERT_TRUE(game().step(XK_Return, "level")) << "Play";
-    ASSERT_TRUE(jumpToTheEnd(22)) << "level 1 ends at its portal";
+    ASSERT_NO_FATAL_FAILURE(finishLevelOne());
     game().tap(XK_Return);
     EXPECT_TRUE(framesUntil(E2E::kScreenFrames, [&] {
         return game().stateName() == "level" && playingLevel() == two && !game().popUpOpen();

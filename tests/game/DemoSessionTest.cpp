@@ -551,6 +551,69 @@ TEST_F(DemoLevels, ARecordingsPortalSelectsOnlyALevelThePlayerHasOpened)
     }
 }
 
+// Back on the level select after a recorded play, however it ended, the
+// level Play plays is the player's own, as after the next start of the
+// game; on the way a restart still records the recorded level again, and
+// Continue still plays the level the portal chose.
+TEST_F(DemoLevels, AfterARecordedPlayTheLevelSelectGetsThePlayersOwnLevelBack)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack& dos = *tree.map("Dos");
+    // Its own map, no level of the catalogue; recordable, as the data leaves it.
+    G2::MapStack select;
+    const struct {
+        const char* what;
+        G2::MapStack* recorded;
+        bool restarted;
+        // The level its portal chose; null when left before it.
+        G2::MapStack* portal;
+        bool continued;
+    } cases[] = {
+        {"left at once", &uno, false, nullptr, false},
+        {"left after a restart", &uno, true, nullptr, false},
+        {"its portal, then Menu", &dos, false, &uno, false},
+        {"its portal, then Continue and Menu", &dos, false, &uno, true},
+    };
+    // The player has finished level 1 and goes on with level 2.
+    profile->setLevelLocked(uno.uidLow(), uno.uidHigh(), false);
+    profile->selectLevelRecord(dos.uidLow(), dos.uidHigh());
+    // A stage with no map of its own plays what was selected, else the level
+    // it played last.
+    auto startNextLevel = [this] {
+        G2::MapStack* level = levelToPlayNext();
+        setPlayingLevel(level);
+        setSelectedLevel(nullptr);
+        return session.levelStarted(*level);
+    };
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now.tm_sec = second++;
+        // The recording's level select chose the level to record.
+        ASSERT_TRUE(session.setInputMode(DEMO_INPUT_RECORD));
+        setSelectedLevel(c.recorded);
+        ASSERT_TRUE(startNextLevel());
+        real.addFrame({ScriptedInput::keyDown('a')});
+        frame();
+        if (c.restarted) {
+            session.levelFinished(*c.recorded);
+            ASSERT_TRUE(startNextLevel()) << "recorded again";
+            ASSERT_EQ(playingLevel(), c.recorded);
+        }
+        setSelectedLevel(c.portal);
+        session.levelFinished(*c.recorded);
+        if (c.continued) {
+            EXPECT_FALSE(startNextLevel()) << "played, not recorded";
+            EXPECT_EQ(playingLevel(), c.portal) << "the portal's level";
+            session.levelFinished(*c.portal);
+        }
+        EXPECT_FALSE(session.levelStarted(select));
+        EXPECT_EQ(levelToPlayNext(), &dos) << "the player's level 2";
+        EXPECT_EQ(profile->currentLevelId().low, dos.uidLow()) << "the player's current level stays";
+        session.levelFinished(select);
+    }
+}
+
 TEST_F(DemoLevels, OnlyWholeDemoFilesOfKnownLevelsAreLoaded)
 {
     const std::vector<uint8_t> good = demoBytes(0x22, 0x2, 4, {{1, ScriptedInput::keyDown('a')}});

@@ -236,6 +236,24 @@ TEST_F(DemoPickTest, APickThatCannotBeReplayedIsSaidAndItsScreenLeavesOnAKeyACli
     }
 }
 
+// A pick that cannot be replayed shows no level; after it, Play plays the
+// player's own level again, not the one played last.
+TEST_F(DemoPickTest, AfterAPickThatCannotBeReplayedPlayPlaysThePlayersOwnLevel)
+{
+    G2::MapStack& uno = *tree.map("Uno");
+    G2::MapStack& dos = *tree.map("Dos");
+    // Level 1 finished, whose portal made level 2 current and selected it.
+    profile->setLevelLocked(uno.uidLow(), uno.uidHigh(), false);
+    profile->selectLevelRecord(dos.uidLow(), dos.uidHigh());
+    setPlayingLevel(&uno);
+    setSelectedLevel(&dos);
+    ASSERT_TRUE(list.select(2)) << "notes.txt";
+    world.activate(&heard(pick, &list));
+    ASSERT_EQ(world.map(), nullptr) << "nothing replayed";
+    world.deactivate();
+    EXPECT_EQ(levelToPlayNext(), &dos) << "the player's level 2";
+}
+
 // The game's sources: CURRENT_PORTAL follows "ConditionPortalDetect", the
 // protagonist values the body actors' slots.
 class GameValuesTest : public PhysicsTest::LevelTest {
