@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <initializer_list>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "support/FileBytes.h"
 
@@ -182,23 +184,70 @@ const Breakpoint* trappedOn(pid_t pid, std::initializer_list<const Breakpoint*> 
     return nullptr;
 }
 
+// Whether the signal of the thread's delivery stop is the fault of the
+// instruction it is about to run: untraced, it comes before the instruction
+// completes, and held back the instruction would only fault again.
+bool faultOfNextInstruction(const siginfo_t& info)
+{
+    // A code above zero is the kernel's own, for the instruction.
+    const bool sync = info.si_signo == SIGSEGV || info.si_signo == SIGBUS || info.si_signo == SIGILL ||
+                      info.si_signo == SIGFPE;
+    return sync && info.si_code > 0;
+}
+
+// Sends the thread `pid` a signal it was once sent, again: with its siginfo
+// where the kernel lets one process queue it for another (not for kill(),
+// tgkill() or the kernel's own signals), else as tgkill() sends it.
+void sendAgain(pid_t pid, const siginfo_t& info)
+{
+    if (syscall(SYS_rt_tgsigqueueinfo, pid, pid, info.si_signo, &info) != 0)
+        syscall(SYS_tgkill, pid, pid, info.si_signo);
+}
+
 // The thread, stopped at the entry of `point` taken out, runs the first
-// instruction, and `point` goes back in. Stop when done; a signal that came
-// meanwhile was passed on.
+// instruction, and `point` goes back in. Stop when done, as the stop of the
+// first signal that came meanwhile: passed on by the resume that follows.
 Report stepPast(pid_t pid, Breakpoint& point, double seconds)
 {
+    // A signal given to the step would run its handler first, which returns
+    // to the function's first byte, the breakpoint back in: a second entry
+    // counted. So the step runs with none, and the signals that came are
+    // held (one stop each) until the instruction has run.
+    std::vector<siginfo_t> held;
+    int intoStep = 0;
     Report report;
-    report.kind = Report::Stop;
-    do {
-        if (trace(PTRACE_SINGLESTEP, pid, nullptr, report.signal()) != 0)
+    for (;;) {
+        if (trace(PTRACE_SINGLESTEP, pid, nullptr, intoStep) != 0)
             return {};
         report = nextReport(pid, seconds);
         if (report.kind != Report::Stop)
             return report;
-    } while (report.signal() != SIGTRAP);
+        intoStep = 0;
+        const int signal = report.signal();
+        if (signal == SIGTRAP)
+            break;
+        if (signal == 0)
+            continue;
+        siginfo_t info = {};
+        info.si_signo = signal;
+        trace(PTRACE_GETSIGINFO, pid, nullptr, reinterpret_cast<intptr_t>(&info));
+        if (faultOfNextInstruction(info))
+            intoStep = signal;
+        else
+            held.push_back(info);
+    }
     if (!point.plant())
         return {};
     report.status = 0;
+    if (held.empty())
+        return report;
+    // The first goes with the resume, as it came; one resume passes one
+    // signal, so the others are pending again, each to stop the thread once
+    // more and be passed on then.
+    for (size_t i = 1; i < held.size(); ++i)
+        sendAgain(pid, held[i]);
+    trace(PTRACE_SETSIGINFO, pid, nullptr, reinterpret_cast<intptr_t>(&held.front()));
+    report.status = W_STOPCODE(held.front().si_signo);
     return report;
 }
 
