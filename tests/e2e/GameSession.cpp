@@ -24,7 +24,6 @@ namespace E2E {
 
 namespace {
 
-
 // A round trip on the game's own connection: what the driver sent (and the
 // server took, as the driver syncs) is in the game's queue once it returns,
 // for the server writes it to the connection before the reply. Without it
