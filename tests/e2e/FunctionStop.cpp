@@ -302,6 +302,10 @@ FunctionStop stopAtFunction(pid_t pid, const std::string& program, const char* s
         }
         if (!planted) {
             planted = call.plant() && (!end || end->plant());
+            // A stopped program goes on only now: continued before it was
+            // traced, it could pass its ending unseen and be traced through
+            // its exit.
+            kill(pid, SIGCONT);
             if (!planted) {
                 letGo(report.signal());
                 return FunctionStop::Failed;

@@ -33,9 +33,10 @@ enum class FunctionStop {
 // Lets the process `pid`, a child of this one running the program file
 // `program` (an ELF file with its symbols), run until its main thread has
 // entered its function `symbol` (the mangled name) `calls` times, within
-// `seconds`, and stops it at the last entry. The process must be running,
-// untraced, and only its main thread may call the function; no other
-// thread may wait for it meanwhile. `ending` names the function the program
+// `seconds`, and stops it at the last entry. The process must be untraced,
+// running or stopped (as SIGSTOP stops it; it is sent SIGCONT once the
+// trace has begun, and stays stopped when none is tried), and only its main
+// thread may call the function; no other thread may wait for it meanwhile. `ending` names the function the program
 // calls as it ends (null for none): there it is let go untraced, and Ended
 // returned, for what runs at its exit may trace it (a sanitizer's leak
 // check). An end of the process is left for the caller's waitpid.

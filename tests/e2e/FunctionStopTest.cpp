@@ -121,6 +121,31 @@ void readyFor(const void* function)
     }
 }
 
+// Calls e2eCountedCall, each call after a turn of a second thread: a
+// program whose main thread cannot go on while its other threads are
+// stopped.
+[[noreturn]] void callInTurnWithAThread()
+{
+    static std::atomic<int> turn{0};
+    // Odd: the second thread's turn, which hands it back.
+    std::thread([] {
+        for (;;) {
+            const int now = turn.load();
+            if (now % 2 == 1)
+                turn.store(now + 1);
+            std::this_thread::yield();
+        }
+    }).detach();
+    readyFor(reinterpret_cast<const void*>(&e2eCountedCall));
+    for (;;) {
+        turn.fetch_add(1);
+        while (turn.load() % 2 == 1)
+            std::this_thread::yield();
+        g_tally->calls.fetch_add(1);
+        e2eCountedCall();
+    }
+}
+
 #if defined(__x86_64__)
 // Calls e2eFaultingCall on an unreadable page, leaving each fault's handler
 // for the next call.
@@ -276,6 +301,23 @@ TEST(FunctionStop, HoldsAtTheEntryAskedForWhileSignalsArrive)
         EXPECT_EQ(signals.numbers(), tally.numbers.load()) << "try " << i << ": the queued signals' numbers";
     }
     EXPECT_EQ(0, wrong) << "held wrong in " << wrong << " of " << kTries << " tries, first " << first;
+}
+
+// A program stopped (as SIGSTOP stops it) is traced first and goes on
+// after, every thread of it: let go before, it could pass the entries, or
+// its ending, unseen.
+TEST(FunctionStop, TakesAStoppedProgramAndLetsEveryThreadOfItGoOn)
+{
+    Child child(callInTurnWithAThread);
+    ASSERT_TRUE(child.ready());
+    kill(child.pid(), SIGSTOP);
+    ASSERT_TRUE(child.stopped());
+    const E2E::FunctionStop stop = stopAt(child, "e2eCountedCall", kEntries);
+    if (stop == E2E::FunctionStop::Untraceable)
+        GTEST_SKIP() << kUntraceable;
+    ASSERT_TRUE(stop == E2E::FunctionStop::Stopped) << "the second thread went on";
+    ASSERT_TRUE(child.stopped());
+    EXPECT_EQ(kEntries, child.tally().calls.load());
 }
 
 #if defined(__x86_64__)

@@ -57,7 +57,7 @@ TEST(GameLifeTest, AStopSignalDuringALevelSavesTheProfileAndExitsZero)
         ASSERT_TRUE(run.start({E2E::dataDirectory("e2e-keys")}));
         ASSERT_TRUE(run.waitForLog("First frame shown", kStartSeconds)) << run.log() << run.errorOutput();
         run.signal(sig);
-        ASSERT_TRUE(run.waitForExit(kEndSeconds));
+        ASSERT_TRUE(run.waitForExit(kEndSeconds)) << run.log() << run.errorOutput();
         EXPECT_EQ(0, run.exitStatus()) << run.errorOutput();
         EXPECT_EQ(G2::EXIT_STOP_REQUEST, run.loggedExitCode()) << "the log keeps the stop code";
         const std::string profile = readFileText(run.userFolder() + "/P00000000.prop");

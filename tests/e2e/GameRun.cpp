@@ -213,9 +213,11 @@ FunctionStop GameRun::holdAt(const char* function, int calls, double seconds)
 {
     if (m_pid <= 0 || m_exited)
         return FunctionStop::Ended;
-    // Traced running: a stopped program goes on first.
-    signal(SIGCONT);
+    // A stopped program goes on once traced; untraced, it goes on all the
+    // same.
     const FunctionStop stop = stopAtFunction(m_pid, VORLA_EXECUTABLE, function, calls, kFinishFunction, seconds);
+    if (stop == FunctionStop::Untraceable || stop == FunctionStop::NoFunction)
+        signal(SIGCONT);
     return stop == FunctionStop::Stopped && !waitForStop(seconds) ? FunctionStop::Failed : stop;
 }
 
